@@ -2,6 +2,7 @@
 
 #include <box2d/b2_settings.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine::Phys2D {
@@ -59,7 +60,7 @@ std::vector<std::vector<b2Vec2>> SplitPolygon(const std::vector<b2Vec2>& outline
     std::vector<std::vector<b2Vec2>> pieces;
     std::vector<b2Vec2> p = Clean(outline);
     if (p.size() < 3) return pieces;
-    if (SignedArea2(p) < 0.0f) p.assign(p.rbegin(), p.rend());
+    if (SignedArea2(p) < 0.0f) std::reverse(p.begin(), p.end());
     if (SignedArea2(p) < MIN_AREA2) return pieces;
     if (p.size() <= static_cast<size_t>(b2_maxPolygonVertices) && IsConvexCcw(p)) {
         pieces.push_back(p);

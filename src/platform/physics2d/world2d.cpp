@@ -180,9 +180,11 @@ void World::SetType(BodyId b, BodyType t) {
     if (s->body->GetType() == ToB2(t)) return;
     // Our own overlap pairs hold fixtures of bodies that are not dynamic; Box2D takes those over now (or
     // gives them to us at the next step), so let the next step find them again.
+    impl_->changingType = true;
     for (uint32_t sh : s->shapes)
         for (b2Fixture* f : impl_->shapes[sh].fixtures) impl_->DropKinematicPairs(f);
     s->body->SetType(ToB2(t));
+    impl_->changingType = false;
     impl_->ApplyMass(*s);
     s->body->SetAwake(true);
 }

@@ -78,6 +78,7 @@ void World::Impl::FixtureEnd(b2Fixture* fa, b2Fixture* fb) {
     if (it == pairs.end() || it->second.count <= 0) return;
     if (--it->second.count == 0) {
         it->second.pendingExit = true;
+        it->second.exitGrace = changingType ? 1 : 0;
         exitCandidates.push_back(it->first);
     }
 }
@@ -163,6 +164,11 @@ void World::Impl::FinishStep() {
     for (const PairKey& key : candidates) {
         auto it = pairs.find(key);
         if (it == pairs.end() || !it->second.pendingExit || it->second.count > 0) continue;
+        if (it->second.exitGrace > 0) {
+            --it->second.exitGrace;
+            exitCandidates.push_back(key);
+            continue;
+        }
         const PairState& st = it->second;
         events.push_back({st.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_EXIT, st.a, st.b, st.bodyA,
                           st.bodyB, st.userDataA, st.userDataB});

@@ -52,6 +52,9 @@ struct PairState {
     bool trigger = false;
     bool enteredThisStep = false;
     bool pendingExit = false;
+    // Steps an exit waits for the pair to come back: a body that changed type is paired again by Box2D
+    // only at the step after next.
+    int exitGrace = 0;
 };
 
 struct World::Impl : public b2ContactListener, public b2ContactFilter {
@@ -70,6 +73,7 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     uint32_t nextFixtureSerial = 1;
     int bodyCount = 0;
 
+    bool changingType = false;  // contact ends reported now get the longer grace
     std::vector<std::function<void()>> pending;  // changes asked for while locked
     ContactFilter userFilter;
 
