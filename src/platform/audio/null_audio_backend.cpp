@@ -23,7 +23,8 @@ void NullAudioBackend::Advance(double seconds) {
         Voice& v = it->second;
         const double length = v.clip->length();
         v.position += seconds;
-        if (v.position >= length) {
+        // The nanosecond of slack keeps frame times that add up to the length from missing it by rounding.
+        if (v.position + 1e-9 >= length) {
             if (!v.loop) {
                 it = voices_.erase(it);
                 continue;

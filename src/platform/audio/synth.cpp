@@ -344,7 +344,7 @@ void Echo(Buffer& b, float delaySeconds, float feedback, float mix) {
 void SoftClip(Buffer& b, float drive) {
     if (drive <= 0.0f) return;
     const float norm = 1.0f / std::tanh(drive);
-    for (float& s : b.samples) s = std::tanh(s * drive) * norm;
+    for (float& s : b.samples) s = std::clamp(std::tanh(s * drive) * norm, -1.0f, 1.0f);
 }
 
 void FadeIn(Buffer& b, float seconds) {

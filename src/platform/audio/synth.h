@@ -150,6 +150,7 @@ void LowPass(Buffer& b, float cutoff, float q = 0.7071f, bool circular = false);
 void HighPass(Buffer& b, float cutoff, float q = 0.7071f, bool circular = false);
 // Feedback echo: repeats every `delaySeconds`, each repeat `feedback` times the last, blended in by `mix`.
 void Echo(Buffer& b, float delaySeconds, float feedback, float mix);
+// Rounds off peaks with tanh; full scale stays full scale and nothing leaves [-1, 1].
 void SoftClip(Buffer& b, float drive);
 void FadeIn(Buffer& b, float seconds);
 void FadeOut(Buffer& b, float seconds);
