@@ -1,0 +1,23 @@
+// The game binary.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "app/game_host.h"
+
+int main(int argc, char** argv) {
+    Quartet::HostOptions o;
+    CLI::App app{"Puzzle Quartet"};
+    app.add_flag("--headless", o.headless, "Run without a window or sound, on a fixed frame clock");
+    app.add_option("--frames", o.frames, "Stop after this many frames");
+    app.add_option("--seconds", o.seconds, "Stop after this many seconds of game time");
+    app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
+    app.add_option("--data-dir", o.dataDir, "Folder for saves and preferences");
+    app.add_option("--assets", o.assetsDir, "Folder of the game's content");
+    app.add_flag("--offline", o.offline, "Play without the network");
+    app.add_option("--backend", o.backend, "Base URL of the backend");
+    app.add_option("--seed", o.seed, "Seed of the random source");
+    app.add_option("--script", o.script, "Play timed pointer and button actions from this file");
+    app.add_option("--level", o.level, "Start at the level (scene) of this name");
+    CLI11_PARSE(app, argc, argv);
+    return Quartet::RunGame(o);
+}

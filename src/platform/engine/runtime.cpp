@@ -1,0 +1,281 @@
+#include "platform/engine/runtime.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/engine/application.h"
+#include "platform/engine/component.h"
+#include "platform/engine/coroutine_scheduler.h"
+#include "platform/engine/data_asset.h"
+#include "platform/engine/lifecycle.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+
+namespace Engine {
+
+namespace {
+Runtime* current = nullptr;
+
+template <class F>
+void GuardedCall(Component& c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + " of " + c.TypeName() + " on " + c.gameObject().name() + " failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(what) + " of " + c.TypeName() + " on " + c.gameObject().name() + " failed");
+    }
+}
+}  // namespace
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+    static uint64_t serials = 0;
+    serial_ = ++serials;
+    if (current) Log::Error("A second Runtime was made while one exists; the newest one is current");
+    current = this;
+    Time::Reset();
+    Random::InitState(options_.seed);
+    Application::SetPaths(options_.assetsPath, options_.persistentDataPath);
+    scheduler_ = std::make_unique<CoroutineScheduler>();
+    scenes_ = std::make_unique<SceneManager>();
+}
+
+Runtime::~Runtime() {
+    for (auto& [id, f] : saveHandlers_) f();
+    DestroyAll();
+    scheduler_.reset();
+    Assets::UnloadAll();
+    Resources::ClearCache();
+    if (current == this) current = nullptr;
+}
+
+Runtime& Runtime::Current() { return *current; }
+bool Runtime::Exists() { return current != nullptr; }
+
+void Runtime::DestroyAll() {
+    if (scenes_) scenes_->DestroyAll();
+    FlushDestroyed();
+    live_.clear();
+    pendingStart_.clear();
+}
+
+int Runtime::AddHook(Phase phase, Hook hook, int order) {
+    int id = nextHookId_++;
+    hooks_.push_back({id, order, phase, std::move(hook)});
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](const HookEntry& a, const HookEntry& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+    return id;
+}
+
+void Runtime::RemoveHook(int id) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& h) { return h.id == id; }),
+                 hooks_.end());
+}
+
+void Runtime::RunHooks(Phase phase, float dt) {
+    // Copy: a hook may add or remove hooks.
+    std::vector<Hook> run;
+    for (auto& h : hooks_)
+        if (h.phase == phase) run.push_back(h.fn);
+    for (auto& h : run) h(dt);
+}
+
+int Runtime::AddSaveHandler(std::function<void()> f) {
+    int id = nextHookId_++;
+    saveHandlers_.emplace_back(id, std::move(f));
+    return id;
+}
+
+void Runtime::RegisterLive(Component* c) {
+    if (c->updateSlot_ >= 0) return;
+    c->updateSlot_ = static_cast<int>(live_.size());
+    live_.push_back(c);
+}
+
+void Runtime::UnregisterLive(Component* c) {
+    if (c->updateSlot_ < 0) return;
+    live_[c->updateSlot_] = nullptr;
+    c->updateSlot_ = -1;
+    ++liveHoles_;
+}
+
+void Runtime::QueueStart(Component* c) {
+    if (c->startSlot_ >= 0) return;
+    c->startSlot_ = static_cast<int>(pendingStart_.size());
+    pendingStart_.push_back(c);
+}
+
+void Runtime::FlushStarts() {
+    // Starts may enable further components; those are started in the same flush.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        c->startSlot_ = -1;
+        pendingStart_[i] = nullptr;
+        if (c->started_ || !c->live_ || c->destroyed_) continue;
+        c->started_ = true;
+        GuardedCall(*c, "Start", [&] { c->Start(); });
+    }
+    pendingStart_.clear();
+}
+
+template <class F>
+void Runtime::RunPass(F&& call) {
+    if (!inPass_ && liveHoles_ > 0 && liveHoles_ * 4 >= live_.size()) {
+        size_t keep = 0;
+        for (Component* c : live_)
+            if (c) {
+                c->updateSlot_ = static_cast<int>(keep);
+                live_[keep++] = c;
+            }
+        live_.resize(keep);
+        liveHoles_ = 0;
+    }
+    bool outer = !inPass_;
+    inPass_ = true;
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->live_ && c->started_) call(*c);
+    }
+    if (outer) inPass_ = false;
+}
+
+void Runtime::QueueDestroy(Object* o, float delay) {
+    double at = delay > 0 ? Time::timeAsDouble() + delay : -1.0;
+    pendingDestroy_.push_back({o->id(), at});
+}
+
+void Runtime::FlushDestroyed() {
+    // Destroy callbacks may destroy more; keep going until nothing is due (with a guard against a loop that
+    // keeps making and destroying objects forever).
+    for (int round = 0; round < 64; ++round) {
+        std::vector<Object*> due;
+        std::vector<Pending> later;
+        double now = Time::timeAsDouble();
+        for (auto& p : pendingDestroy_) {
+            Object* o = Object::Resolve(p.id);
+            if (!o) continue;
+            if (p.at < 0 || now >= p.at) due.push_back(o);
+            else later.push_back(p);
+        }
+        pendingDestroy_ = std::move(later);
+        if (due.empty()) return;
+        std::vector<ObjectId> ids;
+        for (Object* o : due) {
+            ids.push_back(o->id());
+            o->pendingDestroy_ = true;
+        }
+        for (ObjectId id : ids) {
+            Object* o = Object::Resolve(id);
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) Lifecycle::SendDestroyCallbacks(*go);
+            else if (auto* c = dynamic_cast<Component*>(o)) Lifecycle::SendDestroyCallbacks(*c);
+        }
+        for (ObjectId id : ids) {
+            Object* o = Object::Resolve(id);
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) Lifecycle::Free(*go);
+            else if (auto* c = dynamic_cast<Component*>(o)) Lifecycle::Free(*c);
+            else if (auto* a = dynamic_cast<DataAsset*>(o)) (void)a;  // data assets live for the whole run
+        }
+    }
+    Log::Warning("Destroy callbacks keep destroying objects; the rest waits for the next frame");
+}
+
+void Runtime::Step(float unscaledDt) {
+    if (unscaledDt < 0) unscaledDt = options_.headlessFrameTime;
+    Time::State& t = Time::s;
+    ++t.frameCount;
+    t.unscaledDeltaTime = unscaledDt;
+    t.unscaledTime += unscaledDt;
+    t.deltaTime = std::min(unscaledDt, t.maximumDeltaTime) * t.timeScale;
+    t.time += t.deltaTime;
+
+    scenes_->Advance();
+    RunHooks(Phase::INPUT, t.deltaTime);
+    FlushStarts();
+
+    // Fixed steps catch game time up in 0.02 s slices.
+    fixedAccumulator_ += t.deltaTime;
+    int steps = 0;
+    float frameDelta = t.deltaTime;
+    while (fixedAccumulator_ + 1e-7 >= t.fixedDeltaTime && steps < options_.maxFixedSteps) {
+        t.inFixedStep = true;
+        t.deltaTime = t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        RunPass([](Component& c) { GuardedCall(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        RunHooks(Phase::PHYSICS_STEP, t.fixedDeltaTime);
+        scheduler_->NoteFixedStep();
+        scheduler_->ResumeFixedStep();
+        t.inFixedStep = false;
+        t.deltaTime = frameDelta;
+        fixedAccumulator_ -= t.fixedDeltaTime;
+        ++steps;
+        FlushStarts();
+    }
+    if (steps == options_.maxFixedSteps && fixedAccumulator_ > t.fixedDeltaTime) fixedAccumulator_ = 0;
+
+    FlushStarts();
+    RunPass([](Component& c) { GuardedCall(c, "Update", [&] { c.Update(); }); });
+    scheduler_->ResumeFrame();
+    FlushStarts();
+    RunPass([](Component& c) { GuardedCall(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    RunHooks(Phase::LATE_UPDATE, t.deltaTime);
+    RunHooks(Phase::RENDER, t.deltaTime);
+    scheduler_->ResumeEndOfFrame();
+    RunHooks(Phase::END_FRAME, t.deltaTime);
+    FlushDestroyed();
+}
+
+bool Runtime::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+void Runtime::StepSeconds(float seconds) {
+    int frames = static_cast<int>(seconds / options_.headlessFrameTime + 0.5f);
+    StepFrames(std::max(frames, 1));
+}
+
+namespace {
+void ForEachLive(std::vector<Component*>& live, const char* what, const std::function<void(Component&)>& f) {
+    std::vector<Ref<Component>> snap;
+    for (Component* c : live)
+        if (c) snap.emplace_back(c);
+    for (auto& r : snap)
+        if (Component* c = r.get()) GuardedCall(*c, what, [&] { f(*c); });
+}
+}  // namespace
+
+void Runtime::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    if (paused)
+        for (auto& [id, f] : saveHandlers_) f();
+    ForEachLive(live_, "OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Runtime::SetFocused(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    ForEachLive(live_, "OnApplicationFocus", [focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Runtime::Quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    ForEachLive(live_, "OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
+    for (auto& [id, f] : saveHandlers_) f();
+}
+
+}  // namespace Engine
