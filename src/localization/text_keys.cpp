@@ -4,28 +4,63 @@
 
 namespace Quorbel::TextKeys {
 
-std::string EndingPhrase(int number) { return "ENDING_PHRASE_" + std::to_string(number); }
+std::string EndingPhrase(int number) {
+    return "ENDING_PHRASE_" + std::to_string(number);
+}
 
-std::string LevelDialog(std::string_view levelName) { return Engine::Text::ToUpperUtf8(levelName); }
+std::string LevelDialog(std::string_view levelName) {
+    return Engine::Text::ToUpperUtf8(levelName);
+}
 
-std::string LevelEnd(std::string_view levelName) { return "END_" + Engine::Text::ToUpperUtf8(levelName); }
+std::string LevelEnd(std::string_view levelName) {
+    return "END_" + Engine::Text::ToUpperUtf8(levelName);
+}
 
 const std::vector<std::string>& ScreenKeys() {
     static const std::vector<std::string> keys = {
         // shared
-        "UI_LOADING", "UI_CLOSE", "UI_OK", "UI_NO_THANKS", "UI_NO_VIDEO", "UI_CALCULATOR_QUESTION",
+        "UI_LOADING",
+        "UI_CLOSE",
+        "UI_OK",
+        "UI_NO_THANKS",
+        "UI_NO_VIDEO",
+        "UI_CALCULATOR_QUESTION",
         // game view
-        "UI_SKIP", "UI_RESTART", "UI_SHOP",
+        "UI_SKIP",
+        "UI_RESTART",
+        "UI_SHOP",
         // result and gift views
-        "UI_LEVEL_COMPLETE", "UI_NEXT", "UI_CLAIM_X3", "UI_GIFT_PROGRESS", "UI_GIFT_TITLE", "UI_GIFT_MESSAGE",
+        "UI_LEVEL_COMPLETE",
+        "UI_NEXT",
+        "UI_CLAIM_X3",
+        "UI_GIFT_PROGRESS",
+        "UI_GIFT_TITLE",
+        "UI_GIFT_MESSAGE",
         "UI_GIFT_CLAIM",
         // shop
-        "UI_SHOP_TITLE", "UI_SHOP_PINS", "UI_SHOP_BLOCKS", "UI_SHOP_CHARACTERS", "UI_SHOP_FREE_COINS",
-        "UI_SHOP_NOT_ENOUGH", "UI_SHOP_UNLOCK", "UI_SHOP_SELECTED", "UI_SHOP_OWNED",
+        "UI_SHOP_TITLE",
+        "UI_SHOP_PINS",
+        "UI_SHOP_BLOCKS",
+        "UI_SHOP_CHARACTERS",
+        "UI_SHOP_FREE_COINS",
+        "UI_SHOP_NOT_ENOUGH",
+        "UI_SHOP_UNLOCK",
+        "UI_SHOP_SELECTED",
+        "UI_SHOP_OWNED",
         // settings and languages
-        "UI_SETTINGS", "UI_MUSIC", "UI_SOUND", "UI_LANGUAGE", "UI_CHAT_WITH_US", "UI_SELECT_LANGUAGE",
+        "UI_SETTINGS",
+        "UI_MUSIC",
+        "UI_SOUND",
+        "UI_LANGUAGE",
+        "UI_CHAT_WITH_US",
+        "UI_SELECT_LANGUAGE",
         // rating and update prompts
-        "UI_RATE_TITLE", "UI_RATE_MESSAGE", "UI_RATE_NOW", "UI_LATER", "UI_UPDATE_TITLE", "UI_UPDATE_MESSAGE",
+        "UI_RATE_TITLE",
+        "UI_RATE_MESSAGE",
+        "UI_RATE_NOW",
+        "UI_LATER",
+        "UI_UPDATE_TITLE",
+        "UI_UPDATE_MESSAGE",
         "UI_UPDATE_NOW",
     };
     return keys;

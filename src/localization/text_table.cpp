@@ -20,7 +20,8 @@ void ParseTextTable(std::string_view content, TextTable& table, std::vector<Text
         if (!Engine::Text::IsBlank(line)) {
             const size_t bar = line.find('|');
             if (bar == std::string_view::npos) {
-                if (errors) errors->push_back({lineNumber, std::string(line), "the line has no '|' and no text"});
+                if (errors)
+                    errors->push_back({lineNumber, std::string(line), "the line has no '|' and no text"});
             } else {
                 const std::string_view id = line.substr(0, bar);
                 std::string_view raw = line.substr(bar + 1);

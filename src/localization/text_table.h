@@ -22,7 +22,8 @@ struct TextTableError {
 };
 
 // Parses `content` into `table` (cleared first). Problems are appended to `errors` when given.
-void ParseTextTable(std::string_view content, TextTable& table, std::vector<TextTableError>* errors = nullptr);
+void ParseTextTable(std::string_view content, TextTable& table,
+                    std::vector<TextTableError>* errors = nullptr);
 
 // The "{0}", "{1}", ... placeholders a text uses, sorted and without repeats, as the numbers inside.
 std::vector<int> PlaceholdersOf(std::string_view text);

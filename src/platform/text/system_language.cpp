@@ -15,13 +15,20 @@ struct Entry {
 };
 
 constexpr Entry LANGUAGES[] = {
-    {"ar", SystemLanguage::Arabic, "Arabic"},   {"nl", SystemLanguage::Dutch, "Dutch"},
-    {"en", SystemLanguage::English, "English"}, {"fr", SystemLanguage::French, "French"},
-    {"de", SystemLanguage::German, "German"},   {"it", SystemLanguage::Italian, "Italian"},
-    {"ja", SystemLanguage::Japanese, "Japanese"}, {"ko", SystemLanguage::Korean, "Korean"},
-    {"pl", SystemLanguage::Polish, "Polish"},   {"pt", SystemLanguage::Portuguese, "Portuguese"},
-    {"ru", SystemLanguage::Russian, "Russian"}, {"es", SystemLanguage::Spanish, "Spanish"},
-    {"th", SystemLanguage::Thai, "Thai"},       {"tr", SystemLanguage::Turkish, "Turkish"},
+    {"ar", SystemLanguage::Arabic, "Arabic"},
+    {"nl", SystemLanguage::Dutch, "Dutch"},
+    {"en", SystemLanguage::English, "English"},
+    {"fr", SystemLanguage::French, "French"},
+    {"de", SystemLanguage::German, "German"},
+    {"it", SystemLanguage::Italian, "Italian"},
+    {"ja", SystemLanguage::Japanese, "Japanese"},
+    {"ko", SystemLanguage::Korean, "Korean"},
+    {"pl", SystemLanguage::Polish, "Polish"},
+    {"pt", SystemLanguage::Portuguese, "Portuguese"},
+    {"ru", SystemLanguage::Russian, "Russian"},
+    {"es", SystemLanguage::Spanish, "Spanish"},
+    {"th", SystemLanguage::Thai, "Thai"},
+    {"tr", SystemLanguage::Turkish, "Turkish"},
     {"vi", SystemLanguage::Vietnamese, "Vietnamese"},
 };
 
@@ -64,11 +71,16 @@ SystemLanguage GetSystemLanguage(const std::function<const char*(const char*)>& 
 
 const char* SystemLanguageName(SystemLanguage language) {
     switch (language) {
-        case SystemLanguage::Chinese: return "Chinese";
-        case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
-        case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
-        case SystemLanguage::Unknown: return "Unknown";
-        default: break;
+        case SystemLanguage::Chinese:
+            return "Chinese";
+        case SystemLanguage::ChineseSimplified:
+            return "ChineseSimplified";
+        case SystemLanguage::ChineseTraditional:
+            return "ChineseTraditional";
+        case SystemLanguage::Unknown:
+            return "Unknown";
+        default:
+            break;
     }
     for (const Entry& e : LANGUAGES) {
         if (e.language == language) return e.name;
