@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Local backend for Puzzle Quartet: user identifiers, configuration, tracking, promotion"};
     DevBackend::ServerOptions options;
     std::string db = ":memory:";
-    std::vector<std::string> faultSpecs;
+    std::vector<std::string> faultTexts;
     options.configDir = "tools/devbackend/config";
     options.newestBuild = "1";
     app.add_option("--port", options.port, "port on 127.0.0.1 (0 picks a free one)")->check(CLI::Range(0, 65535));
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     app.add_option("--config-name", options.configName, "configuration file the link request names");
     app.add_option("--config-link", options.configLink,
                    "URL the link request names instead ({base} = this server; \"none\" = no URL)");
-    app.add_option("--fault", faultSpecs, "PATH=MODE: fail, status:N, delay:MS, hang, malformed, empty, oversize");
+    app.add_option("--fault", faultTexts, "PATH=MODE: fail, status:N, delay:MS, hang, malformed, empty, oversize");
     app.add_option("--hang-ms", options.hangMs, "how long a hang fault waits")->check(CLI::Range(0, 3600000));
     CLI11_PARSE(app, argc, argv);
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     }
     DevBackend::FaultPlan faults;
     std::string error;
-    if (!faults.Parse(faultSpecs, error)) {
+    if (!faults.Parse(faultTexts, error)) {
         std::fprintf(stderr, "devbackend: %s\n", error.c_str());
         return 2;
     }

@@ -11,15 +11,15 @@ bool ParseInt(const std::string& s, int& out) {
 }
 }  // namespace
 
-bool FaultPlan::Parse(const std::vector<std::string>& specs, std::string& error) {
-    for (const std::string& spec : specs) {
-        auto eq = spec.find('=');
+bool FaultPlan::Parse(const std::vector<std::string>& texts, std::string& error) {
+    for (const std::string& text : texts) {
+        auto eq = text.find('=');
         if (eq == std::string::npos || eq == 0) {
-            error = "fault \"" + spec + "\" is not PATH=MODE";
+            error = "fault \"" + text + "\" is not PATH=MODE";
             return false;
         }
-        std::string path = spec.substr(0, eq);
-        std::string mode = spec.substr(eq + 1);
+        std::string path = text.substr(0, eq);
+        std::string mode = text.substr(eq + 1);
         if (!path.empty() && path[0] == '/') path.erase(0, 1);
         Fault f;
         if (mode == "fail") {

@@ -27,7 +27,7 @@ struct Fault {
 class FaultPlan {
 public:
     // Parses the PATH=MODE texts; on a bad one returns false and stores the reason in `error`.
-    bool Parse(const std::vector<std::string>& specs, std::string& error);
+    bool Parse(const std::vector<std::string>& texts, std::string& error);
     // The fault for an endpoint path (without the leading "/"), if any.
     std::optional<Fault> For(const std::string& path) const;
 
