@@ -111,12 +111,12 @@ Buffer FireLoop() {
     Buffer b = LoopBuffer(len);
     Noise noise(4301);
     AddBed(b, noise, FilterKind::LOW_PASS, 450.0f, 0.8f, 0.8f);
-    AddBed(b, noise, FilterKind::HIGH_PASS, 5000.0f, 0.7f, 0.08f);
+    AddBed(b, noise, FilterKind::HIGH_PASS, 5000.0f, 0.7f, 0.02f);
     Swell(b, 3.0f, len, 0.3f);
     for (int i = 0; i < 70; ++i) {
         NoiseBurst crackle;
         crackle.duration = noise.Range(0.004f, 0.015f);
-        crackle.gain = noise.Range(0.2f, 0.7f);
+        crackle.gain = noise.Range(0.15f, 0.5f);
         crackle.env = Pluck(0.0005f, crackle.duration);
         crackle.filter = FilterKind::BAND_PASS;
         crackle.cutoff = noise.Range(1200.0f, 6000.0f);
@@ -137,13 +137,13 @@ Buffer IceWindLoop() {
         if ((i & 63) == 0) {
             const float t = static_cast<float>(i) / rate;
             const float drift = std::sin(TWO_PI * 2.0f * t / len) + 0.4f * std::sin(TWO_PI * 5.0f * t / len);
-            howl.SetBandPass(rate, 650.0f * std::pow(2.0f, 0.7f * drift), 5.0f);
+            howl.SetBandPass(rate, 650.0f * std::pow(2.0f, 0.7f * drift), 3.0f);
             whistle.SetBandPass(rate, 1700.0f * std::pow(2.0f, 0.4f * drift), 12.0f);
         }
         const float n = noise.Next();
         b.samples[i] = howl.Process(n) + 0.5f * whistle.Process(n);
     }
-    AddBed(b, noise, FilterKind::HIGH_PASS, 4000.0f, 0.7f, 0.05f);
+    AddBed(b, noise, FilterKind::HIGH_PASS, 4000.0f, 0.7f, 0.012f);
     Swell(b, 2.0f, len, 0.5f);
     return Finish(std::move(b), 0.65f);
 }

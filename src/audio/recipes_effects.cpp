@@ -123,7 +123,7 @@ Buffer UiAccept() {
     t.duration = 0.13f;
     AddTone(b, 0.08f, t);
     LowPass(b, 6000.0f);
-    Normalize(b, 0.7f);
+    Normalize(b, 0.55f);
     return b;
 }
 
@@ -141,7 +141,7 @@ Buffer UiBack() {
     t.duration = 0.13f;
     AddTone(b, 0.08f, t);
     LowPass(b, 5000.0f);
-    Normalize(b, 0.7f);
+    Normalize(b, 0.55f);
     return b;
 }
 
@@ -206,7 +206,7 @@ Buffer Anvil() {
     Buffer b = Buffer::Seconds(1.3f);
     Noise noise(707);
     AddThump(b, 0.0f, 140.0f, 50.0f, 0.3f, 0.8f);
-    AddMetal(b, 0.0f, 330.0f, 1.25f, 0.35f);
+    AddMetal(b, 0.0f, 330.0f, 1.25f, 0.6f);
     NoiseBurst hit;
     hit.duration = 0.05f;
     hit.gain = 0.6f;
@@ -221,7 +221,7 @@ Buffer Anvil() {
 Buffer Clank() {
     Buffer b = Buffer::Seconds(0.4f);
     Noise noise(808);
-    AddMetal(b, 0.0f, 620.0f, 0.38f, 0.35f);
+    AddMetal(b, 0.0f, 620.0f, 0.38f, 0.5f);
     AddMetal(b, 0.045f, 540.0f, 0.3f, 0.2f);
     NoiseBurst hit;
     hit.duration = 0.03f;
@@ -411,7 +411,7 @@ Buffer FlameThrower() {
     AddNoise(b, 0.0f, roar, noise);
     NoiseBurst hiss;
     hiss.duration = 1.1f;
-    hiss.gain = 0.2f;
+    hiss.gain = 0.05f;
     hiss.env = Envelope{0.05f, 0.0f, 1.0f, 0.4f};
     hiss.filter = FilterKind::HIGH_PASS;
     hiss.cutoff = 4000.0f;

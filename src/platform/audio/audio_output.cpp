@@ -54,6 +54,11 @@ void AudioOutput::Stop(VoiceId voice) {
     std::erase_if(voices_, [&](const Tracked& t) { return t.id == voice; });
 }
 
+void AudioOutput::StopAll() {
+    backend_->StopAll();
+    voices_.clear();
+}
+
 bool AudioOutput::IsPlaying(VoiceId voice) const { return voice != NO_VOICE && backend_->IsPlaying(voice); }
 
 void AudioOutput::SetVolume(VoiceId voice, float volume) {

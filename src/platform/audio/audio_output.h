@@ -30,6 +30,7 @@ public:
     // Plays a clip routed to a mixer group (an index of mixer(); an unknown group plays at the master gain).
     VoiceId Play(const AudioClipPtr& clip, bool loop, int group, float volume);
     void Stop(VoiceId voice);
+    void StopAll();
     bool IsPlaying(VoiceId voice) const;
     void SetVolume(VoiceId voice, float volume);
     void SetGroup(VoiceId voice, int group);

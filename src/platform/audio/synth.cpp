@@ -378,11 +378,22 @@ void MakeSeamlessLoop(Buffer& b, float crossfadeSeconds) {
 }
 
 void Mix(Buffer& dst, const Buffer& src, float start, float gain, bool wrap) {
-    const int s0 = dst.IndexAt(start);
-    for (size_t i = 0; i < src.samples.size(); ++i) {
-        size_t idx;
-        if (!Slot(dst, s0, static_cast<int>(i), wrap, idx)) break;
-        dst.samples[idx] += src.samples[i] * gain;
+    const size_t size = dst.samples.size();
+    const long long s0 = dst.IndexAt(start);
+    if (size == 0 || s0 < 0) return;
+    // Copies in contiguous runs: up to the end of `dst`, then (when wrapping) on from its start.
+    size_t done = 0, at = static_cast<size_t>(s0);
+    while (done < src.samples.size()) {
+        if (at >= size) {
+            if (!wrap) return;
+            at %= size;
+        }
+        const size_t run = std::min(src.samples.size() - done, size - at);
+        float* d = dst.samples.data() + at;
+        const float* x = src.samples.data() + done;
+        for (size_t i = 0; i < run; ++i) d[i] += x[i] * gain;
+        done += run;
+        at += run;
     }
 }
 
