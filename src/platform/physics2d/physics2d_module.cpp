@@ -11,6 +11,7 @@
 #include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "platform/physics2d/collider2d.h"
+#include "platform/physics2d/contact_delivery.h"
 #include "platform/physics2d/distance_joint2d.h"
 #include "platform/physics2d/rigidbody2d.h"
 
@@ -47,33 +48,6 @@ float AngleDiff(float a, float b) {
 std::unique_ptr<Physics2DModule>& Current() {
     static std::unique_ptr<Physics2DModule> module;
     return module;
-}
-
-// Calls `f` on every enabled component of the receiving collider's object and, when the collider sits on a
-// child of its body, of the body's object. Components may destroy or disable anything meanwhile.
-template <class F>
-void Deliver(Collider2D& receiver, Collider2D& other, const char* what, F&& f) {
-    Ref<Collider2D> self(&receiver), them(&other);
-    std::vector<GameObject*> objects{&receiver.gameObject()};
-    if (Rigidbody2D* rb = receiver.attachedRigidbody(); rb && &rb->gameObject() != &receiver.gameObject())
-        objects.push_back(&rb->gameObject());
-    std::vector<Ref<Component>> targets;
-    for (GameObject* go : objects) {
-        if (go->IsPendingDestroy()) continue;
-        for (auto& c : go->components()) targets.emplace_back(c.get());
-    }
-    for (auto& target : targets) {
-        if (!self || !them) return;
-        Component* c = target.get();
-        if (!c || !c->isActiveAndEnabled() || c->IsPendingDestroy() || c->gameObject().IsPendingDestroy()) continue;
-        try {
-            f(*c);
-        } catch (const std::exception& e) {
-            Log::Error(std::string(what) + " of " + c->TypeName() + " on " + c->gameObject().name() + " failed: " + e.what());
-        } catch (...) {
-            Log::Error(std::string(what) + " of " + c->TypeName() + " on " + c->gameObject().name() + " failed");
-        }
-    }
 }
 
 Collision2D MakeCollision(Collider2D& receiver, Collider2D& other, const Phys2D::ContactEvent& e, bool receiverIsA) {
@@ -404,28 +378,28 @@ void Physics2DModule::Dispatch() {
         Ref<Collider2D> ra(a), rb(b);
         switch (e.kind) {
             case EventKind::TRIGGER_ENTER:
-                Deliver(*a, *b, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*b); });
-                if (ra && rb) Deliver(*b, *a, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*a); });
+                DeliverContact(*a, *b, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*b); });
+                if (ra && rb) DeliverContact(*b, *a, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*a); });
                 break;
             case EventKind::TRIGGER_STAY:
-                Deliver(*a, *b, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*b); });
-                if (ra && rb) Deliver(*b, *a, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*a); });
+                DeliverContact(*a, *b, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*b); });
+                if (ra && rb) DeliverContact(*b, *a, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*a); });
                 break;
             case EventKind::TRIGGER_EXIT:
-                Deliver(*a, *b, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*b); });
-                if (ra && rb) Deliver(*b, *a, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*a); });
+                DeliverContact(*a, *b, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*b); });
+                if (ra && rb) DeliverContact(*b, *a, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*a); });
                 break;
             case EventKind::COLLISION_ENTER:
             case EventKind::COLLISION_EXIT: {
                 const bool enter = e.kind == EventKind::COLLISION_ENTER;
                 const char* what = enter ? "OnCollisionEnter2D" : "OnCollisionExit2D";
                 Collision2D forA = MakeCollision(*a, *b, e, true);
-                Deliver(*a, *b, what, [&](Component& c) {
+                DeliverContact(*a, *b, what, [&](Component& c) {
                     enter ? c.OnCollisionEnter2D(forA) : c.OnCollisionExit2D(forA);
                 });
                 if (!ra || !rb) break;
                 Collision2D forB = MakeCollision(*b, *a, e, false);
-                Deliver(*b, *a, what, [&](Component& c) {
+                DeliverContact(*b, *a, what, [&](Component& c) {
                     enter ? c.OnCollisionEnter2D(forB) : c.OnCollisionExit2D(forB);
                 });
                 break;

@@ -123,7 +123,7 @@ TEST_F(Physics2DTest, TriggersBetweenBodiesMovedByCode) {
     EXPECT_EQ(Count("PinA:triggerEnter:PinB"), 1);
     EXPECT_EQ(Count("PinB:triggerEnter:PinA"), 1);
     a->transform().SetPosition({-4.2f, 0, 0});  // a jump into the static wall
-    Step();
+    Step(2);  // a frame is shorter than a fixed step: two frames hold at least one
     EXPECT_EQ(Count("PinA:triggerExit:PinB"), 1);
     EXPECT_EQ(Count("PinB:triggerExit:PinA"), 1);
     EXPECT_EQ(Count("PinA:triggerEnter:Wall"), 1);
