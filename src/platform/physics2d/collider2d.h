@@ -52,7 +52,7 @@ private:
     float friction_ = 0.4f;
     float bounciness_ = 0.0f;
 
-    bool registered_ = false;    // in the world (enabled on an active object)
+    bool registered_ = false;  // in the world (enabled on an active object)
     Phys2D::ShapeId shape_;
     Phys2D::BodyId ownBody_;     // the static body of a collider without Rigidbody2D
     Ref<Rigidbody2D> attached_;  // the body it was built on
@@ -119,7 +119,7 @@ private:
 
 struct ContactPoint2D {
     Vec2 point;
-    Vec2 normal;  // away from the other collider, toward the receiving one
+    Vec2 normal;                          // away from the other collider, toward the receiving one
     Collider2D* collider = nullptr;       // the other
     Collider2D* otherCollider = nullptr;  // the receiver's own
 };

@@ -12,7 +12,9 @@ namespace {
 // Smallest piece area worth keeping; Box2D refuses slivers near its linear slop.
 constexpr float MIN_AREA2 = 2.0f * b2_linearSlop * b2_linearSlop;
 
-float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 bool IsConvexCcw(const std::vector<b2Vec2>& p) {
     const size_t n = p.size();
