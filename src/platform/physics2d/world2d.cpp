@@ -136,9 +136,16 @@ BodyId World::CreateBody(const BodyDef& def) {
     uint32_t index = Allocate(impl_->bodies, impl_->freeBodies);
     BodySlot& s = impl_->bodies[index];
     s.def = def;
+    // Box2D aborts on values it cannot use; bad ones fall back to rest.
     if (!Finite(s.def.position)) s.def.position = b2Vec2_zero;
     if (!std::isfinite(s.def.angle)) s.def.angle = 0.0f;
-    s.mass = def.mass;
+    if (!Finite(s.def.linearVelocity)) s.def.linearVelocity = b2Vec2_zero;
+    if (!std::isfinite(s.def.angularVelocity)) s.def.angularVelocity = 0.0f;
+    if (!std::isfinite(s.def.gravityScale)) s.def.gravityScale = 1.0f;
+    if (!std::isfinite(s.def.linearDamping)) s.def.linearDamping = 0.0f;
+    if (!std::isfinite(s.def.angularDamping)) s.def.angularDamping = 0.0f;
+    if (!std::isfinite(s.def.mass)) s.def.mass = 1.0f;
+    s.mass = s.def.mass;
     ++impl_->bodyCount;
     if (locked_)
         impl_->pending.push_back([this, id = impl_->BodyIdOf(index)] {

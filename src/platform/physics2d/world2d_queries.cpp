@@ -58,7 +58,8 @@ std::vector<RayHit> World::RaycastAll(b2Vec2 origin, b2Vec2 direction, float dis
     for (b2Fixture* f : inside.found)
         if (InMask(impl_->shapes[FixtureShape(f)], mask)) keep(FixtureShape(f), origin, -dir, 0.0f);
 
-    if (distance > 0.0f) {
+    // Box2D refuses a ray of no length.
+    if ((distance * dir).LengthSquared() > 0.0f) {
         struct Ray : b2RayCastCallback {
             const World::Impl* impl;
             uint32_t mask;

@@ -448,3 +448,51 @@ TEST(World2D, SteppingIsDeterministic) {
     EXPECT_EQ(ea, eb);
     EXPECT_FALSE(ea.empty());
 }
+
+// Box2D aborts the process on geometry and values it cannot take; the world must turn them into something
+// harmless instead.
+TEST(World2D, BadGeometryAndValuesNeverReachBox2D) {
+    World w;
+    BodyDef bad;
+    bad.type = BodyType::DYNAMIC;
+    bad.position = {NAN, 1};
+    bad.linearVelocity = {INFINITY, 0};
+    bad.angularVelocity = NAN;
+    bad.gravityScale = NAN;
+    bad.mass = NAN;
+    BodyId b = w.CreateBody(bad);
+    EXPECT_FLOAT_EQ(w.Position(b).x, 0.0f);
+    const std::vector<std::vector<b2Vec2>> outlines = {
+        {{0, 0}, {0.001f, 0}, {0, 0.1f}},  // a sliver Box2D would weld to two corners
+        {{0, 0}, {1, 0}, {2, 0}},          // no area
+        {{0, 0}, {1, 1}, {1, 0}, {0, 1}},  // crossing itself
+        {{0, 0}, {NAN, 0}, {1, 1}},        // not a number
+        {{0, 0}, {0, 0}, {0, 0}, {0, 0}},  // one point
+        {},
+    };
+    for (const auto& o : outlines) {
+        ShapeDef poly;
+        poly.kind = ShapeKind::POLYGON;
+        poly.points = o;
+        EXPECT_TRUE(w.IsValid(w.CreateShape(b, poly)));
+        ShapeDef edge;
+        edge.kind = ShapeKind::EDGE;
+        edge.points = o;
+        w.CreateShape(b, edge);
+    }
+    ShapeDef edge;
+    edge.kind = ShapeKind::EDGE;
+    edge.points = {{0, 0}, {1, 0}, {1, 0}, {0, 0}, {0.0001f, 0}};  // doubles back on itself
+    w.CreateShape(b, edge);
+    ShapeDef box;
+    box.size = {0, NAN};
+    w.CreateShape(b, box);
+    box.size = {0, 0};
+    ShapeId tiny = w.CreateShape(b, box);
+    EXPECT_TRUE(w.IsValid(tiny));
+    for (int i = 0; i < 10; ++i) w.Step(DT);
+    EXPECT_TRUE(w.RaycastAll({0, 0}, {1, 0}, 1e-30f, ~0u).size() <= 2u);
+    w.Step(NAN);
+    w.Step(-1);
+    EXPECT_TRUE(std::isfinite(w.Position(b).y));
+}
