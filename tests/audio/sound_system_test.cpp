@@ -196,8 +196,10 @@ TEST_F(SoundSystemTest, LavaAndWaterPlayOnceAtATimeAndAreReleasedWhenDone) {
         void (SoundSystem::*forceStop)();
         AudioSource* (SoundSystem::*held)() const;
     } cases[] = {
-        {"AMB_LAVA_LOOP", &SoundSystem::PlaySingleLavaSFX, &SoundSystem::ForceStopLavaSFX, &SoundSystem::lavaPlaying},
-        {"SFX_WATER", &SoundSystem::PlaySingleWaterSFX, &SoundSystem::ForceStopWaterSFX, &SoundSystem::waterPlaying},
+        {"AMB_LAVA_LOOP", &SoundSystem::PlaySingleLavaSFX, &SoundSystem::ForceStopLavaSFX,
+         &SoundSystem::lavaPlaying},
+        {"SFX_WATER", &SoundSystem::PlaySingleWaterSFX, &SoundSystem::ForceStopWaterSFX,
+         &SoundSystem::waterPlaying},
     };
     SoundSystem& s = Boot();
     for (const auto& c : cases) {
@@ -337,7 +339,8 @@ TEST_F(SoundSystemTest, SettingsAreWrittenAtPauseAndReadAtStart) {
     EXPECT_EQ(s.Setting(), expected);
     EXPECT_EQ(Level(SoundSystem::MUSIC_VOLUME), SoundSystem::MIN_MIXER_VALUE);
     EXPECT_NEAR(Level(SoundSystem::SFX_VOLUME), -60.0f, 1e-4f);
-    EXPECT_EQ(Level(SoundSystem::AMB_VOLUME), SoundSystem::MIN_MIXER_VALUE) << "ambience stays off after a restart";
+    EXPECT_EQ(Level(SoundSystem::AMB_VOLUME), SoundSystem::MIN_MIXER_VALUE)
+        << "ambience stays off after a restart";
 }
 
 TEST_F(SoundSystemTest, StoredSettingsThatHoldNoRecordGiveDefaults) {
@@ -352,7 +355,8 @@ TEST_F(SoundSystemTest, StoredSettingsThatHoldNoRecordGiveDefaults) {
         {R"({"sfxVolume": 0.3, "musicVol)", AudioSetting{}},
         // A record with missing or mistyped fields keeps their defaults.
         {R"({"musicEnabled": false})", AudioSetting{1, 1, 1, false, true, true}},
-        {R"({"musicVolume": "loud", "sfxVolume": 0.5, "ambEnabled": 0})", AudioSetting{0.5f, 1, 1, true, true, true}},
+        {R"({"musicVolume": "loud", "sfxVolume": 0.5, "ambEnabled": 0})",
+         AudioSetting{0.5f, 1, 1, true, true, true}},
         // Volumes are held to 0..1.
         {R"({"musicVolume": 7, "sfxVolume": -2})", AudioSetting{0, 1, 1, true, true, true}},
     };
@@ -363,7 +367,8 @@ TEST_F(SoundSystemTest, StoredSettingsThatHoldNoRecordGiveDefaults) {
         SoundSystem& s = Boot();
         EXPECT_EQ(s.Setting(), c.expected);
         EXPECT_NEAR(Level(SoundSystem::MUSIC_VOLUME),
-                    c.expected.musicEnabled ? SoundSystem::VolumeToDb(c.expected.musicVolume) : -80.0f, 1e-4f);
+                    c.expected.musicEnabled ? SoundSystem::VolumeToDb(c.expected.musicVolume) : -80.0f,
+                    1e-4f);
     }
 }
 

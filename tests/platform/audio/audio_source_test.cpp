@@ -32,7 +32,8 @@ protected:
 };
 
 TEST_F(AudioSourceTest, SceneDataNamesClipGroupAndPlayOnAwake) {
-    AudioSource* s = LoadSource(R"({"clip": "Tone", "output": "Effects", "volume": 0.5, "playOnAwake": true})");
+    AudioSource* s =
+        LoadSource(R"({"clip": "Tone", "output": "Effects", "volume": 0.5, "playOnAwake": true})");
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->clip());
     EXPECT_EQ(s->clip()->name(), "Tone");
