@@ -326,16 +326,16 @@ TEST_F(SoundSystemTest, SettingsAreWrittenAtPauseAndReadAtStart) {
         s.EnableMusic(false);
         s.EnableAmb(false);
         s.OnVolumeChanged(SoundType::SFX, 0.25f);
-        s.OnVolumeChanged(SoundType::MUSIC, 0.5f);
+        s.OnVolumeChanged(SoundType::MUSIC, 0.4f);
         EXPECT_FALSE(Engine::Prefs::HasKey(AUDIO_SETTING_KEY)) << "changes live in memory until a pause";
         runtime->SetPaused(true);
         EXPECT_EQ(Engine::Prefs::GetString(AUDIO_SETTING_KEY),
-                  R"({"sfxVolume":0.25,"musicVolume":0.5,"ambVolume":1.0,"musicEnabled":false,)"
+                  R"({"sfxVolume":0.25,"musicVolume":0.4,"ambVolume":1.0,"musicEnabled":false,)"
                   R"("sfxEnabled":true,"ambEnabled":false})");
     }
     RestartRuntime();
     SoundSystem& s = Boot();
-    const AudioSetting expected{0.25f, 0.5f, 1.0f, false, true, false};
+    const AudioSetting expected{0.25f, 0.4f, 1.0f, false, true, false};
     EXPECT_EQ(s.Setting(), expected);
     EXPECT_EQ(Level(SoundSystem::MUSIC_VOLUME), SoundSystem::MIN_MIXER_VALUE);
     EXPECT_NEAR(Level(SoundSystem::SFX_VOLUME), -60.0f, 1e-4f);
