@@ -46,6 +46,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 }
 
 Runtime::~Runtime() {
+    for (auto& [id, f] : saveHandlers_) f();
     DestroyAll();
     scheduler_.reset();
     Assets::UnloadAll();

@@ -1,0 +1,742 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics2d/polygon_split.h"
+#include "platform/physics2d/world2d_internal.h"
+
+namespace Engine::Phys2D {
+
+namespace {
+
+b2BodyType ToB2(BodyType t) {
+    switch (t) {
+        case BodyType::KINEMATIC: return b2_kinematicBody;
+        case BodyType::DYNAMIC: return b2_dynamicBody;
+        default: return b2_staticBody;
+    }
+}
+BodyType FromB2(b2BodyType t) {
+    switch (t) {
+        case b2_kinematicBody: return BodyType::KINEMATIC;
+        case b2_dynamicBody: return BodyType::DYNAMIC;
+        default: return BodyType::STATIC;
+    }
+}
+
+template <class Slot>
+uint32_t Allocate(std::vector<Slot>& slots, std::vector<uint32_t>& freeList) {
+    uint32_t index;
+    if (!freeList.empty()) {
+        index = freeList.back();
+        freeList.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    slots[index].alive = true;
+    return index;
+}
+
+template <class Slot>
+void Release(std::vector<Slot>& slots, std::vector<uint32_t>& freeList, uint32_t index) {
+    Slot fresh;
+    fresh.generation = slots[index].generation + 1;
+    if (fresh.generation == 0) fresh.generation = 1;
+    slots[index] = std::move(fresh);
+    freeList.push_back(index);
+}
+
+template <class Slot, class IdT>
+Slot* Lookup(std::vector<Slot>& slots, IdT id) {
+    if (id.IsNull() || id.index >= slots.size()) return nullptr;
+    Slot& s = slots[id.index];
+    return s.alive && s.generation == id.generation ? &s : nullptr;
+}
+
+bool Finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+}  // namespace
+
+// ---- slot access ----
+
+BodySlot* World::Impl::Body(BodyId id) { return Lookup(bodies, id); }
+const BodySlot* World::Impl::Body(BodyId id) const { return Lookup(const_cast<std::vector<BodySlot>&>(bodies), id); }
+ShapeSlot* World::Impl::Shape(ShapeId id) { return Lookup(shapes, id); }
+const ShapeSlot* World::Impl::Shape(ShapeId id) const {
+    return Lookup(const_cast<std::vector<ShapeSlot>&>(shapes), id);
+}
+JointSlot* World::Impl::Joint(JointId id) { return Lookup(joints, id); }
+const JointSlot* World::Impl::Joint(JointId id) const {
+    return Lookup(const_cast<std::vector<JointSlot>&>(joints), id);
+}
+
+// ---- world ----
+
+World::World(b2Vec2 gravity) : impl_(std::make_unique<Impl>(*this, gravity)) {}
+
+World::~World() {
+    // Box2D reports contacts ending while it tears down; nothing listens any more.
+    impl_->world.SetContactListener(nullptr);
+}
+
+void World::SetGravity(b2Vec2 g) {
+    if (!Finite(g)) return;
+    impl_->world.SetGravity(g);
+}
+b2Vec2 World::Gravity() const { return impl_->world.GetGravity(); }
+
+void World::SetLayerMatrix(const LayerMatrix& m) {
+    if (locked_) {
+        impl_->pending.push_back([this, m] { SetLayerMatrix(m); });
+        return;
+    }
+    layers_ = m;
+    for (auto& s : impl_->shapes) {
+        if (!s.alive) continue;
+        for (b2Fixture* f : s.fixtures) f->Refilter();
+    }
+}
+
+int World::BodyCount() const { return impl_->bodyCount; }
+
+void World::SetContactFilter(ContactFilter f) { impl_->userFilter = std::move(f); }
+
+b2Filter World::Impl::FilterFor(const ShapeDef& d) const {
+    // Box2D's filter has 16 category bits; our 32 layers are matched in ShouldCollide instead, so every
+    // fixture keeps the default filter.
+    (void)d;
+    return b2Filter();
+}
+
+// ---- bodies ----
+
+BodyId World::CreateBody(const BodyDef& def) {
+    uint32_t index = Allocate(impl_->bodies, impl_->freeBodies);
+    BodySlot& s = impl_->bodies[index];
+    s.def = def;
+    if (!Finite(s.def.position)) s.def.position = b2Vec2_zero;
+    if (!std::isfinite(s.def.angle)) s.def.angle = 0.0f;
+    s.mass = def.mass;
+    ++impl_->bodyCount;
+    if (locked_)
+        impl_->pending.push_back([this, id = impl_->BodyIdOf(index)] {
+            if (impl_->Body(id)) impl_->RealizeBody(id.index);
+        });
+    else
+        impl_->RealizeBody(index);
+    return impl_->BodyIdOf(index);
+}
+
+void World::Impl::RealizeBody(uint32_t index) {
+    BodySlot& s = bodies[index];
+    b2BodyDef bd;
+    bd.type = ToB2(s.def.type);
+    bd.position = s.def.position;
+    bd.angle = s.def.angle;
+    bd.linearVelocity = s.def.linearVelocity;
+    bd.angularVelocity = s.def.angularVelocity;
+    bd.gravityScale = s.def.gravityScale;
+    bd.linearDamping = std::max(0.0f, s.def.linearDamping);
+    bd.angularDamping = std::max(0.0f, s.def.angularDamping);
+    bd.fixedRotation = s.def.fixedRotation;
+    bd.bullet = s.def.bullet;
+    bd.enabled = s.def.enabled;
+    bd.userData.pointer = index;
+    s.body = world.CreateBody(&bd);
+    ApplyMass(s);
+}
+
+void World::DestroyBody(BodyId id) {
+    if (locked_) {
+        impl_->pending.push_back([this, id] { DestroyBody(id); });
+        return;
+    }
+    BodySlot* s = impl_->Body(id);
+    if (!s) return;
+    for (uint32_t j : std::vector<uint32_t>(s->joints)) DestroyJoint(JointId{j, impl_->joints[j].generation});
+    for (uint32_t sh : std::vector<uint32_t>(s->shapes)) DestroyShape(impl_->ShapeIdOf(sh));
+    s = impl_->Body(id);
+    if (s->body) impl_->world.DestroyBody(s->body);
+    Release(impl_->bodies, impl_->freeBodies, id.index);
+    --impl_->bodyCount;
+}
+
+bool World::IsValid(BodyId b) const { return impl_->Body(b) != nullptr; }
+
+BodyType World::GetType(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    if (!s) return BodyType::STATIC;
+    return s->body ? FromB2(s->body->GetType()) : s->def.type;
+}
+
+void World::SetType(BodyId b, BodyType t) {
+    if (locked_) {
+        impl_->pending.push_back([this, b, t] { SetType(b, t); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s || !s->body) return;
+    s->def.type = t;
+    if (s->body->GetType() == ToB2(t)) return;
+    // Our own overlap pairs hold fixtures of bodies that are not dynamic; Box2D takes those over now (or
+    // gives them to us at the next step), so let the next step find them again.
+    impl_->changingType = true;
+    for (uint32_t sh : s->shapes)
+        for (b2Fixture* f : impl_->shapes[sh].fixtures) impl_->DropKinematicPairs(f);
+    s->body->SetType(ToB2(t));
+    impl_->changingType = false;
+    impl_->ApplyMass(*s);
+    s->body->SetAwake(true);
+}
+
+b2Vec2 World::Position(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    if (!s) return b2Vec2_zero;
+    return s->body ? s->body->GetPosition() : s->def.position;
+}
+
+float World::Angle(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    if (!s) return 0.0f;
+    return s->body ? s->body->GetAngle() : s->def.angle;
+}
+
+void World::SetTransform(BodyId b, b2Vec2 position, float angle) {
+    if (!Finite(position) || !std::isfinite(angle)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, position, angle] { SetTransform(b, position, angle); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s) return;
+    s->def.position = position;
+    s->def.angle = angle;
+    if (!s->body) return;
+    s->body->SetTransform(position, angle);
+    if (s->body->GetType() != b2_staticBody) s->body->SetAwake(true);
+}
+
+b2Vec2 World::LinearVelocity(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    return s && s->body ? s->body->GetLinearVelocity() : b2Vec2_zero;
+}
+
+void World::SetLinearVelocity(BodyId b, b2Vec2 v) {
+    if (!Finite(v)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, v] { SetLinearVelocity(b, v); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (s && s->body) s->body->SetLinearVelocity(v);
+}
+
+float World::AngularVelocity(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    return s && s->body ? s->body->GetAngularVelocity() : 0.0f;
+}
+
+void World::SetAngularVelocity(BodyId b, float w) {
+    if (!std::isfinite(w)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, w] { SetAngularVelocity(b, w); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (s && s->body) s->body->SetAngularVelocity(w);
+}
+
+float World::GravityScale(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    if (!s) return 0.0f;
+    return s->body ? s->body->GetGravityScale() : s->def.gravityScale;
+}
+
+void World::SetGravityScale(BodyId b, float g) {
+    if (!std::isfinite(g)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, g] { SetGravityScale(b, g); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s) return;
+    s->def.gravityScale = g;
+    if (s->body) {
+        s->body->SetGravityScale(g);
+        s->body->SetAwake(true);
+    }
+}
+
+float World::Mass(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    if (!s) return 0.0f;
+    if (s->body && s->body->GetType() == b2_dynamicBody) return s->body->GetMass();
+    return s->mass > 0.0f ? s->mass : 0.0f;
+}
+
+void World::SetMass(BodyId b, float mass) {
+    if (!std::isfinite(mass)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, mass] { SetMass(b, mass); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s) return;
+    s->mass = mass;
+    if (s->body) {
+        s->body->ResetMassData();
+        impl_->ApplyMass(*s);
+    }
+}
+
+void World::Impl::ApplyMass(BodySlot& s) {
+    if (!s.body || s.body->GetType() != b2_dynamicBody || s.mass <= 0.0f) return;
+    b2MassData md;
+    s.body->GetMassData(&md);
+    if (md.mass > 0.0f) md.I *= s.mass / md.mass;
+    md.mass = s.mass;
+    s.body->SetMassData(&md);
+}
+
+bool World::IsEnabled(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    if (!s) return false;
+    return s->body ? s->body->IsEnabled() : s->def.enabled;
+}
+
+void World::SetEnabled(BodyId b, bool enabled) {
+    if (locked_) {
+        impl_->pending.push_back([this, b, enabled] { SetEnabled(b, enabled); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s) return;
+    s->def.enabled = enabled;
+    if (!s->body || s->body->IsEnabled() == enabled) return;
+    if (!enabled)
+        for (uint32_t sh : s->shapes)
+            for (b2Fixture* f : impl_->shapes[sh].fixtures) impl_->DropKinematicPairs(f);
+    s->body->SetEnabled(enabled);
+}
+
+void World::SetFixedRotation(BodyId b, bool fixed) {
+    if (locked_) {
+        impl_->pending.push_back([this, b, fixed] { SetFixedRotation(b, fixed); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s) return;
+    s->def.fixedRotation = fixed;
+    if (s->body && s->body->IsFixedRotation() != fixed) {
+        s->body->SetFixedRotation(fixed);
+        impl_->ApplyMass(*s);
+    }
+}
+
+bool World::IsAwake(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    return s && s->body && s->body->IsAwake();
+}
+
+void World::SetAwake(BodyId b, bool awake) {
+    if (locked_) {
+        impl_->pending.push_back([this, b, awake] { SetAwake(b, awake); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (s && s->body) s->body->SetAwake(awake);
+}
+
+void World::ApplyForce(BodyId b, b2Vec2 force, ForceMode mode) {
+    if (!Finite(force)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, force, mode] { ApplyForce(b, force, mode); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s || !s->body) return;
+    if (mode == ForceMode::IMPULSE)
+        s->body->ApplyLinearImpulseToCenter(force, true);
+    else
+        s->body->ApplyForceToCenter(force, true);
+}
+
+void World::ApplyForceAtPoint(BodyId b, b2Vec2 force, b2Vec2 point, ForceMode mode) {
+    if (!Finite(force) || !Finite(point)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, force, point, mode] { ApplyForceAtPoint(b, force, point, mode); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s || !s->body) return;
+    if (mode == ForceMode::IMPULSE)
+        s->body->ApplyLinearImpulse(force, point, true);
+    else
+        s->body->ApplyForce(force, point, true);
+}
+
+void World::ApplyTorque(BodyId b, float torque, ForceMode mode) {
+    if (!std::isfinite(torque)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, torque, mode] { ApplyTorque(b, torque, mode); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s || !s->body) return;
+    if (mode == ForceMode::IMPULSE)
+        s->body->ApplyAngularImpulse(torque, true);
+    else
+        s->body->ApplyTorque(torque, true);
+}
+
+uint64_t World::UserData(BodyId b) const {
+    const BodySlot* s = impl_->Body(b);
+    return s ? s->def.userData : 0;
+}
+
+b2Vec2 World::WorldPoint(BodyId b, b2Vec2 local) const {
+    b2Transform xf(Position(b), b2Rot(Angle(b)));
+    return b2Mul(xf, local);
+}
+
+b2Vec2 World::LocalPoint(BodyId b, b2Vec2 world) const {
+    b2Transform xf(Position(b), b2Rot(Angle(b)));
+    return b2MulT(xf, world);
+}
+
+// ---- shapes ----
+
+ShapeId World::CreateShape(BodyId b, const ShapeDef& def) {
+    if (!impl_->Body(b)) return {};
+    uint32_t index = Allocate(impl_->shapes, impl_->freeShapes);
+    ShapeSlot& s = impl_->shapes[index];
+    s.def = def;
+    s.def.layer = std::clamp(def.layer, 0, LayerMatrix::MAX_LAYERS - 1);
+    s.body = b.index;
+    impl_->bodies[b.index].shapes.push_back(index);
+    if (locked_)
+        impl_->pending.push_back([this, id = impl_->ShapeIdOf(index)] {
+            if (impl_->Shape(id)) impl_->RealizeShape(id.index);
+        });
+    else
+        impl_->RealizeShape(index);
+    return impl_->ShapeIdOf(index);
+}
+
+void World::Impl::RealizeShape(uint32_t index) {
+    ShapeSlot& s = shapes[index];
+    BodySlot& body = bodies[s.body];
+    if (!body.body) return;
+    CreateFixtures(index);
+    ApplyMass(body);
+}
+
+void World::Impl::CreateFixtures(uint32_t index) {
+    ShapeSlot& s = shapes[index];
+    b2Body* body = bodies[s.body].body;
+    const ShapeDef& d = s.def;
+    auto add = [&](const b2Shape& shape) {
+        b2FixtureDef fd;
+        fd.shape = &shape;
+        fd.isSensor = d.isSensor;
+        fd.density = std::max(0.0f, d.density);
+        fd.friction = std::max(0.0f, d.friction);
+        fd.restitution = std::max(0.0f, d.restitution);
+        fd.filter = FilterFor(d);
+        fd.userData.pointer = static_cast<uintptr_t>(static_cast<uint64_t>(nextFixtureSerial++) << 32 | index);
+        s.fixtures.push_back(body->CreateFixture(&fd));
+    };
+    auto finite = [](float v) { return std::isfinite(v); };
+    if (!Finite(d.offset)) return;
+    switch (d.kind) {
+        case ShapeKind::BOX: {
+            float hx = std::fabs(d.size.x) * 0.5f, hy = std::fabs(d.size.y) * 0.5f;
+            if (!finite(hx) || !finite(hy) || !finite(d.angle)) return;
+            // Box2D needs some thickness; a zero-sized box still holds a tiny square.
+            hx = std::max(hx, b2_linearSlop);
+            hy = std::max(hy, b2_linearSlop);
+            b2PolygonShape p;
+            p.SetAsBox(hx, hy, d.offset, d.angle);
+            add(p);
+            break;
+        }
+        case ShapeKind::CIRCLE: {
+            if (!finite(d.radius)) return;
+            b2CircleShape c;
+            c.m_p = d.offset;
+            c.m_radius = std::max(std::fabs(d.radius), b2_linearSlop);
+            add(c);
+            break;
+        }
+        case ShapeKind::POLYGON: {
+            std::vector<b2Vec2> outline;
+            for (b2Vec2 p : d.points)
+                if (Finite(p)) outline.push_back(p + d.offset);
+            for (const auto& piece : SplitPolygon(outline)) {
+                b2PolygonShape p;
+                p.Set(piece.data(), static_cast<int32>(piece.size()));
+                add(p);
+            }
+            break;
+        }
+        case ShapeKind::EDGE: {
+            std::vector<b2Vec2> pts;
+            for (b2Vec2 p : d.points) {
+                if (!Finite(p)) continue;
+                p += d.offset;
+                if (pts.empty() || b2DistanceSquared(pts.back(), p) > b2_linearSlop * b2_linearSlop) pts.push_back(p);
+            }
+            if (pts.size() < 2) return;
+            if (pts.size() == 2) {
+                b2EdgeShape e;
+                e.SetTwoSided(pts[0], pts[1]);
+                add(e);
+            } else {
+                b2ChainShape c;
+                b2Vec2 prev = pts[0] + (pts[0] - pts[1]);
+                b2Vec2 next = pts.back() + (pts.back() - pts[pts.size() - 2]);
+                c.CreateChain(pts.data(), static_cast<int32>(pts.size()), prev, next);
+                add(c);
+            }
+            break;
+        }
+    }
+}
+
+void World::Impl::DestroyFixturesOf(ShapeSlot& s) {
+    b2Body* body = bodies[s.body].body;
+    // Take the fixtures out of the slot first: contact ends reported while they go still find the shape.
+    std::vector<b2Fixture*> fixtures = s.fixtures;
+    for (b2Fixture* f : fixtures) {
+        DropKinematicPairs(f);
+        body->DestroyFixture(f);
+    }
+    s.fixtures.clear();
+}
+
+void World::DestroyShape(ShapeId id) {
+    if (locked_) {
+        impl_->pending.push_back([this, id] { DestroyShape(id); });
+        return;
+    }
+    ShapeSlot* s = impl_->Shape(id);
+    if (!s) return;
+    BodySlot& body = impl_->bodies[s->body];
+    if (body.body) impl_->DestroyFixturesOf(*s);
+    auto& list = body.shapes;
+    list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
+    if (body.body) {
+        body.body->ResetMassData();
+        impl_->ApplyMass(body);
+    }
+    Release(impl_->shapes, impl_->freeShapes, id.index);
+}
+
+bool World::IsValid(ShapeId s) const { return impl_->Shape(s) != nullptr; }
+
+BodyId World::ShapeBody(ShapeId id) const {
+    const ShapeSlot* s = impl_->Shape(id);
+    return s ? impl_->BodyIdOf(s->body) : BodyId{};
+}
+
+int World::ShapeLayer(ShapeId id) const {
+    const ShapeSlot* s = impl_->Shape(id);
+    return s ? s->def.layer : -1;
+}
+
+void World::SetShapeLayer(ShapeId id, int layer) {
+    if (locked_) {
+        impl_->pending.push_back([this, id, layer] { SetShapeLayer(id, layer); });
+        return;
+    }
+    ShapeSlot* s = impl_->Shape(id);
+    if (!s || layer < 0 || layer >= LayerMatrix::MAX_LAYERS || s->def.layer == layer) return;
+    s->def.layer = layer;
+    // Refilter makes Box2D re-check its contacts at the next step; our own pass re-checks every step.
+    for (b2Fixture* f : s->fixtures) f->Refilter();
+    BodySlot& body = impl_->bodies[s->body];
+    if (body.body && body.body->GetType() != b2_staticBody) body.body->SetAwake(true);
+}
+
+bool World::IsSensor(ShapeId id) const {
+    const ShapeSlot* s = impl_->Shape(id);
+    return s && s->def.isSensor;
+}
+
+void World::SetSensor(ShapeId id, bool sensor) {
+    if (locked_) {
+        impl_->pending.push_back([this, id, sensor] { SetSensor(id, sensor); });
+        return;
+    }
+    ShapeSlot* s = impl_->Shape(id);
+    if (!s || s->def.isSensor == sensor) return;
+    s->def.isSensor = sensor;
+    // A contact cannot change kind in place: rebuild the fixtures so that the pair ends and starts again.
+    BodySlot& body = impl_->bodies[s->body];
+    if (!body.body) return;
+    impl_->DestroyFixturesOf(*s);
+    impl_->CreateFixtures(id.index);
+    body.body->ResetMassData();
+    impl_->ApplyMass(body);
+}
+
+uint64_t World::ShapeUserData(ShapeId id) const {
+    const ShapeSlot* s = impl_->Shape(id);
+    return s ? s->def.userData : 0;
+}
+
+bool World::TestPoint(ShapeId id, b2Vec2 p) const {
+    const ShapeSlot* s = impl_->Shape(id);
+    if (!s) return false;
+    for (b2Fixture* f : s->fixtures)
+        if (f->TestPoint(p)) return true;
+    return false;
+}
+
+std::vector<ShapeId> World::BodyShapes(BodyId b) const {
+    std::vector<ShapeId> out;
+    if (const BodySlot* s = impl_->Body(b))
+        for (uint32_t sh : s->shapes) out.push_back(impl_->ShapeIdOf(sh));
+    return out;
+}
+
+// ---- joints ----
+
+JointId World::CreateDistanceJoint(const DistanceJointDef& def) {
+    BodySlot* b = impl_->Body(def.bodyB);
+    if (!b || (def.bodyA && !impl_->Body(def.bodyA)) || def.bodyA == def.bodyB) return {};
+    uint32_t index = Allocate(impl_->joints, impl_->freeJoints);
+    JointSlot& j = impl_->joints[index];
+    j.def = def;
+    if (j.def.distance < 0.0f || !std::isfinite(j.def.distance)) {
+        b2Vec2 a = def.bodyA ? WorldPoint(def.bodyA, def.anchorA) : def.anchorA;
+        j.def.distance = b2Distance(a, WorldPoint(def.bodyB, def.anchorB));
+    }
+    impl_->bodies[def.bodyB.index].joints.push_back(index);
+    if (def.bodyA) impl_->bodies[def.bodyA.index].joints.push_back(index);
+    if (locked_)
+        impl_->pending.push_back([this, id = JointId{index, j.generation}] {
+            if (impl_->Joint(id)) impl_->RealizeJoint(id.index);
+        });
+    else
+        impl_->RealizeJoint(index);
+    return {index, j.generation};
+}
+
+void World::Impl::RealizeJoint(uint32_t index) {
+    JointSlot& j = joints[index];
+    if (!j.def.enabled || j.joint) return;
+    b2Body* a;
+    if (j.def.bodyA) {
+        a = bodies[j.def.bodyA.index].body;
+    } else {
+        if (!ground) {
+            b2BodyDef gd;
+            ground = world.CreateBody(&gd);
+        }
+        a = ground;
+    }
+    b2Body* b = bodies[j.def.bodyB.index].body;
+    if (!a || !b) return;
+    b2DistanceJointDef jd;
+    jd.bodyA = a;
+    jd.bodyB = b;
+    jd.localAnchorA = j.def.anchorA;
+    jd.localAnchorB = j.def.anchorB;
+    jd.collideConnected = j.def.collideConnected;
+    float length = std::max(j.def.distance, b2_linearSlop);
+    jd.length = length;
+    jd.maxLength = length;
+    jd.minLength = j.def.maxDistanceOnly ? 0.0f : length;
+    jd.userData.pointer = index;
+    j.joint = world.CreateJoint(&jd);
+    a->SetAwake(true);
+    b->SetAwake(true);
+}
+
+void World::DestroyJoint(JointId id) {
+    if (locked_) {
+        impl_->pending.push_back([this, id] { DestroyJoint(id); });
+        return;
+    }
+    JointSlot* j = impl_->Joint(id);
+    if (!j) return;
+    if (j->joint) impl_->world.DestroyJoint(j->joint);
+    for (BodyId b : {j->def.bodyA, j->def.bodyB}) {
+        if (BodySlot* s = impl_->Body(b)) s->joints.erase(std::remove(s->joints.begin(), s->joints.end(), id.index), s->joints.end());
+    }
+    Release(impl_->joints, impl_->freeJoints, id.index);
+}
+
+bool World::IsValid(JointId j) const { return impl_->Joint(j) != nullptr; }
+
+void World::SetJointEnabled(JointId id, bool enabled) {
+    if (locked_) {
+        impl_->pending.push_back([this, id, enabled] { SetJointEnabled(id, enabled); });
+        return;
+    }
+    JointSlot* j = impl_->Joint(id);
+    if (!j || j->def.enabled == enabled) return;
+    j->def.enabled = enabled;
+    if (!enabled && j->joint) {
+        j->joint->GetBodyA()->SetAwake(true);
+        j->joint->GetBodyB()->SetAwake(true);
+        impl_->world.DestroyJoint(j->joint);
+        j->joint = nullptr;
+    } else if (enabled) {
+        impl_->RealizeJoint(id.index);
+    }
+}
+
+bool World::IsJointEnabled(JointId id) const {
+    const JointSlot* j = impl_->Joint(id);
+    return j && j->def.enabled;
+}
+
+float World::JointDistance(JointId id) const {
+    const JointSlot* j = impl_->Joint(id);
+    return j ? j->def.distance : 0.0f;
+}
+
+void World::SetJointDistance(JointId id, float distance) {
+    if (!std::isfinite(distance) || distance < 0.0f) return;
+    if (locked_) {
+        impl_->pending.push_back([this, id, distance] { SetJointDistance(id, distance); });
+        return;
+    }
+    JointSlot* j = impl_->Joint(id);
+    if (!j) return;
+    j->def.distance = distance;
+    if (auto* dj = static_cast<b2DistanceJoint*>(j->joint)) {
+        float length = std::max(distance, b2_linearSlop);
+        dj->SetLength(length);
+        dj->SetMaxLength(length);
+        dj->SetMinLength(j->def.maxDistanceOnly ? 0.0f : length);
+        dj->GetBodyB()->SetAwake(true);
+    }
+}
+
+// ---- stepping ----
+
+void World::Step(float dt, int velocityIterations, int positionIterations) {
+    if (locked_ || !(dt > 0.0f) || !std::isfinite(dt)) return;
+    locked_ = true;
+    impl_->world.Step(dt, velocityIterations, positionIterations);
+    impl_->KinematicOverlapPass();
+    impl_->FinishStep();
+    locked_ = false;
+    // Changes asked for during the step, in the order they were asked.
+    while (!impl_->pending.empty()) {
+        auto batch = std::move(impl_->pending);
+        impl_->pending.clear();
+        for (auto& f : batch) f();
+    }
+}
+
+std::vector<ContactEvent> World::TakeEvents() {
+    std::vector<ContactEvent> out = std::move(impl_->events);
+    impl_->events.clear();
+    return out;
+}
+
+}  // namespace Engine::Phys2D

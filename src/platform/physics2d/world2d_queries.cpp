@@ -1,0 +1,155 @@
+// Ray casts and overlap queries. Shapes in disabled bodies are out of Box2D's broad phase, so they are never
+// found.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics2d/world2d_internal.h"
+
+namespace Engine::Phys2D {
+
+namespace {
+
+// Longest ray we trace; levels are about ten units wide, so this stands for "without end".
+constexpr float MAX_RAY = 1.0e4f;
+
+bool InMask(const ShapeSlot& s, uint32_t mask) { return (mask >> s.def.layer & 1u) != 0; }
+
+}  // namespace
+
+std::vector<RayHit> World::RaycastAll(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t mask) const {
+    std::vector<RayHit> hits;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || std::isnan(distance) || distance < 0.0f) return hits;
+    float len = direction.Length();
+    if (!(len > 0.0f) || !std::isfinite(len)) return hits;
+    b2Vec2 dir = (1.0f / len) * direction;
+    distance = std::min(distance, MAX_RAY);
+
+    // Nearest hit per shape: a shape of several fixtures (or an edge chain) is crossed more than once.
+    std::map<uint32_t, RayHit> nearest;
+    auto keep = [&](uint32_t shapeIndex, b2Vec2 point, b2Vec2 normal, float d) {
+        auto [it, fresh] = nearest.try_emplace(shapeIndex);
+        if (fresh || d < it->second.distance) {
+            it->second.shape = impl_->ShapeIdOf(shapeIndex);
+            it->second.body = impl_->BodyIdOf(impl_->shapes[shapeIndex].body);
+            it->second.point = point;
+            it->second.normal = normal;
+            it->second.distance = d;
+            it->second.fraction = distance > 0.0f ? d / distance : 0.0f;
+        }
+    };
+
+    // Shapes holding the origin: Box2D's ray test skips them, the game expects them at distance 0.
+    struct Inside : b2QueryCallback {
+        b2Vec2 p;
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->TestPoint(p)) found.push_back(f);
+            return true;
+        }
+    } inside;
+    inside.p = origin;
+    b2AABB box;
+    box.lowerBound = origin - b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound = origin + b2Vec2(b2_linearSlop, b2_linearSlop);
+    impl_->world.QueryAABB(&inside, box);
+    for (b2Fixture* f : inside.found)
+        if (InMask(impl_->shapes[FixtureShape(f)], mask)) keep(FixtureShape(f), origin, -dir, 0.0f);
+
+    if (distance > 0.0f) {
+        struct Ray : b2RayCastCallback {
+            const World::Impl* impl;
+            uint32_t mask;
+            float distance;
+            std::function<void(uint32_t, b2Vec2, b2Vec2, float)> keep;
+            float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+                if (!InMask(impl->shapes[FixtureShape(f)], mask)) return -1.0f;  // not seen: go on unclipped
+                keep(FixtureShape(f), point, normal, fraction * distance);
+                return 1.0f;
+            }
+        } ray;
+        ray.impl = impl_.get();
+        ray.mask = mask;
+        ray.distance = distance;
+        ray.keep = keep;
+        impl_->world.RayCast(&ray, origin, origin + distance * dir);
+    }
+
+    hits.reserve(nearest.size());
+    for (auto& [index, hit] : nearest) hits.push_back(hit);
+    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+bool World::Raycast(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t mask, RayHit* hit) const {
+    std::vector<RayHit> all = RaycastAll(origin, direction, distance, mask);
+    if (all.empty()) return false;
+    if (hit) *hit = all.front();
+    return true;
+}
+
+std::vector<ShapeId> World::OverlapPoint(b2Vec2 point, uint32_t mask) const {
+    struct Query : b2QueryCallback {
+        b2Vec2 p;
+        uint32_t mask;
+        const World::Impl* impl;
+        std::vector<uint32_t> found;
+        bool ReportFixture(b2Fixture* f) override {
+            uint32_t s = FixtureShape(f);
+            if (InMask(impl->shapes[s], mask) && f->TestPoint(p)) found.push_back(s);
+            return true;
+        }
+    } q;
+    q.p = point;
+    q.mask = mask;
+    q.impl = impl_.get();
+    b2AABB box;
+    box.lowerBound = point - b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound = point + b2Vec2(b2_linearSlop, b2_linearSlop);
+    impl_->world.QueryAABB(&q, box);
+    std::sort(q.found.begin(), q.found.end());
+    q.found.erase(std::unique(q.found.begin(), q.found.end()), q.found.end());
+    std::vector<ShapeId> out;
+    for (uint32_t s : q.found) out.push_back(impl_->ShapeIdOf(s));
+    return out;
+}
+
+std::vector<ShapeId> World::OverlapCircle(b2Vec2 center, float radius, uint32_t mask) const {
+    std::vector<ShapeId> out;
+    if (!std::isfinite(radius) || radius < 0.0f) return out;
+    b2CircleShape circle;
+    circle.m_p = center;
+    circle.m_radius = std::max(radius, b2_linearSlop);
+    struct Query : b2QueryCallback {
+        const b2CircleShape* circle;
+        uint32_t mask;
+        const World::Impl* impl;
+        std::vector<uint32_t> found;
+        bool ReportFixture(b2Fixture* f) override {
+            uint32_t s = FixtureShape(f);
+            if (!InMask(impl->shapes[s], mask)) return true;
+            b2Transform identity;
+            identity.SetIdentity();
+            for (int32 c = 0; c < f->GetShape()->GetChildCount(); ++c) {
+                if (b2TestOverlap(circle, 0, f->GetShape(), c, identity, f->GetBody()->GetTransform())) {
+                    found.push_back(s);
+                    break;
+                }
+            }
+            return true;
+        }
+    } q;
+    q.circle = &circle;
+    q.mask = mask;
+    q.impl = impl_.get();
+    b2AABB box;
+    b2Transform identity;
+    identity.SetIdentity();
+    circle.ComputeAABB(&box, identity, 0);
+    impl_->world.QueryAABB(&q, box);
+    std::sort(q.found.begin(), q.found.end());
+    q.found.erase(std::unique(q.found.begin(), q.found.end()), q.found.end());
+    for (uint32_t s : q.found) out.push_back(impl_->ShapeIdOf(s));
+    return out;
+}
+
+}  // namespace Engine::Phys2D
