@@ -333,6 +333,22 @@ void World::SetFixedRotation(BodyId b, bool fixed) {
     }
 }
 
+void World::SetDamping(BodyId b, float linear, float angular) {
+    if (!std::isfinite(linear) || !std::isfinite(angular)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, linear, angular] { SetDamping(b, linear, angular); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s) return;
+    s->def.linearDamping = std::max(0.0f, linear);
+    s->def.angularDamping = std::max(0.0f, angular);
+    if (s->body) {
+        s->body->SetLinearDamping(s->def.linearDamping);
+        s->body->SetAngularDamping(s->def.angularDamping);
+    }
+}
+
 bool World::IsAwake(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
     return s && s->body && s->body->IsAwake();
@@ -512,6 +528,24 @@ void World::Impl::DestroyFixturesOf(ShapeSlot& s) {
         body->DestroyFixture(f);
     }
     s.fixtures.clear();
+}
+
+void World::ReplaceShape(ShapeId id, const ShapeDef& def) {
+    if (locked_) {
+        impl_->pending.push_back([this, id, def] { ReplaceShape(id, def); });
+        return;
+    }
+    ShapeSlot* s = impl_->Shape(id);
+    if (!s) return;
+    s->def = def;
+    s->def.layer = std::clamp(def.layer, 0, LayerMatrix::MAX_LAYERS - 1);
+    BodySlot& body = impl_->bodies[s->body];
+    if (!body.body) return;
+    impl_->DestroyFixturesOf(*s);
+    impl_->CreateFixtures(id.index);
+    body.body->ResetMassData();
+    impl_->ApplyMass(body);
+    if (body.body->GetType() != b2_staticBody) body.body->SetAwake(true);
 }
 
 void World::DestroyShape(ShapeId id) {

@@ -142,6 +142,7 @@ public:
     bool IsEnabled(BodyId b) const;
     void SetEnabled(BodyId b, bool enabled);
     void SetFixedRotation(BodyId b, bool fixed);
+    void SetDamping(BodyId b, float linear, float angular);
     bool IsAwake(BodyId b) const;
     void SetAwake(BodyId b, bool awake);
     void ApplyForce(BodyId b, b2Vec2 force, ForceMode mode = ForceMode::FORCE);
@@ -153,6 +154,9 @@ public:
 
     // Shapes.
     ShapeId CreateShape(BodyId b, const ShapeDef& def);
+    // New geometry (and flags) for a shape that keeps its id: pairs that still touch afterwards report
+    // nothing, pairs that no longer do report their exit.
+    void ReplaceShape(ShapeId s, const ShapeDef& def);
     void DestroyShape(ShapeId s);
     bool IsValid(ShapeId s) const;
     BodyId ShapeBody(ShapeId s) const;
