@@ -1,0 +1,28 @@
+#pragma once
+// Where voices actually sound. A voice is one playing clip; it is addressed by an id that is never reused,
+// so asking about a voice that has ended is safe and answers "not playing".
+
+#include <cstdint>
+
+#include "platform/audio/audio_clip.h"
+
+namespace Engine {
+
+using VoiceId = uint64_t;
+constexpr VoiceId NO_VOICE = 0;
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual const char* name() const = 0;
+    // Starts a clip at `gain` (linear, 0 = silent). Returns NO_VOICE if the voice could not be started.
+    virtual VoiceId Play(const AudioClipPtr& clip, bool loop, float gain) = 0;
+    virtual void Stop(VoiceId voice) = 0;
+    virtual void StopAll() = 0;
+    virtual bool IsPlaying(VoiceId voice) const = 0;
+    virtual void SetGain(VoiceId voice, float gain) = 0;
+    // Moves the backend on by one frame of game time. A device backend plays in real time and ignores it.
+    virtual void Advance(double seconds) = 0;
+};
+
+}  // namespace Engine

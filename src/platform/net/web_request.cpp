@@ -1,0 +1,288 @@
+#include "platform/net/web_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace Engine {
+
+namespace {
+
+bool HasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+}  // namespace
+
+// The libcurl side of one running request.
+struct WebRequest::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    WebRequest* owner = nullptr;
+    size_t received = 0;
+    bool lengthReported = false;
+    bool tooLarge = false;
+    bool handlerRefused = false;
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+
+    static size_t Write(char* ptr, size_t size, size_t nmemb, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        size_t n = size * nmemb;
+        WebRequest* r = t->owner;
+        if (!t->lengthReported) {
+            t->lengthReported = true;
+            curl_off_t len = -1;
+            if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len > 0 &&
+                r->handler_) {
+                r->handler_->ReceiveContentLength(static_cast<std::uint64_t>(len));
+            }
+        }
+        t->received += n;
+        if (t->received > r->maxResponseBytes) {
+            t->tooLarge = true;
+            return 0;
+        }
+        if (r->handler_ && !r->handler_->ReceiveData(reinterpret_cast<const std::uint8_t*>(ptr), n)) {
+            t->handlerRefused = true;
+            return 0;
+        }
+        return n;
+    }
+};
+
+WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)), method_(std::move(method)) {
+    if (HasLineBreak(url_)) refusal_ = "URL holds a line break";
+    if (method_.empty() || HasLineBreak(method_) || method_.find(' ') != std::string::npos) {
+        refusal_ = "invalid method";
+    }
+}
+
+WebRequest::~WebRequest() {
+    if (transfer_) WebRequestPump::Instance().Remove(this);
+}
+
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url) {
+    auto r = std::make_unique<WebRequest>(url, "GET");
+    r->SetDownloadHandler(std::make_unique<DownloadHandlerBuffer>());
+    return r;
+}
+
+bool WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+    if (name.empty() || HasLineBreak(name) || name.find(':') != std::string::npos || HasLineBreak(value)) {
+        refusal_ = "header \"" + (HasLineBreak(name) ? std::string("(invalid)") : name) +
+                   "\" refused: names and values must not hold line breaks";
+        return false;
+    }
+    for (auto& h : headers_) {
+        if (SameName(h.first, name)) {
+            h.second = value;
+            return true;
+        }
+    }
+    headers_.emplace_back(name, value);
+    return true;
+}
+
+std::string WebRequest::GetRequestHeader(const std::string& name) const {
+    for (const auto& h : headers_) {
+        if (SameName(h.first, name)) return h.second;
+    }
+    return "";
+}
+
+bool WebRequest::HasRequestHeader(const std::string& name) const {
+    return std::any_of(headers_.begin(), headers_.end(), [&](const auto& h) { return SameName(h.first, name); });
+}
+
+std::string WebRequest::text() const {
+    auto* b = dynamic_cast<DownloadHandlerBuffer*>(handler_.get());
+    return b ? b->text() : std::string();
+}
+
+std::vector<std::uint8_t> WebRequest::data() const {
+    auto* b = dynamic_cast<DownloadHandlerBuffer*>(handler_.get());
+    return b ? b->data() : std::vector<std::uint8_t>();
+}
+
+float WebRequest::downloadProgress() const {
+    if (isDone()) return 1.0f;
+    return handler_ ? handler_->progress() : 0.0f;
+}
+
+void WebRequest::Fail(Result result, std::string error) {
+    result_ = result;
+    error_ = std::move(error);
+    if (handler_) handler_->Abort();
+}
+
+void WebRequest::Send() {
+    if (sent_) return;
+    sent_ = true;
+    if (!refusal_.empty()) {
+        Fail(Result::CONNECTION_ERROR, refusal_);
+        return;
+    }
+    static CurlGlobal global;
+    auto t = std::make_unique<Transfer>();
+    t->owner = this;
+    t->easy = curl_easy_init();
+    if (!t->easy) {
+        Fail(Result::CONNECTION_ERROR, "cannot start a request");
+        return;
+    }
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    const long total = timeout > 0 ? timeout : DEFAULT_TIMEOUT_SECONDS;
+    const long connect = connectTimeout > 0 ? connectTimeout : std::min<long>(total, DEFAULT_CONNECT_TIMEOUT_SECONDS);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, total * 1000L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connect * 1000L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(MAX_REDIRECTS));
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+
+    if (method_ == "GET") {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (method_ == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else {
+        if (method_ != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
+        if (!upload_.empty() || method_ == "POST" || method_ == "PUT") {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload_.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, upload_.empty() ? "" : reinterpret_cast<const char*>(upload_.data()));
+        }
+    }
+    for (const auto& [name, value] : headers_) {
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        t->headerList = curl_slist_append(t->headerList, line.c_str());
+    }
+    // libcurl would add a form content type to every POST and wait for "100 Continue" on large bodies;
+    // a request only carries what its caller set.
+    if (!HasRequestHeader("Content-Type")) t->headerList = curl_slist_append(t->headerList, "Content-Type:");
+    t->headerList = curl_slist_append(t->headerList, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+
+    transfer_ = std::move(t);
+    WebRequestPump::Instance().Add(this);
+}
+
+void WebRequest::Abort() {
+    if (!sent_ || isDone()) return;
+    if (transfer_) WebRequestPump::Instance().Remove(this);
+    transfer_.reset();
+    Fail(Result::CONNECTION_ERROR, "Request aborted");
+}
+
+void WebRequest::Finish(int curlCode) {
+    Transfer* t = transfer_.get();
+    long code = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+    responseCode_ = code;
+    if (t->tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        Fail(Result::CONNECTION_ERROR, "Response larger than " + std::to_string(maxResponseBytes) + " bytes");
+    } else if (t->handlerRefused) {
+        std::string why = handler_ && !handler_->error().empty() ? handler_->error() : "Download handler cancelled";
+        Fail(Result::DATA_PROCESSING_ERROR, why);
+    } else if (curlCode != CURLE_OK) {
+        Fail(Result::CONNECTION_ERROR, curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+    } else if (code >= 400) {
+        // An error answer is not the content asked for: a buffer keeps it for the caller to read, a file
+        // download throws it away.
+        if (handler_) handler_->Abort();
+        result_ = Result::PROTOCOL_ERROR;
+        error_ = "HTTP/1.1 " + std::to_string(code);
+    } else {
+        if (handler_) handler_->CompleteContent();
+        result_ = Result::SUCCESS;
+    }
+}
+
+WebRequestPump& WebRequestPump::Instance() {
+    static WebRequestPump pump;
+    return pump;
+}
+
+WebRequestPump::WebRequestPump() {
+    static CurlGlobal global;
+    multi_ = curl_multi_init();
+}
+
+WebRequestPump::~WebRequestPump() {
+    // Requests outliving the pump are ended by their own destructors, which no longer reach the multi.
+    for (WebRequest* r : running_) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), r->transfer_->easy);
+        r->transfer_.reset();
+    }
+    running_.clear();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void WebRequestPump::Add(WebRequest* request) {
+    curl_multi_add_handle(static_cast<CURLM*>(multi_), request->transfer_->easy);
+    running_.push_back(request);
+}
+
+void WebRequestPump::Remove(WebRequest* request) {
+    auto it = std::find(running_.begin(), running_.end(), request);
+    if (it == running_.end()) return;
+    running_.erase(it);
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), request->transfer_->easy);
+}
+
+void WebRequestPump::Poll() {
+    if (running_.empty()) return;
+    CURLM* m = static_cast<CURLM*>(multi_);
+    int still = 0;
+    curl_multi_perform(m, &still);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        WebRequest* r = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+        CURLcode code = msg->data.result;
+        if (!r) continue;
+        Remove(r);
+        r->Finish(code);
+        r->transfer_.reset();
+    }
+}
+
+std::string FileUrl(const std::string& path) {
+    static const char* HEX = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace Engine

@@ -1,0 +1,63 @@
+#pragma once
+// Where frames go. Every backend but the null one hands out the same RGBA8 framebuffer that the
+// software rasterizer draws into, so a screenshot is exactly what a player sees.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/image.h"
+
+namespace Engine::Gfx {
+
+enum class BackendKind { NONE, OFFSCREEN, WINDOW };
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual BackendKind kind() const = 0;
+
+    // The framebuffer to draw this frame into (sized for the current window), or null when this
+    // backend shows no pictures and the frame should not be drawn at all.
+    virtual Image* BeginFrame() = 0;
+    // Shows the frame drawn since BeginFrame. `background` fills any border around the picture.
+    virtual void Present(ColorF background) = 0;
+
+    // The last presented frame (empty before the first one).
+    virtual const Image& lastFrame() const = 0;
+    // Writes the last frame as PNG. False with a reason when there is none or the write fails.
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
+
+    // Maps a point in window coordinates (pixels, y down) to framebuffer pixels. Returns false when the
+    // point lies on a border outside the picture (it is still mapped, clamped to the picture).
+    virtual bool WindowToFrame(float wx, float wy, float& fx, float& fy) const;
+};
+
+// Draws nothing: for headless runs that need no pictures.
+std::unique_ptr<RenderBackend> CreateNullBackend();
+
+// Draws every frame into a width × height framebuffer in memory; no display needed.
+std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height);
+
+struct WindowOptions {
+    std::string title = "Puzzle Quartet";
+    int width = 540, height = 960;  // initial window size
+    bool fullscreen = false;
+    // The picture keeps this portrait aspect, letterboxed inside any window shape.
+    int aspectWidth = 9, aspectHeight = 16;
+    // The framebuffer follows the window's picture area, up to this height.
+    int maxFrameHeight = 1920;
+};
+
+// A resizable SDL window showing the framebuffer through a streaming texture, never stretched.
+// Returns null with the reason in `error` when no display can be opened.
+std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options, std::string* error = nullptr);
+
+// Window-only controls, reached through dynamic_cast from the app.
+class WindowBackend : public RenderBackend {
+public:
+    virtual void ToggleFullscreen() = 0;
+    virtual void GetWindowSize(int& w, int& h) const = 0;
+    virtual unsigned windowId() const = 0;
+};
+
+}  // namespace Engine::Gfx

@@ -1,0 +1,157 @@
+#include "platform/render/coverage_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::Gfx {
+
+IRect IRect::Intersect(const IRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+bool CoverageRaster::Begin(const Path& path, const IRect& clip) {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const auto& c : path.contours)
+        for (const PointF& p : c) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+    if (minX > maxX) return false;
+    IRect box{static_cast<int>(std::floor(std::max(minX, -1e8f))), static_cast<int>(std::floor(std::max(minY, -1e8f))),
+              static_cast<int>(std::ceil(std::min(maxX, 1e8f))) + 1, static_cast<int>(std::ceil(std::min(maxY, 1e8f))) + 1};
+    ClearPending();
+    bounds_ = box.Intersect(clip);
+    if (bounds_.empty()) return false;
+    int bw = bounds_.x1 - bounds_.x0, bh = bounds_.y1 - bounds_.y0;
+    stride_ = bw + 3;
+    size_t need = static_cast<size_t>(stride_) * bh;
+    if (acc_.size() < need) acc_.resize(need, 0.0f);
+    rowMin_.assign(bh, stride_);
+    rowMax_.assign(bh, -1);
+    if (rowOut_.size() < static_cast<size_t>(stride_)) rowOut_.resize(stride_);
+    for (const auto& c : path.contours) {
+        for (size_t i = 0, n = c.size(); i < n; ++i) {
+            PointF p = c[i], q = c[(i + 1) % n];
+            AddClippedLine({p.x - bounds_.x0, p.y - bounds_.y0}, {q.x - bounds_.x0, q.y - bounds_.y0});
+        }
+    }
+    return true;
+}
+
+void CoverageRaster::ClearPending() {
+    for (size_t y = 0; y < rowMin_.size(); ++y) {
+        if (rowMax_[y] < rowMin_[y]) continue;
+        float* line = acc_.data() + y * stride_;
+        std::fill(line + rowMin_[y], line + std::min(rowMax_[y] + 2, stride_), 0.0f);
+        rowMin_[y] = stride_;
+        rowMax_[y] = -1;
+    }
+}
+
+void CoverageRaster::AddClippedLine(PointF p0, PointF p1) {
+    // Split at the left and right edges of the region; pieces outside become vertical lines on the edge,
+    // which contribute exactly the coverage the cut-off part would have given the pixels inside.
+    float w = static_cast<float>(bounds_.x1 - bounds_.x0);
+    PointF pts[4];
+    int n = 0;
+    pts[n++] = p0;
+    float lo = std::min(p0.x, p1.x), hi = std::max(p0.x, p1.x);
+    float cuts[2];
+    int nc = 0;
+    if (lo < 0 && hi > 0) cuts[nc++] = 0;
+    if (lo < w && hi > w) cuts[nc++] = w;
+    if (nc == 2 && p0.x > p1.x) std::swap(cuts[0], cuts[1]);
+    for (int i = 0; i < nc; ++i) {
+        float t = (cuts[i] - p0.x) / (p1.x - p0.x);
+        pts[n++] = {cuts[i], p0.y + (p1.y - p0.y) * t};
+    }
+    pts[n++] = p1;
+    for (int i = 0; i + 1 < n; ++i) {
+        PointF a = pts[i], b = pts[i + 1];
+        a.x = std::clamp(a.x, 0.0f, w);
+        b.x = std::clamp(b.x, 0.0f, w);
+        AddLine(a, b);
+    }
+}
+
+void CoverageRaster::AddLine(PointF p0, PointF p1) {
+    if (p0.y == p1.y) return;
+    float dir = 1.0f;
+    if (p0.y > p1.y) {
+        std::swap(p0, p1);
+        dir = -1.0f;
+    }
+    int h = bounds_.y1 - bounds_.y0;
+    float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
+    float x = p0.x;
+    if (p0.y < 0) x -= p0.y * dxdy;  // start where the edge enters the first row
+    int yStart = std::max(0, static_cast<int>(std::floor(p0.y)));
+    int yEnd = std::min(h, static_cast<int>(std::ceil(p1.y)));
+    for (int y = yStart; y < yEnd; ++y) {
+        float* line = acc_.data() + static_cast<size_t>(y) * stride_;
+        float dy = std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
+        float xnext = x + dxdy * dy;
+        float d = dy * dir;
+        float x0 = std::min(x, xnext), x1 = std::max(x, xnext);
+        float x0floor = std::floor(x0);
+        int x0i = static_cast<int>(x0floor);
+        float x1ceil = std::ceil(x1);
+        int x1i = static_cast<int>(x1ceil);
+        if (x1i <= x0i + 1) {
+            float xmf = 0.5f * (x + xnext) - x0floor;
+            line[x0i] += d - d * xmf;
+            line[x0i + 1] += d * xmf;
+            x1i = x0i + 1;
+        } else {
+            float s = 1.0f / (x1 - x0);
+            float x0f = x0 - x0floor;
+            float a0 = 0.5f * s * (1.0f - x0f) * (1.0f - x0f);
+            float x1f = x1 - x1ceil + 1.0f;
+            float am = 0.5f * s * x1f * x1f;
+            line[x0i] += d * a0;
+            if (x1i == x0i + 2) {
+                line[x0i + 1] += d * (1.0f - a0 - am);
+            } else {
+                float a1 = s * (1.5f - x0f);
+                line[x0i + 1] += d * (a1 - a0);
+                for (int xi = x0i + 2; xi < x1i - 1; ++xi) line[xi] += d * s;
+                float a2 = a1 + static_cast<float>(x1i - x0i - 3) * s;
+                line[x1i - 1] += d * (1.0f - a2 - am);
+            }
+            line[x1i] += d * am;
+        }
+        rowMin_[y] = std::min(rowMin_[y], x0i);
+        rowMax_[y] = std::max(rowMax_[y], x1i);
+        x = xnext;
+    }
+}
+
+bool CoverageRaster::ResolveRow(int y, int& xFrom, int& xTo, float*& out) {
+    int ly = y - bounds_.y0;
+    if (ly < 0 || ly >= bounds_.y1 - bounds_.y0) return false;
+    int lo = rowMin_[ly], hi = rowMax_[ly];
+    if (hi < lo) return false;
+    int bw = bounds_.x1 - bounds_.x0;
+    float* line = acc_.data() + static_cast<size_t>(ly) * stride_;
+    // Cells right of the last edge sum to zero, so coverage ends at `hi`; anything past the region's
+    // right edge is clipped.
+    int end = std::min(hi + 1, bw);
+    float sum = 0;
+    for (int i = lo; i < end; ++i) {
+        sum += line[i];
+        line[i] = 0;
+        float c = std::fabs(sum);
+        rowOut_[i - lo] = c > 1.0f ? 1.0f : c;
+    }
+    for (int i = std::max(end, lo); i <= hi + 1 && i < stride_; ++i) line[i] = 0;
+    rowMin_[ly] = stride_;
+    rowMax_[ly] = -1;
+    if (end <= lo) return false;
+    xFrom = bounds_.x0 + lo;
+    xTo = bounds_.x0 + end;
+    out = rowOut_.data();
+    return true;
+}
+
+}  // namespace Engine::Gfx

@@ -1,0 +1,85 @@
+#pragma once
+// The software rasterizer every backend shares: it draws into an Image (the framebuffer) with
+// premultiplied alpha and anti-aliased edges. Coordinates are target pixels, (0,0) at the top-left
+// corner, y down; callers map world or canvas units with an Affine.
+
+#include <memory>
+#include <span>
+
+#include "platform/render/coverage_raster.h"
+#include "platform/render/image.h"
+#include "platform/render/path.h"
+
+namespace Engine::Gfx {
+
+// A visible dissolve: texels whose noise value lies below `amount` are gone, with a soft glowing rim
+// at the boundary. amount 0 shows everything, 1 nothing.
+struct Dissolve {
+    const Image* noise = nullptr;  // sampled at the drawing's texture coordinates; null uses DefaultNoise()
+    float amount = 0;
+    float edgeWidth = 0.06f;
+    ColorF edgeColor{1.0f, 0.55f, 0.1f, 1.0f};
+};
+
+// A built-in tileable value-noise texture (256 × 256, grey), the dissolve's fallback.
+const Image& DefaultNoise();
+
+// One corner of a triangle: target-pixel position, texture coordinate and straight colour.
+struct Vertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
+    ColorF color;
+};
+
+struct TriangleStyle {
+    const Image* texture = nullptr;  // multiplied with the vertex colours when set
+    float uvScaleX = 1, uvScaleY = 1, uvOffsetX = 0, uvOffsetY = 0;  // uv' = uv * scale + offset
+    const Dissolve* dissolve = nullptr;
+};
+
+class Painter {
+public:
+    explicit Painter(Image& target);
+
+    Image& target() { return *target_; }
+    int width() const { return target_->width(); }
+    int height() const { return target_->height(); }
+
+    // Drawing is limited to this rectangle (in target pixels); it never leaves the target.
+    void SetClip(const IRect& clip);
+    void ResetClip();
+    const IRect& clip() const { return clip_; }
+
+    void Clear(ColorF color);
+    void FillRect(const IRect& rect, ColorF color);
+
+    // Fills contours already in target pixels.
+    void FillPath(const Path& pixelPath, ColorF color);
+    // Fills a procedural shape laid out in its own units, mapped to pixels by `toPixels`.
+    void FillShape(const ShapeSpec& shape, const Affine& toPixels, ColorF color);
+    // Outlines the shape's contour with a line `strokePixels` wide, centred on the contour.
+    void StrokeShape(const ShapeSpec& shape, const Affine& toPixels, float strokePixels, ColorF color);
+    // A line through target-pixel points in one colour, round joins.
+    void StrokePolyline(std::span<const PointF> points, float widthPixels, bool closed, LineCap cap, ColorF color);
+    // A line whose width and colour vary along it (one value per point), drawn as a strip with a soft
+    // one-pixel fringe so its edges are smooth; joins are mitred (limited), caps are flat.
+    void StrokeVarying(std::span<const PointF> points, std::span<const float> widths, std::span<const ColorF> colors);
+
+    // Triangles with interpolated vertex colours, an optional texture and dissolve. Edges are exact
+    // (pixel centres, top-left rule) so triangles sharing an edge leave no seam and no double blend.
+    void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, const TriangleStyle& style);
+
+    // Draws an image through `imageToPixels` (image pixel coordinates to target pixels), bilinear, tinted
+    // (straight colour multiplied in), with optional dissolve over the image's 0..1 coordinates.
+    // Whole-pixel translations without tint take a direct path, so text labels stay crisp.
+    void DrawImage(const Image& image, const Affine& imageToPixels, ColorF tint = {}, const Dissolve* dissolve = nullptr);
+
+private:
+    void BlendCoverageRows(uint32_t premul);
+
+    Image* target_;
+    IRect clip_;
+    CoverageRaster raster_;
+};
+
+}  // namespace Engine::Gfx

@@ -1,0 +1,162 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/engine/fields.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/canvas_pass.h"
+#include "platform/render/metaball.h"
+#include "platform/render/metaball_layer.h"
+#include "platform/render/painter.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace Engine {
+
+void MetaballLayer::Serialize(Fields& f) {
+    f("liquid", liquid);
+    f("color", color);
+    f("radius", radius);
+    f("rimWidth", rimWidth);
+    f("rimColor", rimColor);
+    f("sortingLayer", sortingLayerName);
+    f("sortingOrder", sortingOrder);
+}
+
+QUARTET_COMPONENT(MetaballLayer, "Engine.MetaballLayer", Component);
+
+namespace {
+RenderSystem* current = nullptr;
+}
+
+struct RenderSystem::State {
+    Gfx::MetaballPass metaballs;
+    std::vector<Gfx::MetaballDrop> drops;
+};
+
+RenderSystem::RenderSystem(std::unique_ptr<Gfx::RenderBackend> backend)
+    : backend_(backend ? std::move(backend) : Gfx::CreateNullBackend()), state_(std::make_unique<State>()) {
+    hook_ = Runtime::Current().AddHook(Phase::RENDER, [this](float) { OnRender(); });
+    current = this;
+}
+
+RenderSystem::~RenderSystem() {
+    if (Runtime::Exists()) Runtime::Current().RemoveHook(hook_);
+    if (current == this) current = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() { return current; }
+
+bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) const {
+    return backend_->SaveScreenshot(path, error);
+}
+
+void RenderSystem::OnRender() {
+    Gfx::Image* frame = backend_->BeginFrame();
+    if (!frame) return;
+    DrawFrame(*frame);
+    Camera* cam = Camera::main();
+    Color bg = cam ? cam->backgroundColor : Color::Black();
+    backend_->Present({bg.r, bg.g, bg.b, 1});
+}
+
+namespace {
+
+struct Item {
+    int layer;
+    int order;
+    float depth;
+    int seq;
+    Renderer* renderer;                   // or
+    std::vector<MetaballLayer*>* liquid;  // a whole liquid
+};
+
+}  // namespace
+
+void RenderSystem::DrawFrame(Gfx::Image& target) {
+    stats_ = {};
+    Screen::SetSize(target.width(), target.height());
+    Gfx::Painter painter(target);
+    std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cameras.empty()) painter.Clear({0, 0, 0, 1});
+
+    std::vector<Renderer*> renderers = FindObjectsOfType<Renderer>();
+    std::vector<MetaballLayer*> drops = FindObjectsOfType<MetaballLayer>();
+
+    for (Camera* cam : cameras) {
+        ++stats_.cameras;
+        if (cam->clearFlags == Camera::CLEAR::SOLID_COLOR) {
+            Color bg = cam->backgroundColor;
+            painter.Clear({bg.r, bg.g, bg.b, 1});
+        }
+        RenderContext ctx(painter, *cam);
+        std::vector<Item> items;
+        int seq = 0;
+        for (Renderer* r : renderers) {
+            const GameObject& go = r->gameObject();
+            if (!cam->SeesLayer(go.layer)) continue;
+            if (dynamic_cast<SpriteRenderer*>(r)) {
+                auto* mark = go.GetComponent<MetaballLayer>();
+                if (mark && mark->enabled()) continue;
+            }
+            items.push_back({r->sortingLayerID(), r->sortingOrder, cam->WorldToPixel(r->SortPoint()).z, seq++, r, nullptr});
+        }
+        // Liquids in order of first appearance.
+        std::vector<std::string> names;
+        std::map<std::string, std::vector<MetaballLayer*>> liquids;
+        for (MetaballLayer* d : drops) {
+            if (!cam->SeesLayer(d->gameObject().layer)) continue;
+            auto& group = liquids[d->liquid];
+            if (group.empty()) names.push_back(d->liquid);
+            group.push_back(d);
+        }
+        for (const std::string& n : names) {
+            auto& group = liquids[n];
+            MetaballLayer* head = group.front();
+            items.push_back({SortingLayers::IndexOf(head->sortingLayerName), head->sortingOrder,
+                             cam->WorldToPixel(head->transform().position()).z, seq++, nullptr, &group});
+        }
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return a.seq < b.seq;
+        });
+        for (const Item& it : items) {
+            if (it.renderer) {
+                it.renderer->Render(ctx);
+                ++stats_.renderers;
+                continue;
+            }
+            const MetaballLayer& head = *it.liquid->front();
+            auto& buf = state_->drops;
+            buf.clear();
+            for (MetaballLayer* d : *it.liquid) {
+                Vec3 p = d->transform().position();
+                Gfx::PointF at = ctx.Project(p);
+                Vec3 s = d->transform().lossyScale();
+                float scale = std::max(std::fabs(s.x), std::fabs(s.y));
+                buf.push_back({at.x, at.y, d->radius * scale * ctx.PixelsPerUnit(p)});
+            }
+            Gfx::MetaballStyle style;
+            style.color = {head.color.r, head.color.g, head.color.b, head.color.a};
+            style.rimWidthPixels = head.rimWidth;
+            style.rimColor = {head.rimColor.r, head.rimColor.g, head.rimColor.b, head.rimColor.a};
+            state_->metaballs.Draw(target, buf, style);
+            ++stats_.liquids;
+            stats_.drops += static_cast<int>(buf.size());
+        }
+    }
+    CanvasPasses::RunAll(painter);
+}
+
+}  // namespace Engine

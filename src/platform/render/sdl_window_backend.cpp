@@ -1,0 +1,142 @@
+// The desktop window: the software framebuffer is uploaded to a streaming texture once per frame and
+// drawn letterboxed (aspect kept, borders filled with the scene's background colour).
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/backend.h"
+
+namespace Engine::Gfx {
+
+namespace {
+
+class SdlWindowBackend final : public WindowBackend {
+public:
+    explicit SdlWindowBackend(const WindowOptions& o) : options_(o) {}
+
+    ~SdlWindowBackend() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open(std::string* error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (error) *error = std::string("cannot start video: ") + SDL_GetError();
+            return false;
+        }
+        videoStarted_ = true;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(64, options_.width), std::max(64, options_.height), flags);
+        if (!window_) {
+            if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    BackendKind kind() const override { return BackendKind::WINDOW; }
+
+    Image* BeginFrame() override {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        Fit(ow, oh);
+        int fh = std::min(dst_.h, std::max(16, options_.maxFrameHeight));
+        int fw = std::max(1, static_cast<int>(std::lround(static_cast<double>(fh) * options_.aspectWidth /
+                                                          std::max(1, options_.aspectHeight))));
+        fh = std::max(1, fh);
+        if (frame_.width() != fw || frame_.height() != fh) frame_.Resize(fw, fh);
+        return &frame_;
+    }
+
+    void Present(ColorF background) override {
+        if (frame_.empty()) return;
+        if (!texture_ || texW_ != frame_.width() || texH_ != frame_.height()) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                         frame_.width(), frame_.height());
+            texW_ = frame_.width();
+            texH_ = frame_.height();
+        }
+        if (!texture_) return;
+        SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_.width() * 4);
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(ToByte(background.r)), static_cast<Uint8>(ToByte(background.g)),
+                               static_cast<Uint8>(ToByte(background.b)), 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst_);
+        SDL_RenderPresent(renderer_);
+        presented_ = true;
+    }
+
+    const Image& lastFrame() const override { return presented_ ? frame_ : none_; }
+
+    bool WindowToFrame(float wx, float wy, float& fx, float& fy) const override {
+        // Window coordinates come in window points; the picture rectangle is in output pixels.
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        float px = wx * static_cast<float>(ow) / static_cast<float>(std::max(1, ww));
+        float py = wy * static_cast<float>(oh) / static_cast<float>(std::max(1, wh));
+        float u = (px - static_cast<float>(dst_.x)) / static_cast<float>(std::max(1, dst_.w));
+        float v = (py - static_cast<float>(dst_.y)) / static_cast<float>(std::max(1, dst_.h));
+        bool inside = u >= 0 && v >= 0 && u < 1 && v < 1;
+        fx = std::clamp(u, 0.0f, 1.0f) * static_cast<float>(frame_.width());
+        fy = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(frame_.height());
+        return inside;
+    }
+
+    void ToggleFullscreen() override {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void GetWindowSize(int& w, int& h) const override { SDL_GetWindowSize(window_, &w, &h); }
+    unsigned windowId() const override { return SDL_GetWindowID(window_); }
+
+private:
+    // The largest rectangle of the picture's aspect that fits the output, centred.
+    void Fit(int ow, int oh) {
+        ow = std::max(1, ow);
+        oh = std::max(1, oh);
+        double aspect = static_cast<double>(options_.aspectWidth) / std::max(1, options_.aspectHeight);
+        int w = ow, h = static_cast<int>(std::lround(ow / aspect));
+        if (h > oh) {
+            h = oh;
+            w = static_cast<int>(std::lround(oh * aspect));
+        }
+        dst_ = {(ow - w) / 2, (oh - h) / 2, std::max(1, w), std::max(1, h)};
+    }
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texW_ = 0, texH_ = 0;
+    SDL_Rect dst_{0, 0, 1, 1};
+    Image frame_;
+    Image none_;
+    bool presented_ = false;
+    bool videoStarted_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options, std::string* error) {
+    auto backend = std::make_unique<SdlWindowBackend>(options);
+    if (!backend->Open(error)) return nullptr;
+    return backend;
+}
+
+}  // namespace Engine::Gfx

@@ -1,0 +1,38 @@
+#pragma once
+// Draws a sprite (procedural shapes and/or an image) at its transform, tinted by `color`, optionally
+// mirrored. Without a sprite asset it draws its own single shape, set in data ("shape", "size", ...) or
+// by code (SetShape).
+
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+
+namespace Engine {
+
+class SpriteRenderer : public Renderer {
+public:
+    void Serialize(Fields& f) override;
+    void Render(const RenderContext& ctx) override;
+
+    Sprite* sprite() const { return sprite_; }
+    void SetSprite(Sprite* s) { sprite_ = s; }
+    // The shape drawn when no sprite is set.
+    const SpriteShape& shape() const { return shape_; }
+    void SetShape(const SpriteShape& s) { shape_ = s; }
+
+    Color color = Color::White();
+    bool flipX = false;
+    bool flipY = false;
+
+    // Drawn size in local units (the sprite's native size, or the own shape's).
+    Vec2 size() const;
+
+private:
+    Sprite* sprite_ = nullptr;
+    SpriteShape shape_;
+};
+
+// Draws a sprite's layers through `toPixels` (sprite units to target pixels), tinted.
+void DrawSprite(Gfx::Painter& painter, const Sprite& sprite, const Gfx::Affine& toPixels, const Color& tint);
+void DrawSpriteShape(Gfx::Painter& painter, const SpriteShape& shape, const Gfx::Affine& toPixels, const Color& tint);
+
+}  // namespace Engine

@@ -1,0 +1,43 @@
+#pragma once
+// Record files: small private data files holding one record graph in a self-describing binary form.
+//
+// The encoding is CBOR of a two-member map {"type": <record type name>, "fields": <the record's fields, in
+// declaration order>}. Writing goes through a temporary file that replaces the target in one rename, so a crash
+// mid-write leaves either the old file or the new one, never a mix.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace Engine::RecordFile {
+
+// Raised when bytes are not a record file, or hold a record of another type than the one asked for.
+class RecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Encodes the record as bytes. `fields` must be a JSON object.
+std::vector<std::uint8_t> Encode(std::string_view typeName, const nlohmann::ordered_json& fields);
+
+// Decodes bytes and returns the record's fields. Throws RecordError when the bytes are damaged or the stored
+// type name differs from `expectedType` (an empty `expectedType` accepts any type).
+nlohmann::ordered_json Decode(std::span<const std::uint8_t> bytes, std::string_view expectedType);
+
+// The type name stored in the bytes; throws RecordError when they are not a record file.
+std::string TypeName(std::span<const std::uint8_t> bytes);
+
+// Writes `bytes` to `path` by atomic replace. Creates missing parent folders. On failure returns false and,
+// when `error` is given, stores the reason there; the previous file stays untouched.
+bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
+// Whole file as bytes, or nothing when it does not exist or cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path);
+
+}  // namespace Engine::RecordFile

@@ -1,0 +1,80 @@
+#include "platform/text/text_raster.h"
+
+#include <cmath>
+
+namespace Engine::Text {
+
+namespace {
+
+Rgba8 Multiply(Rgba8 a, Rgba8 b) {
+    const auto mul = [](uint8_t x, uint8_t y) { return static_cast<uint8_t>((x * y + 127) / 255); };
+    return {mul(a.r, b.r), mul(a.g, b.g), mul(a.b, b.b), mul(a.a, b.a)};
+}
+
+void DrawCoverage(RgbaImage& image, const GlyphBitmap& glyph, int left, int top, Rgba8 color) {
+    for (int y = 0; y < glyph.height; ++y) {
+        const int py = top + y;
+        if (py < 0 || py >= image.h) continue;
+        for (int x = 0; x < glyph.width; ++x) {
+            const int px = left + x;
+            if (px < 0 || px >= image.w) continue;
+            const uint8_t c = glyph.coverage[static_cast<size_t>(y) * glyph.width + x];
+            if (c) BlendPixel(image, px, py, color, c);
+        }
+    }
+}
+
+}  // namespace
+
+void BlendPixel(RgbaImage& image, int x, int y, Rgba8 color, uint8_t coverage) {
+    uint8_t* d = &image.rgba[(static_cast<size_t>(y) * image.w + x) * 4];
+    const float sa = (color.a / 255.0f) * (coverage / 255.0f);
+    if (sa <= 0.0f) return;
+    const float da = d[3] / 255.0f;
+    const float oa = sa + da * (1.0f - sa);
+    const auto channel = [&](uint8_t s, uint8_t dst) {
+        const float v = (s * sa + dst * da * (1.0f - sa)) / oa;
+        return static_cast<uint8_t>(std::lround(std::fmin(255.0f, v)));
+    };
+    d[0] = channel(color.r, d[0]);
+    d[1] = channel(color.g, d[1]);
+    d[2] = channel(color.b, d[2]);
+    d[3] = static_cast<uint8_t>(std::lround(oa * 255.0f));
+}
+
+RgbaImage RasterizeText(const TextLayout& layout, const TextStyle& style) {
+    RgbaImage image;
+    image.w = layout.width;
+    image.h = layout.height;
+    image.rgba.assign(static_cast<size_t>(image.w) * image.h * 4, 0);
+    if (image.w <= 0 || image.h <= 0) return image;
+
+    const Rgba8 face = style.material ? Multiply(style.color, style.material->faceColor) : style.color;
+    const int outline =
+        style.material ? static_cast<int>(std::lround(style.material->outlineWidth * layout.pixelSize)) : 0;
+    if (outline > 0) {
+        const Rgba8 outlineColor{style.material->outlineColor.r, style.material->outlineColor.g,
+                                 style.material->outlineColor.b,
+                                 static_cast<uint8_t>(style.material->outlineColor.a * style.color.a / 255)};
+        for (const PlacedGlyph& g : layout.glyphs) {
+            FontFace* plain = g.font->Face(layout.pixelSize);
+            FontFace* stroked = g.font->Face(layout.pixelSize, outline);
+            if (!plain || !stroked) continue;
+            const GlyphBitmap& body = plain->Glyph(g.codePoint);
+            const GlyphBitmap& ring = stroked->Glyph(g.codePoint);
+            // The stroke grows the glyph evenly on every side, so the two bitmaps share a centre.
+            const int left = g.x + body.offsetX + (body.width - ring.width) / 2;
+            const int top = g.baseline - plain->ascent() + (body.height - ring.height) / 2;
+            DrawCoverage(image, ring, left, top, outlineColor);
+        }
+    }
+    for (const PlacedGlyph& g : layout.glyphs) {
+        FontFace* plain = g.font->Face(layout.pixelSize);
+        if (!plain) continue;
+        const GlyphBitmap& body = plain->Glyph(g.codePoint);
+        DrawCoverage(image, body, g.x + body.offsetX, g.baseline - plain->ascent(), face);
+    }
+    return image;
+}
+
+}  // namespace Engine::Text

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "audio/clip_recipes.h"
+#include "audio/sound_clip_bank.h"
+
+namespace {
+
+using Engine::Synth::Buffer;
+
+float Rms(const std::vector<float>& s, size_t from, size_t to) {
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return to > from ? static_cast<float>(std::sqrt(sum / static_cast<double>(to - from))) : 0.0f;
+}
+
+// Every recipe rendered once, straight from the recipe (before the bank's range guard).
+const std::vector<Buffer>& Rendered() {
+    static const std::vector<Buffer> all = [] {
+        std::vector<Buffer> v;
+        for (const auto& r : ClipRecipes()) v.push_back(r.build());
+        return v;
+    }();
+    return all;
+}
+
+TEST(ClipRecipes, ListHoldsTheJingleTheTuneAndEveryEffectInOrder) {
+    const auto& recipes = ClipRecipes();
+    ASSERT_EQ(static_cast<int>(recipes.size()), CLIP_COUNT);
+    EXPECT_STREQ(recipes[0].name, "SFX_SONIC_BRAND");
+    EXPECT_STREQ(recipes[1].name, "BGM");
+    EXPECT_STREQ(recipes[17].name, "SFX_POP_BUBBLE");
+    EXPECT_STREQ(recipes[20].name, "SFX_GAS_1");
+    EXPECT_STREQ(recipes[56].name, "SFX_ICE_BLOW");
+    std::set<std::string> names;
+    for (const auto& r : recipes) names.insert(r.name);
+    EXPECT_EQ(names.size(), recipes.size()) << "clip names must be unique";
+    EXPECT_EQ(FindClipRecipe("AMB_LAVA_LOOP"), 21);
+    EXPECT_EQ(FindClipRecipe("NOT_A_CLIP"), -1);
+}
+
+TEST(ClipRecipes, EveryClipIsAudibleInRangeAndOfItsLengthClass) {
+    const auto& recipes = ClipRecipes();
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        SCOPED_TRACE(recipes[i].name);
+        const Buffer& b = Rendered()[i];
+        ASSERT_FALSE(b.samples.empty());
+        EXPECT_EQ(b.sampleRate, Engine::Synth::DEFAULT_SAMPLE_RATE);
+        float peak = 0.0f;
+        bool finite = true;
+        for (float s : b.samples) {
+            finite = finite && std::isfinite(s);
+            peak = std::max(peak, std::fabs(s));
+        }
+        EXPECT_TRUE(finite);
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(peak, 0.3f) << "too quiet to be heard";
+        EXPECT_GT(Rms(b.samples, 0, b.samples.size()), 0.02f);
+        const float len = b.length();
+        switch (recipes[i].kind) {
+            case ClipKind::EFFECT:
+                EXPECT_LT(len, 1.5f);
+                break;
+            case ClipKind::PHRASE:
+                EXPECT_GE(len, 1.0f);
+                EXPECT_LT(len, 4.0f);
+                break;
+            case ClipKind::LOOP:
+                EXPECT_GE(len, 2.0f);
+                break;
+            case ClipKind::MUSIC:
+                EXPECT_GE(len, 30.0f);
+                break;
+        }
+    }
+}
+
+TEST(ClipRecipes, LoopsJoinWithoutAClickOrAGap) {
+    const auto& recipes = ClipRecipes();
+    int loops = 0;
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        if (recipes[i].kind != ClipKind::LOOP && recipes[i].kind != ClipKind::MUSIC) continue;
+        ++loops;
+        SCOPED_TRACE(recipes[i].name);
+        const auto& s = Rendered()[i].samples;
+        const size_t n = s.size(), window = 2048;
+        // The step across the seam must be no bigger than the steps around it...
+        float localStep = 0.0f;
+        for (size_t k = n - window; k + 1 < n; ++k)
+            localStep = std::max(localStep, std::fabs(s[k + 1] - s[k]));
+        for (size_t k = 0; k + 1 < window; ++k) localStep = std::max(localStep, std::fabs(s[k + 1] - s[k]));
+        EXPECT_LE(std::fabs(s[0] - s[n - 1]), localStep);
+        // ...and the seam must not be hidden by fading to silence.
+        const float whole = Rms(s, 0, n);
+        const size_t edge = static_cast<size_t>(0.05f * 44100);
+        EXPECT_GT(Rms(s, 0, edge), 0.1f * whole);
+        EXPECT_GT(Rms(s, n - edge, n), 0.1f * whole);
+    }
+    EXPECT_GE(loops, 8);  // the tune and the seven ambience loops are held to this
+}
+
+TEST(ClipRecipes, OneShotsEndInSilence) {
+    // A one-shot cut off mid-sound clicks at its end.
+    const auto& recipes = ClipRecipes();
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        if (recipes[i].kind != ClipKind::EFFECT && recipes[i].kind != ClipKind::PHRASE) continue;
+        SCOPED_TRACE(recipes[i].name);
+        const auto& s = Rendered()[i].samples;
+        EXPECT_LT(std::fabs(s.back()), 0.02f);
+        EXPECT_LT(Rms(s, s.size() - 256, s.size()), 0.02f);
+    }
+}
+
+TEST(SoundClipBank, ParallelBuildMatchesTheRecipesAndIsShared) {
+    const auto& shared = SoundClipBank::Shared();
+    ASSERT_EQ(static_cast<int>(shared.size()), CLIP_COUNT);
+    EXPECT_EQ(&shared, &SoundClipBank::Shared());
+    for (size_t i = 0; i < shared.size(); ++i) {
+        SCOPED_TRACE(ClipRecipes()[i].name);
+        ASSERT_TRUE(shared[i]);
+        EXPECT_EQ(shared[i]->name(), ClipRecipes()[i].name);
+        EXPECT_EQ(shared[i]->samples(), Rendered()[i].samples) << "rendering must not depend on the thread";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include "dev_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "sprite_sheet.h"
+
+namespace DevBackend {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* JSON_TYPE = "application/json";
+
+// Compares without stopping at the first difference, so the time taken does not tell how much matched.
+bool SameSecret(const std::string& given, const std::string& expected) {
+    const bool sameSize = given.size() == expected.size();
+    const std::string& other = sameSize ? expected : given;
+    unsigned char diff = sameSize ? 0 : 1;
+    for (size_t i = 0; i < given.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ other[i]);
+    return diff == 0;
+}
+
+// A plain file name inside the served folder: no separators, no leading dot.
+bool SafeName(const std::string& name) {
+    static const std::regex ok("[A-Za-z0-9_-][A-Za-z0-9_.-]{0,127}");
+    return std::regex_match(name, ok) && name.find("..") == std::string::npos;
+}
+
+std::optional<std::string> ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Str(const json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
+}
+
+}  // namespace
+
+DevServer::DevServer(ServerOptions options, DevStore& store, FaultPlan faults)
+    : options_(std::move(options)), store_(store), faults_(std::move(faults)),
+      server_(std::make_unique<httplib::Server>()) {}
+
+DevServer::~DevServer() = default;
+
+std::string DevServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+int DevServer::Bind() {
+    Routes();
+    port_ = options_.port == 0 ? server_->bind_to_any_port("127.0.0.1")
+                               : (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
+    return port_;
+}
+
+bool DevServer::Run() {
+    return server_->listen_after_bind();
+}
+
+void DevServer::Stop() {
+    server_->stop();
+}
+
+void DevServer::Routes() {
+    using Req = httplib::Request;
+    using Res = httplib::Response;
+    using Handler = std::function<void(const Req&, Res&)>;
+
+    // Wraps a handler with the endpoint's fault (if any) and, for the API, the token check.
+    auto endpoint = [this](std::string path, bool needsToken, Handler handler) {
+        return [this, path, needsToken, handler](const Req& req, Res& res) {
+            if (needsToken && !SameSecret(req.get_header_value("Quorbel-Token"), options_.token)) {
+                res.status = 401;
+                res.set_content(R"({"message":"unauthorized"})", JSON_TYPE);
+                return;
+            }
+            if (auto fault = faults_.For(path)) {
+                switch (fault->kind) {
+                    case Fault::KIND::FAIL:
+                        res.status = 500;
+                        res.set_content(R"({"message":"fault"})", JSON_TYPE);
+                        return;
+                    case Fault::KIND::WITH_STATUS:
+                        res.status = fault->value;
+                        res.set_content("{}", JSON_TYPE);
+                        return;
+                    case Fault::KIND::MALFORMED:
+                        res.status = 200;
+                        res.set_content("{\"message\": \"unterminated", JSON_TYPE);
+                        return;
+                    case Fault::KIND::EMPTY:
+                        res.status = 200;
+                        res.set_content("", JSON_TYPE);
+                        return;
+                    case Fault::KIND::OVERSIZE:
+                        res.status = 200;
+                        res.set_content(std::string(9u << 20, 'x'), "text/plain");
+                        return;
+                    case Fault::KIND::DELAY:
+                        std::this_thread::sleep_for(std::chrono::milliseconds(fault->value));
+                        break;
+                    case Fault::KIND::HANG:
+                        std::this_thread::sleep_for(std::chrono::milliseconds(options_.hangMs));
+                        break;
+                }
+            }
+            handler(req, res);
+        };
+    };
+
+    // The API's POST bodies are JSON objects; anything else is refused before a handler sees it.
+    auto api = [this, endpoint](const std::string& path, std::function<void(const json&, Res&)> handler) {
+        server_->Post("/" + path, endpoint(path, true, [handler](const Req& req, Res& res) {
+                          json body = json::parse(req.body, nullptr, false);
+                          if (body.is_discarded() || !body.is_object()) {
+                              res.status = 400;
+                              res.set_content(R"({"message":"body is not a JSON object"})", JSON_TYPE);
+                              return;
+                          }
+                          handler(body, res);
+                      }));
+    };
+    auto ok = [](Res& res) { res.set_content(R"({"message":"ok"})", JSON_TYPE); };
+
+    api("player/auth", [this](const json& b, Res& res) {
+        std::string id = store_.IssueUserId(Str(b, "bundleId"), Str(b, "developerDeviceId"), Str(b, "qbUid"));
+        res.set_content(json{{"qbUid", id}}.dump(), JSON_TYPE);
+    });
+
+    api("rc/config", [this](const json&, Res& res) {
+        std::string link = options_.configLink.empty() ? BaseUrl() + "config/" + options_.configName
+                                                       : options_.configLink;
+        if (link == "none") link = "";
+        ReplaceAll(link, "{base}", BaseUrl());
+        res.set_content(json{{"message", link}}.dump(), JSON_TYPE);
+    });
+
+    api("tracking/event", [this, ok](const json& b, Res& res) {
+        std::string qbuid = Str(b, "qbUid");
+        if (auto it = b.find("subMessages"); it != b.end() && it->is_array()) {
+            for (const json& e : *it) {
+                if (e.is_object()) store_.AddEvent("events", qbuid, e);
+            }
+        }
+        ok(res);
+    });
+    api("tracking/xpromo", [this, ok](const json& b, Res& res) {
+        std::string qbuid = Str(b, "qbUid");
+        if (auto it = b.find("subMessages"); it != b.end() && it->is_array()) {
+            for (const json& e : *it) {
+                if (e.is_object()) store_.AddEvent("xpromo_events", qbuid, e);
+            }
+        }
+        ok(res);
+    });
+    api("tracking/impression", [this, ok](const json& b, Res& res) {
+        store_.AddImpression(b.dump());
+        ok(res);
+    });
+    api("player/push/registration", [this, ok](const json& b, Res& res) {
+        store_.AddPushRegistration(b);
+        ok(res);
+    });
+    api("rc/build", [this](const json&, Res& res) {
+        res.set_content(json{{"message", options_.newestBuild}}.dump(), JSON_TYPE);
+    });
+    api("player/promo/fetch/v2", [this](const json&, Res& res) {
+        auto text = ReadFile(fs::path(options_.configDir) / "promo.json");
+        std::string list = text ? *text : "[]";
+        ReplaceAll(list, "{base}", BaseUrl());
+        res.set_content(list, JSON_TYPE);
+    });
+    api("admin/dump", [this](const json&, Res& res) { res.set_content(store_.Dump().dump(), JSON_TYPE); });
+
+    auto serveConfig = [this](const std::string& name, Res& res) {
+        std::optional<std::string> text;
+        if (SafeName(name)) text = ReadFile(fs::path(options_.configDir) / name);
+        if (!text) {
+            res.status = 404;
+            res.set_content(R"({"message":"no such configuration"})", JSON_TYPE);
+            return;
+        }
+        res.set_content(*text, JSON_TYPE);
+    };
+
+    server_->Get(R"(/config/([^/]+))", endpoint("config", false, [serveConfig](const Req& req, Res& res) {
+                     serveConfig(req.matches[1].str(), res);
+                 }));
+
+    // The proxy hands out this server's own configuration files only: the link is everything after
+    // "link=" (taken raw, so its own "?" and "&" stay part of it), and it must name one of them.
+    server_->Get("/game/proxy", endpoint("game/proxy", false, [this, serveConfig](const Req& req, Res& res) {
+                     const std::string marker = "link=";
+                     auto at = req.target.find(marker);
+                     std::string link = at == std::string::npos ? "" : req.target.substr(at + marker.size());
+                     const std::string own = BaseUrl() + "config/";
+                     if (link.rfind(own, 0) != 0) {
+                         res.status = 403;
+                         res.set_content(R"({"message":"link is not served here"})", JSON_TYPE);
+                         return;
+                     }
+                     std::string name = link.substr(own.size());
+                     name = name.substr(0, name.find_first_of("?#"));
+                     serveConfig(name, res);
+                 }));
+
+    server_->Get(R"(/promo/image/(\d{1,3})\.png)", endpoint("promo/image", false, [](const Req& req, Res& res) {
+                     unsigned n = static_cast<unsigned>(std::stoul(req.matches[1].str()));
+                     auto png = DrawPromoSheet(n, 128, 4, 2);
+                     if (png.empty()) {
+                         res.status = 500;
+                         return;
+                     }
+                     res.set_content(std::string(png.begin(), png.end()), "image/png");
+                 }));
+
+    for (const char* kind : {"impression", "click"}) {
+        std::string path = std::string("promo/") + kind;
+        server_->Get("/" + path, endpoint(path, false, [this, kind](const Req& req, Res& res) {
+                         store_.AddCampaignHit(kind, req.get_param_value("campaign"));
+                         res.set_content(R"({"message":"ok"})", JSON_TYPE);
+                     }));
+    }
+
+    server_->set_logger([](const Req& req, const Res& res) {
+        // The path only: queries may carry links, and headers carry the token.
+        std::printf("%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+        std::fflush(stdout);
+    });
+}
+
+}  // namespace DevBackend
