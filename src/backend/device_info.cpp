@@ -10,10 +10,10 @@
 #include "backend/kit_log.h"
 #include "backend/quorbel_sdk.h"
 #include "backend/record_io.h"
+#include "core/offline_data.h"
 #include "core/singleton.h"
 #include "platform/net/web_request.h"
 #include "platform/phone/phone_services.h"
-#include "platform/storage/prefs.h"
 
 namespace Quorbel::SDK {
 
@@ -35,6 +35,12 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 }  // namespace
+
+// Log lines carry the player's user identifier once the backend has issued one.
+[[maybe_unused]] const bool userIdSourceInstalled = [] {
+    Logger::SetUserIdSource([] { return DeviceInfo::Instance()->QBUID(); });
+    return true;
+}();
 
 DeviceInfo* DeviceInfo::Instance() {
     return Utilities::Singleton<DeviceInfo>::Instance();
@@ -62,7 +68,7 @@ void DeviceInfo::Init(std::function<void()> callback) {
     limitedAdTrackingInteger = 1;
     KitLog::Important("Getting limitedAdTrackingInteger:1", TAG);
 
-    qbUID = Engine::Prefs::GetString(QBUID_KEY, "");
+    qbUID = OfflineData::GetString(QBUID_KEY, "");
 
     bool started = Engine::Phone::RequestAdvertisingIdentifier(
         [this, callback](const std::string& id, bool trackingEnabled, const std::string& error) {
@@ -146,7 +152,7 @@ Engine::Co DeviceInfo::RequestingQBUID(const GameInfo* gameInfo, std::function<v
         try {
             std::string id = ParseQBUIDReply(text);
             qbUID = id;
-            if (!id.empty()) Engine::Prefs::SetString(QBUID_KEY, id);
+            if (!id.empty()) OfflineData::SetString(QBUID_KEY, id);
         } catch (const std::exception& e) {
             qbUID = "";
             KitLog::Error(e.what());
