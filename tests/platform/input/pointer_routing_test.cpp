@@ -238,3 +238,27 @@ TEST_F(PointerRoutingTest, HandlersMayDestroyWhatTheyHit) {
     Step();  // no crash, and nothing more delivered
     EXPECT_EQ(Whats(), (std::vector<std::string>{"down"}));
 }
+
+TEST_F(PointerRoutingTest, RealCollidersTakeThePointerUnderTheUi) {
+    // A 2D box collider to the left and a 3D box to the right; both beside the button.
+    Load(R"({"objects": [
+      {"name": "Box2D", "id": "b2", "position": [-2, 3, 0], "components": [
+         {"type": "Engine.BoxCollider2D", "fields": {"size": [1, 1]}}, {"type": "Tests.PointerProbe"},
+         {"type": "Engine.EventTrigger", "fields": {"triggers": [
+            {"eventID": "PointerClick", "callback": [{"target": "b2", "method": "OnClick"}]}]}}]},
+      {"name": "Box3D", "id": "b3", "position": [2, 3, 5], "components": [
+         {"type": "Engine.BoxCollider", "fields": {"size": [1, 1, 1]}}, {"type": "Tests.PointerProbe"},
+         {"type": "Engine.EventTrigger", "fields": {"triggers": [
+            {"eventID": "PointerDown", "callback": [{"target": "b3", "method": "OnPointerDown"}]}]}}]}]})",
+         "Colliders");
+    Step();
+    seen.clear();
+    Tap(-1, {270 - 2 * 96, 480 + 3 * 96});
+    ASSERT_EQ(Whats(), (std::vector<std::string>{"click"}));
+    EXPECT_NEAR(seen[0].current.x, -2, 1e-3f);
+    seen.clear();
+    Tap(0, {270 + 2 * 96, 480 + 3 * 96 + 20});
+    ASSERT_EQ(Whats(), (std::vector<std::string>{"down"}));
+    EXPECT_EQ(seen[0].pointerId, 0);
+    EXPECT_NEAR(seen[0].press.z, 4.5f, 1e-2f);  // the ray met the box's near face
+}
