@@ -7,6 +7,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/time.h"
+#include "platform/input/physics_raycaster.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 
@@ -111,7 +112,10 @@ EventSystem* EventSystem::IfExists() {
     return inst.get();
 }
 
-EventSystem::EventSystem() : camera_(std::make_shared<MainPointerCamera>()) {}
+EventSystem::EventSystem()
+    : camera_(std::make_shared<MainPointerCamera>()), physics_(std::make_unique<PhysicsPointerRaycaster>()) {
+    AddRaycaster(physics_.get());
+}
 
 EventSystem::~EventSystem() {
     if (hookId_ && Runtime::Exists() && Runtime::Current().serial() == runtimeSerial_)

@@ -136,6 +136,7 @@ private:
     std::vector<Raw> queue_;
     std::vector<PointerRaycaster*> raycasters_;
     std::shared_ptr<PointerCamera> camera_;
+    std::unique_ptr<PointerRaycaster> physics_;
     std::vector<std::unique_ptr<PointerEventData>> pointers_;
     Ref<GameObject> selected_;
     PointerState primary_, secondary_;
