@@ -103,3 +103,55 @@ void BM_BusyFrameRasterOnly(benchmark::State& state) {
 BENCHMARK(BM_BusyFrameRasterOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A full frame through the world render: a sandbox-like scene (ground, walls, boxes, a bar, a rope,
+// a trail, a burst of particles, a mesh and a liquid of 200 drops) drawn by the render system at
+// 540 × 960 into the offscreen framebuffer.
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_system.h"
+
+namespace {
+
+std::string SandboxLikeScene() {
+    std::string objs = R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+        "components": [{"type": "Engine.Camera", "fields": {"orthographicSize": 5, "backgroundColor": "#8CC8F0"}}]},
+        {"name": "Ground", "position": [0, -4.5, 0], "components": [{"type": "Engine.SpriteRenderer", "fields": {"shape": "RECT", "size": [6, 1], "color": "#6B4A2F"}}]},
+        {"name": "WallL", "position": [-2.6, 0, 0], "components": [{"type": "Engine.SpriteRenderer", "fields": {"shape": "ROUNDED_RECT", "size": [0.3, 8], "color": "#7A7F8C"}}]},
+        {"name": "WallR", "position": [2.6, 0, 0], "components": [{"type": "Engine.SpriteRenderer", "fields": {"shape": "ROUNDED_RECT", "size": [0.3, 8], "color": "#7A7F8C"}}]},
+        {"name": "Bar", "position": [0, 1, 0], "rotation": 8, "components": [{"type": "Engine.SpriteRenderer", "fields": {"shape": "CAPSULE", "size": [3, 0.25], "color": "#F0C030"}}]},
+        {"name": "Rope", "components": [{"type": "Engine.LineRenderer", "fields": {"positions": [[-1, 4, 0], [-0.8, 3, 0], [-0.9, 2, 0]], "startWidth": 0.06, "endWidth": 0.06, "startColor": "#806040", "endColor": "#806040", "numCapVertices": 4}}]},
+        {"name": "Fx", "position": [1, 2, 0], "components": [{"type": "Engine.ParticleSystem", "fields": {"playOnAwake": false, "looping": true, "duration": 1, "rateOverTime": 0, "bursts": [{"time": 0, "count": 60}], "startLifetime": [2, 2], "startSpeed": [0.5, 2], "shape": "CIRCLE", "particleShape": "STAR"}}]},
+        {"name": "Box", "position": [1.5, -3, 0], "components": [{"type": "Engine.MeshFilter", "fields": {"primitive": "CUBE"}}, {"type": "Engine.MeshRenderer"}]})";
+    for (int i = 0; i < 8; ++i) {
+        objs += R"(, {"name": "Crate", "position": [)" + std::to_string(-2.0 + i * 0.5) + R"(, -3.6, 0], "rotation": )" +
+                std::to_string(i * 7) + R"(, "components": [{"type": "Engine.SpriteRenderer", "fields": {"shape": "ROUNDED_RECT", "size": [0.45, 0.45], "color": "#B07840"}},
+                {"type": "Engine.SpriteRenderer", "fields": {"shape": "RECT", "size": [0.45, 0.45], "outline": 0.04, "color": "#5A3A20", "sortingOrder": 1}}]})";
+    }
+    for (int i = 0; i < 200; ++i) {
+        float x = -2.2f + static_cast<float>(i % 20) * 0.22f, y = -3.8f + static_cast<float>(i / 20) * 0.2f;
+        objs += R"(, {"name": "Drop", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
+                R"(, 0], "components": [{"type": "Engine.MetaballLayer", "fields": {"liquid": "Water", "radius": 0.12}}]})";
+    }
+    return R"({"objects": [)" + objs + "]}";
+}
+
+void BM_FullFrameSandboxScene(benchmark::State& state) {
+    Engine::Runtime runtime;
+    Engine::RenderSystem render(CreateOffscreenBackend(W, H));
+    Engine::SceneManager::LoadSceneFromJson("BenchSandbox", SandboxLikeScene());
+    for (auto* fx : Engine::FindObjectsOfType<Engine::ParticleSystem>()) fx->Play();
+    runtime.StepFrames(10);
+    Image frame(W, H);
+    for (auto _ : state) {
+        render.DrawFrame(frame);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["renderers"] = render.lastStats().renderers;
+    state.counters["drops"] = render.lastStats().drops;
+}
+BENCHMARK(BM_FullFrameSandboxScene)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -46,18 +46,24 @@ Engine::Ref<SoundSystem>& Registered() {
 
 Engine::TemplateRef DefaultPlayer(const char* name, const char* group) {
     const std::string json = std::string(R"({"name": ")") + name +
-                             R"(", "components": [{"type": "Engine.AudioSource", "fields": {"output": ")" + group +
-                             R"("}}]})";
+                             R"(", "components": [{"type": "Engine.AudioSource", "fields": {"output": ")" +
+                             group + R"("}}]})";
     return Engine::Resources::TemplateFromJson(std::string("Audio/BuiltIn/") + name, json);
 }
 
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float Clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 }  // namespace
 
-SoundSystem* SoundSystem::Instance() { return Registered().get(); }
+SoundSystem* SoundSystem::Instance() {
+    return Registered().get();
+}
 
-float SoundSystem::VolumeToDb(float volume) { return Clamp01(volume) * 80.0f - 80.0f; }
+float SoundSystem::VolumeToDb(float volume) {
+    return Clamp01(volume) * 80.0f - 80.0f;
+}
 
 void SoundSystem::Serialize(Engine::Fields& f) {
     f("clips", clipNames);
@@ -108,7 +114,8 @@ void SoundSystem::ResolveClips() {
     }
     for (const std::string& name : clipNames) {
         Engine::AudioClipPtr clip = Engine::AudioClips::Find(name);
-        if (!clip) Engine::Log::Error(std::string(TAG) + "No clip named \"" + name + "\"; its slot stays silent");
+        if (!clip)
+            Engine::Log::Error(std::string(TAG) + "No clip named \"" + name + "\"; its slot stays silent");
         clips.push_back(std::move(clip));
     }
 }
@@ -116,7 +123,8 @@ void SoundSystem::ResolveClips() {
 void SoundSystem::Start() {
     AudioSetting loaded;
     if (Engine::Prefs::HasKey(AUDIO_SETTING_KEY)) {
-        if (!AudioSetting::FromJson(Engine::Prefs::GetString(AUDIO_SETTING_KEY), loaded)) loaded = AudioSetting{};
+        if (!AudioSetting::FromJson(Engine::Prefs::GetString(AUDIO_SETTING_KEY), loaded))
+            loaded = AudioSetting{};
     }
     setting = loaded;
     CheckMasterVolume();
@@ -146,8 +154,8 @@ void SoundSystem::OnDestroy() {
     if (registered_) isDestroy = true;
 }
 
-AudioSource* SoundSystem::FreeSource(std::vector<Engine::Ref<AudioSource>>& pool, const Engine::TemplateRef& prefab,
-                                     const char* issue) {
+AudioSource* SoundSystem::FreeSource(std::vector<Engine::Ref<AudioSource>>& pool,
+                                     const Engine::TemplateRef& prefab, const char* issue) {
     for (auto& entry : pool) {
         AudioSource* s = entry.get();
         if (s && !s->IsPendingDestroy() && !s->isPlaying()) {
@@ -172,10 +180,16 @@ AudioSource* SoundSystem::Play(SoundType type, int id, bool loop) {
     if (id < 0 || static_cast<size_t>(id) >= clips.size()) return nullptr;
     AudioSource* source = nullptr;
     switch (type) {
-        case SoundType::MUSIC: source = MusicPlayer.get(); break;
-        case SoundType::AMBIENCE: source = FreeSource(ambPool, AmbPlayerPreb, "AmbPlayerPreb had issue"); break;
+        case SoundType::MUSIC:
+            source = MusicPlayer.get();
+            break;
+        case SoundType::AMBIENCE:
+            source = FreeSource(ambPool, AmbPlayerPreb, "AmbPlayerPreb had issue");
+            break;
         case SoundType::SFX:
-        default: source = FreeSource(sfxPool, SFXPlayerPreb, "SFXPlayerPreb had issue"); break;
+        default:
+            source = FreeSource(sfxPool, SFXPlayerPreb, "SFXPlayerPreb had issue");
+            break;
     }
     if (!source) return nullptr;
     source->SetLoop(loop);
@@ -191,11 +205,15 @@ AudioSource* SoundSystem::PlayRandomSFX(int from, int to) {
 }
 
 void SoundSystem::PlaySingleLavaSFX() {
-    if (!lavaSource) lavaSource = Engine::Ref<AudioSource>(Play(SoundType::SFX, static_cast<int>(ExSoundIDs::AMB_LAVA_LOOP), false));
+    if (!lavaSource)
+        lavaSource = Engine::Ref<AudioSource>(
+            Play(SoundType::SFX, static_cast<int>(ExSoundIDs::AMB_LAVA_LOOP), false));
 }
 
 void SoundSystem::PlaySingleWaterSFX() {
-    if (!waterSource) waterSource = Engine::Ref<AudioSource>(Play(SoundType::SFX, static_cast<int>(ExSoundIDs::SFX_WATER), false));
+    if (!waterSource)
+        waterSource =
+            Engine::Ref<AudioSource>(Play(SoundType::SFX, static_cast<int>(ExSoundIDs::SFX_WATER), false));
 }
 
 void SoundSystem::ForceStopLavaSFX() {
@@ -211,7 +229,8 @@ void SoundSystem::ForceStopWaterSFX() {
 }
 
 void SoundSystem::PlaySingleGasAmb() {
-    if (!gasSource) gasSource = Engine::Ref<AudioSource>(PlayAmbience(static_cast<int>(ExSoundIDs::SFX_GAS_1), true));
+    if (!gasSource)
+        gasSource = Engine::Ref<AudioSource>(PlayAmbience(static_cast<int>(ExSoundIDs::SFX_GAS_1), true));
     if (gasLinkedCount < INT32_MAX) ++gasLinkedCount;
 }
 
@@ -244,10 +263,16 @@ void SoundSystem::EnableAmb(bool enable) {
 
 void SoundSystem::OnSoundStatusChanged(SoundType type, bool enable) {
     switch (type) {
-        case SoundType::MUSIC: EnableMusic(enable); break;
-        case SoundType::AMBIENCE: EnableAmb(enable); break;
+        case SoundType::MUSIC:
+            EnableMusic(enable);
+            break;
+        case SoundType::AMBIENCE:
+            EnableAmb(enable);
+            break;
         case SoundType::SFX:
-        default: EnableSFX(enable); break;
+        default:
+            EnableSFX(enable);
+            break;
     }
 }
 
@@ -271,19 +296,31 @@ void SoundSystem::OnAmbVolumeChange(float value, bool settingChange) {
 
 void SoundSystem::OnVolumeChanged(SoundType type, float volume) {
     switch (type) {
-        case SoundType::MUSIC: OnMusicVolumeChange(volume, true); break;
-        case SoundType::AMBIENCE: OnAmbVolumeChange(volume, true); break;
+        case SoundType::MUSIC:
+            OnMusicVolumeChange(volume, true);
+            break;
+        case SoundType::AMBIENCE:
+            OnAmbVolumeChange(volume, true);
+            break;
         case SoundType::SFX:
-        default: OnSFXVolumeChange(volume, true); break;
+        default:
+            OnSFXVolumeChange(volume, true);
+            break;
     }
 }
 
 void SoundSystem::OnVolumeChangeByPercent(SoundType type, float percent, bool forceSettingChange) {
     switch (type) {
-        case SoundType::MUSIC: OnMusicVolumeChange(setting.musicVolume * percent, forceSettingChange); break;
-        case SoundType::AMBIENCE: OnAmbVolumeChange(setting.ambVolume * percent, forceSettingChange); break;
+        case SoundType::MUSIC:
+            OnMusicVolumeChange(setting.musicVolume * percent, forceSettingChange);
+            break;
+        case SoundType::AMBIENCE:
+            OnAmbVolumeChange(setting.ambVolume * percent, forceSettingChange);
+            break;
         case SoundType::SFX:
-        default: OnSFXVolumeChange(setting.sfxVolume * percent, forceSettingChange); break;
+        default:
+            OnSFXVolumeChange(setting.sfxVolume * percent, forceSettingChange);
+            break;
     }
 }
 
@@ -297,10 +334,16 @@ void SoundSystem::ResumeLoopTypeVolume() {
     OnMusicVolumeChange(setting.musicVolume, false);
 }
 
-void SoundSystem::LowerBGMVolume() { OnMusicVolumeChange(0.75f, false); }
-void SoundSystem::ResumeBGMVolume() { OnMusicVolumeChange(1.0f, false); }
+void SoundSystem::LowerBGMVolume() {
+    OnMusicVolumeChange(0.75f, false);
+}
+void SoundSystem::ResumeBGMVolume() {
+    OnMusicVolumeChange(1.0f, false);
+}
 
-void SoundSystem::OnMasterVolumeChange(float value) { SetLevel(MASTER_VOLUME, value); }
+void SoundSystem::OnMasterVolumeChange(float value) {
+    SetLevel(MASTER_VOLUME, value);
+}
 
 void SoundSystem::CheckMasterVolume() {
     const bool other = otherAudioPlaying && otherAudioPlaying();
@@ -311,7 +354,15 @@ void SoundSystem::ReturnAudioSource(Engine::Transform* source) {
     if (source) source->SetParent(&transform());
 }
 
-AudioSource* SoundSystem::musicPlayer() const { return MusicPlayer.get(); }
-AudioSource* SoundSystem::lavaPlaying() const { return lavaSource.get(); }
-AudioSource* SoundSystem::waterPlaying() const { return waterSource.get(); }
-AudioSource* SoundSystem::gasPlaying() const { return gasSource.get(); }
+AudioSource* SoundSystem::musicPlayer() const {
+    return MusicPlayer.get();
+}
+AudioSource* SoundSystem::lavaPlaying() const {
+    return lavaSource.get();
+}
+AudioSource* SoundSystem::waterPlaying() const {
+    return waterSource.get();
+}
+AudioSource* SoundSystem::gasPlaying() const {
+    return gasSource.get();
+}

@@ -8,8 +8,8 @@
 // own object. Scene fields (all optional):
 //   "clips": clip names in identifier order (default: the game's 57 clips),
 //   "MusicPlayer": an AudioSource for music (default: a child made at creation),
-//   "SFXPlayerPreb", "AmbPlayerPreb": templates carrying one AudioSource (default: built-in ones routed to the
-//   "SFX" and "Ambience" groups).
+//   "SFXPlayerPreb", "AmbPlayerPreb": templates carrying one AudioSource (default: built-in ones routed to
+//   the "SFX" and "Ambience" groups).
 
 #include <functional>
 #include <string>
@@ -53,16 +53,20 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
-    // The single play path: returns the source that plays, or nullptr (identifier outside the clip list, or no
-    // source could be had).
+    // The single play path: returns the source that plays, or nullptr (identifier outside the clip list, or
+    // no source could be had).
     Engine::AudioSource* Play(SoundType type, int id, bool loop);
-    Engine::AudioSource* Play(SoundType type, SoundIDs id, bool loop) { return Play(type, static_cast<int>(id), loop); }
+    Engine::AudioSource* Play(SoundType type, SoundIDs id, bool loop) {
+        return Play(type, static_cast<int>(id), loop);
+    }
 
     Engine::AudioSource* PlayBGM(int id) { return Play(SoundType::MUSIC, id, true); }
     Engine::AudioSource* PlayBGM(SoundIDs id) { return PlayBGM(static_cast<int>(id)); }
     Engine::AudioSource* PlayBGM(ExSoundIDs id) { return PlayBGM(static_cast<int>(id)); }
     Engine::AudioSource* PlayAmbience(int id, bool loop) { return Play(SoundType::AMBIENCE, id, loop); }
-    Engine::AudioSource* PlayAmbience(SoundIDs id, bool loop) { return PlayAmbience(static_cast<int>(id), loop); }
+    Engine::AudioSource* PlayAmbience(SoundIDs id, bool loop) {
+        return PlayAmbience(static_cast<int>(id), loop);
+    }
     Engine::AudioSource* PlayAmbience(ExSoundIDs id) { return PlayAmbience(static_cast<int>(id), true); }
     Engine::AudioSource* PlaySFX(int id) { return Play(SoundType::SFX, id, false); }
     Engine::AudioSource* PlaySFX(SoundIDs id) { return PlaySFX(static_cast<int>(id)); }

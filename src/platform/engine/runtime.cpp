@@ -260,9 +260,10 @@ void ForEachLive(std::vector<Component*>& live, const char* what, const std::fun
 void Runtime::SetPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    ForEachLive(live_, "OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
+    // After the components, so what they store at pause reaches the disk too.
     if (paused)
         for (auto& [id, f] : saveHandlers_) f();
-    ForEachLive(live_, "OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Runtime::SetFocused(bool focused) {

@@ -11,6 +11,7 @@
 #include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "platform/physics2d/collider2d.h"
+#include "platform/physics2d/contact_delivery.h"
 #include "platform/physics2d/distance_joint2d.h"
 #include "platform/physics2d/rigidbody2d.h"
 
@@ -18,8 +19,12 @@ namespace Engine {
 
 namespace {
 
-b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
-float Angle2D(const Transform& t) { return t.rotation().EulerAngles().z * Mathf::DEG2RAD; }
+b2Vec2 B2(Vec2 v) {
+    return {v.x, v.y};
+}
+float Angle2D(const Transform& t) {
+    return t.rotation().EulerAngles().z * Mathf::DEG2RAD;
+}
 
 template <class T>
 void Compact(std::vector<Ref<T>>& list) {
@@ -28,8 +33,9 @@ void Compact(std::vector<Ref<T>>& list) {
 
 template <class T>
 void Erase(std::vector<Ref<T>>& list, T* item) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == item; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == item; }),
+        list.end());
 }
 
 b2Vec2 Rotate(b2Vec2 v, float angle) {
@@ -44,39 +50,15 @@ float AngleDiff(float a, float b) {
     return d;
 }
 
-std::unique_ptr<Physics2DModule>& Current() {
-    static std::unique_ptr<Physics2DModule> module;
+// Never freed at exit on purpose: components of a Runtime that outlives static destruction may still
+// reach it while they are torn down. A new Runtime replaces it.
+Physics2DModule*& Current() {
+    static Physics2DModule* module = nullptr;
     return module;
 }
 
-// Calls `f` on every enabled component of the receiving collider's object and, when the collider sits on a
-// child of its body, of the body's object. Components may destroy or disable anything meanwhile.
-template <class F>
-void Deliver(Collider2D& receiver, Collider2D& other, const char* what, F&& f) {
-    Ref<Collider2D> self(&receiver), them(&other);
-    std::vector<GameObject*> objects{&receiver.gameObject()};
-    if (Rigidbody2D* rb = receiver.attachedRigidbody(); rb && &rb->gameObject() != &receiver.gameObject())
-        objects.push_back(&rb->gameObject());
-    std::vector<Ref<Component>> targets;
-    for (GameObject* go : objects) {
-        if (go->IsPendingDestroy()) continue;
-        for (auto& c : go->components()) targets.emplace_back(c.get());
-    }
-    for (auto& target : targets) {
-        if (!self || !them) return;
-        Component* c = target.get();
-        if (!c || !c->isActiveAndEnabled() || c->IsPendingDestroy() || c->gameObject().IsPendingDestroy()) continue;
-        try {
-            f(*c);
-        } catch (const std::exception& e) {
-            Log::Error(std::string(what) + " of " + c->TypeName() + " on " + c->gameObject().name() + " failed: " + e.what());
-        } catch (...) {
-            Log::Error(std::string(what) + " of " + c->TypeName() + " on " + c->gameObject().name() + " failed");
-        }
-    }
-}
-
-Collision2D MakeCollision(Collider2D& receiver, Collider2D& other, const Phys2D::ContactEvent& e, bool receiverIsA) {
+Collision2D MakeCollision(Collider2D& receiver, Collider2D& other, const Phys2D::ContactEvent& e,
+                          bool receiverIsA) {
     Collision2D c;
     c.collider = &other;
     c.otherCollider = &receiver;
@@ -109,7 +91,8 @@ Physics2DModule& Physics2DModule::Get() {
     auto& m = Current();
     uint64_t serial = Runtime::Exists() ? Runtime::Current().serial() : 0;
     if (!m || (serial != 0 && m->runtimeSerial_ != serial)) {
-        m.reset(new Physics2DModule());
+        delete m;
+        m = new Physics2DModule();
         m->runtimeSerial_ = serial;
         if (serial != 0)
             Runtime::Current().AddHook(Phase::PHYSICS_STEP, [](float dt) {
@@ -127,9 +110,15 @@ void Physics2DModule::AddBody(Rigidbody2D& rb) {
     Transform& t = rb.transform();
     Phys2D::BodyDef d;
     switch (rb.bodyType_) {
-        case RigidbodyType2D::KINEMATIC: d.type = Phys2D::BodyType::KINEMATIC; break;
-        case RigidbodyType2D::STATIC: d.type = Phys2D::BodyType::STATIC; break;
-        default: d.type = Phys2D::BodyType::DYNAMIC; break;
+        case RigidbodyType2D::KINEMATIC:
+            d.type = Phys2D::BodyType::KINEMATIC;
+            break;
+        case RigidbodyType2D::STATIC:
+            d.type = Phys2D::BodyType::STATIC;
+            break;
+        default:
+            d.type = Phys2D::BodyType::DYNAMIC;
+            break;
     }
     Vec3 p = t.position();
     d.position = {p.x, p.y};
@@ -285,7 +274,8 @@ void Physics2DModule::SyncCollider(Collider2D& c) {
         if (rb && !world_.IsValid(rb->body_)) rb = nullptr;
         Vec3 scale = t.lossyScale();
         const float EPS = 1e-5f;
-        bool sameScale = std::fabs(scale.x - c.builtScale_.x) < EPS && std::fabs(scale.y - c.builtScale_.y) < EPS;
+        bool sameScale =
+            std::fabs(scale.x - c.builtScale_.x) < EPS && std::fabs(scale.y - c.builtScale_.y) < EPS;
         if (rb != c.attached_.get() || !sameScale) {
             BuildCollider(c);
             return;
@@ -307,7 +297,8 @@ void Physics2DModule::SyncCollider(Collider2D& c) {
         }
         c.builtVersion_ = t.version();
     }
-    if (world_.ShapeLayer(c.shape_) != c.gameObject().layer) world_.SetShapeLayer(c.shape_, c.gameObject().layer);
+    if (world_.ShapeLayer(c.shape_) != c.gameObject().layer)
+        world_.SetShapeLayer(c.shape_, c.gameObject().layer);
 }
 
 void Physics2DModule::MakeJoint(DistanceJoint2D& j) {
@@ -404,28 +395,31 @@ void Physics2DModule::Dispatch() {
         Ref<Collider2D> ra(a), rb(b);
         switch (e.kind) {
             case EventKind::TRIGGER_ENTER:
-                Deliver(*a, *b, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*b); });
-                if (ra && rb) Deliver(*b, *a, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*a); });
+                DeliverContact(*a, *b, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*b); });
+                if (ra && rb)
+                    DeliverContact(*b, *a, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*a); });
                 break;
             case EventKind::TRIGGER_STAY:
-                Deliver(*a, *b, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*b); });
-                if (ra && rb) Deliver(*b, *a, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*a); });
+                DeliverContact(*a, *b, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*b); });
+                if (ra && rb)
+                    DeliverContact(*b, *a, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*a); });
                 break;
             case EventKind::TRIGGER_EXIT:
-                Deliver(*a, *b, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*b); });
-                if (ra && rb) Deliver(*b, *a, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*a); });
+                DeliverContact(*a, *b, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*b); });
+                if (ra && rb)
+                    DeliverContact(*b, *a, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*a); });
                 break;
             case EventKind::COLLISION_ENTER:
             case EventKind::COLLISION_EXIT: {
                 const bool enter = e.kind == EventKind::COLLISION_ENTER;
                 const char* what = enter ? "OnCollisionEnter2D" : "OnCollisionExit2D";
                 Collision2D forA = MakeCollision(*a, *b, e, true);
-                Deliver(*a, *b, what, [&](Component& c) {
+                DeliverContact(*a, *b, what, [&](Component& c) {
                     enter ? c.OnCollisionEnter2D(forA) : c.OnCollisionExit2D(forA);
                 });
                 if (!ra || !rb) break;
                 Collision2D forB = MakeCollision(*b, *a, e, false);
-                Deliver(*b, *a, what, [&](Component& c) {
+                DeliverContact(*b, *a, what, [&](Component& c) {
                     enter ? c.OnCollisionEnter2D(forB) : c.OnCollisionExit2D(forB);
                 });
                 break;

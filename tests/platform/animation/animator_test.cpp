@@ -157,7 +157,7 @@ TEST_F(AnimatorTest, EventsReachEveryReceiverAndSurviveDestruction) {
     auto* p2 = g2->AddComponent<EventProbe>();
     p2->destroyOnHit = true;
     auto* a2 = g2->AddComponent<Animator>();
-    a2->SetController(animator->controller() ? Anim::ParseController("x", CONTROLLER, nullptr) : nullptr);
+    a2->SetController(Anim::ParseController("x", CONTROLLER, nullptr));
     a2->Play("Swing");
     Ref<GameObject> ref(g2);
     Run(0.6f);
