@@ -9,6 +9,7 @@
 #include "games/pullthepin/rope_item.h"
 #include "games/pullthepin/sub_char.h"
 #include "platform/engine/engine.h"
+#include "platform/input/event_trigger.h"
 #include "platform/render/trail_renderer.h"
 #include "ui/hand_tutorial_path.h"
 
@@ -17,6 +18,9 @@ namespace PullThePinGame {
 QUARTET_COMPONENT(Game, "PullThePinGame.Game", Engine::Component);
 QUARTET_METHOD(Game, "TriggerPinAction", &Game::TriggerPinAction);
 QUARTET_METHOD(Game, "DismissTutorial", &Game::DismissTutorial);
+QUARTET_EVENT_METHOD(Game, "OnPointerDown", &Game::OnPointerDown);
+QUARTET_EVENT_METHOD(Game, "OnDrag", &Game::OnDrag);
+QUARTET_EVENT_METHOD(Game, "OnPointerUp", &Game::OnPointerUp);
 
 Game* GameItem::GetGame() const { return game.get(); }
 Engine::TrailRenderer* Game::Cutter() const { return cutter.get(); }
@@ -26,6 +30,7 @@ Game::Game() = default;
 Game::~Game() = default;
 
 void Game::Serialize(Engine::Fields& f) {
+    ::BaseGame::Game<Game, GameItem>::Serialize(f);
     f("charactersParent", charactersParent);
     f("pinsParent", pinsParent);
     f("hitFXTemplate", hitFXTemplate);
@@ -39,11 +44,10 @@ void Game::Serialize(Engine::Fields& f) {
     f("footballTemplate", footballTemplate);
     f("boogerTemplate", boogerTemplate);
     f("tutorial", tutorial);
-    f("autoAddItems", autoAddItems);
 }
 
 void Game::OnDestroy() {
-    gameItems.clear();
+    ::BaseGame::Game<Game, GameItem>::OnDestroy();
     characters.clear();
     pins.clear();
 }
@@ -210,10 +214,16 @@ void Game::CheckRopeItemCut(Engine::Vec3 from, Engine::Vec3 to) {
         if (RopeItem* r = ropesItem[i].get()) r->CheckCut(from, to);
 }
 
-void Game::OnPointerDown(Engine::PointerEventData& data) {
-    if (!cutter || !Primary(data)) return;
+Engine::PointerEventData* Game::Primary(Engine::BaseEventData* data) {
+    auto* p = dynamic_cast<Engine::PointerEventData*>(data);
+    return p && p->pointerId <= 0 ? p : nullptr;
+}
+
+void Game::OnPointerDown(Engine::BaseEventData* base) {
+    auto* data = Primary(base);
+    if (!cutter || !data) return;
     isTouchDown = true;
-    Engine::Vec3 p = data.pressWorldPosition();
+    Engine::Vec3 p = data->pressWorldPosition();
     p.z = 0;
     Engine::GameObject& go = cutter->gameObject();
     go.transform().SetPosition(p);
@@ -221,17 +231,18 @@ void Game::OnPointerDown(Engine::PointerEventData& data) {
     if (!go.activeSelf()) go.SetActive(true);
 }
 
-void Game::OnDrag(Engine::PointerEventData& data) {
-    if (!cutter || !Primary(data) || !isTouchDown) return;
-    Engine::Vec3 to = data.worldPosition();
+void Game::OnDrag(Engine::BaseEventData* base) {
+    auto* data = Primary(base);
+    if (!cutter || !data || !isTouchDown) return;
+    Engine::Vec3 to = data->worldPosition();
     to.z = 0;
     Engine::Transform& t = cutter->gameObject().transform();
     CheckRopeItemCut(t.position(), to);
     t.SetPosition(to);
 }
 
-void Game::OnPointerUp(Engine::PointerEventData& data) {
-    if (!cutter || !Primary(data)) return;
+void Game::OnPointerUp(Engine::BaseEventData* base) {
+    if (!cutter || !Primary(base)) return;
     isTouchDown = false;
 }
 

@@ -25,10 +25,7 @@ class Pin;
 class RopeItem;
 class SubChar;
 
-class Game : public ::BaseGame::Game<Game, GameItem>,
-             public Engine::IPointerDownHandler,
-             public Engine::IDragHandler,
-             public Engine::IPointerUpHandler {
+class Game : public ::BaseGame::Game<Game, GameItem> {
 public:
     Game();
     ~Game() override;
@@ -73,10 +70,10 @@ public:
     void GenerateCutter();
     void CheckRopeItemCut(Engine::Vec3 from, Engine::Vec3 to);
 
-    // The swipe surface's pointer events.
-    void OnPointerDown(Engine::PointerEventData& data) override;
-    void OnDrag(Engine::PointerEventData& data) override;
-    void OnPointerUp(Engine::PointerEventData& data) override;
+    // Bound by level data to the pointer events of a surface covering the play area.
+    void OnPointerDown(Engine::BaseEventData* data);
+    void OnDrag(Engine::BaseEventData* data);
+    void OnPointerUp(Engine::BaseEventData* data);
 
     // Inspection.
     int Target() const { return target; }
@@ -107,7 +104,8 @@ private:
     void Throw(::BaseGame::ObjectPool* pool, Engine::Vec3 position, Engine::Vec3 direction, Engine::GameObject* thrower);
     void SpawnSubChar(::BaseGame::ObjectPool* pool, Engine::Vec3 position, Engine::Quat rotation, bool shouldLose);
     void OnSubCharEnd(::BaseGame::ObjectPool* pool, Engine::GameObject* go);
-    static bool Primary(const Engine::PointerEventData& data) { return data.pointerId <= 0; }
+    // The pointer data of a primary pointer (the first touch or a mouse button), else nullptr.
+    static Engine::PointerEventData* Primary(Engine::BaseEventData* data);
 
     std::unique_ptr<::BaseGame::ObjectPool> duckPool, fatGuyPool, hitFXPool, poisonPool, sandwichPool, footballPool,
         boogerPool, explosionPool, smokeFXPool;

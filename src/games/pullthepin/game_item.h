@@ -1,6 +1,6 @@
 #pragma once
 // Base of every item of a pin-pulling level: registered with and driven by the level controller.
-#include "game/base_game.h"
+#include "game/game.h"
 
 namespace PullThePinGame {
 

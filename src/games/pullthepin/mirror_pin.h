@@ -12,10 +12,7 @@ namespace PullThePinGame {
 
 class PinShape;
 
-class MirrorPin : public GameItem,
-                  public Engine::IPointerDownHandler,
-                  public Engine::IPointerUpHandler,
-                  public Engine::IDragHandler {
+class MirrorPin : public GameItem {
 public:
     // While held, the collider grows so that a quick drag keeps hitting it.
     static constexpr float HELD_SIZE = 50.0f;
@@ -24,9 +21,10 @@ public:
     void Awake() override;
     void BeginGame() override;
 
-    void OnPointerDown(Engine::PointerEventData& data) override;
-    void OnPointerUp(Engine::PointerEventData& data) override;
-    void OnDrag(Engine::PointerEventData& data) override;
+    // Bound by level data to the slider's pointer events; only the primary pointer moves it.
+    void OnPointerDown(Engine::BaseEventData* data);
+    void OnPointerUp(Engine::BaseEventData* data);
+    void OnDrag(Engine::BaseEventData* data);
 
     bool IsTouchDown() const { return isTouchDown; }
 

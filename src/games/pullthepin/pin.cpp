@@ -7,6 +7,7 @@
 #include "games/pullthepin/pin_shape.h"
 #include "platform/animation/easing.h"
 #include "platform/engine/engine.h"
+#include "platform/input/event_trigger.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/physics2d.h"
 #include "platform/physics2d/rigidbody2d.h"
@@ -16,7 +17,10 @@ namespace PullThePinGame {
 
 QUARTET_COMPONENT(Pin, "PullThePinGame.Pin", GameItem);
 QUARTET_COMPONENT(CavePin, "PullThePinGame.CavePin", Pin);
-QUARTET_METHOD(Pin, "OnClick", &Pin::OnClick);
+QUARTET_EVENT_METHOD(Pin, "OnPointerDown", &Pin::OnPointerDown);
+QUARTET_EVENT_METHOD(Pin, "OnPointerUp", &Pin::OnPointerUp);
+QUARTET_EVENT_METHOD(Pin, "OnDrag", &Pin::OnDrag);
+QUARTET_EVENT_METHOD(Pin, "OnClick", &Pin::OnClick);
 
 void Pin::Serialize(Engine::Fields& f) {
     f("IsElevator", IsElevator);
@@ -184,7 +188,7 @@ void Pin::UpdateGame(float dt) {
         }
 }
 
-void Pin::OnPointerDown(Engine::PointerEventData& data) {
+void Pin::OnPointerDown(Engine::BaseEventData* base) {
     if (state == STATE::LOCKED) {
         if (auto* snd = SoundSystem::Instance()) snd->PlaySFX(ExSoundIDs::SFX_CLANK);
         if (!shakeHandle.IsRunning() && knot) {
@@ -194,14 +198,17 @@ void Pin::OnPointerDown(Engine::PointerEventData& data) {
             }));
         }
     } else if (state == STATE::ACTIVE) {
+        auto* data = dynamic_cast<Engine::PointerEventData*>(base);
+        if (!data) return;
         isTouchDown = true;
-        startDot = Engine::Vec3::Dot(data.pressWorldPosition(), direction);
+        startDot = Engine::Vec3::Dot(data->pressWorldPosition(), direction);
     }
 }
 
-void Pin::OnDrag(Engine::PointerEventData& data) {
-    if (state != STATE::ACTIVE || !isTouchDown) return;
-    float d = Engine::Vec3::Dot(data.worldPosition(), direction) - startDot;
+void Pin::OnDrag(Engine::BaseEventData* base) {
+    auto* data = dynamic_cast<Engine::PointerEventData*>(base);
+    if (!data || state != STATE::ACTIVE || !isTouchDown) return;
+    float d = Engine::Vec3::Dot(data->worldPosition(), direction) - startDot;
     nextDot = d;
     if (d <= 0) return;
     MoveBody(defaultPos + direction * d);
@@ -213,7 +220,7 @@ void Pin::OnDrag(Engine::PointerEventData& data) {
     }
 }
 
-void Pin::OnPointerUp(Engine::PointerEventData&) {
+void Pin::OnPointerUp(Engine::BaseEventData*) {
     if (state != STATE::ACTIVE || !isTouchDown) return;
     isTouchDown = false;
     if (HasBlockedTarget()) return;
@@ -221,7 +228,7 @@ void Pin::OnPointerUp(Engine::PointerEventData&) {
     SetState(STATE::RUNNING);
 }
 
-void Pin::OnClick() {
+void Pin::OnClick(Engine::BaseEventData*) {
     if (state != STATE::ACTIVE) return;
     if (HasBlockedTarget()) {
         MoveBody(defaultPos + direction * blockedDistance);

@@ -19,11 +19,9 @@ namespace PullThePinGame {
 
 class PinShape;
 
-class Pin : public GameItem,
-            public Engine::IPointerDownHandler,
-            public Engine::IPointerUpHandler,
-            public Engine::IDragHandler,
-            public Engine::IPointerClickHandler {
+// Level data binds the pin collider's pointer events (an event trigger) to OnPointerDown, OnDrag,
+// OnPointerUp and OnClick; any pointer pulls a pin.
+class Pin : public GameItem {
 public:
     enum class STATE : int { NONE = -1, ACTIVE = 0, LOCKED = 1, DONE = 2, RUNNING = 3, GO_BACK = 4, SWITCH_DIR = 5 };
 
@@ -43,11 +41,11 @@ public:
     void TriggerUnlocked();
     void TriggerLocked() {}
 
-    void OnPointerDown(Engine::PointerEventData& data) override;
-    void OnPointerUp(Engine::PointerEventData& data) override;
-    void OnDrag(Engine::PointerEventData& data) override;
-    void OnPointerClick(Engine::PointerEventData&) override { OnClick(); }
-    void OnClick();
+    // Each takes the generic event data and uses it only when it is pointer data.
+    void OnPointerDown(Engine::BaseEventData* data);
+    void OnPointerUp(Engine::BaseEventData* data);
+    void OnDrag(Engine::BaseEventData* data);
+    void OnClick(Engine::BaseEventData* data = nullptr);
 
     STATE GetState() const { return state; }
     Engine::Vec3 DefaultPos() const { return defaultPos; }
