@@ -20,6 +20,9 @@ void Character::OnTriggerEnter2D(Engine::Collider2D& other) {
     if (layer == deadZoneLayer) {
         TriggerHitDeadZone();
     } else if (layer == characterLayer || layer == girlCharacterLayer) {
+        // A character already taken out of play (won, caught or dead: on "Ghost") meets no one any more,
+        // even through contacts found in the same physics step as the change.
+        if (gameObject().layer == Engine::Layers::NameToLayer(GHOST_LAYER)) return;
         Character* c = go.GetComponentInParent<Character>();
         if (c && c != this) TriggerHitOtherCharacter(c);
     } else if (layer == safeAreaLayer) {

@@ -52,9 +52,9 @@ void Game::OnDestroy() {
     pins.clear();
 }
 
-std::unique_ptr<::BaseGame::ObjectPool> Game::MakePool(const Engine::TemplateRef& t) {
+std::unique_ptr<ObjectPool> Game::MakePool(const Engine::TemplateRef& t) {
     if (!t) return nullptr;
-    return std::make_unique<::BaseGame::ObjectPool>(t, 1, &transform());
+    return std::make_unique<ObjectPool>(t, 1, &transform());
 }
 
 void Game::BeginGame(bool isRefresh) {
@@ -117,15 +117,15 @@ void Game::SetCharacterParent(Engine::Transform* character) {
 
 // ---- effects --------------------------------------------------------------------------------------------
 
-void Game::PlayFX(::BaseGame::ObjectPool* pool, Engine::Vec3 position) {
+void Game::PlayFX(ObjectPool* pool, Engine::Vec3 position) {
     if (!pool) return;
     Engine::GameObject* go = pool->Get();
     if (!go) return;
     go->transform().SetPosition(position);
     go->SetActive(true);
-    auto* life = go->GetComponent<::BaseGame::ParticleLifeCheck>();
+    auto* life = go->GetComponent<ParticleLifeCheck>();
     if (!life) return;
-    life->ItemStoppedCallback = [pool](Engine::GameObject* g) { pool->Deactive(g); };
+    life->ItemStoppedCallback = [pool](Engine::GameObject& g) { pool->Deactive(&g); };
     life->Play();
 }
 
@@ -143,7 +143,7 @@ void Game::InitializeBoogerPool() { if (!boogerPool) boogerPool = MakePool(booge
 
 // ---- projectiles ----------------------------------------------------------------------------------------
 
-void Game::Throw(::BaseGame::ObjectPool* pool, Engine::Vec3 position, Engine::Vec3 direction,
+void Game::Throw(ObjectPool* pool, Engine::Vec3 position, Engine::Vec3 direction,
                  Engine::GameObject* thrower) {
     if (!pool) return;
     Bullet* bullet = pool->Get<Bullet>();
@@ -168,7 +168,7 @@ void Game::ThrowFootball(Engine::Vec3 p, Engine::Vec3 d, Engine::GameObject* t) 
 
 // ---- transformations ------------------------------------------------------------------------------------
 
-void Game::SpawnSubChar(::BaseGame::ObjectPool* pool, Engine::Vec3 position, Engine::Quat rotation, bool lose) {
+void Game::SpawnSubChar(ObjectPool* pool, Engine::Vec3 position, Engine::Quat rotation, bool lose) {
     if (!pool) return;
     SubChar* sub = pool->Get<SubChar>();
     if (!sub) return;
@@ -183,7 +183,7 @@ void Game::SpawnSubChar(::BaseGame::ObjectPool* pool, Engine::Vec3 position, Eng
     if (sub->emoji) sub->emoji->TriggerEmoji(EmojiHandler::EMOJI::SAD);
 }
 
-void Game::OnSubCharEnd(::BaseGame::ObjectPool* pool, Engine::GameObject* go) {
+void Game::OnSubCharEnd(ObjectPool* pool, Engine::GameObject* go) {
     pool->Deactive(go);
     if (shouldLose) SetLose();
 }

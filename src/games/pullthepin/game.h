@@ -10,9 +10,7 @@
 #include "platform/engine/resources.h"
 #include "platform/input/pointer_event.h"
 
-namespace BaseGame {
 class ObjectPool;
-}
 namespace Engine {
 class TrailRenderer;
 }
@@ -85,9 +83,9 @@ public:
     Engine::TrailRenderer* Cutter() const;
     const std::vector<Engine::Ref<RopeItem>>& Ropes() const { return ropesItem; }
     HandTutorialPath* Tutorial() const;
-    ::BaseGame::ObjectPool* HitPool() const { return hitFXPool.get(); }
-    ::BaseGame::ObjectPool* SmokePool() const { return smokeFXPool.get(); }
-    ::BaseGame::ObjectPool* DuckPool() const { return duckPool.get(); }
+    ObjectPool* HitPool() const { return hitFXPool.get(); }
+    ObjectPool* SmokePool() const { return smokeFXPool.get(); }
+    ObjectPool* DuckPool() const { return duckPool.get(); }
 
     // Scene data.
     Engine::Ref<Engine::Transform> charactersParent, pinsParent;
@@ -99,15 +97,15 @@ public:
 
 private:
     void CountTarget();
-    std::unique_ptr<::BaseGame::ObjectPool> MakePool(const Engine::TemplateRef& t);
-    void PlayFX(::BaseGame::ObjectPool* pool, Engine::Vec3 position);
-    void Throw(::BaseGame::ObjectPool* pool, Engine::Vec3 position, Engine::Vec3 direction, Engine::GameObject* thrower);
-    void SpawnSubChar(::BaseGame::ObjectPool* pool, Engine::Vec3 position, Engine::Quat rotation, bool shouldLose);
-    void OnSubCharEnd(::BaseGame::ObjectPool* pool, Engine::GameObject* go);
+    std::unique_ptr<ObjectPool> MakePool(const Engine::TemplateRef& t);
+    void PlayFX(ObjectPool* pool, Engine::Vec3 position);
+    void Throw(ObjectPool* pool, Engine::Vec3 position, Engine::Vec3 direction, Engine::GameObject* thrower);
+    void SpawnSubChar(ObjectPool* pool, Engine::Vec3 position, Engine::Quat rotation, bool shouldLose);
+    void OnSubCharEnd(ObjectPool* pool, Engine::GameObject* go);
     // The pointer data of a primary pointer (the first touch or a mouse button), else nullptr.
     static Engine::PointerEventData* Primary(Engine::BaseEventData* data);
 
-    std::unique_ptr<::BaseGame::ObjectPool> duckPool, fatGuyPool, hitFXPool, poisonPool, sandwichPool, footballPool,
+    std::unique_ptr<ObjectPool> duckPool, fatGuyPool, hitFXPool, poisonPool, sandwichPool, footballPool,
         boogerPool, explosionPool, smokeFXPool;
     std::vector<Engine::Ref<Character>> characters;
     std::vector<Engine::Ref<Pin>> pins;
