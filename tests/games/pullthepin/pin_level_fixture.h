@@ -51,7 +51,7 @@ inline json Person(const std::string& id, const std::string& type, float x, floa
                 {"position", {x, y + 0.5f, 0}},
                 {"components", json::array({Comp("Engine.Rigidbody2D", {{"freezeRotation", true}}),
                                             Comp("Engine.BoxCollider2D", {{"size", {0.6, 1.0}}, {"friction", 0.0}}),
-                                            Comp("Engine.BoxCollider2D", {{"size", {0.8, 1.0}}, {"isTrigger", true}}),
+                                            Comp("Engine.BoxCollider2D", {{"size", {0.8, 1.4}}, {"isTrigger", true}}),
                                             Comp(type, fields)})},
                 {"children", json::array({json{{"name", "L"}, {"position", {-0.55, 0.1, 0}}},
                                           json{{"name", "R"}, {"position", {0.55, 0.1, 0}}},
