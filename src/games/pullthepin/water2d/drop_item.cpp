@@ -21,11 +21,12 @@ void DropItem::Awake() {
 }
 
 void DropItem::OnCollisionEnter2D(Engine::Collision2D& collision) {
-    if (dropType == DROP_TYPE::GAS || !collision.collider) return;
+    // A burned drop is already gone: it takes no second drop with it (drop for drop).
+    if (dropType == DROP_TYPE::GAS || isBurned || !collision.collider) return;
     Engine::GameObject& other = collision.collider->gameObject();
     if (other.layer != waterLayer && other.layer != paperLayer) return;
     DropItem* drop = other.GetComponent<DropItem>();
-    if (!drop || drop == this || drop->dropType == dropType) return;
+    if (!drop || drop == this || drop->isBurned || drop->dropType == dropType) return;
     // Gas drops never take part, whichever side reports the contact.
     if (drop->dropType == DROP_TYPE::GAS) return;
     SelfBurned();
