@@ -259,7 +259,12 @@ bool Character::IsDead() const {
 
 void Character::SetLayerOfObject(const char* layerName) {
     int l = Engine::Layers::NameToLayer(layerName);
-    if (l >= 0) gameObject().layer = l;
+    if (l < 0) return;
+    // A character's colliders may sit on child objects; all of them leave play together.
+    gameObject().VisitTree(true, [l](Engine::GameObject& g) {
+        g.layer = l;
+        return true;
+    });
 }
 
 void Character::ForceRayCastBothSide() {

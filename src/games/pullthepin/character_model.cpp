@@ -18,6 +18,13 @@ void CharacterModel::Serialize(Engine::Fields& f) {
     f("bodyMaterials", bodyMaterials);
     f("rightHandPoint", rightHandPoint);
     f("leftHandPoint", leftHandPoint);
+    f("animationFace", animationFace);
+}
+
+void CharacterModel::LateUpdate() {
+    if (animationFace == appliedAnimationFace) return;
+    appliedAnimationFace = animationFace;
+    if (animationFace >= 0 && animationFace <= static_cast<int>(FaceID::FIRE)) SetFace(static_cast<FaceID>(animationFace));
 }
 
 void CharacterModel::Awake() {

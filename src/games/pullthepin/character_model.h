@@ -21,6 +21,7 @@ class CharacterModel : public Engine::Component {
 public:
     void Serialize(Engine::Fields& f) override;
     void Awake() override;
+    void LateUpdate() override;
 
     // Puts the face of `f` on (and the burnt body for FIRE); returns the face picture put in place.
     Engine::Sprite* SetFace(FaceID f);
@@ -39,6 +40,12 @@ public:
     std::vector<Engine::Color> bodyMaterials;    // [0] normal, [1] burnt
     Engine::Ref<Engine::Transform> rightHandPoint, leftHandPoint;
     FaceID curFace = FaceID::NORMAL;
+    // Set by animation key frames (a FaceID, or -1): a new value puts that face on once, so clips can show
+    // joy or pain while the code's own SetFace calls still win between them.
+    int animationFace = -1;
+
+private:
+    int appliedAnimationFace = -1;
 };
 
 }  // namespace PullThePinGame
