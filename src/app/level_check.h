@@ -1,0 +1,41 @@
+#pragma once
+// Plays a level's scripted solution and failing scripts headless, each in a fresh engine, and reports how
+// each run ended. The level checker and the test suite use it.
+#include <string>
+#include <vector>
+
+#include "platform/render/image.h"
+
+namespace Quartet {
+
+struct LevelRun {
+    std::string script;  // file name
+    bool shouldWin = true;
+    bool ended = false, won = false;
+    double seconds = 0;
+    std::string error;
+    bool ok() const { return error.empty() && ended && won == shouldWin; }
+};
+
+struct LevelReport {
+    std::string level;
+    bool hasSolution = false;
+    std::vector<LevelRun> runs;  // the solution first, then the failing scripts in name order
+    Engine::Gfx::Image firstFrame, lastFrame;  // of the solution, when frames were asked for
+    bool ok() const;
+};
+
+class LevelCheck {
+public:
+    static constexpr float MAX_SECONDS = 60.0f;
+
+    // The build's scene list (in order).
+    static std::vector<std::string> BuildLevels(const std::string& assets);
+    // The scripts of a level under assets/Levels: NAME.solution.json and NAME.fail.json, NAME.fail2.json, ...
+    static LevelReport Check(const std::string& assets, const std::string& level, bool frames);
+    // One run of one script.
+    static LevelRun Play(const std::string& assets, const std::string& level, const std::string& scriptPath,
+                         bool shouldWin, Engine::Gfx::Image* first, Engine::Gfx::Image* last);
+};
+
+}  // namespace Quartet

@@ -1,0 +1,45 @@
+// Every shipped pin-pulling level: listed in the build after the boot scene, won by its scripted solution
+// and lost by each of its failing scripts, played headless as the level checker plays them.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+
+#include "app/level_check.h"
+
+namespace {
+
+const std::string ASSETS = std::string(QUARTET_SOURCE_DIR) + "/assets";
+
+std::vector<std::string> ShippedLevels() {
+    std::ifstream in(ASSETS + "/Levels/levels.json");
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    std::vector<std::string> out;
+    if (j.is_object() && j["levels"].is_array())
+        for (auto& n : j["levels"]) out.push_back(n.get<std::string>());
+    return out;
+}
+
+TEST(ShippedLevels, AreInTheBuildAfterBootAndEachIsARealPuzzle) {
+    auto levels = ShippedLevels();
+    ASSERT_GE(levels.size(), 12u);
+    auto build = Quartet::LevelCheck::BuildLevels(ASSETS);
+    ASSERT_FALSE(build.empty());
+    EXPECT_EQ(build.front(), "Boot");
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level);
+        EXPECT_NE(std::find(build.begin(), build.end(), level), build.end());
+        Quartet::LevelReport r = Quartet::LevelCheck::Check(ASSETS, level, false);
+        ASSERT_TRUE(r.hasSolution);
+        ASSERT_GE(r.runs.size(), 2u) << "a level needs a failing script";
+        for (const auto& run : r.runs) {
+            SCOPED_TRACE(run.script);
+            EXPECT_TRUE(run.error.empty()) << run.error;
+            EXPECT_TRUE(run.ended);
+            EXPECT_EQ(run.won, run.shouldWin);
+        }
+    }
+}
+
+}  // namespace
