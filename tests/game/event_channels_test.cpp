@@ -95,8 +95,8 @@ TEST_F(EventChannelTest, ListenersMayLeaveDuringARaiseWithoutOthersBeingSkippedO
         BoolEvent* channel = Asset<BoolEvent>(assetName, "BoolEvent");
         std::vector<BoolEventListener*> ls;
         std::vector<int> called;
-        for (int i = 0; i < 4; ++i) {
-            auto* go = Engine::GameObject::Create("L" + std::to_string(i));
+        for (const char* name : {"L0", "L1", "L2", "L3"}) {
+            auto* go = Engine::GameObject::Create(name);
             auto* l = go->AddComponent<BoolEventListener>();
             l->Event = channel;
             channel->RegisterListener(l);
