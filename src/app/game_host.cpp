@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
+#include "platform/input/input_script.h"
 #include "platform/net/service_hooks.h"
 #include "platform/phone/phone_services.h"
 #include "platform/render/backend.h"
@@ -37,8 +39,30 @@ std::unique_ptr<Engine::Gfx::RenderBackend> MakeBackend(const HostOptions& o, bo
     return Engine::Gfx::CreateNullBackend();
 }
 
+// Fingers get pointer ids from 0 in the order they touch; a lifted finger's id is free for the next one.
+struct FingerIds {
+    std::vector<SDL_FingerID> slots;
+    int Down(SDL_FingerID f) {
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i] == -1) {
+                slots[i] = f;
+                return static_cast<int>(i);
+            }
+        slots.push_back(f);
+        return static_cast<int>(slots.size()) - 1;
+    }
+    int Find(SDL_FingerID f) const {
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i] == f) return static_cast<int>(i);
+        return -1;
+    }
+    void Up(int id) {
+        if (id >= 0 && id < static_cast<int>(slots.size())) slots[id] = -1;
+    }
+};
+
 // Turns window events into pointer, key, focus and quit events. Returns false when the window closed.
-bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& backend) {
+bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& backend, FingerIds& fingers) {
     auto* window = dynamic_cast<Engine::Gfx::WindowBackend*>(&backend);
     auto& input = Engine::EventSystem::Current();
     auto toScreen = [&](int wx, int wy) {
@@ -47,10 +71,29 @@ bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& back
         // Screen points have their origin at the bottom left.
         return Engine::Vec2{fx, static_cast<float>(Engine::Screen::height()) - fy};
     };
+    // Touch positions arrive as fractions of the window.
+    auto fingerToScreen = [&](float nx, float ny) {
+        int w = 0, h = 0;
+        if (window) window->GetWindowSize(w, h);
+        return toScreen(static_cast<int>(nx * w), static_cast<int>(ny * h));
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: return false;
+            case SDL_FINGERDOWN:
+                input.PointerDown(fingers.Down(e.tfinger.fingerId), fingerToScreen(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (int id = fingers.Find(e.tfinger.fingerId); id >= 0)
+                    input.PointerMove(id, fingerToScreen(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (int id = fingers.Find(e.tfinger.fingerId); id >= 0) {
+                    input.PointerUp(id, fingerToScreen(e.tfinger.x, e.tfinger.y));
+                    fingers.Up(id);
+                }
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     input.PointerDown(-1, toScreen(e.button.x, e.button.y));
@@ -63,8 +106,11 @@ bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& back
                 if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(-1, toScreen(e.motion.x, e.motion.y));
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                // Escape is the desktop's Back: both close the topmost dialog.
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                     input.KeyDown(Engine::Key::ESCAPE);
+                    input.KeyDown(Engine::Key::BACK);
+                }
                 else if (e.key.keysym.sym == SDLK_F11 && window)
                     window->ToggleFullscreen();
                 else if (e.key.keysym.sym == SDLK_RETURN)
@@ -127,6 +173,20 @@ int RunGame(const HostOptions& o) {
         return 1;
     }
 
+    // Scripted play starts with the level: the script's clock counts from the first frame.
+    std::unique_ptr<Engine::ScriptPlayer> script;
+    if (!o.script.empty()) {
+        Engine::InputScript s;
+        std::string error;
+        if (!Engine::InputScript::Load(o.script, s, &error)) {
+            std::fprintf(stderr, "Cannot play the script: %s\n", error.c_str());
+            return 1;
+        }
+        for (const std::string& w : s.Mismatches(Engine::Application::version, o.level.empty() ? "Boot" : o.level))
+            std::fprintf(stderr, "Warning: %s\n", w.c_str());
+        script = std::make_unique<Engine::ScriptPlayer>(std::move(s));
+    }
+
     const float frameTime = ro.headlessFrameTime;
     int frames = o.frames;
     if (o.seconds >= 0) {
@@ -137,9 +197,10 @@ int RunGame(const HostOptions& o) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    FingerIds fingers;
     for (int i = 0; (frames < 0 || i < frames) && !runtime.quitRequested(); ++i) {
         if (windowed) {
-            if (!PumpWindowEvents(runtime, render.backend())) break;
+            if (!PumpWindowEvents(runtime, render.backend(), fingers)) break;
             auto now = Clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -152,6 +213,7 @@ int RunGame(const HostOptions& o) {
             runtime.Step();
         }
     }
+    script.reset();
     runtime.Quit();
     Engine::Prefs::Save();
     if (!o.screenshot.empty()) {
