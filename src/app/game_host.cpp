@@ -80,7 +80,8 @@ bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& back
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_FINGERDOWN:
                 input.PointerDown(fingers.Down(e.tfinger.fingerId), fingerToScreen(e.tfinger.x, e.tfinger.y));
                 break;
@@ -103,22 +104,24 @@ bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& back
                     input.PointerUp(-1, toScreen(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(-1, toScreen(e.motion.x, e.motion.y));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    input.PointerMove(-1, toScreen(e.motion.x, e.motion.y));
                 break;
             case SDL_KEYDOWN:
                 // Escape is the desktop's Back: both close the topmost dialog.
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                     input.KeyDown(Engine::Key::ESCAPE);
                     input.KeyDown(Engine::Key::BACK);
-                }
-                else if (e.key.keysym.sym == SDLK_F11 && window)
+                } else if (e.key.keysym.sym == SDLK_F11 && window)
                     window->ToggleFullscreen();
                 else if (e.key.keysym.sym == SDLK_RETURN)
                     input.KeyDown(Engine::Key::ENTER);
                 else if (e.key.keysym.sym == SDLK_BACKSPACE)
                     input.KeyDown(Engine::Key::BACKSPACE);
                 break;
-            case SDL_TEXTINPUT: input.TextInput(e.text.text); break;
+            case SDL_TEXTINPUT:
+                input.TextInput(e.text.text);
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -129,12 +132,18 @@ bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& back
                         runtime.SetPaused(false);
                         runtime.SetFocused(true);
                         break;
-                    case SDL_WINDOWEVENT_MINIMIZED: runtime.SetPaused(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: runtime.SetPaused(false); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        runtime.SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        runtime.SetPaused(false);
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;
@@ -182,7 +191,8 @@ int RunGame(const HostOptions& o) {
             std::fprintf(stderr, "Cannot play the script: %s\n", error.c_str());
             return 1;
         }
-        for (const std::string& w : s.Mismatches(Engine::Application::version, o.level.empty() ? "Boot" : o.level))
+        for (const std::string& w :
+             s.Mismatches(Engine::Application::version, o.level.empty() ? "Boot" : o.level))
             std::fprintf(stderr, "Warning: %s\n", w.c_str());
         script = std::make_unique<Engine::ScriptPlayer>(std::move(s));
     }
@@ -193,7 +203,8 @@ int RunGame(const HostOptions& o) {
         int bySeconds = std::max(1, static_cast<int>(o.seconds / frameTime + 0.5f));
         frames = frames < 0 ? bySeconds : std::min(frames, bySeconds);
     }
-    if (!windowed && frames < 0) frames = 600;  // a headless run without a limit stops after 10 s of game time
+    if (!windowed && frames < 0)
+        frames = 600;  // a headless run without a limit stops after 10 s of game time
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -7,7 +7,10 @@
 
 namespace Engine {
 
-class PointerDragMover : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+class PointerDragMover : public Component,
+                         public IPointerDownHandler,
+                         public IDragHandler,
+                         public IPointerUpHandler {
 public:
     bool limit = false;
     Vec2 minPosition{-1e9f, -1e9f};

@@ -27,7 +27,9 @@ TEST_F(EngineTest, SandboxPlaysByScriptAndDraws) {
     std::string error;
     ASSERT_TRUE(InputScript::Parse(R"({"level": "Sandbox", "actions": [
         {"t": 0.2, "press": [1.2, 0.6]}, {"t": 0.3, "drag": [0.2, -0.4], "duration": 0.3}, {"t": 0.8, "release": true},
-        {"t": 1.0, "tap": "PlayButton"}]})", s, &error)) << error;
+        {"t": 1.0, "tap": "PlayButton"}]})",
+                                   s, &error))
+        << error;
     EXPECT_TRUE(s.Mismatches("", "Sandbox").empty());
     int clicks = 0;
     FindObjectOfType<Button>()->onClick.AddListener([&] { ++clicks; });
