@@ -2,11 +2,11 @@
 
 #include "core/logger.h"
 #include "localization/localization.h"
+#include "localization/text_table.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/registry.h"
 #include "platform/text/text_label.h"
-#include "localization/text_table.h"
 #include "platform/text/utf8.h"
 
 QUARTET_COMPONENT(Quorbel::AutoLoadLocalization, "AutoLoadLocalization", Engine::Component);
@@ -64,7 +64,8 @@ void CalculatorQuestionLocalization::Serialize(Engine::Fields& f) {
 }
 
 std::string CalculatorQuestionLocalization::CurrentText() const {
-    return FormatText(Localization::GetTextWithID(String_ID), {std::to_string(result), std::to_string(steps)});
+    return FormatText(Localization::GetTextWithID(String_ID),
+                      {std::to_string(result), std::to_string(steps)});
 }
 
 }  // namespace Quorbel

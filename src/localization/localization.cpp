@@ -35,8 +35,8 @@ std::vector<Listener>& Listeners() {
 
 // Reads a shipped file below the streaming-assets folder without blocking the frame; "" when it is missing.
 Engine::Co ReadingStreamingAsset(std::string relativePath, std::string* out) {
-    auto request = Engine::WebRequest::Get(Engine::FileUrl(Engine::Application::streamingAssetsPath() + "/" +
-                                                           relativePath));
+    auto request = Engine::WebRequest::Get(
+        Engine::FileUrl(Engine::Application::streamingAssetsPath() + "/" + relativePath));
     request->Send();
     co_await Engine::WaitUntil([&] { return request->isDone(); });
     *out = request->result() == Engine::WebRequest::Result::SUCCESS ? request->text() : std::string();
@@ -64,7 +64,8 @@ void Localization::Initialize() {
     LoadLanguage(language, true);
 }
 
-void Localization::LoadLanguage(const std::string& language, bool forceLoad, std::function<void()> callbackDone) {
+void Localization::LoadLanguage(const std::string& language, bool forceLoad,
+                                std::function<void()> callbackDone) {
     if (language == curLanguage && !forceLoad) {
         if (callbackDone) callbackDone();
         return;
@@ -111,7 +112,8 @@ bool Localization::IsLoading() const {
 }
 
 Engine::Co Localization::LoadingLanguage(std::string language) {
-    if (curLanguageInfo && LanguageCodes::UsesBundleFont(language)) co_await LoadingFontBundle(curLanguageInfo);
+    if (curLanguageInfo && LanguageCodes::UsesBundleFont(language))
+        co_await LoadingFontBundle(curLanguageInfo);
 
     std::string content;
     co_await ReadingStreamingAsset("Localizations/" + language + ".txt", &content);
@@ -186,7 +188,8 @@ void Localization::DispatchLanguageChanged() {
     std::vector<int> ids;
     for (const auto& l : listeners) ids.push_back(l.id);
     for (int id : ids) {
-        auto it = std::find_if(listeners.begin(), listeners.end(), [id](const Listener& l) { return l.id == id; });
+        auto it =
+            std::find_if(listeners.begin(), listeners.end(), [id](const Listener& l) { return l.id == id; });
         if (it == listeners.end() || !it->owner) continue;
         auto refresh = it->refresh;
         refresh();

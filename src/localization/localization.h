@@ -56,7 +56,8 @@ public:
     bool IsLoading() const;
 
     // Language-changed notification for localized labels: each listener is held with its (required) owner
-    // component and dropped once that is destroyed. The language screen raises it after a switch has completed.
+    // component and dropped once that is destroyed. The language screen raises it after a switch has
+    // completed.
     static int AddLanguageChangedListener(Engine::Component* owner, std::function<void()> refresh);
     static void RemoveLanguageChangedListener(int id);
     static void DispatchLanguageChanged();

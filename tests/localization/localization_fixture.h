@@ -70,7 +70,8 @@ protected:
 
     // Runs frames until the switch in progress has completed.
     void FinishLoading(Localization& localization) {
-        ASSERT_TRUE(runtime->RunUntil([&] { return !localization.IsLoading(); }, 600)) << "loading never ended";
+        ASSERT_TRUE(runtime->RunUntil([&] { return !localization.IsLoading(); }, 600))
+            << "loading never ended";
     }
 
     void Initialize(Localization& localization) {

@@ -19,7 +19,8 @@ using Engine::LogLevel;
 
 std::string ShippedText(const std::string& code, const std::string& id) {
     TextTable table;
-    std::ifstream in(std::string(QUARTET_SOURCE_DIR) + "/assets/StreamingAssets/Localizations/" + code + ".txt");
+    std::ifstream in(std::string(QUARTET_SOURCE_DIR) + "/assets/StreamingAssets/Localizations/" + code +
+                     ".txt");
     std::stringstream content;
     content << in.rdbuf();
     ParseTextTable(content.str(), table);
@@ -42,8 +43,10 @@ TEST_F(LocalizationTest, StartsInTheStoredChoiceElseTheDesktopLanguage) {
         SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " / " + c.locale);
         RestartRuntime();
         Engine::InstallServiceHooks(*runtime);
-        if (c.stored) OfflineData::SetString("LANGUAGE", c.stored);
-        else OfflineData::ClearKey("LANGUAGE");
+        if (c.stored)
+            OfflineData::SetString("LANGUAGE", c.stored);
+        else
+            OfflineData::ClearKey("LANGUAGE");
         SetDesktopLocale(c.locale);
         Localization& localization = Boot();
         Engine::Log::Capture log;
@@ -52,7 +55,8 @@ TEST_F(LocalizationTest, StartsInTheStoredChoiceElseTheDesktopLanguage) {
         ASSERT_NE(localization.CurrentLanguageInfo(), nullptr);
         EXPECT_EQ(localization.CurrentLanguageInfo()->Name, c.language);
         EXPECT_EQ(OfflineData::GetString("LANGUAGE"), c.language) << "the start language is stored";
-        EXPECT_EQ(log.Count("[Localization]Language IT has not supported yet", LogLevel::ERROR), c.error ? 1 : 0);
+        EXPECT_EQ(log.Count("[Localization]Language IT has not supported yet", LogLevel::ERROR),
+                  c.error ? 1 : 0);
         EXPECT_EQ(Localization::GetTextWithID("UI_CLOSE"),
                   Engine::Text::ShapeArabic(ShippedText(c.language, "UI_CLOSE")));
         EXPECT_EQ(Localization::GetTextWithID("NO_SUCH_TEXT"), "NO_SUCH_TEXT");
@@ -88,14 +92,16 @@ TEST_F(LocalizationTest, SwitchingLoadsBundleFontsAndReleasesThemOnTheNextSwitch
     EXPECT_FALSE(called);
     FinishLoading(localization);
     EXPECT_TRUE(called);
-    EXPECT_EQ(textInCallback, ShippedText("JA", "UI_CLOSE")) << "the callback runs with the new texts in place";
+    EXPECT_EQ(textInCallback, ShippedText("JA", "UI_CLOSE"))
+        << "the callback runs with the new texts in place";
     EXPECT_EQ(Engine::Text::ToLowerAscii(ja->RegularFont ? ja->RegularFont->name() : ""),
               Engine::Text::ToLowerAscii(ja->fontPath));
     ASSERT_TRUE(ja->RegularFont && ja->RegularMaterial && ja->OutlineMaterial);
     EXPECT_EQ(ja->RegularMaterial, ja->RegularFont->material);
     EXPECT_GT(ja->OutlineMaterial->outlineWidth, 0.0f);
     ASSERT_EQ(ja->RegularFont->fallbackFonts.size(), 1u);
-    EXPECT_EQ(ja->RegularFont->fallbackFonts[0], en->RegularFont) << "digits and Latin come from the English font";
+    EXPECT_EQ(ja->RegularFont->fallbackFonts[0], en->RegularFont)
+        << "digits and Latin come from the English font";
     std::shared_ptr<Engine::Text::FontBundle> jaBundle = localization.FontBundle();
     ASSERT_NE(jaBundle, nullptr);
     EXPECT_TRUE(jaBundle->isLoaded());
@@ -107,7 +113,8 @@ TEST_F(LocalizationTest, SwitchingLoadsBundleFontsAndReleasesThemOnTheNextSwitch
     EXPECT_FALSE(jaBundle->isLoaded());
     EXPECT_EQ(localization.FontBundle(), nullptr);
     EXPECT_FALSE(ja->RegularFont || ja->RegularMaterial || ja->OutlineMaterial);
-    EXPECT_TRUE(fr->RegularFont && fr->RegularMaterial && fr->OutlineMaterial) << "direct fonts are never released";
+    EXPECT_TRUE(fr->RegularFont && fr->RegularMaterial && fr->OutlineMaterial)
+        << "direct fonts are never released";
     EXPECT_TRUE(inUse->HasGlyph(U'レ'));
     EXPECT_EQ(Localization::GetTextWithID("UI_CLOSE"), "Fermer");
 
@@ -166,15 +173,18 @@ TEST_F(LocalizationTest, ArabicIsShapedOnEveryLookupWhileTheTableStaysLogical) {
     EXPECT_EQ(Localization::GetTextWithID("NO_SUCH_TEXT"), "NO_SUCH_TEXT");
 
     Switch(localization, "DE");
-    EXPECT_EQ(Localization::GetTextWithID("UI_CLOSE"), ShippedText("DE", "UI_CLOSE")) << "no shaping outside Arabic";
+    EXPECT_EQ(Localization::GetTextWithID("UI_CLOSE"), ShippedText("DE", "UI_CLOSE"))
+        << "no shaping outside Arabic";
 }
 
 TEST_F(LocalizationTest, ASwitchDuringAnotherReplacesItAndEveryCallbackRunsAfterTheLastTexts) {
     Localization& localization = Boot();
     Initialize(localization);
     std::vector<std::string> seen;
-    localization.LoadLanguage("JA", false, [&] { seen.push_back("JA:" + Localization::GetTextWithID("UI_CLOSE")); });
-    localization.LoadLanguage("FR", false, [&] { seen.push_back("FR:" + Localization::GetTextWithID("UI_CLOSE")); });
+    localization.LoadLanguage("JA", false,
+                              [&] { seen.push_back("JA:" + Localization::GetTextWithID("UI_CLOSE")); });
+    localization.LoadLanguage("FR", false,
+                              [&] { seen.push_back("FR:" + Localization::GetTextWithID("UI_CLOSE")); });
     FinishLoading(localization);
     runtime->StepFrames(5);
     EXPECT_EQ(seen, (std::vector<std::string>{"JA:Fermer", "FR:Fermer"}));
@@ -195,7 +205,8 @@ TEST_F(LocalizationTest, TableFilesAreReadAsWrittenAndAMissingFileKeepsTheOldTab
     Localization& localization = Boot();
     Engine::Log::Capture log;
     Initialize(localization);
-    EXPECT_EQ(Localization::GetTextWithID("HELLO"), "Hello\nthere") << "first line wins; text ends at the second bar";
+    EXPECT_EQ(Localization::GetTextWithID("HELLO"), "Hello\nthere")
+        << "first line wins; text ends at the second bar";
     EXPECT_EQ(Localization::GetTextWithID("BYE"), "Bye\r") << "a carriage return stays";
     EXPECT_EQ(log.Count("[Localization]BROKEN LINE\r-", LogLevel::ERROR), 1);
     EXPECT_EQ(log.Count("", LogLevel::ERROR), 1);
