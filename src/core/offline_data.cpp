@@ -5,10 +5,9 @@
 
 namespace Quorbel {
 
-using Engine::Prefs;
-
 int32_t OfflineData::GetInt(const std::string& key, int32_t defaultValue) {
-    return key.empty() ? defaultValue : Prefs::GetInt(key, defaultValue);
+    if (key.empty()) return defaultValue;
+    return Engine::Prefs::GetInt(key, defaultValue);
 }
 
 void OfflineData::SetInt(const std::string& key, int32_t value) {
@@ -16,11 +15,12 @@ void OfflineData::SetInt(const std::string& key, int32_t value) {
         Logger::Error("QuorbelOfflineData - SetInt: Key can't null");
         return;
     }
-    Prefs::SetInt(key, value);
+    Engine::Prefs::SetInt(key, value);
 }
 
 float OfflineData::GetFloat(const std::string& key, float defaultValue) {
-    return key.empty() ? defaultValue : Prefs::GetFloat(key, defaultValue);
+    if (key.empty()) return defaultValue;
+    return Engine::Prefs::GetFloat(key, defaultValue);
 }
 
 void OfflineData::SetFloat(const std::string& key, float value) {
@@ -28,11 +28,12 @@ void OfflineData::SetFloat(const std::string& key, float value) {
         Logger::Error("QuorbelOfflineData - SetFloat: Key can't null");
         return;
     }
-    Prefs::SetFloat(key, value);
+    Engine::Prefs::SetFloat(key, value);
 }
 
 std::string OfflineData::GetString(const std::string& key, const std::string& defaultValue) {
-    return key.empty() ? defaultValue : Prefs::GetString(key, defaultValue);
+    if (key.empty()) return defaultValue;
+    return Engine::Prefs::GetString(key, defaultValue);
 }
 
 void OfflineData::SetString(const std::string& key, const std::string& value) {
@@ -40,12 +41,12 @@ void OfflineData::SetString(const std::string& key, const std::string& value) {
         Logger::Error("QuorbelOfflineData - SetString: Key can't null");
         return;
     }
-    Prefs::SetString(key, value);
+    Engine::Prefs::SetString(key, value);
 }
 
 bool OfflineData::GetBool(const std::string& key, bool defaultValue) {
     if (key.empty()) return defaultValue;
-    return Prefs::GetInt(key, defaultValue ? 1 : 0) == 1;
+    return Engine::Prefs::GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 
 void OfflineData::SetBool(const std::string& key, bool value) {
@@ -53,11 +54,15 @@ void OfflineData::SetBool(const std::string& key, bool value) {
         Logger::Error("QuorbelOfflineData - SetBool: Key can't null");
         return;
     }
-    Prefs::SetInt(key, value ? 1 : 0);
+    Engine::Prefs::SetInt(key, value ? 1 : 0);
 }
 
-bool OfflineData::ContainsKey(const std::string& key) { return Prefs::HasKey(key); }
+bool OfflineData::ContainsKey(const std::string& key) {
+    return Engine::Prefs::HasKey(key);
+}
 
-void OfflineData::ClearKey(const std::string& key) { Prefs::DeleteKey(key); }
+void OfflineData::ClearKey(const std::string& key) {
+    Engine::Prefs::DeleteKey(key);
+}
 
 }  // namespace Quorbel

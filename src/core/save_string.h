@@ -1,14 +1,15 @@
 #pragma once
-// The preference keys that the game's services share.
+// Names of the preference keys the game writes.
 namespace Quorbel::SDK {
 
 struct SaveString {
-    static constexpr const char* CFGID = "CFGID";
-    static constexpr const char* QBUID = "QBUID";
-    static constexpr const char* CONFIG_URL = "ConfigURL";
-    static constexpr const char* AUDIO_SETTING = "AUDIO_SETTING";
-    static constexpr const char* BUILD_NUMBER = "BUILD_NUMBER";
-    static constexpr const char* LANGUAGE = "LANGUAGE";
+    static constexpr const char* CFGID = "CFGID";                  // identifier of the configuration in force
+    static constexpr const char* QBUID = "QBUID";                  // backend user identifier
+    static constexpr const char* CONFIG_URL = "ConfigURL";         // configuration address
+    static constexpr const char* AUDIO_SETTING = "AUDIO_SETTING";  // JSON text of the sound settings
+    static constexpr const char* BUILD_NUMBER = "BUILD_NUMBER";    // build number of the last full start-up
+    static constexpr const char* LANGUAGE = "LANGUAGE";            // the chosen language
+    // Declared for the kit's other games; nothing here reads or writes them.
     static constexpr const char* TURN_OFF_ADS = "TurnOffAds";
     static constexpr const char* SAVE_GAME_DATA = "SAVE_GAME_DATA";
     static constexpr const char* FIRST_LOGIN = "FIRST_LOGIN";

@@ -1,10 +1,11 @@
 #include "game/base_game.h"
 
 #include "platform/engine/registry.h"
+#include "platform/engine/time.h"
 
 namespace BaseGame {
 
-void BaseGame::Start() { runState = RunState::IDLE; }
+void BaseGame::Start() {}
 
 void BaseGame::Update() {
     deltaTime = Engine::Time::deltaTime();
@@ -17,6 +18,28 @@ void BaseGame::FixedUpdate() {
 
 void BaseGame::LateUpdate() {
     if (runState == RunState::RUNNING) PostUpdateGame(Engine::Time::deltaTime());
+}
+
+void BaseGame::BeginGame(bool) {
+    deltaTime = Engine::Time::deltaTime();
+}
+
+void BaseGame::EndGame(bool) {}
+void BaseGame::UpdateGame(float) {}
+void BaseGame::PhysicsStepGame(float) {}
+void BaseGame::PostUpdateGame(float) {}
+void BaseGame::Cleanup() {}
+
+void BaseGame::SetDialogAction(std::function<void(const std::string&)> action) {
+    dialogTriggerAction = std::move(action);
+}
+
+void BaseGame::ShowDialog(const std::string& text) const {
+    if (dialogTriggerAction) dialogTriggerAction(text);
+}
+
+bool BaseGame::HasEnd() const {
+    return static_cast<uint32_t>(runState) < 2u;
 }
 
 void BaseGame::SetWin() {

@@ -1,56 +1,59 @@
 #pragma once
-// The contract between a level's controller, its items and the host that plays the level.
+// The level controller and level item contract shared by every puzzle kind.
 //
-// Every level scene holds one controller (a BaseGame) and a set of items (GameItem<T,U>). The host begins the
-// controller; while it runs, the controller fans the frame's update, physics-step and after-update calls out to
-// its items; an item or the controller ends the level with SetWin or SetLose, and the first outcome wins.
+// A level scene holds one controller (a Game<T,U>, itself a BaseGame) and any number of items
+// (GameItem<T,U>). The host begins the level with BeginGame; while the run state is RUNNING the controller
+// fans the engine's per-frame, per-physics-step and after-update calls out to its items, in registration
+// order. Items end the level through SetWin/SetLose (the first outcome wins) and never destroy themselves:
+// they Delete() and the controller's next sweep removes and destroys them.
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/scene_manager.h"
-#include "platform/engine/time.h"
 
 namespace BaseGame {
 
-enum class RunState : int32_t { IDLE = -2, RUNNING = -1, WIN = 0, LOSE = 1 };
-
 class BaseGame : public Engine::Component {
 public:
-    virtual void BeginGame(bool isRefresh) {
-        (void)isRefresh;
-        deltaTime = Engine::Time::deltaTime();
-    }
-    virtual void EndGame(bool /*isRefresh*/) {}
-    virtual void UpdateGame(float /*dt*/) {}
-    virtual void PhysicsStepGame(float /*dt*/) {}
-    virtual void PostUpdateGame(float /*dt*/) {}
+    enum class RunState : int32_t { IDLE = -2, RUNNING = -1, WIN = 0, LOSE = 1 };
+
+    virtual void BeginGame(bool isRefresh);
+    virtual void EndGame(bool isRefresh);
+    virtual void UpdateGame(float dt);
+    virtual void PhysicsStepGame(float dt);
+    virtual void PostUpdateGame(float dt);
 
     float GetDeltaTime() const { return deltaTime; }
-    void SetDialogAction(std::function<void(const std::string&)> action) { dialogTriggerAction = std::move(action); }
-    // Both end states are the non-negative ones.
-    bool HasEnd() const { return static_cast<uint32_t>(runState) < 2u; }
+    RunState GetRunState() const { return runState; }
+    void SetDialogAction(std::function<void(const std::string&)> action);
+    bool HasEnd() const;
     bool HasWon() const { return runState == RunState::WIN; }
     bool HasLost() const { return runState == RunState::LOSE; }
-    RunState GetRunState() const { return runState; }
+    // Only from RUNNING: settles the outcome, then runs Cleanup. Later calls do nothing.
     void SetWin();
     void SetLose();
 
-protected:
+    // The engine's calls; a controller extends BeginGame/UpdateGame/... instead. A controller that overrides
+    // Start calls this one first.
     void Start() override;
-    virtual void Cleanup() {}
-
-    float deltaTime = 0;
-    RunState runState = RunState::IDLE;
-    std::function<void(const std::string&)> dialogTriggerAction;
-
-private:
-    // The engine's calls; they run the game's only while it is running.
     void Update() final;
     void FixedUpdate() final;
     void LateUpdate() final;
+
+protected:
+    virtual void Cleanup();
+    // Shows a line of dialog text in the host's dialog box, when the host installed one.
+    void ShowDialog(const std::string& text) const;
+
+    float deltaTime = 0;
+    // IDLE from construction, so a controller reads as not ended before its first frame, and a host that
+    // begins the level before that frame is not undone by it.
+    RunState runState = RunState::IDLE;
+    std::function<void(const std::string&)> dialogTriggerAction;
 };
+
+using RunState = BaseGame::RunState;
 
 // Common base of every level item.
 class BaseGameItem : public Engine::Component {};

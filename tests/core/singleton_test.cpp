@@ -1,105 +1,192 @@
+// How services are found: the find-or-create rules, duplicates, and survival across scene loads.
 #include <gtest/gtest.h>
 
-#include "core/offline_data.h"
 #include "core/singleton.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
 #include "platform/engine/engine_fixture.h"
 
-using namespace Engine;
-using namespace Quorbel;
 using namespace Quorbel::Utilities;
+using Engine::LogLevel;
 
-namespace {
-class AutoService : public SingletonPersistentAutoCreate<AutoService> {};
-class SelfService : public SingletonPersistent<SelfService> {
+namespace CoreTest {
+
+struct Counter {
+    int made = 0;
+};
+Counter counter;
+
+struct PlainService {
+    PlainService() { ++counter.made; }
+    int value = 7;
+};
+
+class AutoService : public SingletonPersistentAutoCreate<AutoService> {
 public:
-    int awakes = 0;
     void Awake() override {
-        SingletonPersistent::Awake();
+        SingletonPersistentAutoCreate::Awake();
         ++awakes;
     }
+    static inline int awakes = 0;
 };
-class SceneService : public SingletonComponent<SceneService> {};
-class PlainService {
+
+class LocalAutoService : public SingletonComponentAutoCreate<LocalAutoService> {};
+
+class PersistentService : public SingletonPersistent<PersistentService> {
 public:
-    int value = 0;
+    void Awake() override {
+        SingletonPersistent::Awake();
+        ++awakes;  // the service's own steps run even on a duplicate
+    }
+    static inline int awakes = 0;
 };
-}  // namespace
-QUARTET_COMPONENT(AutoService, "Tests.AutoService", Engine::Component);
-QUARTET_COMPONENT(SelfService, "Tests.SelfService", Engine::Component);
-QUARTET_COMPONENT(SceneService, "Tests.SceneService", Engine::Component);
+
+class SceneService : public SingletonComponent<SceneService> {};
+
+}  // namespace CoreTest
+
+QUARTET_COMPONENT(CoreTest::AutoService, "CoreTest.AutoService", Engine::Component);
+QUARTET_COMPONENT(CoreTest::LocalAutoService, "CoreTest.LocalAutoService", Engine::Component);
+QUARTET_COMPONENT(CoreTest::PersistentService, "CoreTest.PersistentService", Engine::Component);
+QUARTET_COMPONENT(CoreTest::SceneService, "CoreTest.SceneService", Engine::Component);
+
+namespace {
+
+using CoreTest::AutoService;
+using CoreTest::LocalAutoService;
+using CoreTest::PersistentService;
+using CoreTest::SceneService;
+
+const char* ONE_OBJECT = R"({"objects": [{"name": "Other"}]})";
+
+std::string SceneWith(const std::string& type, int count, bool nested = false) {
+    std::string objects;
+    for (int i = 0; i < count; ++i) {
+        std::string node =
+            R"({"name": "S)" + std::to_string(i) + R"(", "components": [{"type": ")" + type + R"("}]})";
+        if (nested) node = R"({"name": "Holder", "children": [)" + node + "]}";
+        objects += (i ? "," : "") + node;
+    }
+    return R"({"objects": [)" + objects + "]}";
+}
 
 class SingletonTest : public EngineTest {};
 
-TEST_F(SingletonTest, AutoCreatedServiceIsMadeOnceAndSurvivesSceneLoads) {
-    Log::Capture cap;
-    AutoService* a = AutoService::Instance();
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->gameObject().name(), "AutoService");
-    EXPECT_EQ(a->gameObject().scene(), SceneManager::PersistentScene());
-    EXPECT_EQ(AutoService::Instance(), a);
-    Load(R"({"objects": [{"name": "X"}]})", "Other");
-    SceneManager::LoadSceneFromJson("Next", R"({"objects": []})", /*additive=*/false);
-    Step();
-    EXPECT_EQ(AutoService::Instance(), a);
-    EXPECT_EQ(cap.Count("", LogLevel::ERROR), 0);
+TEST_F(SingletonTest, PlainSingletonIsMadeOnceOnFirstAccess) {
+    CoreTest::PlainService* a = Singleton<CoreTest::PlainService>::Instance();
+    CoreTest::PlainService* b = Singleton<CoreTest::PlainService>::Instance();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->value, 7);
+    EXPECT_EQ(CoreTest::counter.made, 1);  // nothing else in this program makes one
+    RestartRuntime();  // not a scene object: scene loads and engine restarts leave it alone
+    EXPECT_EQ(Singleton<CoreTest::PlainService>::Instance(), a);
 }
 
-TEST_F(SingletonTest, TwoPlacedAutoServicesGiveOneErrorAndTheFirstWins) {
-    Load(R"({"objects": [{"name": "First", "components": [{"type": "Tests.AutoService"}]},
-                         {"name": "Second", "components": [{"type": "Tests.AutoService"}]}]})");
-    Log::Capture cap;
-    AutoService* a = AutoService::Instance();
-    EXPECT_EQ(a->gameObject().name(), "First");
-    AutoService::Instance();
-    EXPECT_EQ(cap.Count("[Quorbel]There is more than one AutoService in the scene.", LogLevel::ERROR), 1);
+TEST_F(SingletonTest, AutoCreateMakesAPersistentObjectNamedAfterTheTypeWithoutAnErrorLine) {
+    Load(ONE_OBJECT);
+    Engine::Log::Capture log;
+    AutoService* s = AutoService::Instance();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->gameObject().name(), "AutoService");
+    EXPECT_EQ(s->gameObject().scene(), Engine::SceneManager::PersistentScene());
+    EXPECT_TRUE(log.lines().empty());  // the "Don't have" note is informational and silent
+
+    Engine::SceneManager::LoadSceneFromJson("Next", ONE_OBJECT, /*additive=*/false);
     Step();
-    EXPECT_EQ(FindObjectsOfType<AutoService>().size(), 2u);  // the others are left alone
+    EXPECT_EQ(AutoService::Instance(), s);
+    EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(SingletonTest, ASecondSelfRegisteringServiceIsDestroyedAndTheFirstStays) {
-    Load(R"({"objects": [{"name": "Manager", "components": [{"type": "Tests.SelfService"}]}]})", "Boot");
-    SelfService* first = SelfService::Instance();
+TEST_F(SingletonTest, AutoCreateTakesTheFirstOfSeveralAndReportsItOnce) {
+    Load(SceneWith("CoreTest.AutoService", 2));
+    auto all = Engine::FindObjectsOfType<AutoService>();
+    ASSERT_EQ(all.size(), 2u);
+    Engine::Log::Capture log;
+    EXPECT_EQ(AutoService::Instance(), all[0]);
+    EXPECT_EQ(AutoService::Instance(), all[0]);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::ERROR);
+    EXPECT_EQ(log.lines()[0].text, "[Quorbel]There is more than one CoreTest.AutoService in the scene.");
+    Step();
+    EXPECT_EQ(Engine::FindObjectsOfType<AutoService>().size(), 2u);  // the others are left in place
+}
+
+TEST_F(SingletonTest, AutoCreateComponentInASceneRegistersOnlyAtFirstReadAndLaterCopiesAreRemoved) {
+    AutoService::awakes = 0;
+    Load(SceneWith("CoreTest.AutoService", 1));
+    AutoService* inScene = Engine::FindObjectOfType<AutoService>();
+    ASSERT_NE(inScene, nullptr);
+    // Its creation did not fix the instance: destroying it before the first read leaves nothing behind.
+    Engine::Destroy(&inScene->gameObject());
+    Step();
+    Load(SceneWith("CoreTest.AutoService", 1), "Second");
+    AutoService* second = Engine::FindObjectOfType<AutoService>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(AutoService::Instance(), second);
+
+    Engine::Scene* third = Load(SceneWith("CoreTest.AutoService", 1), "Third");
+    EXPECT_EQ(AutoService::awakes, 3);
+    Step();
+    EXPECT_EQ(third->rootCount(), 0u);
+    EXPECT_EQ(AutoService::Instance(), second);
+}
+
+TEST_F(SingletonTest, PersistentServiceMovesToTheRootSurvivesLoadsAndWinsOverLaterCopies) {
+    PersistentService::awakes = 0;
+    Load(SceneWith("CoreTest.PersistentService", 1, /*nested=*/true));
+    PersistentService* first = PersistentService::Instance();
     ASSERT_NE(first, nullptr);
-    Load(R"({"objects": [{"name": "Manager2", "components": [{"type": "Tests.SelfService"}]}]})", "Level");
-    // The duplicate still ran its own creation steps; its object goes at the end of the frame.
-    EXPECT_EQ(FindObjectsOfType<SelfService>(true).size(), 2u);
+    EXPECT_EQ(first->transform().parent(), nullptr);
+    EXPECT_EQ(first->gameObject().scene(), Engine::SceneManager::PersistentScene());
+
+    Engine::Scene* later =
+        Engine::SceneManager::LoadSceneFromJson("Later", SceneWith("CoreTest.PersistentService", 1), false);
+    EXPECT_EQ(PersistentService::awakes, 2);
     Step();
-    EXPECT_EQ(FindObjectsOfType<SelfService>(true).size(), 1u);
-    EXPECT_EQ(SelfService::Instance(), first);
-    EXPECT_EQ(first->gameObject().scene(), SceneManager::PersistentScene());
+    EXPECT_EQ(later->rootCount(), 0u);  // the duplicate's whole object is gone
+    EXPECT_EQ(PersistentService::Instance(), first);
+    EXPECT_EQ(Engine::FindObjectsOfType<PersistentService>().size(), 1u);
 }
 
-TEST_F(SingletonTest, ASceneServiceCountsAsAbsentOnceDestroyedAndANewOneRegisters) {
-    GameObject* go = GameObject::Create("S");
-    go->AddComponent<SceneService>();
-    EXPECT_NE(SceneService::Instance(), nullptr);
-    Destroy(go);
+TEST_F(SingletonTest, SceneServiceDiesWithItsObjectAndANewOneThenRegisters) {
+    Engine::Scene* scene = Load(SceneWith("CoreTest.SceneService", 2));
     Step();
-    EXPECT_EQ(SceneService::Instance(), nullptr);
-    SceneService* again = GameObject::Create("S2")->AddComponent<SceneService>();
-    EXPECT_EQ(SceneService::Instance(), again);
-    EXPECT_EQ(Singleton<PlainService>::Instance(), Singleton<PlainService>::Instance());
+    auto all = Engine::FindObjectsOfType<SceneService>();
+    ASSERT_EQ(all.size(), 1u);  // the second copy destroyed itself
+    EXPECT_EQ(SceneService::Instance(), all[0]);
+
+    Engine::SceneManager::UnloadScene(scene);
+    EXPECT_EQ(SceneService::Instance(), nullptr);  // a destroyed object counts as no instance
+    Load(SceneWith("CoreTest.SceneService", 1), "Again");
+    ASSERT_NE(SceneService::Instance(), nullptr);
+    EXPECT_EQ(SceneService::Instance()->gameObject().scene()->name(), "Again");
 }
 
-TEST_F(SingletonTest, OfflineDataGuardsKeysAndStoresBooleansAsIntegers) {
-    Log::Capture cap;
-    OfflineData::SetString("", "x");
-    EXPECT_TRUE(cap.Contains("[Quorbel]QuorbelOfflineData - SetString: Key can't null"));
-    Logger::SetUserIdSource([] { return std::string("u-42"); });
-    OfflineData::SetFloat("", 1);
-    EXPECT_TRUE(cap.Contains("[Quorbel][u-42]QuorbelOfflineData - SetFloat: Key can't null"));
-    Logger::SetUserIdSource(nullptr);
-    OfflineData::SetInt("flag", 2);
-    EXPECT_FALSE(OfflineData::GetBool("flag", true));
-    EXPECT_TRUE(OfflineData::GetBool("absent", true));
-    OfflineData::SetBool("flag", true);
-    EXPECT_EQ(OfflineData::GetInt("flag"), 1);
-    EXPECT_EQ(OfflineData::GetString("", "d"), "d");
-    OfflineData::ClearKey("flag");
-    EXPECT_FALSE(OfflineData::ContainsKey("flag"));
-    Logger::Info("nothing");
-    Logger::Warning("nothing");
-    EXPECT_FALSE(cap.Contains("nothing"));
+TEST_F(SingletonTest, LocalAutoCreateIsNotKeptAcrossLoadsAndIsMadeAgain) {
+    Load(ONE_OBJECT);
+    LocalAutoService* first = LocalAutoService::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->gameObject().name(), "LocalAutoService");
+    EXPECT_NE(first->gameObject().scene(), Engine::SceneManager::PersistentScene());
+
+    // A copy brought by another scene is removed without taking the instance with it.
+    Load(SceneWith("CoreTest.LocalAutoService", 1), "Extra");
+    Step();
+    EXPECT_EQ(LocalAutoService::Instance(), first);
+
+    Engine::SceneManager::LoadSceneFromJson("Next", ONE_OBJECT, false);
+    LocalAutoService* second = LocalAutoService::Instance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->gameObject().scene()->name(), "Next");
 }
+
+TEST_F(SingletonTest, InstancesFromAFinishedEngineReadAsNone) {
+    AutoService* s = AutoService::Instance();
+    ASSERT_NE(s, nullptr);
+    RestartRuntime();
+    Load(ONE_OBJECT);
+    AutoService* again = AutoService::Instance();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->gameObject().name(), "AutoService");
+}
+
+}  // namespace

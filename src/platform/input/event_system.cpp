@@ -7,6 +7,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/time.h"
+#include "platform/input/physics_raycaster.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
 
 namespace Engine {
 
@@ -46,7 +49,28 @@ GameObject* FindHandler(GameObject* go) {
 }
 
 constexpr float DOUBLE_CLICK_SECONDS = 0.3f;
+
+// The scene's main camera, or the default orthographic view when there is none.
+class MainPointerCamera final : public PointerCamera {
+public:
+    WorldRay ScreenPointToRay(Vec2 screen, Vec2 size) const override {
+        if (Camera* cam = Camera::main()) {
+            Ray r = cam->ScreenPointToRay({screen.x, screen.y, 0});
+            return {r.origin, r.direction};
+        }
+        return fallback_.ScreenPointToRay(screen, size);
+    }
+    Vec2 WorldToScreenPoint(const Vec3& world, Vec2 size) const override {
+        if (Camera* cam = Camera::main()) return cam->WorldToScreenPoint(world).xy();
+        return fallback_.WorldToScreenPoint(world, size);
+    }
+
+private:
+    OrthographicPointerCamera fallback_;
+};
 }  // namespace
+
+Vec2 EventSystem::screenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
 Vec3 WorldRay::OnPlaneZ0() const {
     if (std::fabs(direction.z) < 1e-6f) return origin;
@@ -88,7 +112,10 @@ EventSystem* EventSystem::IfExists() {
     return inst.get();
 }
 
-EventSystem::EventSystem() : camera_(std::make_shared<OrthographicPointerCamera>()) {}
+EventSystem::EventSystem()
+    : camera_(std::make_shared<MainPointerCamera>()), physics_(std::make_unique<PhysicsPointerRaycaster>()) {
+    AddRaycaster(physics_.get());
+}
 
 EventSystem::~EventSystem() {
     if (hookId_ && Runtime::Exists() && Runtime::Current().serial() == runtimeSerial_)
@@ -96,7 +123,7 @@ EventSystem::~EventSystem() {
 }
 
 void EventSystem::SetCamera(std::shared_ptr<PointerCamera> camera) {
-    camera_ = camera ? std::move(camera) : std::make_shared<OrthographicPointerCamera>();
+    camera_ = camera ? std::move(camera) : std::make_shared<MainPointerCamera>();
 }
 
 void EventSystem::PointerDown(int id, Vec2 p) { queue_.push_back({Raw::Kind::DOWN, id, p, Key::ESCAPE, {}}); }

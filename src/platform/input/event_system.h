@@ -27,8 +27,8 @@ struct WorldRay {
     Vec3 OnPlaneZ0() const;
 };
 
-// Maps screen points to world rays and back: the world camera provides one; by default an orthographic
-// camera at the origin looking along +z with a half-height of 5 world units.
+// Maps screen points to world rays and back. By default the main camera of the scene does it (and, when
+// there is none, an orthographic view of half-height 5 centred on the origin).
 class PointerCamera {
 public:
     virtual ~PointerCamera() = default;
@@ -79,14 +79,13 @@ public:
     // Handles the queue now (the INPUT phase calls this).
     void Process();
 
-    // Framebuffer size in pixels, which the canvases and the camera map against.
-    Vec2 screenSize() const { return screenSize_; }
-    void SetScreenSize(Vec2 size) { screenSize_ = size; }
-    // The camera used to turn screen points into world rays; nullptr restores the default.
+    // The picture's size in pixels (the render system keeps it), which canvases and cameras map against.
+    static Vec2 screenSize();
+    // The camera used to turn screen points into world rays; nullptr restores the main camera.
     void SetCamera(std::shared_ptr<PointerCamera> camera);
     const PointerCamera& camera() const { return *camera_; }
-    WorldRay ScreenPointToRay(Vec2 screen) const { return camera_->ScreenPointToRay(screen, screenSize_); }
-    Vec2 WorldToScreenPoint(const Vec3& world) const { return camera_->WorldToScreenPoint(world, screenSize_); }
+    WorldRay ScreenPointToRay(Vec2 screen) const { return camera_->ScreenPointToRay(screen, screenSize()); }
+    Vec2 WorldToScreenPoint(const Vec3& world) const { return camera_->WorldToScreenPoint(world, screenSize()); }
 
     void AddRaycaster(PointerRaycaster* r);
     void RemoveRaycaster(PointerRaycaster* r);
@@ -137,7 +136,7 @@ private:
     std::vector<Raw> queue_;
     std::vector<PointerRaycaster*> raycasters_;
     std::shared_ptr<PointerCamera> camera_;
-    Vec2 screenSize_{1080, 1920};
+    std::unique_ptr<PointerRaycaster> physics_;
     std::vector<std::unique_ptr<PointerEventData>> pointers_;
     Ref<GameObject> selected_;
     PointerState primary_, secondary_;

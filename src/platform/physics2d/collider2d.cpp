@@ -26,8 +26,12 @@ void Collider2D::Serialize(Fields& f) {
     if (f.Loading()) MarkDirty();
 }
 
-void Collider2D::OnEnable() { Physics2DModule::Get().AddCollider(*this); }
-void Collider2D::OnDisable() { Physics2DModule::Get().RemoveCollider(*this); }
+void Collider2D::OnEnable() {
+    Physics2DModule::Get().AddCollider(*this);
+}
+void Collider2D::OnDisable() {
+    Physics2DModule::Get().RemoveCollider(*this);
+}
 
 void Collider2D::MarkDirty() {
     dirty_ = true;
@@ -75,8 +79,12 @@ bool Collider2D::OverlapPoint(Vec2 p) const {
     return m.world().IsEnabled(m.world().ShapeBody(shape_)) && m.world().TestPoint(shape_, {p.x, p.y});
 }
 
-GameObject* Collision2D::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Transform* Collision2D::transform() const { return collider ? &collider->transform() : nullptr; }
+GameObject* Collision2D::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
+Transform* Collision2D::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
 
 // ---- shapes ----
 

@@ -1,7 +1,8 @@
 #pragma once
 // 2D colliders: box, circle, polygon and edge, each with an offset and a trigger flag. A collider belongs to
 // the nearest Rigidbody2D on its object or above it; without one it is static where its transform puts it
-// (moving its transform moves it). Its layer is its object's layer, followed whenever that changes.
+// (moving its transform moves it). Two colliders without a body never meet: give a thing that moves by code a
+// kinematic Rigidbody2D. Its layer is its object's layer, followed whenever that changes.
 // Contacts reach every enabled component of both objects (and of their bodies' objects) after each step:
 // OnTriggerEnter2D / Stay2D / Exit2D with the other collider, OnCollisionEnter2D / Exit2D with a Collision2D.
 #include <vector>
@@ -52,7 +53,7 @@ private:
     float friction_ = 0.4f;
     float bounciness_ = 0.0f;
 
-    bool registered_ = false;    // in the world (enabled on an active object)
+    bool registered_ = false;  // in the world (enabled on an active object)
     Phys2D::ShapeId shape_;
     Phys2D::BodyId ownBody_;     // the static body of a collider without Rigidbody2D
     Ref<Rigidbody2D> attached_;  // the body it was built on
@@ -119,7 +120,7 @@ private:
 
 struct ContactPoint2D {
     Vec2 point;
-    Vec2 normal;  // away from the other collider, toward the receiving one
+    Vec2 normal;                          // away from the other collider, toward the receiving one
     Collider2D* collider = nullptr;       // the other
     Collider2D* otherCollider = nullptr;  // the receiver's own
 };

@@ -27,13 +27,16 @@ void DeliverContact(ColliderT& receiver, ColliderT& other, const char* what, F&&
     for (auto& target : targets) {
         if (!self || !them) return;
         Component* c = target.get();
-        if (!c || !c->isActiveAndEnabled() || c->IsPendingDestroy() || c->gameObject().IsPendingDestroy()) continue;
+        if (!c || !c->isActiveAndEnabled() || c->IsPendingDestroy() || c->gameObject().IsPendingDestroy())
+            continue;
         try {
             f(*c);
         } catch (const std::exception& e) {
-            Log::Error(std::string(what) + " of " + c->TypeName() + " on " + c->gameObject().name() + " failed: " + e.what());
+            Log::Error(std::string(what) + " of " + c->TypeName() + " on " + c->gameObject().name() +
+                       " failed: " + e.what());
         } catch (...) {
-            Log::Error(std::string(what) + " of " + c->TypeName() + " on " + c->gameObject().name() + " failed");
+            Log::Error(std::string(what) + " of " + c->TypeName() + " on " + c->gameObject().name() +
+                       " failed");
         }
     }
 }

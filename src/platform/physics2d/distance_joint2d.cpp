@@ -23,10 +23,16 @@ void DistanceJoint2D::Serialize(Fields& f) {
 
 // The joint itself is made at the next sync, once both bodies exist (their components may be enabled after
 // this one).
-void DistanceJoint2D::OnEnable() { Physics2DModule::Get().AddJoint(*this); }
-void DistanceJoint2D::OnDisable() { Physics2DModule::Get().RemoveJoint(*this); }
+void DistanceJoint2D::OnEnable() {
+    Physics2DModule::Get().AddJoint(*this);
+}
+void DistanceJoint2D::OnDisable() {
+    Physics2DModule::Get().RemoveJoint(*this);
+}
 
-float DistanceJoint2D::distance() const { return distance_; }
+float DistanceJoint2D::distance() const {
+    return distance_;
+}
 
 void DistanceJoint2D::SetDistance(float d) {
     if (!std::isfinite(d) || d < 0.0f) return;
@@ -40,6 +46,8 @@ Rigidbody2D* DistanceJoint2D::attachedRigidbody() const {
     return rb && rb->isActiveAndEnabled() ? rb : nullptr;
 }
 
-bool DistanceJoint2D::isConnected() const { return Physics2DModule::Get().world().IsValid(joint_); }
+bool DistanceJoint2D::isConnected() const {
+    return Physics2DModule::Get().world().IsValid(joint_);
+}
 
 }  // namespace Engine

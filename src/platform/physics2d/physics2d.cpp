@@ -12,7 +12,9 @@ namespace Engine {
 
 namespace {
 
-uint32_t Mask(int layerMask) { return static_cast<uint32_t>(layerMask); }
+uint32_t Mask(int layerMask) {
+    return static_cast<uint32_t>(layerMask);
+}
 
 RaycastHit2D ToHit(Physics2DModule& m, const Phys2D::RayHit& h) {
     RaycastHit2D out;
@@ -40,7 +42,8 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, flo
     Physics2DModule& m = Physics2DModule::Get();
     m.Sync();
     std::vector<RaycastHit2D> out;
-    for (const auto& h : m.world().RaycastAll({origin.x, origin.y}, {direction.x, direction.y}, distance, Mask(layerMask)))
+    for (const auto& h :
+         m.world().RaycastAll({origin.x, origin.y}, {direction.x, direction.y}, distance, Mask(layerMask)))
         if (RaycastHit2D hit = ToHit(m, h)) out.push_back(hit);
     return out;
 }
@@ -77,17 +80,25 @@ Vec2 Physics2D::gravity() {
     return {g.x, g.y};
 }
 
-void Physics2D::SetGravity(Vec2 g) { Physics2DModule::Get().world().SetGravity({g.x, g.y}); }
+void Physics2D::SetGravity(Vec2 g) {
+    Physics2DModule::Get().world().SetGravity({g.x, g.y});
+}
 
-bool Physics2D::autoSimulation() { return Physics2DModule::Get().autoSimulation; }
-void Physics2D::SetAutoSimulation(bool on) { Physics2DModule::Get().autoSimulation = on; }
+bool Physics2D::autoSimulation() {
+    return Physics2DModule::Get().autoSimulation;
+}
+void Physics2D::SetAutoSimulation(bool on) {
+    Physics2DModule::Get().autoSimulation = on;
+}
 
 void Physics2D::Simulate(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     Physics2DModule::Get().Step(dt);
 }
 
-void Physics2D::SyncTransforms() { Physics2DModule::Get().Sync(); }
+void Physics2D::SyncTransforms() {
+    Physics2DModule::Get().Sync();
+}
 
 bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
     return !Physics2DModule::Get().world().Layers().Collides(a, b);

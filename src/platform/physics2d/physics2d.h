@@ -29,7 +29,8 @@ public:
     static constexpr int ALL_LAYERS = -1;
     static constexpr float INFINITE = std::numeric_limits<float>::infinity();
 
-    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = INFINITE, int layerMask = ALL_LAYERS);
+    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = INFINITE,
+                                int layerMask = ALL_LAYERS);
     static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = INFINITE,
                                                 int layerMask = ALL_LAYERS);
     static Collider2D* OverlapPoint(Vec2 point, int layerMask = ALL_LAYERS);

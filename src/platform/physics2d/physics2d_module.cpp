@@ -19,8 +19,12 @@ namespace Engine {
 
 namespace {
 
-b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
-float Angle2D(const Transform& t) { return t.rotation().EulerAngles().z * Mathf::DEG2RAD; }
+b2Vec2 B2(Vec2 v) {
+    return {v.x, v.y};
+}
+float Angle2D(const Transform& t) {
+    return t.rotation().EulerAngles().z * Mathf::DEG2RAD;
+}
 
 template <class T>
 void Compact(std::vector<Ref<T>>& list) {
@@ -29,8 +33,9 @@ void Compact(std::vector<Ref<T>>& list) {
 
 template <class T>
 void Erase(std::vector<Ref<T>>& list, T* item) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == item; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == item; }),
+        list.end());
 }
 
 b2Vec2 Rotate(b2Vec2 v, float angle) {
@@ -45,12 +50,15 @@ float AngleDiff(float a, float b) {
     return d;
 }
 
-std::unique_ptr<Physics2DModule>& Current() {
-    static std::unique_ptr<Physics2DModule> module;
+// Never freed at exit on purpose: components of a Runtime that outlives static destruction may still
+// reach it while they are torn down. A new Runtime replaces it.
+Physics2DModule*& Current() {
+    static Physics2DModule* module = nullptr;
     return module;
 }
 
-Collision2D MakeCollision(Collider2D& receiver, Collider2D& other, const Phys2D::ContactEvent& e, bool receiverIsA) {
+Collision2D MakeCollision(Collider2D& receiver, Collider2D& other, const Phys2D::ContactEvent& e,
+                          bool receiverIsA) {
     Collision2D c;
     c.collider = &other;
     c.otherCollider = &receiver;
@@ -83,7 +91,8 @@ Physics2DModule& Physics2DModule::Get() {
     auto& m = Current();
     uint64_t serial = Runtime::Exists() ? Runtime::Current().serial() : 0;
     if (!m || (serial != 0 && m->runtimeSerial_ != serial)) {
-        m.reset(new Physics2DModule());
+        delete m;
+        m = new Physics2DModule();
         m->runtimeSerial_ = serial;
         if (serial != 0)
             Runtime::Current().AddHook(Phase::PHYSICS_STEP, [](float dt) {
@@ -101,9 +110,15 @@ void Physics2DModule::AddBody(Rigidbody2D& rb) {
     Transform& t = rb.transform();
     Phys2D::BodyDef d;
     switch (rb.bodyType_) {
-        case RigidbodyType2D::KINEMATIC: d.type = Phys2D::BodyType::KINEMATIC; break;
-        case RigidbodyType2D::STATIC: d.type = Phys2D::BodyType::STATIC; break;
-        default: d.type = Phys2D::BodyType::DYNAMIC; break;
+        case RigidbodyType2D::KINEMATIC:
+            d.type = Phys2D::BodyType::KINEMATIC;
+            break;
+        case RigidbodyType2D::STATIC:
+            d.type = Phys2D::BodyType::STATIC;
+            break;
+        default:
+            d.type = Phys2D::BodyType::DYNAMIC;
+            break;
     }
     Vec3 p = t.position();
     d.position = {p.x, p.y};
@@ -259,7 +274,8 @@ void Physics2DModule::SyncCollider(Collider2D& c) {
         if (rb && !world_.IsValid(rb->body_)) rb = nullptr;
         Vec3 scale = t.lossyScale();
         const float EPS = 1e-5f;
-        bool sameScale = std::fabs(scale.x - c.builtScale_.x) < EPS && std::fabs(scale.y - c.builtScale_.y) < EPS;
+        bool sameScale =
+            std::fabs(scale.x - c.builtScale_.x) < EPS && std::fabs(scale.y - c.builtScale_.y) < EPS;
         if (rb != c.attached_.get() || !sameScale) {
             BuildCollider(c);
             return;
@@ -281,7 +297,8 @@ void Physics2DModule::SyncCollider(Collider2D& c) {
         }
         c.builtVersion_ = t.version();
     }
-    if (world_.ShapeLayer(c.shape_) != c.gameObject().layer) world_.SetShapeLayer(c.shape_, c.gameObject().layer);
+    if (world_.ShapeLayer(c.shape_) != c.gameObject().layer)
+        world_.SetShapeLayer(c.shape_, c.gameObject().layer);
 }
 
 void Physics2DModule::MakeJoint(DistanceJoint2D& j) {
@@ -379,15 +396,18 @@ void Physics2DModule::Dispatch() {
         switch (e.kind) {
             case EventKind::TRIGGER_ENTER:
                 DeliverContact(*a, *b, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*b); });
-                if (ra && rb) DeliverContact(*b, *a, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*a); });
+                if (ra && rb)
+                    DeliverContact(*b, *a, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*a); });
                 break;
             case EventKind::TRIGGER_STAY:
                 DeliverContact(*a, *b, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*b); });
-                if (ra && rb) DeliverContact(*b, *a, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*a); });
+                if (ra && rb)
+                    DeliverContact(*b, *a, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*a); });
                 break;
             case EventKind::TRIGGER_EXIT:
                 DeliverContact(*a, *b, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*b); });
-                if (ra && rb) DeliverContact(*b, *a, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*a); });
+                if (ra && rb)
+                    DeliverContact(*b, *a, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*a); });
                 break;
             case EventKind::COLLISION_ENTER:
             case EventKind::COLLISION_EXIT: {

@@ -12,19 +12,25 @@ namespace Engine {
 QUARTET_COMPONENT(Rigidbody2D, "Engine.Rigidbody2D", Component);
 
 namespace {
-Phys2D::World& W() { return Physics2DModule::Get().world(); }
+Phys2D::World& W() {
+    return Physics2DModule::Get().world();
+}
 Phys2D::BodyType ToWorld(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::KINEMATIC: return Phys2D::BodyType::KINEMATIC;
-        case RigidbodyType2D::STATIC: return Phys2D::BodyType::STATIC;
-        default: return Phys2D::BodyType::DYNAMIC;
+        case RigidbodyType2D::KINEMATIC:
+            return Phys2D::BodyType::KINEMATIC;
+        case RigidbodyType2D::STATIC:
+            return Phys2D::BodyType::STATIC;
+        default:
+            return Phys2D::BodyType::DYNAMIC;
     }
 }
 }  // namespace
 
 void Rigidbody2D::Serialize(Fields& f) {
     f.Enum("bodyType", bodyType_,
-           {{"DYNAMIC", RigidbodyType2D::DYNAMIC}, {"KINEMATIC", RigidbodyType2D::KINEMATIC},
+           {{"DYNAMIC", RigidbodyType2D::DYNAMIC},
+            {"KINEMATIC", RigidbodyType2D::KINEMATIC},
             {"STATIC", RigidbodyType2D::STATIC}});
     f("simulated", simulated_);
     f("gravityScale", gravityScale_);
@@ -36,8 +42,12 @@ void Rigidbody2D::Serialize(Fields& f) {
     f("angularVelocity", initialAngularVelocity_);
 }
 
-void Rigidbody2D::OnEnable() { Physics2DModule::Get().AddBody(*this); }
-void Rigidbody2D::OnDisable() { Physics2DModule::Get().RemoveBody(*this); }
+void Rigidbody2D::OnEnable() {
+    Physics2DModule::Get().AddBody(*this);
+}
+void Rigidbody2D::OnDisable() {
+    Physics2DModule::Get().RemoveBody(*this);
+}
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
     bodyType_ = t;
@@ -134,16 +144,24 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 point, ForceMode2D mode) {
-    W().ApplyForceAtPoint(body_, {force.x, force.y}, {point.x, point.y},
-                          mode == ForceMode2D::IMPULSE ? Phys2D::ForceMode::IMPULSE : Phys2D::ForceMode::FORCE);
+    W().ApplyForceAtPoint(
+        body_, {force.x, force.y}, {point.x, point.y},
+        mode == ForceMode2D::IMPULSE ? Phys2D::ForceMode::IMPULSE : Phys2D::ForceMode::FORCE);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-    W().ApplyTorque(body_, torque, mode == ForceMode2D::IMPULSE ? Phys2D::ForceMode::IMPULSE : Phys2D::ForceMode::FORCE);
+    W().ApplyTorque(body_, torque,
+                    mode == ForceMode2D::IMPULSE ? Phys2D::ForceMode::IMPULSE : Phys2D::ForceMode::FORCE);
 }
 
-bool Rigidbody2D::IsAwake() const { return W().IsAwake(body_); }
-void Rigidbody2D::WakeUp() { W().SetAwake(body_, true); }
-void Rigidbody2D::Sleep() { W().SetAwake(body_, false); }
+bool Rigidbody2D::IsAwake() const {
+    return W().IsAwake(body_);
+}
+void Rigidbody2D::WakeUp() {
+    W().SetAwake(body_, true);
+}
+void Rigidbody2D::Sleep() {
+    W().SetAwake(body_, false);
+}
 
 }  // namespace Engine

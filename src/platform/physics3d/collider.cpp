@@ -19,8 +19,12 @@ void Collider::Serialize(Fields& f) {
     if (f.Loading()) dirty_ = true;
 }
 
-void Collider::OnEnable() { Physics3DModule::Get().AddCollider(*this); }
-void Collider::OnDisable() { Physics3DModule::Get().RemoveCollider(*this); }
+void Collider::OnEnable() {
+    Physics3DModule::Get().AddCollider(*this);
+}
+void Collider::OnDisable() {
+    Physics3DModule::Get().RemoveCollider(*this);
+}
 
 void Collider::MarkDirty() {
     dirty_ = true;

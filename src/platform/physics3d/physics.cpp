@@ -13,8 +13,9 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
     Physics3DModule& m = Physics3DModule::Get();
     m.Sync();
     std::vector<RaycastHit> out;
-    for (const auto& h : m.world().RaycastAll({origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z},
-                                              maxDistance, static_cast<uint32_t>(layerMask))) {
+    for (const auto& h :
+         m.world().RaycastAll({origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z},
+                              maxDistance, static_cast<uint32_t>(layerMask))) {
         RaycastHit hit;
         hit.collider = m.ColliderOf(h.shape);
         if (!hit.collider) continue;
@@ -58,14 +59,20 @@ void Physics::SetGravity(Vec3 g) {
         Physics3DModule::Get().world().SetGravity({g.x, g.y, g.z});
 }
 
-bool Physics::autoSimulation() { return Physics3DModule::Get().autoSimulation; }
-void Physics::SetAutoSimulation(bool on) { Physics3DModule::Get().autoSimulation = on; }
+bool Physics::autoSimulation() {
+    return Physics3DModule::Get().autoSimulation;
+}
+void Physics::SetAutoSimulation(bool on) {
+    Physics3DModule::Get().autoSimulation = on;
+}
 
 void Physics::Simulate(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     Physics3DModule::Get().Step(dt);
 }
 
-void Physics::SyncTransforms() { Physics3DModule::Get().Sync(); }
+void Physics::SyncTransforms() {
+    Physics3DModule::Get().Sync();
+}
 
 }  // namespace Engine

@@ -29,7 +29,8 @@ public:
 
     static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance = INFINITE,
                         int layerMask = ALL_LAYERS);
-    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = INFINITE, int layerMask = ALL_LAYERS);
+    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = INFINITE,
+                        int layerMask = ALL_LAYERS);
     static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = INFINITE,
                                               int layerMask = ALL_LAYERS);
     // Colliders holding the point.

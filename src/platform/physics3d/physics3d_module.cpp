@@ -18,18 +18,27 @@ namespace Engine {
 
 namespace {
 
-Phys3D::V3 P(Vec3 v) { return {v.x, v.y, v.z}; }
-Phys3D::Q4 P(Quat q) { return {q.x, q.y, q.z, q.w}; }
-uint64_t Pack(ObjectId id) { return static_cast<uint64_t>(id.generation) << 32 | id.index; }
+Phys3D::V3 P(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Phys3D::Q4 P(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+uint64_t Pack(ObjectId id) {
+    return static_cast<uint64_t>(id.generation) << 32 | id.index;
+}
 
 template <class T>
 void Erase(std::vector<Ref<T>>& list, T* item) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == item; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == item; }),
+        list.end());
 }
 
-std::unique_ptr<Physics3DModule>& Current() {
-    static std::unique_ptr<Physics3DModule> module;
+// Never freed at exit on purpose: components of a Runtime that outlives static destruction may still
+// reach it while they are torn down. A new Runtime replaces it.
+Physics3DModule*& Current() {
+    static Physics3DModule* module = nullptr;
     return module;
 }
 
@@ -52,7 +61,8 @@ Physics3DModule& Physics3DModule::Get() {
     auto& m = Current();
     uint64_t serial = Runtime::Exists() ? Runtime::Current().serial() : 0;
     if (!m || (serial != 0 && m->runtimeSerial_ != serial)) {
-        m.reset(new Physics3DModule());
+        delete m;
+        m = new Physics3DModule();
         m->runtimeSerial_ = serial;
         if (serial != 0)
             Runtime::Current().AddHook(
@@ -196,20 +206,23 @@ void Physics3DModule::Pull() {
 void Physics3DModule::Dispatch() {
     for (const Phys3D::TriggerEvent& e : world_.TakeEvents()) {
         auto resolve = [](uint64_t u) {
-            return dynamic_cast<Collider*>(Object::Resolve({static_cast<uint32_t>(u), static_cast<uint32_t>(u >> 32)}));
+            return dynamic_cast<Collider*>(
+                Object::Resolve({static_cast<uint32_t>(u), static_cast<uint32_t>(u >> 32)}));
         };
         Collider* a = resolve(e.userDataA);
         Collider* b = resolve(e.userDataB);
         if (!a || !b) continue;
         const bool enter = e.kind == Phys3D::EventKind::TRIGGER_ENTER;
-        if (enter && (!a->isActiveAndEnabled() || !b->isActiveAndEnabled() || a->gameObject().IsPendingDestroy() ||
-                      b->gameObject().IsPendingDestroy()))
+        if (enter && (!a->isActiveAndEnabled() || !b->isActiveAndEnabled() ||
+                      a->gameObject().IsPendingDestroy() || b->gameObject().IsPendingDestroy()))
             continue;
         Ref<Collider> ra(a), rbRef(b);
         const char* what = enter ? "OnTriggerEnter" : "OnTriggerExit";
-        DeliverContact(*a, *b, what, [&](Component& c) { enter ? c.OnTriggerEnter(*b) : c.OnTriggerExit(*b); });
+        DeliverContact(*a, *b, what,
+                       [&](Component& c) { enter ? c.OnTriggerEnter(*b) : c.OnTriggerExit(*b); });
         if (ra && rbRef)
-            DeliverContact(*b, *a, what, [&](Component& c) { enter ? c.OnTriggerEnter(*a) : c.OnTriggerExit(*a); });
+            DeliverContact(*b, *a, what,
+                           [&](Component& c) { enter ? c.OnTriggerEnter(*a) : c.OnTriggerExit(*a); });
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The 3D physics of the running game: one world per Runtime, its components, and the fixed-step hook
-// (push moved transforms, step, pull moving bodies, deliver trigger enters and exits). Internal to the physics
-// module; game code uses Physics and the components.
+// (push moved transforms, step, pull moving bodies, deliver trigger enters and exits). Internal to the
+// physics module; game code uses Physics and the components.
 #include <vector>
 
 #include "platform/engine/object.h"

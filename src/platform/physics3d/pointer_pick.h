@@ -16,7 +16,7 @@ class GameObject;
 struct PointerHit {
     Component* collider = nullptr;  // a Collider2D or a Collider
     GameObject* gameObject = nullptr;
-    Vec3 point;            // world point of the hit
+    Vec3 point;             // world point of the hit
     float distance = 0.0f;  // along the ray
     bool is3D = false;
 };

@@ -13,7 +13,9 @@ namespace Engine {
 QUARTET_COMPONENT(Rigidbody, "Engine.Rigidbody", Component);
 
 namespace {
-Phys3D::World& W() { return Physics3DModule::Get().world(); }
+Phys3D::World& W() {
+    return Physics3DModule::Get().world();
+}
 }  // namespace
 
 void Rigidbody::Serialize(Fields& f) {
@@ -23,8 +25,12 @@ void Rigidbody::Serialize(Fields& f) {
     f("velocity", initialVelocity_);
 }
 
-void Rigidbody::OnEnable() { Physics3DModule::Get().AddBody(*this); }
-void Rigidbody::OnDisable() { Physics3DModule::Get().RemoveBody(*this); }
+void Rigidbody::OnEnable() {
+    Physics3DModule::Get().AddBody(*this);
+}
+void Rigidbody::OnDisable() {
+    Physics3DModule::Get().RemoveBody(*this);
+}
 
 void Rigidbody::SetIsKinematic(bool k) {
     isKinematic_ = k;
@@ -69,10 +75,18 @@ void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
     if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.z) || isKinematic_) return;
     Vec3 dv;
     switch (mode) {
-        case ForceMode::IMPULSE: dv = f / mass_; break;
-        case ForceMode::VELOCITY_CHANGE: dv = f; break;
-        case ForceMode::ACCELERATION: dv = f * Time::fixedDeltaTime(); break;
-        default: dv = f / mass_ * Time::fixedDeltaTime(); break;
+        case ForceMode::IMPULSE:
+            dv = f / mass_;
+            break;
+        case ForceMode::VELOCITY_CHANGE:
+            dv = f;
+            break;
+        case ForceMode::ACCELERATION:
+            dv = f * Time::fixedDeltaTime();
+            break;
+        default:
+            dv = f / mass_ * Time::fixedDeltaTime();
+            break;
     }
     SetVelocity(velocity() + dv);
 }

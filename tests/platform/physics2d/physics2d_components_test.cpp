@@ -47,7 +47,9 @@ private:
 };
 QUARTET_COMPONENT(ContactRecorder, "Tests.ContactRecorder", Component);
 
-int Count(const std::string& entry) { return static_cast<int>(std::count(journal.begin(), journal.end(), entry)); }
+int Count(const std::string& entry) {
+    return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
+}
 
 GameObject* Find(const std::string& name) {
     for (Scene* s = SceneManager::GetActiveScene(); s;) {
@@ -93,8 +95,8 @@ TEST_F(Physics2DTest, DynamicBoxLandsOnStaticGroundAndBothHearIt) {
     EXPECT_EQ(crateSide->last.rigidbody, nullptr);  // the ground has no body
     EXPECT_EQ(crateSide->last.otherRigidbody, crate->GetComponent<Rigidbody2D>());
     ASSERT_FALSE(crateSide->last.contacts.empty());
-    EXPECT_GT(crateSide->last.contacts[0].normal.y, 0.9f);     // away from the ground, toward the crate
-    EXPECT_GT(crateSide->last.relativeVelocity.y, 1.0f);       // the ground "comes up" at the falling crate
+    EXPECT_GT(crateSide->last.contacts[0].normal.y, 0.9f);  // away from the ground, toward the crate
+    EXPECT_GT(crateSide->last.relativeVelocity.y, 1.0f);    // the ground "comes up" at the falling crate
     auto* groundSide = Find("Ground")->GetComponent<ContactRecorder>();
     EXPECT_EQ(groundSide->last.rigidbody, crate->GetComponent<Rigidbody2D>());
     EXPECT_LT(groundSide->last.contacts[0].normal.y, -0.9f);
@@ -160,7 +162,8 @@ TEST_F(Physics2DTest, CallbacksThatDestroyAndChangeBodiesAreSafe) {
         {"type": "Tests.ContactRecorder"}]},
       {"name": "Floor", "position": [0, -4], "components": [
         {"type": "Engine.BoxCollider2D", "fields": {"size": [8, 1]}}, {"type": "Tests.ContactRecorder"}]},
-      )" + drops + "]}");
+      )" +
+         drops + "]}");
     auto* zone = Find("Zone")->GetComponent<ContactRecorder>();
     int destroyed = 0;
     zone->onTriggerEnter = [&](ContactRecorder&, Collider2D& other) {
@@ -313,7 +316,7 @@ TEST_F(Physics2DTest, ForcesAndRopes) {
     EXPECT_TRUE(joint->isConnected());
     EXPECT_NEAR(joint->distance(), 2.0f, 1e-4f);
     EXPECT_NEAR(weight->transform().position().y, 3.0f, 0.05f);  // hangs on the rope
-    joint->SetEnabled(false);  // cut
+    joint->SetEnabled(false);                                    // cut
     Step(30);
     EXPECT_FALSE(joint->isConnected());
     EXPECT_LT(weight->transform().position().y, 2.0f);

@@ -35,7 +35,9 @@ public:
 };
 QUARTET_COMPONENT(TriggerRecorder, "Tests.TriggerRecorder", Component);
 
-int Count(const std::string& e) { return static_cast<int>(std::count(journal.begin(), journal.end(), e)); }
+int Count(const std::string& e) {
+    return static_cast<int>(std::count(journal.begin(), journal.end(), e));
+}
 
 GameObject* Find(const std::string& name) {
     GameObject* found = nullptr;
@@ -194,6 +196,8 @@ TEST_F(Physics3DTest, PointerPickListsTwoDimensionalCollidersFirst) {
     EXPECT_EQ(names, (std::vector<std::string>{"Front/2D", "Back/2D", "Block/3D"}));
     EXPECT_NEAR(hits[2].distance, 14.5f, 1e-4f);
     EXPECT_NEAR(hits[0].point.x, 0.2f, 1e-6f);
-    EXPECT_EQ(PointerPick::CollidersUnder({0.2f, 0.2f, -10}, {0, 0, 1}, 100, Layers::GetMask({"Ground"})).size(), 1u);
+    EXPECT_EQ(
+        PointerPick::CollidersUnder({0.2f, 0.2f, -10}, {0, 0, 1}, 100, Layers::GetMask({"Ground"})).size(),
+        1u);
     EXPECT_TRUE(PointerPick::CollidersUnder({0, 0, -10}, {0, 0, 0}).empty());
 }
