@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "backend/streaming_assets.h"
 #include "core/logger.h"
 #include "core/offline_data.h"
 #include "core/save_string.h"
@@ -10,7 +11,6 @@
 #include "platform/engine/application.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/registry.h"
-#include "platform/net/web_request.h"
 #include "platform/text/arabic_shaper.h"
 #include "platform/text/font_bundle.h"
 #include "platform/text/system_language.h"
@@ -31,15 +31,6 @@ struct Listener {
 std::vector<Listener>& Listeners() {
     static std::vector<Listener> listeners;
     return listeners;
-}
-
-// Reads a shipped file below the streaming-assets folder without blocking the frame; "" when it is missing.
-Engine::Co ReadingStreamingAsset(std::string relativePath, std::string* out) {
-    auto request = Engine::WebRequest::Get(
-        Engine::FileUrl(Engine::Application::streamingAssetsPath() + "/" + relativePath));
-    request->Send();
-    co_await Engine::WaitUntil([&] { return request->isDone(); });
-    *out = request->result() == Engine::WebRequest::Result::SUCCESS ? request->text() : std::string();
 }
 
 }  // namespace
@@ -116,7 +107,8 @@ Engine::Co Localization::LoadingLanguage(std::string language) {
         co_await LoadingFontBundle(curLanguageInfo);
 
     std::string content;
-    co_await ReadingStreamingAsset("Localizations/" + language + ".txt", &content);
+    co_await StreamingAssets::GetStreamingAssetText("Localizations/" + language + ".txt",
+                                                    [&](const std::string& text) { content = text; });
     ApplyTextTable(language, content);
 
     co_await Engine::WaitForEndOfFrame();
@@ -127,7 +119,8 @@ Engine::Co Localization::LoadingLanguage(std::string language) {
 
 Engine::Co Localization::LoadingFontBundle(LanguageInfo* info) {
     std::string manifest;
-    co_await ReadingStreamingAsset(info->bundlePath, &manifest);
+    co_await StreamingAssets::GetStreamingAssetText(info->bundlePath,
+                                                    [&](const std::string& text) { manifest = text; });
     std::string error = "no font bundle at " + info->bundlePath;
     auto bundle = manifest.empty() ? nullptr : Engine::Text::FontBundle::LoadFromString(manifest, &error);
     if (!bundle) {

@@ -5,6 +5,7 @@
 #include "localization_fixture.h"
 #include "platform/text/arabic_shaper.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/label.h"
 
 namespace Quorbel::Testing {
 namespace {
@@ -136,6 +137,33 @@ TEST_F(LocalizedLabelsTest, WithoutTheServiceSceneLabelsKeepTheirFontAndShowIden
     EXPECT_EQ(LabelOf("Sign").text(), "UI_OK");
     EXPECT_EQ(LabelOf("Sign").font(), nullptr);
     EXPECT_EQ(LabelOf("TitleLabel").text(), "UI_CLOSE");
+}
+
+TEST_F(LocalizedLabelsTest, ACanvasLabelDrawsEveryLanguageWithoutMissingGlyphs) {
+    Localization& localization = Boot();
+    Initialize(localization);
+    Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Engine.UI.Canvas"}], "children": [
+        {"name": "Title", "components": [{"type": "Engine.RectTransform", "fields": {"sizeDelta": [900, 300]}},
+            {"type": "Engine.UI.Label"},
+            {"type": "AutoLoadLocalizationUI", "fields": {"String_ID": "UI_COMEBACKTOMOROW"}},
+            {"type": "AutoLoadFontUI", "fields": {"fontSize": "MEDIUM", "IsOutlineText": true}}]}]}]})",
+         "Screen");
+    Step();
+    Engine::Label* label = Find<Engine::Label>("Title");
+    ASSERT_NE(label, nullptr);
+    for (const LanguageInfo& info : localization.languageData->infos) {
+        SCOPED_TRACE(info.Name);
+        Switch(localization, info.Name);
+        Localization::DispatchLanguageChanged();
+        EXPECT_EQ(label->text(), Localization::GetTextWithID("UI_COMEBACKTOMOROW"));
+        EXPECT_EQ(label->font(), info.RegularFont);
+        const Engine::Text::RgbaImage& image = label->Render(1.0f);
+        EXPECT_GT(image.w, 0);
+        EXPECT_TRUE(label->lastLayout().missingGlyphs.empty())
+            << label->lastLayout().missingGlyphs.size() << " glyphs missing, first U+" << std::hex
+            << (label->lastLayout().missingGlyphs.empty() ? 0u
+                                                          : unsigned(label->lastLayout().missingGlyphs[0]));
+    }
 }
 
 }  // namespace
