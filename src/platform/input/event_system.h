@@ -85,7 +85,9 @@ public:
     void SetCamera(std::shared_ptr<PointerCamera> camera);
     const PointerCamera& camera() const { return *camera_; }
     WorldRay ScreenPointToRay(Vec2 screen) const { return camera_->ScreenPointToRay(screen, screenSize()); }
-    Vec2 WorldToScreenPoint(const Vec3& world) const { return camera_->WorldToScreenPoint(world, screenSize()); }
+    Vec2 WorldToScreenPoint(const Vec3& world) const {
+        return camera_->WorldToScreenPoint(world, screenSize());
+    }
 
     void AddRaycaster(PointerRaycaster* r);
     void RemoveRaycaster(PointerRaycaster* r);
@@ -136,6 +138,7 @@ private:
     std::vector<Raw> queue_;
     std::vector<PointerRaycaster*> raycasters_;
     std::shared_ptr<PointerCamera> camera_;
+    std::unique_ptr<PointerRaycaster> physics_;
     std::vector<std::unique_ptr<PointerEventData>> pointers_;
     Ref<GameObject> selected_;
     PointerState primary_, secondary_;

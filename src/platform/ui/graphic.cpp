@@ -38,8 +38,8 @@ void Image::Serialize(Fields& f) {
 
 Vec2 Image::NativeSize() const {
     if (!sprite_) return {100, 100};
-    if (sprite_->texture) return {static_cast<float>(sprite_->texture.width()),
-                                  static_cast<float>(sprite_->texture.height())};
+    if (sprite_->texture)
+        return {static_cast<float>(sprite_->texture.width()), static_cast<float>(sprite_->texture.height())};
     Vec2 s = sprite_->size();
     return s * UI_UNITS_PER_SPRITE_UNIT;
 }
@@ -52,7 +52,8 @@ void Image::SetNativeSize() {
     rt->SetSizeWithCurrentAnchors(1, n.y);
 }
 
-void Image::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha, float) {
+void Image::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha,
+                        float) {
     Color c = color * tint;
     c.a *= alpha;
     if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
@@ -83,7 +84,8 @@ void RawImage::Serialize(Fields& f) {
         texture = texturePath_.empty() ? Texture() : Texture::Load(texturePath_);
 }
 
-void RawImage::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha, float) {
+void RawImage::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha,
+                           float) {
     Color c = color * tint;
     c.a *= alpha;
     if (c.a <= 0 || !texture) return;
@@ -91,8 +93,7 @@ void RawImage::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, c
         Gfx::PointF p = toPixels.Apply({x, y});
         return Gfx::Vertex{p.x, p.y, u, v, {c.r, c.g, c.b, c.a}};
     };
-    Gfx::Vertex v[4] = {corner(r.x, r.y, uvRect.x, uvRect.y),
-                        corner(r.xMax(), r.y, uvRect.xMax(), uvRect.y),
+    Gfx::Vertex v[4] = {corner(r.x, r.y, uvRect.x, uvRect.y), corner(r.xMax(), r.y, uvRect.xMax(), uvRect.y),
                         corner(r.xMax(), r.yMax(), uvRect.xMax(), uvRect.yMax()),
                         corner(r.x, r.yMax(), uvRect.x, uvRect.yMax())};
     int idx[6] = {0, 1, 2, 0, 2, 3};

@@ -19,9 +19,9 @@ float RubberDelta(float overStretch, float viewSize) {
     return (1 - 1 / (std::fabs(overStretch) * 0.55f / viewSize + 1)) * viewSize * Mathf::Sign(overStretch);
 }
 
-Vec2 PointerOnCanvas(const Component& c, const PointerEventData& d) {
-    if (auto* canvas = c.GetComponentInParent<Canvas>()) return canvas->ScreenToCanvas(d.position);
-    return d.position;
+Vec2 OnCanvas(const Component& c, Vec2 screen) {
+    if (auto* canvas = c.GetComponentInParent<Canvas>()) return canvas->ScreenToCanvas(screen);
+    return screen;
 }
 }  // namespace
 
@@ -31,7 +31,8 @@ void ScrollRect::Serialize(Fields& f) {
     f("horizontal", horizontal);
     f("vertical", vertical);
     f.Enum("movementType", movementType,
-           {{"Unrestricted", MovementType::UNRESTRICTED}, {"Elastic", MovementType::ELASTIC},
+           {{"Unrestricted", MovementType::UNRESTRICTED},
+            {"Elastic", MovementType::ELASTIC},
             {"Clamped", MovementType::CLAMPED}});
     f("elasticity", elasticity);
     f("inertia", inertia);
@@ -112,14 +113,15 @@ void ScrollRect::OnBeginDrag(PointerEventData& d) {
     if (d.button != PointerEventData::InputButton::LEFT || !isActiveAndEnabled() || !content) return;
     dragging_ = true;
     velocity = {};
-    dragStartPointer_ = PointerOnCanvas(*this, d);
+    // From where the finger went down, so the content keeps under it across the drag threshold.
+    dragStartPointer_ = OnCanvas(*this, d.pressPosition);
     dragStartContent_ = content->anchoredPosition;
     prevPosition_ = dragStartContent_;
 }
 
 void ScrollRect::OnDrag(PointerEventData& d) {
     if (!dragging_ || !content) return;
-    Vec2 p = dragStartContent_ + (PointerOnCanvas(*this, d) - dragStartPointer_);
+    Vec2 p = dragStartContent_ + (OnCanvas(*this, d.position) - dragStartPointer_);
     Vec2 over = Overflow(p);
     if (movementType == MovementType::CLAMPED) {
         p += over;
@@ -131,9 +133,13 @@ void ScrollRect::OnDrag(PointerEventData& d) {
     SetContentPosition(p);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
-void ScrollRect::LateUpdate() { Step(Time::unscaledDeltaTime()); }
+void ScrollRect::LateUpdate() {
+    Step(Time::unscaledDeltaTime());
+}
 
 void ScrollRect::Step(float dt) {
     RectTransform* c = content.get();
