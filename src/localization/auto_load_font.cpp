@@ -21,13 +21,12 @@ void LocalizedFontBase::OnEnable() {
 }
 
 void LocalizedFontBase::Start() {
-    if (listener_ || (!IsCanvasLabel() && !Localization::Instance())) return;
-    listener_ = Localization::AddLanguageChangedListener(this, [this] { UpdateFont(); });
+    if (!languageChanged_.Subscribe(this, [this] { UpdateFont(); }) && IsCanvasLabel())
+        WarnNoLanguageChanges(gameObject());
 }
 
 void LocalizedFontBase::OnDestroy() {
-    if (listener_) Localization::RemoveLanguageChangedListener(listener_);
-    listener_ = 0;
+    languageChanged_.Unsubscribe();
 }
 
 void LocalizedFontBase::UpdateFont() {

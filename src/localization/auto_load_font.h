@@ -1,11 +1,13 @@
 #pragma once
-// Components that give a label the current language's font and material, when enabled and whenever the
-// language changes. "IsOutlineText" picks the outlined material. A language without a font (its bundle
-// failed to load) leaves the label's font as it was, so the label never goes blank.
+// Components that give a label the current language's font and material, when enabled and whenever
+// EventListener's LanguageChangedEvents is raised. "IsOutlineText" picks the outlined material. A language
+// without a font (its bundle failed to load) leaves the label's font as it was, so the label never goes
+// blank.
 //   AutoLoadFont    a label in the scene; works only while the localization service exists
 //   AutoLoadFontUI  a label on the canvas; also sets the size for "fontSize" when "ShouldUpdateFontSize"
 
 #include "localization/label_link.h"
+#include "localization/language_changed_hook.h"
 #include "localization/language_data.h"
 #include "platform/engine/component.h"
 
@@ -30,7 +32,7 @@ protected:
 
 private:
     LabelLink label_;
-    int listener_ = 0;
+    LanguageChangedHook languageChanged_;
 };
 
 class AutoLoadFont : public LocalizedFontBase {

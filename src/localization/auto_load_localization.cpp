@@ -26,13 +26,12 @@ void LocalizedTextBase::OnEnable() {
 }
 
 void LocalizedTextBase::Start() {
-    if (listener_ || (!ListensWithoutService() && !Localization::Instance())) return;
-    listener_ = Localization::AddLanguageChangedListener(this, [this] { UpdateText(); });
+    if (!languageChanged_.Subscribe(this, [this] { UpdateText(); }) && IsCanvasLabel())
+        WarnNoLanguageChanges(gameObject());
 }
 
 void LocalizedTextBase::OnDestroy() {
-    if (listener_) Localization::RemoveLanguageChangedListener(listener_);
-    listener_ = 0;
+    languageChanged_.Unsubscribe();
 }
 
 std::string LocalizedTextBase::CurrentText() const {

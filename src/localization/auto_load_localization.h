@@ -1,7 +1,7 @@
 #pragma once
 // Components that keep a label showing the current language's text of an identifier. They refresh when
-// enabled and whenever the language changes; a text that comes out empty or blank leaves the label as it
-// was. Without a linked label they warn and use the label on their own object.
+// enabled and whenever EventListener's LanguageChangedEvents is raised; a text that comes out empty or
+// blank leaves the label as it was. Without a linked label they warn and use the label on their own object.
 //   AutoLoadLocalization            a label in the scene ("String_ID", "label")
 //   AutoLoadLocalizationUI          a label on the canvas; "isUpperCase" shows the text in upper case
 //   CalculatorQuestionLocalization  the text used as a format: {0} = "result" (1), {1} = "steps" (2)
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "localization/label_link.h"
+#include "localization/language_changed_hook.h"
 #include "platform/engine/component.h"
 
 namespace Quorbel {
@@ -29,18 +30,17 @@ public:
 protected:
     // The text to show, before upper-casing.
     virtual std::string CurrentText() const;
-    // Scene labels listen for language changes only when the localization service is there.
-    virtual bool ListensWithoutService() const = 0;
+    virtual bool IsCanvasLabel() const = 0;
     virtual bool UpperCase() const { return false; }
 
 private:
     LabelLink label_;
-    int listener_ = 0;
+    LanguageChangedHook languageChanged_;
 };
 
 class AutoLoadLocalization : public LocalizedTextBase {
 protected:
-    bool ListensWithoutService() const override { return false; }
+    bool IsCanvasLabel() const override { return false; }
 };
 
 class AutoLoadLocalizationUI : public LocalizedTextBase {
@@ -49,7 +49,7 @@ public:
     void Serialize(Engine::Fields& f) override;
 
 protected:
-    bool ListensWithoutService() const override { return true; }
+    bool IsCanvasLabel() const override { return true; }
     bool UpperCase() const override { return isUpperCase; }
 };
 

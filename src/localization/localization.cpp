@@ -1,6 +1,5 @@
 #include "localization/localization.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "backend/streaming_assets.h"
@@ -19,21 +18,6 @@
 namespace Quorbel {
 
 QUARTET_COMPONENT(Quorbel::Localization, "Localization", Engine::Component);
-
-namespace {
-
-struct Listener {
-    int id;
-    Engine::Ref<Engine::Component> owner;
-    std::function<void()> refresh;
-};
-
-std::vector<Listener>& Listeners() {
-    static std::vector<Listener> listeners;
-    return listeners;
-}
-
-}  // namespace
 
 void Localization::Serialize(Engine::Fields& f) {
     f("languageData", languageData);
@@ -161,32 +145,6 @@ std::string Localization::GetTextWithID(const std::string& id) {
     const Localization* self = Instance();
     if (self && self->curLanguage == "AR") return Engine::Text::ShapeArabic(it->second);
     return it->second;
-}
-
-int Localization::AddLanguageChangedListener(Engine::Component* owner, std::function<void()> refresh) {
-    static int nextId = 0;
-    Listeners().push_back({++nextId, Engine::Ref<Engine::Component>(owner), std::move(refresh)});
-    return nextId;
-}
-
-void Localization::RemoveLanguageChangedListener(int id) {
-    auto& listeners = Listeners();
-    std::erase_if(listeners, [id](const Listener& l) { return l.id == id; });
-}
-
-void Localization::DispatchLanguageChanged() {
-    auto& listeners = Listeners();
-    std::erase_if(listeners, [](const Listener& l) { return !l.owner; });
-    // A refresh may add or remove listeners; those added now wait for the next change.
-    std::vector<int> ids;
-    for (const auto& l : listeners) ids.push_back(l.id);
-    for (int id : ids) {
-        auto it =
-            std::find_if(listeners.begin(), listeners.end(), [id](const Listener& l) { return l.id == id; });
-        if (it == listeners.end() || !it->owner) continue;
-        auto refresh = it->refresh;
-        refresh();
-    }
 }
 
 }  // namespace Quorbel

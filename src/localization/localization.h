@@ -55,13 +55,6 @@ public:
     // Whether a loading sequence is still running.
     bool IsLoading() const;
 
-    // Language-changed notification for localized labels: each listener is held with its (required) owner
-    // component and dropped once that is destroyed. The language screen raises it after a switch has
-    // completed.
-    static int AddLanguageChangedListener(Engine::Component* owner, std::function<void()> refresh);
-    static void RemoveLanguageChangedListener(int id);
-    static void DispatchLanguageChanged();
-
 private:
     void ReleaseBundleFont();
     Engine::Co LoadingLanguage(std::string language);

@@ -1,13 +1,14 @@
 #pragma once
-// A headless engine with web reads pumped, the desktop language pinned, and a Localization service in a
-// start-up scene. Labels are a bare component that is a text label, so the tests see exactly what the
-// localized components set.
+// A headless engine with web reads pumped, the desktop language pinned, and a Localization service and an
+// EventListener in a start-up scene. Labels are a bare component that is a text label, so the tests see
+// exactly what the localized components set.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "game/event_listener.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
@@ -56,10 +57,13 @@ protected:
         Engine::InstallServiceHooks(*runtime);
     }
 
-    // The start-up scene with the service and, after it, the given objects (a JSON list's inside).
-    Localization& Boot(const std::string& moreObjects = "") {
+    // The start-up scene with the service, the EventListener unless left out and, after them, the given
+    // objects (a JSON list's inside).
+    Localization& Boot(const std::string& moreObjects = "", bool withEventListener = true) {
         std::string json = R"({"objects": [{"name": "Localization", "components": [
             {"type": "Localization", "fields": {"languageData": "LanguageData"}}]})";
+        if (withEventListener)
+            json += R"(, {"name": "EventListener", "components": [{"type": "EventListener"}]})";
         if (!moreObjects.empty()) json += ", " + moreObjects;
         json += "]}";
         Load(json, "Boot");
@@ -82,6 +86,13 @@ protected:
     void Switch(Localization& localization, const std::string& code) {
         localization.LoadLanguage(code, false);
         FinishLoading(localization);
+    }
+
+    // What the language screen does once a switch is done.
+    static void DispatchLanguageChanged() {
+        EventListener* events = EventListener::Instance();
+        ASSERT_NE(events, nullptr);
+        events->DispatchLanguageChanged();
     }
 
     template <class T>

@@ -63,7 +63,7 @@ TEST_F(LocalizedLabelsTest, LabelsShowTheCurrentLanguageAndRefreshWhenItChanges)
         SCOPED_TRACE(c.language);
         if (localization.CurrentLanguage() != c.language) {
             Switch(localization, c.language);
-            Localization::DispatchLanguageChanged();
+            DispatchLanguageChanged();
         }
         LanguageInfo& info = *data.GetLanguageInfo(c.language);
         const auto expected = [&](const char* id) {
@@ -127,8 +127,66 @@ TEST_F(LocalizedLabelsTest, EnablingRefreshesAndDestroyedLabelsStopListening) {
     Engine::Destroy(&Find<TestLabel>("TitleLabel")->gameObject());
     Engine::Destroy(&Find<TestLabel>("Question")->gameObject());
     Step();
-    Localization::DispatchLanguageChanged();  // the linked label is gone: nothing to update, no crash
+    DispatchLanguageChanged();  // the linked label is gone: nothing to update, no crash
     EXPECT_EQ(LabelOf("Sign").text(), Localization::Contents().at("UI_OK")) << "the others still refresh";
+}
+
+TEST_F(LocalizedLabelsTest, EachLabelHoldsOneHandlerOnTheEventListenerUntilEitherIsGone) {
+    Localization& localization = Boot();
+    Initialize(localization);
+    Multicast& changed = EventListener::Instance()->LanguageChangedEvents;
+    const size_t before = changed.size();
+    Load(SCREEN, "Screen");
+    Step();
+    // Title (text and font), Sign (text and font), Question (text and font), Blank (text).
+    EXPECT_EQ(changed.size(), before + 7);
+    auto* signText = Find<AutoLoadLocalization>("Sign");
+    ASSERT_NE(signText, nullptr);
+    signText->SetEnabled(false);
+    signText->SetEnabled(true);
+    Step();
+    EXPECT_EQ(changed.size(), before + 7) << "enabling again does not subscribe twice";
+
+    Engine::Destroy(&Find<TestLabel>("Sign")->gameObject());
+    Engine::Destroy(&Find<AutoLoadLocalizationUI>("Title")->gameObject());
+    Step();
+    EXPECT_EQ(changed.size(), before + 3) << "destroyed labels give their handlers back";
+
+    Switch(localization, "FR");
+    DispatchLanguageChanged();
+    EXPECT_EQ(LabelOf("Question").text(),
+              FormatText(Localization::GetTextWithID("UI_CALCULATOR_QUESTION"), {"12", "3"}));
+
+    // The EventListener goes first; the labels destroyed after it have nothing to give back and no crash.
+    Engine::Destroy(&EventListener::Instance()->gameObject());
+    Step();
+    EXPECT_EQ(EventListener::Instance(), nullptr);
+    Engine::Destroy(&Find<TestLabel>("Question")->gameObject());
+    Engine::Destroy(&Find<TestLabel>("Blank")->gameObject());
+    Step();
+}
+
+TEST_F(LocalizedLabelsTest, LabelsStartedWithoutAnEventListenerStillRefreshWhenEnabled) {
+    Localization& localization = Boot("", /*withEventListener=*/false);
+    Initialize(localization);
+    Load(SCREEN, "Screen");
+    Step();
+    EXPECT_EQ(LabelOf("TitleLabel").text(), "CLOSE");
+
+    Switch(localization, "ES");
+    auto* signText = Find<AutoLoadLocalization>("Sign");
+    ASSERT_NE(signText, nullptr);
+    signText->SetEnabled(false);
+    signText->SetEnabled(true);
+    EXPECT_EQ(LabelOf("Sign").text(), Localization::Contents().at("UI_OK"));
+
+    // One that comes later was never subscribed to: raising it reaches none of these labels.
+    Load(R"({"objects": [{"name": "EventListener", "components": [{"type": "EventListener"}]}]})", "Late");
+    Step();
+    ASSERT_NE(EventListener::Instance(), nullptr);
+    EXPECT_EQ(EventListener::Instance()->LanguageChangedEvents.size(), 0u);
+    DispatchLanguageChanged();
+    EXPECT_EQ(LabelOf("TitleLabel").text(), "CLOSE");
 }
 
 TEST_F(LocalizedLabelsTest, WithoutTheServiceSceneLabelsKeepTheirFontAndShowIdentifiers) {
@@ -154,7 +212,7 @@ TEST_F(LocalizedLabelsTest, ACanvasLabelDrawsEveryLanguageWithoutMissingGlyphs) 
     for (const LanguageInfo& info : localization.languageData->infos) {
         SCOPED_TRACE(info.Name);
         Switch(localization, info.Name);
-        Localization::DispatchLanguageChanged();
+        DispatchLanguageChanged();
         EXPECT_EQ(label->text(), Localization::GetTextWithID("UI_COMEBACKTOMOROW"));
         EXPECT_EQ(label->font(), info.RegularFont);
         const Engine::Text::RgbaImage& image = label->Render(1.0f);
