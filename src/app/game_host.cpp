@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/level_host.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
@@ -177,10 +178,22 @@ int RunGame(const HostOptions& o) {
         std::fprintf(stderr, "Cannot start: the Boot scene did not load\n");
         return 1;
     }
-    if (!o.level.empty() && !Engine::SceneManager::LoadScene(o.level)) {
-        std::fprintf(stderr, "No level named %s\n", o.level.c_str());
-        return 1;
+    // With --level the level is played by a small host that begins it and reports how it ended.
+    // A scene without a level controller (the sandbox) is simply shown.
+    std::unique_ptr<LevelHost> level;
+    if (!o.level.empty()) {
+        level = std::make_unique<LevelHost>();
+        std::string error;
+        if (!level->Begin(o.level, &error)) {
+            if (!level->scene()) {
+                std::fprintf(stderr, "Cannot play %s: %s\n", o.level.c_str(), error.c_str());
+                return 1;
+            }
+            level.reset();
+        }
     }
+    bool reported = false;
+    int framesAfterEnd = 0;
 
     // Scripted play starts with the level: the script's clock counts from the first frame.
     std::unique_ptr<Engine::ScriptPlayer> script;
@@ -223,8 +236,16 @@ int RunGame(const HostOptions& o) {
         } else {
             runtime.Step();
         }
+        if (level && !reported && level->HasEnded()) {
+            reported = true;
+            std::printf("%s\n", level->Won() ? "WIN" : "LOSE");
+            std::fflush(stdout);
+        }
+        // Headless, a level run stops a second after its end (the outcome is in the last frame).
+        if (reported && !windowed && ++framesAfterEnd > 60) break;
     }
     script.reset();
+    if (level && !reported) std::printf("NO END\n");
     runtime.Quit();
     Engine::Prefs::Save();
     if (!o.screenshot.empty()) {

@@ -1,0 +1,26 @@
+#include "economy/coin_item_3d.h"
+
+#include "games/pullthepin/zombie.h"
+#include "platform/engine/engine.h"
+#include "platform/physics2d/collider2d.h"
+
+QUARTET_COMPONENT(CoinItem3D, "CoinItem3D", Engine::Component);
+
+void CoinItem3D::Serialize(Engine::Fields& f) {
+    f("objEffect", objEffect);
+    f("objDisplay", objDisplay);
+    f("InGameCoinEvent", InGameCoinEvent);
+}
+
+void CoinItem3D::OnTriggerEnter2D(Engine::Collider2D& other) {
+    if (isCollect) return;
+    if (!other.gameObject().GetComponentInParent<PullThePinGame::Zombie>()) return;
+    isCollect = true;
+    InGameCoinEvent.Invoke(Engine::Value(COIN_VALUE));
+    if (objEffect) {
+        objEffect->SetActive(true);
+        objEffect->transform().SetParent(transform().parent(), true);
+    }
+    if (objDisplay) objDisplay->SetActive(false);
+    Engine::Destroy(&gameObject(), 0.1f);
+}

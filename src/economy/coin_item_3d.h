@@ -1,0 +1,27 @@
+#pragma once
+// A coin lying in a pin-pulling level. The hero picks it up by touching it: the pickup effect plays, the
+// coin disappears and 5 coins are announced on InGameCoinEvent (the game view adds them to the balance).
+#include "platform/engine/component.h"
+#include "platform/engine/fields.h"
+
+namespace Engine {
+class Collider2D;
+}
+
+class CoinItem3D : public Engine::Component {
+public:
+    static constexpr int COIN_VALUE = 5;
+
+    void Serialize(Engine::Fields& f) override;
+    void OnTriggerEnter2D(Engine::Collider2D& other) override;
+
+    bool IsCollected() const { return isCollect; }
+
+    Engine::Ref<Engine::GameObject> objEffect;
+    Engine::Ref<Engine::GameObject> objDisplay;
+    // Raised with the coins won (an int).
+    Engine::EventBinding InGameCoinEvent;
+
+private:
+    bool isCollect = false;
+};

@@ -1,0 +1,82 @@
+// How a character reacts to what enters its trigger: dead zones, other characters, end points, heavy
+// obstacles and the toilet, and drops of lava and gas.
+#include "audio/sound_system.h"
+#include "games/pullthepin/character.h"
+#include "games/pullthepin/game.h"
+#include "games/pullthepin/obstacle_item.h"
+#include "games/pullthepin/water2d/drop_item.h"
+#include "platform/engine/engine.h"
+#include "platform/physics2d/collider2d.h"
+#include "platform/physics2d/rigidbody2d.h"
+
+namespace PullThePinGame {
+
+void Character::OnTriggerEnter2D(Engine::Collider2D& other) {
+    if (!isGameBegin) return;
+    Engine::GameObject& go = other.gameObject();
+    if (go.scene() != gameObject().scene()) return;
+    if (state == STATE::FLUSHING || IsTiedUp() || isOnFire || isOnFreeze) return;
+    int layer = go.layer;
+    if (layer == deadZoneLayer) {
+        TriggerHitDeadZone();
+    } else if (layer == characterLayer || layer == girlCharacterLayer) {
+        // A character already taken out of play (won, caught or dead: on "Ghost") meets no one any more,
+        // even through contacts found in the same physics step as the change.
+        if (gameObject().layer == Engine::Layers::NameToLayer(GHOST_LAYER)) return;
+        Character* c = go.GetComponentInParent<Character>();
+        if (c && c != this) TriggerHitOtherCharacter(c);
+    } else if (layer == safeAreaLayer) {
+        TriggerHitEndPoint(&go.transform());
+    } else if (layer == obstacleLayer) {
+        ReactToObstacle(other);
+    } else if (layer == waterLayer || layer == gasLayer) {
+        ReactToDrop(go);
+    }
+}
+
+void Character::ReactToObstacle(Engine::Collider2D& other) {
+    ObstacleItem* obstacle = other.gameObject().GetComponentInParent<ObstacleItem>();
+    if (!obstacle) return;
+    switch (obstacle->Type) {
+        case OBSTACLE_TYPE::TOILET: {
+            auto* toilet = dynamic_cast<Toilet*>(obstacle);
+            if (!toilet) return;
+            hitObstacle = toilet;
+            if (toilet->IsOccupied()) {
+                hitObstacle.reset();
+                return;
+            }
+            toilet->SetOccupied(true);
+            SetState(STATE::FLUSHING);
+            return;
+        }
+        case OBSTACLE_TYPE::ANVIL:
+        case OBSTACLE_TYPE::ROLLING_ROCK: {
+            if (!obstacle->body || obstacle->body->velocity().Length() <= 2.5f) return;
+            if (auto* s = SoundSystem::Instance()) {
+                if (obstacle->Type == OBSTACLE_TYPE::ANVIL)
+                    s->PlaySFX(ExSoundIDs::SFX_ANVIL);
+                else
+                    s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
+            }
+            if (game && deadFXPoint) game->GenerateHitFXAt(deadFXPoint->position());
+            TriggerDead();
+            return;
+        }
+    }
+}
+
+void Character::ReactToDrop(Engine::GameObject& other) {
+    auto* drop = other.GetComponent<Water2D::DropItem>();
+    if (!drop) return;
+    switch (drop->dropType) {
+        case Water2D::DROP_TYPE::GAS: TriggerDead(); break;
+        case Water2D::DROP_TYPE::LAVA:
+            TriggerDead();
+            if (game) game->GenerateSmokeFXAt(transform().position());
+            break;
+        default: break;
+    }
+}
+
+}  // namespace PullThePinGame
