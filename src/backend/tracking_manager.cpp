@@ -95,6 +95,10 @@ size_t TrackingManager::QueueSize() {
     return Queue().size();
 }
 
+const std::deque<TrackingEvent>& TrackingManager::QueuedEvents() {
+    return Queue().events();
+}
+
 bool TrackingManager::IsCountingDown() const {
     return waitingCountDown.IsRunning();
 }

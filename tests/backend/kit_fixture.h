@@ -99,7 +99,12 @@ protected:
             Engine::WebRequestPump::Instance().Poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return nlohmann::json::parse(r.text(), nullptr, false);
+        auto j = nlohmann::json::parse(r.text(), nullptr, false);
+        if (!j.is_object()) {
+            ADD_FAILURE() << "backend dump failed: " << r.error() << " " << r.responseCode();
+            return nlohmann::json::object();
+        }
+        return j;
     }
 
     // A loopback port that nothing listens on.
