@@ -13,7 +13,6 @@ namespace Engine {
 
 QUARTET_COMPONENT(Graphic, "Engine.UI.Graphic", Engine::Component);
 QUARTET_COMPONENT(Image, "Engine.UI.Image", Engine::Graphic);
-QUARTET_COMPONENT(RawImage, "Engine.UI.RawImage", Engine::Graphic);
 
 namespace {
 // Canvas units per sprite world unit, so that a 1-unit sprite shape reads as 100 canvas units natively.
@@ -73,33 +72,6 @@ void Image::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, cons
     Gfx::Affine spriteToLocal = Gfx::Affine::Translate(mid.x, mid.y) * Gfx::Affine::Scale(sx, sy) *
                                 Gfx::Affine::Translate(-b.center().x, -b.center().y);
     DrawSprite(painter, *sprite_, toPixels * spriteToLocal, c);
-}
-
-void RawImage::Serialize(Fields& f) {
-    Graphic::Serialize(f);
-    if (!f.Loading()) texturePath_ = texture.path();
-    f("texture", texturePath_);
-    f("uvRect", uvRect);
-    if (f.Loading() && texturePath_ != texture.path())
-        texture = texturePath_.empty() ? Texture() : Texture::Load(texturePath_);
-}
-
-void RawImage::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha,
-                           float) {
-    Color c = color * tint;
-    c.a *= alpha;
-    if (c.a <= 0 || !texture) return;
-    auto corner = [&](float x, float y, float u, float v) {
-        Gfx::PointF p = toPixels.Apply({x, y});
-        return Gfx::Vertex{p.x, p.y, u, v, {c.r, c.g, c.b, c.a}};
-    };
-    Gfx::Vertex v[4] = {corner(r.x, r.y, uvRect.x, uvRect.y), corner(r.xMax(), r.y, uvRect.xMax(), uvRect.y),
-                        corner(r.xMax(), r.yMax(), uvRect.xMax(), uvRect.yMax()),
-                        corner(r.x, r.yMax(), uvRect.x, uvRect.yMax())};
-    int idx[6] = {0, 1, 2, 0, 2, 3};
-    Gfx::TriangleStyle style;
-    style.texture = texture.image();
-    painter.DrawTriangles(v, idx, style);
 }
 
 }  // namespace Engine
