@@ -107,7 +107,9 @@ TEST_F(AdMediationTest, FailedLoadsRetryShortThenWaitLong) {
         EXPECT_EQ(gaps, c.gaps);
         // Only the first unit of the list is ever requested.
         for (const auto& call : sdk().calls) {
-            if (call.rfind(c.call, 0) == 0) EXPECT_NE(call.find("unit-a"), std::string::npos) << call;
+            if (call.rfind(c.call, 0) == 0) {
+                EXPECT_NE(call.find("unit-a"), std::string::npos) << call;
+            }
         }
     }
 }

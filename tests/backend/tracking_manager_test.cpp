@@ -155,6 +155,24 @@ TEST_F(TrackingManagerTest, BackendDownForAWholeSessionLosesNothing) {
     EXPECT_EQ(names, expected);
 }
 
+TEST_F(TrackingManagerTest, BatchStillInFlightAtPauseIsSavedWithTheQueue) {
+    {
+        DevBackendProcess slow({"--fault", "tracking/event=hang", "--hang-ms", "20000"});
+        auto* t = Tracker(slow.baseUrl());
+        t->SetQBUID("u-8");
+        for (int i = 0; i < 6; ++i) t->SendEvent("e" + std::to_string(i));
+        EXPECT_EQ(t->QueueSize(), 1u);  // five are on their way
+        RunSeconds(0.2f);
+        runtime->SetPaused(true);
+        EXPECT_TRUE(TrackingFileExists());
+    }
+    Restart();
+    auto* t = Tracker(DeadBaseUrl());
+    ASSERT_EQ(t->QueueSize(), 6u);
+    EXPECT_EQ(t->QueuedEvents().front().eventName, "e0");
+    EXPECT_EQ(t->QueuedEvents().back().eventName, "e5");
+}
+
 TEST_F(TrackingManagerTest, OfflineKeepsEventsUntilTheResume) {
     DevBackendProcess backend;
     auto* t = Tracker(backend.baseUrl());
