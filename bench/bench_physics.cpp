@@ -108,7 +108,8 @@ void BM_Box2DAloneStep200Drops(benchmark::State& state) {
         for (int i = 0; i < 200; ++i) {
             b2BodyDef d;
             d.type = b2_dynamicBody;
-            d.position = {-2.5f + 0.25f * static_cast<float>(i % 20), 1.0f + 0.25f * static_cast<float>(i / 20)};
+            d.position = {-2.5f + 0.25f * static_cast<float>(i % 20),
+                          1.0f + 0.25f * static_cast<float>(i / 20)};
             d.fixedRotation = true;
             b2Body* b = w->CreateBody(&d);
             b2CircleShape c;

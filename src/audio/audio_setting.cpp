@@ -1,7 +1,10 @@
 #include "audio/audio_setting.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -18,13 +21,20 @@ void ReadSwitch(const nlohmann::json& j, const char* key, bool& v) {
     if (it != j.end() && it->is_boolean()) v = it->get<bool>();
 }
 
+// The shortest decimal that reads back as the same float, so 0.4f is written "0.4", not 0.4000000059604645.
+double Shortest(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof(buf), v);
+    return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
+}
+
 }  // namespace
 
 std::string AudioSetting::ToJson() const {
     nlohmann::ordered_json j;
-    j["sfxVolume"] = sfxVolume;
-    j["musicVolume"] = musicVolume;
-    j["ambVolume"] = ambVolume;
+    j["sfxVolume"] = Shortest(sfxVolume);
+    j["musicVolume"] = Shortest(musicVolume);
+    j["ambVolume"] = Shortest(ambVolume);
     j["musicEnabled"] = musicEnabled;
     j["sfxEnabled"] = sfxEnabled;
     j["ambEnabled"] = ambEnabled;

@@ -1,5 +1,5 @@
-// Ambience loops: each is rendered a little longer than the loop and its tail cross-faded into its head, so it
-// repeats without a click.
+// Ambience loops: each is rendered a little longer than the loop and its tail cross-faded into its head, so
+// it repeats without a click.
 
 #include <cmath>
 
@@ -14,7 +14,9 @@ namespace {
 constexpr float CROSSFADE = 0.25f;
 constexpr float TWO_PI = 6.28318530718f;
 
-Buffer LoopBuffer(float seconds) { return Buffer::Seconds(seconds + CROSSFADE); }
+Buffer LoopBuffer(float seconds) {
+    return Buffer::Seconds(seconds + CROSSFADE);
+}
 
 Buffer Finish(Buffer b, float peak) {
     MakeSeamlessLoop(b, CROSSFADE);

@@ -334,8 +334,8 @@ Buffer TurnToIce() {
     // Rising crystalline chimes over a cracking crunch.
     for (int i = 0; i < 10; ++i) {
         const float at = 0.07f * static_cast<float>(i);
-        AddChime(b, at, NoteHz(84.0f + 2.0f * static_cast<float>(i % 6)) * noise.Range(0.99f, 1.01f),
-                 0.5f, 0.18f);
+        AddChime(b, at, NoteHz(84.0f + 2.0f * static_cast<float>(i % 6)) * noise.Range(0.99f, 1.01f), 0.5f,
+                 0.18f);
     }
     for (int i = 0; i < 30; ++i) {
         NoiseBurst crack;

@@ -134,7 +134,7 @@ const Note MELODY[] = {
     {81, 1}, {79, 1}, {76, 1}, {79, 1}, {81, 2}, {84, 2},           // Am
     {84, 1}, {81, 1}, {77, 1}, {81, 1}, {79, 4},                    // F
     {79, 1}, {77, 1}, {76, 1}, {74, 1}, {71, 2}, {74, 2},           // G
-    {72, 4}, {0, 2}, {67, 1}, {71, 1},                              // C, and a pick-up into the top
+    {72, 4}, {0, 2},  {67, 1}, {71, 1},                             // C, and a pick-up into the top
 };
 
 // Chord of each bar: bass root and three stab notes.
@@ -177,8 +177,8 @@ Buffer BackgroundTune() {
         Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + BEAT, 1.0f, true);
         if (bar == BARS - 1) {
             for (int k = 0; k < 4; ++k) {
-                Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + (3.0f + 0.25f * k) * BEAT, 0.6f + 0.1f * k,
-                    true);
+                Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + (3.0f + 0.25f * k) * BEAT,
+                    0.6f + 0.1f * k, true);
             }
         } else {
             Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + 3.0f * BEAT, 1.0f, true);
@@ -258,8 +258,8 @@ Buffer LevelCompleted() {
         float at;
         int midi;
         float length;
-    } const notes[] = {{0.0f, 67, 0.12f}, {0.14f, 72, 0.12f}, {0.28f, 76, 0.12f}, {0.42f, 79, 0.4f},
-                       {0.86f, 76, 0.16f}, {1.04f, 79, 1.1f}};
+    } const notes[] = {{0.0f, 67, 0.12f}, {0.14f, 72, 0.12f}, {0.28f, 76, 0.12f},
+                       {0.42f, 79, 0.4f}, {0.86f, 76, 0.16f}, {1.04f, 79, 1.1f}};
     for (const auto& n : notes) AddBrass(b, n.at, n.midi, n.length, 0.22f);
     AddBrass(b, 1.04f, 72, 1.1f, 0.12f);
     AddBrass(b, 1.04f, 76, 1.1f, 0.12f);

@@ -44,7 +44,8 @@ Buffer Cheer() {
     for (int i = 0; i < 14; ++i) {
         const bool woman = i % 2 == 0;
         const float base = woman ? noise.Range(300.0f, 420.0f) : noise.Range(130.0f, 200.0f);
-        Voice v = Cry(noise.Range(0.9f, 1.6f), base, base * 1.35f, base * 0.9f, 0.3f, 'e', 'i', woman ? GIRL : MAN);
+        Voice v =
+            Cry(noise.Range(0.9f, 1.6f), base, base * 1.35f, base * 0.9f, 0.3f, 'e', 'i', woman ? GIRL : MAN);
         v.gain = 0.25f;
         v.breath = 0.25f;
         v.vibratoDepth = 0.3f;
@@ -149,7 +150,8 @@ Buffer ManWoohoo() {
 Buffer ThiefHurt(int variant) {
     // "Ow!" / "Argh".
     const float p = variant == 0 ? 210.0f : 180.0f;
-    Voice v = Cry(0.32f + 0.06f * variant, p, p * 1.25f, p * 0.6f, 0.12f, 'a', variant == 0 ? 'u' : 'a', 0.95f);
+    Voice v =
+        Cry(0.32f + 0.06f * variant, p, p * 1.25f, p * 0.6f, 0.12f, 'a', variant == 0 ? 'u' : 'a', 0.95f);
     v.roughness = 0.5f;
     v.breath = 0.2f;
     return Render(0.5f, 3101 + variant, {{0.0f, v}});
@@ -163,7 +165,8 @@ Buffer ThiefLaugh(int variant) {
     Noise noise(3201 + variant);
     for (int i = 0; i < syllables; ++i) {
         const float pitch = p * (1.0f - 0.06f * static_cast<float>(i));
-        Voice h = Cry(0.13f, pitch * 1.05f, pitch * 1.1f, pitch * 0.9f, 0.3f, variant == 0 ? 'e' : 'a', 'a', 0.95f);
+        Voice h =
+            Cry(0.13f, pitch * 1.05f, pitch * 1.1f, pitch * 0.9f, 0.3f, variant == 0 ? 'e' : 'a', 'a', 0.95f);
         h.breath = 0.35f;
         h.roughness = 0.3f;
         h.env = Envelope{0.01f, 0.03f, 0.8f, 0.05f};

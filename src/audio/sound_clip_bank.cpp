@@ -28,7 +28,8 @@ std::vector<Engine::AudioClipPtr> BuildAll(int threads) {
     std::atomic<size_t> next{0};
     std::vector<size_t> order(recipes.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_partition(order.begin(), order.end(), [&](size_t i) { return recipes[i].kind == ClipKind::MUSIC; });
+    std::stable_partition(order.begin(), order.end(),
+                          [&](size_t i) { return recipes[i].kind == ClipKind::MUSIC; });
     auto work = [&] {
         for (size_t k; (k = next.fetch_add(1)) < order.size();) clips[order[k]] = Make(recipes[order[k]]);
     };

@@ -6,12 +6,12 @@
 
 #include "audio/clip_recipes.h"
 #include "audio/sound_clip_bank.h"
+#include "core/logger.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/transform.h"
@@ -37,27 +37,22 @@ namespace {
 
 constexpr const char* TAG = "[SoundSystem]";
 
-// The registered instance. Like every self-registering service, the first one created wins and is never
-// replaced while it lives; once destroyed the handle reads as empty and the next one created registers.
-Engine::Ref<SoundSystem>& Registered() {
-    static Engine::Ref<SoundSystem> instance;
-    return instance;
-}
-
 Engine::TemplateRef DefaultPlayer(const char* name, const char* group) {
     const std::string json = std::string(R"({"name": ")") + name +
-                             R"(", "components": [{"type": "Engine.AudioSource", "fields": {"output": ")" + group +
-                             R"("}}]})";
+                             R"(", "components": [{"type": "Engine.AudioSource", "fields": {"output": ")" +
+                             group + R"("}}]})";
     return Engine::Resources::TemplateFromJson(std::string("Audio/BuiltIn/") + name, json);
 }
 
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float Clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 }  // namespace
 
-SoundSystem* SoundSystem::Instance() { return Registered().get(); }
-
-float SoundSystem::VolumeToDb(float volume) { return Clamp01(volume) * 80.0f - 80.0f; }
+float SoundSystem::VolumeToDb(float volume) {
+    return Clamp01(volume) * 80.0f - 80.0f;
+}
 
 void SoundSystem::Serialize(Engine::Fields& f) {
     f("clips", clipNames);
@@ -67,11 +62,9 @@ void SoundSystem::Serialize(Engine::Fields& f) {
 }
 
 void SoundSystem::Awake() {
-    if (SoundSystem* existing = Instance(); existing && existing != this) {
-        Engine::Destroy(&gameObject());
-        return;
-    }
-    Registered() = Engine::Ref<SoundSystem>(this);
+    // The first sound system wins; a later one removes its own object.
+    SingletonComponent::Awake();
+    if (Instance() != this) return;
     registered_ = true;
     isDestroy = false;
     Engine::EnsureAudioHook();
@@ -108,7 +101,7 @@ void SoundSystem::ResolveClips() {
     }
     for (const std::string& name : clipNames) {
         Engine::AudioClipPtr clip = Engine::AudioClips::Find(name);
-        if (!clip) Engine::Log::Error(std::string(TAG) + "No clip named \"" + name + "\"; its slot stays silent");
+        if (!clip) Quorbel::Logger::Error("No clip named \"" + name + "\"; its slot stays silent", TAG);
         clips.push_back(std::move(clip));
     }
 }
@@ -116,7 +109,8 @@ void SoundSystem::ResolveClips() {
 void SoundSystem::Start() {
     AudioSetting loaded;
     if (Engine::Prefs::HasKey(AUDIO_SETTING_KEY)) {
-        if (!AudioSetting::FromJson(Engine::Prefs::GetString(AUDIO_SETTING_KEY), loaded)) loaded = AudioSetting{};
+        if (!AudioSetting::FromJson(Engine::Prefs::GetString(AUDIO_SETTING_KEY), loaded))
+            loaded = AudioSetting{};
     }
     setting = loaded;
     CheckMasterVolume();
@@ -146,8 +140,8 @@ void SoundSystem::OnDestroy() {
     if (registered_) isDestroy = true;
 }
 
-AudioSource* SoundSystem::FreeSource(std::vector<Engine::Ref<AudioSource>>& pool, const Engine::TemplateRef& prefab,
-                                     const char* issue) {
+AudioSource* SoundSystem::FreeSource(std::vector<Engine::Ref<AudioSource>>& pool,
+                                     const Engine::TemplateRef& prefab, const char* issue) {
     for (auto& entry : pool) {
         AudioSource* s = entry.get();
         if (s && !s->IsPendingDestroy() && !s->isPlaying()) {
@@ -158,7 +152,7 @@ AudioSource* SoundSystem::FreeSource(std::vector<Engine::Ref<AudioSource>>& pool
     Engine::GameObject* go = Engine::Instantiate(prefab, &transform());
     AudioSource* s = go ? go->GetComponent<AudioSource>() : nullptr;
     if (!s) {
-        Engine::Log::Error(std::string(TAG) + issue);
+        Quorbel::Logger::Error(issue, TAG);
         // Nothing else can use the broken instance; keep it from piling up on every play.
         if (go) Engine::Destroy(go);
         return nullptr;
@@ -172,10 +166,16 @@ AudioSource* SoundSystem::Play(SoundType type, int id, bool loop) {
     if (id < 0 || static_cast<size_t>(id) >= clips.size()) return nullptr;
     AudioSource* source = nullptr;
     switch (type) {
-        case SoundType::MUSIC: source = MusicPlayer.get(); break;
-        case SoundType::AMBIENCE: source = FreeSource(ambPool, AmbPlayerPreb, "AmbPlayerPreb had issue"); break;
+        case SoundType::MUSIC:
+            source = MusicPlayer.get();
+            break;
+        case SoundType::AMBIENCE:
+            source = FreeSource(ambPool, AmbPlayerPreb, "AmbPlayerPreb had issue");
+            break;
         case SoundType::SFX:
-        default: source = FreeSource(sfxPool, SFXPlayerPreb, "SFXPlayerPreb had issue"); break;
+        default:
+            source = FreeSource(sfxPool, SFXPlayerPreb, "SFXPlayerPreb had issue");
+            break;
     }
     if (!source) return nullptr;
     source->SetLoop(loop);
@@ -191,11 +191,15 @@ AudioSource* SoundSystem::PlayRandomSFX(int from, int to) {
 }
 
 void SoundSystem::PlaySingleLavaSFX() {
-    if (!lavaSource) lavaSource = Engine::Ref<AudioSource>(Play(SoundType::SFX, static_cast<int>(ExSoundIDs::AMB_LAVA_LOOP), false));
+    if (!lavaSource)
+        lavaSource = Engine::Ref<AudioSource>(
+            Play(SoundType::SFX, static_cast<int>(ExSoundIDs::AMB_LAVA_LOOP), false));
 }
 
 void SoundSystem::PlaySingleWaterSFX() {
-    if (!waterSource) waterSource = Engine::Ref<AudioSource>(Play(SoundType::SFX, static_cast<int>(ExSoundIDs::SFX_WATER), false));
+    if (!waterSource)
+        waterSource =
+            Engine::Ref<AudioSource>(Play(SoundType::SFX, static_cast<int>(ExSoundIDs::SFX_WATER), false));
 }
 
 void SoundSystem::ForceStopLavaSFX() {
@@ -211,7 +215,8 @@ void SoundSystem::ForceStopWaterSFX() {
 }
 
 void SoundSystem::PlaySingleGasAmb() {
-    if (!gasSource) gasSource = Engine::Ref<AudioSource>(PlayAmbience(static_cast<int>(ExSoundIDs::SFX_GAS_1), true));
+    if (!gasSource)
+        gasSource = Engine::Ref<AudioSource>(PlayAmbience(static_cast<int>(ExSoundIDs::SFX_GAS_1), true));
     if (gasLinkedCount < INT32_MAX) ++gasLinkedCount;
 }
 
@@ -244,10 +249,16 @@ void SoundSystem::EnableAmb(bool enable) {
 
 void SoundSystem::OnSoundStatusChanged(SoundType type, bool enable) {
     switch (type) {
-        case SoundType::MUSIC: EnableMusic(enable); break;
-        case SoundType::AMBIENCE: EnableAmb(enable); break;
+        case SoundType::MUSIC:
+            EnableMusic(enable);
+            break;
+        case SoundType::AMBIENCE:
+            EnableAmb(enable);
+            break;
         case SoundType::SFX:
-        default: EnableSFX(enable); break;
+        default:
+            EnableSFX(enable);
+            break;
     }
 }
 
@@ -271,19 +282,31 @@ void SoundSystem::OnAmbVolumeChange(float value, bool settingChange) {
 
 void SoundSystem::OnVolumeChanged(SoundType type, float volume) {
     switch (type) {
-        case SoundType::MUSIC: OnMusicVolumeChange(volume, true); break;
-        case SoundType::AMBIENCE: OnAmbVolumeChange(volume, true); break;
+        case SoundType::MUSIC:
+            OnMusicVolumeChange(volume, true);
+            break;
+        case SoundType::AMBIENCE:
+            OnAmbVolumeChange(volume, true);
+            break;
         case SoundType::SFX:
-        default: OnSFXVolumeChange(volume, true); break;
+        default:
+            OnSFXVolumeChange(volume, true);
+            break;
     }
 }
 
 void SoundSystem::OnVolumeChangeByPercent(SoundType type, float percent, bool forceSettingChange) {
     switch (type) {
-        case SoundType::MUSIC: OnMusicVolumeChange(setting.musicVolume * percent, forceSettingChange); break;
-        case SoundType::AMBIENCE: OnAmbVolumeChange(setting.ambVolume * percent, forceSettingChange); break;
+        case SoundType::MUSIC:
+            OnMusicVolumeChange(setting.musicVolume * percent, forceSettingChange);
+            break;
+        case SoundType::AMBIENCE:
+            OnAmbVolumeChange(setting.ambVolume * percent, forceSettingChange);
+            break;
         case SoundType::SFX:
-        default: OnSFXVolumeChange(setting.sfxVolume * percent, forceSettingChange); break;
+        default:
+            OnSFXVolumeChange(setting.sfxVolume * percent, forceSettingChange);
+            break;
     }
 }
 
@@ -297,10 +320,16 @@ void SoundSystem::ResumeLoopTypeVolume() {
     OnMusicVolumeChange(setting.musicVolume, false);
 }
 
-void SoundSystem::LowerBGMVolume() { OnMusicVolumeChange(0.75f, false); }
-void SoundSystem::ResumeBGMVolume() { OnMusicVolumeChange(1.0f, false); }
+void SoundSystem::LowerBGMVolume() {
+    OnMusicVolumeChange(0.75f, false);
+}
+void SoundSystem::ResumeBGMVolume() {
+    OnMusicVolumeChange(1.0f, false);
+}
 
-void SoundSystem::OnMasterVolumeChange(float value) { SetLevel(MASTER_VOLUME, value); }
+void SoundSystem::OnMasterVolumeChange(float value) {
+    SetLevel(MASTER_VOLUME, value);
+}
 
 void SoundSystem::CheckMasterVolume() {
     const bool other = otherAudioPlaying && otherAudioPlaying();
@@ -311,7 +340,15 @@ void SoundSystem::ReturnAudioSource(Engine::Transform* source) {
     if (source) source->SetParent(&transform());
 }
 
-AudioSource* SoundSystem::musicPlayer() const { return MusicPlayer.get(); }
-AudioSource* SoundSystem::lavaPlaying() const { return lavaSource.get(); }
-AudioSource* SoundSystem::waterPlaying() const { return waterSource.get(); }
-AudioSource* SoundSystem::gasPlaying() const { return gasSource.get(); }
+AudioSource* SoundSystem::musicPlayer() const {
+    return MusicPlayer.get();
+}
+AudioSource* SoundSystem::lavaPlaying() const {
+    return lavaSource.get();
+}
+AudioSource* SoundSystem::waterPlaying() const {
+    return waterSource.get();
+}
+AudioSource* SoundSystem::gasPlaying() const {
+    return gasSource.get();
+}

@@ -8,8 +8,8 @@
 // own object. Scene fields (all optional):
 //   "clips": clip names in identifier order (default: the game's 57 clips),
 //   "MusicPlayer": an AudioSource for music (default: a child made at creation),
-//   "SFXPlayerPreb", "AmbPlayerPreb": templates carrying one AudioSource (default: built-in ones routed to the
-//   "SFX" and "Ambience" groups).
+//   "SFXPlayerPreb", "AmbPlayerPreb": templates carrying one AudioSource (default: built-in ones routed to
+//   the "SFX" and "Ambience" groups).
 
 #include <functional>
 #include <string>
@@ -17,6 +17,7 @@
 
 #include "audio/audio_setting.h"
 #include "audio/sound_ids.h"
+#include "core/singleton.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -27,7 +28,7 @@ class AudioMixer;
 class AudioSource;
 }  // namespace Engine
 
-class SoundSystem : public Engine::Component {
+class SoundSystem : public Quorbel::Utilities::SingletonComponent<SoundSystem> {
 public:
     static constexpr const char* MASTER_VOLUME = "MasterVolume";
     static constexpr const char* MUSIC_VOLUME = "MusicVolume";
@@ -35,8 +36,7 @@ public:
     static constexpr const char* AMB_VOLUME = "AmbienceVolume";
     static constexpr float MIN_MIXER_VALUE = -80.0f;
 
-    // The registered instance, or nullptr once its object is destroyed (or before one exists).
-    static SoundSystem* Instance();
+    // Instance(): the registered one, or nullptr once its object is destroyed (or before one exists).
     static bool IsDestroy() { return isDestroy; }
 
     // Whether another application is playing audio (then the master level goes to silence). Answers false
@@ -53,16 +53,20 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
-    // The single play path: returns the source that plays, or nullptr (identifier outside the clip list, or no
-    // source could be had).
+    // The single play path: returns the source that plays, or nullptr (identifier outside the clip list, or
+    // no source could be had).
     Engine::AudioSource* Play(SoundType type, int id, bool loop);
-    Engine::AudioSource* Play(SoundType type, SoundIDs id, bool loop) { return Play(type, static_cast<int>(id), loop); }
+    Engine::AudioSource* Play(SoundType type, SoundIDs id, bool loop) {
+        return Play(type, static_cast<int>(id), loop);
+    }
 
     Engine::AudioSource* PlayBGM(int id) { return Play(SoundType::MUSIC, id, true); }
     Engine::AudioSource* PlayBGM(SoundIDs id) { return PlayBGM(static_cast<int>(id)); }
     Engine::AudioSource* PlayBGM(ExSoundIDs id) { return PlayBGM(static_cast<int>(id)); }
     Engine::AudioSource* PlayAmbience(int id, bool loop) { return Play(SoundType::AMBIENCE, id, loop); }
-    Engine::AudioSource* PlayAmbience(SoundIDs id, bool loop) { return PlayAmbience(static_cast<int>(id), loop); }
+    Engine::AudioSource* PlayAmbience(SoundIDs id, bool loop) {
+        return PlayAmbience(static_cast<int>(id), loop);
+    }
     Engine::AudioSource* PlayAmbience(ExSoundIDs id) { return PlayAmbience(static_cast<int>(id), true); }
     Engine::AudioSource* PlaySFX(int id) { return Play(SoundType::SFX, id, false); }
     Engine::AudioSource* PlaySFX(SoundIDs id) { return PlaySFX(static_cast<int>(id)); }

@@ -15,5 +15,6 @@ void SoundTrigger::Serialize(Engine::Fields& f) {
 
 void SoundTrigger::TriggerSFX() {
     if (ID == ExSoundIDs::EMPTY) return;
-    if (SoundSystem* sound = SoundSystem::Instance()) sound->Play(SoundType::SFX, static_cast<int>(ID), false);
+    if (SoundSystem* sound = SoundSystem::Instance())
+        sound->Play(SoundType::SFX, static_cast<int>(ID), false);
 }

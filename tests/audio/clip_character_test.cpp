@@ -68,11 +68,11 @@ TEST(ClipCharacter, EnergySitsWhereTheSoundBelongs) {
         const char* clip;
         float lo, hi;  // Hz
     } cases[] = {
-        {"SFX_IMPACT_HARD_1", 0, 900},      {"SFX_IMPACT_HARD_3", 0, 900},  {"SFX_IMPACT_SOFT", 0, 500},
-        {"SFX_THUMPS", 0, 500},             {"AMB_LAVA_LOOP", 0, 500},      {"AMB_ROLLING_ROCK", 0, 600},
-        {"SFX_GAS_1", 3000, 20000},         {"SFX_ICE_BLOW", 1500, 20000},  {"SFX_COLLECT_ITEM_1", 800, 4000},
-        {"UI_ACCEPT", 500, 3000},           {"SFX_POP_BUBBLE", 250, 2000},  {"SFX_CLANK", 400, 6000},
-        {"AMB_ICE_WIND_LOOP", 300, 2500},   {"SFX_TURN_TO_ICE", 1000, 20000}, {"AMB_FIRE_LOOP", 300, 3500},
+        {"SFX_IMPACT_HARD_1", 0, 900},    {"SFX_IMPACT_HARD_3", 0, 900},    {"SFX_IMPACT_SOFT", 0, 500},
+        {"SFX_THUMPS", 0, 500},           {"AMB_LAVA_LOOP", 0, 500},        {"AMB_ROLLING_ROCK", 0, 600},
+        {"SFX_GAS_1", 3000, 20000},       {"SFX_ICE_BLOW", 1500, 20000},    {"SFX_COLLECT_ITEM_1", 800, 4000},
+        {"UI_ACCEPT", 500, 3000},         {"SFX_POP_BUBBLE", 250, 2000},    {"SFX_CLANK", 400, 6000},
+        {"AMB_ICE_WIND_LOOP", 300, 2500}, {"SFX_TURN_TO_ICE", 1000, 20000}, {"AMB_FIRE_LOOP", 300, 3500},
         {"SFX_FLAME_THROWER", 300, 4000},
     };
     for (const auto& c : cases) {
@@ -87,10 +87,11 @@ TEST(ClipCharacter, CriesAreVoicedAtTheirCharactersPitch) {
         const char* clip;
         float lo, hi;  // Hz
     } cases[] = {
-        {"SFX_GIRL_HAPPY_AH_1", 300, 700}, {"SFX_GIRL_HAPPY_OOH_2", 300, 700}, {"SFX_GIRL_NO_1", 250, 600},
-        {"SFX_GIRL_MAD_1", 220, 500},      {"SFX_MAN_HAPPY_1", 120, 300},      {"SFX_MAN_SAD_1", 100, 260},
-        {"SFX_MAN_WOOHOO", 150, 380},      {"SFX_OUH", 130, 300},              {"SFX_THIEF_LAUGH_1", 110, 220},
-        {"SFX_THIEF_HURT_1", 120, 300},
+        {"SFX_GIRL_HAPPY_AH_1", 300, 700}, {"SFX_GIRL_HAPPY_OOH_2", 300, 700},
+        {"SFX_GIRL_NO_1", 250, 600},       {"SFX_GIRL_MAD_1", 220, 500},
+        {"SFX_MAN_HAPPY_1", 120, 300},     {"SFX_MAN_SAD_1", 100, 260},
+        {"SFX_MAN_WOOHOO", 150, 380},      {"SFX_OUH", 130, 300},
+        {"SFX_THIEF_LAUGH_1", 110, 220},   {"SFX_THIEF_HURT_1", 120, 300},
     };
     for (const auto& c : cases) {
         const float hz = Pitch(Clip(c.clip));

@@ -62,13 +62,19 @@ TEST(ClipRecipes, EveryClipIsAudibleInRangeAndOfItsLengthClass) {
         EXPECT_GT(Rms(b.samples, 0, b.samples.size()), 0.02f);
         const float len = b.length();
         switch (recipes[i].kind) {
-            case ClipKind::EFFECT: EXPECT_LT(len, 1.5f); break;
+            case ClipKind::EFFECT:
+                EXPECT_LT(len, 1.5f);
+                break;
             case ClipKind::PHRASE:
                 EXPECT_GE(len, 1.0f);
                 EXPECT_LT(len, 4.0f);
                 break;
-            case ClipKind::LOOP: EXPECT_GE(len, 2.0f); break;
-            case ClipKind::MUSIC: EXPECT_GE(len, 30.0f); break;
+            case ClipKind::LOOP:
+                EXPECT_GE(len, 2.0f);
+                break;
+            case ClipKind::MUSIC:
+                EXPECT_GE(len, 30.0f);
+                break;
         }
     }
 }
@@ -84,7 +90,8 @@ TEST(ClipRecipes, LoopsJoinWithoutAClickOrAGap) {
         const size_t n = s.size(), window = 2048;
         // The step across the seam must be no bigger than the steps around it...
         float localStep = 0.0f;
-        for (size_t k = n - window; k + 1 < n; ++k) localStep = std::max(localStep, std::fabs(s[k + 1] - s[k]));
+        for (size_t k = n - window; k + 1 < n; ++k)
+            localStep = std::max(localStep, std::fabs(s[k + 1] - s[k]));
         for (size_t k = 0; k + 1 < window; ++k) localStep = std::max(localStep, std::fabs(s[k + 1] - s[k]));
         EXPECT_LE(std::fabs(s[0] - s[n - 1]), localStep);
         // ...and the seam must not be hidden by fading to silence.

@@ -196,8 +196,10 @@ TEST_F(SoundSystemTest, LavaAndWaterPlayOnceAtATimeAndAreReleasedWhenDone) {
         void (SoundSystem::*forceStop)();
         AudioSource* (SoundSystem::*held)() const;
     } cases[] = {
-        {"AMB_LAVA_LOOP", &SoundSystem::PlaySingleLavaSFX, &SoundSystem::ForceStopLavaSFX, &SoundSystem::lavaPlaying},
-        {"SFX_WATER", &SoundSystem::PlaySingleWaterSFX, &SoundSystem::ForceStopWaterSFX, &SoundSystem::waterPlaying},
+        {"AMB_LAVA_LOOP", &SoundSystem::PlaySingleLavaSFX, &SoundSystem::ForceStopLavaSFX,
+         &SoundSystem::lavaPlaying},
+        {"SFX_WATER", &SoundSystem::PlaySingleWaterSFX, &SoundSystem::ForceStopWaterSFX,
+         &SoundSystem::waterPlaying},
     };
     SoundSystem& s = Boot();
     for (const auto& c : cases) {
@@ -324,20 +326,21 @@ TEST_F(SoundSystemTest, SettingsAreWrittenAtPauseAndReadAtStart) {
         s.EnableMusic(false);
         s.EnableAmb(false);
         s.OnVolumeChanged(SoundType::SFX, 0.25f);
-        s.OnVolumeChanged(SoundType::MUSIC, 0.5f);
+        s.OnVolumeChanged(SoundType::MUSIC, 0.4f);
         EXPECT_FALSE(Engine::Prefs::HasKey(AUDIO_SETTING_KEY)) << "changes live in memory until a pause";
         runtime->SetPaused(true);
         EXPECT_EQ(Engine::Prefs::GetString(AUDIO_SETTING_KEY),
-                  R"({"sfxVolume":0.25,"musicVolume":0.5,"ambVolume":1.0,"musicEnabled":false,)"
+                  R"({"sfxVolume":0.25,"musicVolume":0.4,"ambVolume":1.0,"musicEnabled":false,)"
                   R"("sfxEnabled":true,"ambEnabled":false})");
     }
     RestartRuntime();
     SoundSystem& s = Boot();
-    const AudioSetting expected{0.25f, 0.5f, 1.0f, false, true, false};
+    const AudioSetting expected{0.25f, 0.4f, 1.0f, false, true, false};
     EXPECT_EQ(s.Setting(), expected);
     EXPECT_EQ(Level(SoundSystem::MUSIC_VOLUME), SoundSystem::MIN_MIXER_VALUE);
     EXPECT_NEAR(Level(SoundSystem::SFX_VOLUME), -60.0f, 1e-4f);
-    EXPECT_EQ(Level(SoundSystem::AMB_VOLUME), SoundSystem::MIN_MIXER_VALUE) << "ambience stays off after a restart";
+    EXPECT_EQ(Level(SoundSystem::AMB_VOLUME), SoundSystem::MIN_MIXER_VALUE)
+        << "ambience stays off after a restart";
 }
 
 TEST_F(SoundSystemTest, StoredSettingsThatHoldNoRecordGiveDefaults) {
@@ -352,7 +355,8 @@ TEST_F(SoundSystemTest, StoredSettingsThatHoldNoRecordGiveDefaults) {
         {R"({"sfxVolume": 0.3, "musicVol)", AudioSetting{}},
         // A record with missing or mistyped fields keeps their defaults.
         {R"({"musicEnabled": false})", AudioSetting{1, 1, 1, false, true, true}},
-        {R"({"musicVolume": "loud", "sfxVolume": 0.5, "ambEnabled": 0})", AudioSetting{0.5f, 1, 1, true, true, true}},
+        {R"({"musicVolume": "loud", "sfxVolume": 0.5, "ambEnabled": 0})",
+         AudioSetting{0.5f, 1, 1, true, true, true}},
         // Volumes are held to 0..1.
         {R"({"musicVolume": 7, "sfxVolume": -2})", AudioSetting{0, 1, 1, true, true, true}},
     };
@@ -363,7 +367,8 @@ TEST_F(SoundSystemTest, StoredSettingsThatHoldNoRecordGiveDefaults) {
         SoundSystem& s = Boot();
         EXPECT_EQ(s.Setting(), c.expected);
         EXPECT_NEAR(Level(SoundSystem::MUSIC_VOLUME),
-                    c.expected.musicEnabled ? SoundSystem::VolumeToDb(c.expected.musicVolume) : -80.0f, 1e-4f);
+                    c.expected.musicEnabled ? SoundSystem::VolumeToDb(c.expected.musicVolume) : -80.0f,
+                    1e-4f);
     }
 }
 

@@ -10,7 +10,9 @@ namespace Engine {
 class AudioClip {
 public:
     AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-        : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 1), samples_(std::move(samples)) {}
+        : name_(std::move(name)),
+          sampleRate_(sampleRate > 0 ? sampleRate : 1),
+          samples_(std::move(samples)) {}
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }

@@ -5,7 +5,9 @@
 
 namespace Engine {
 
-AudioMixer::AudioMixer() { groups_.push_back({"Master", -1, 0.0f}); }
+AudioMixer::AudioMixer() {
+    groups_.push_back({"Master", -1, 0.0f});
+}
 
 int AudioMixer::AddGroup(std::string_view name, std::string_view parent) {
     if (int existing = FindGroup(name); existing >= 0) return existing;

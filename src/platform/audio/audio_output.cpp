@@ -59,7 +59,9 @@ void AudioOutput::StopAll() {
     voices_.clear();
 }
 
-bool AudioOutput::IsPlaying(VoiceId voice) const { return voice != NO_VOICE && backend_->IsPlaying(voice); }
+bool AudioOutput::IsPlaying(VoiceId voice) const {
+    return voice != NO_VOICE && backend_->IsPlaying(voice);
+}
 
 void AudioOutput::SetVolume(VoiceId voice, float volume) {
     if (Tracked* t = Find(voice)) {

@@ -31,7 +31,9 @@ AudioClipPtr AudioClips::Find(const std::string& name) {
     return it == ClipTable().end() ? nullptr : it->second;
 }
 
-void AudioClips::Clear() { ClipTable().clear(); }
+void AudioClips::Clear() {
+    ClipTable().clear();
+}
 
 void EnsureAudioHook() {
     static uint64_t hookedRuntime = 0;
@@ -42,7 +44,8 @@ void EnsureAudioHook() {
     // Sources of an earlier frame loop are gone: their voices go with them.
     AudioOutput::Get().StopAll();
     // Voices follow the frame clock unscaled, as a sound device would: a paused game does not stretch sounds.
-    rt.AddHook(Phase::INPUT, [](float) { AudioOutput::Get().Update(Time::unscaledDeltaTime()); }, -100);
+    rt.AddHook(
+        Phase::INPUT, [](float) { AudioOutput::Get().Update(Time::unscaledDeltaTime()); }, -100);
 }
 
 void AudioSource::Serialize(Fields& f) {
@@ -65,8 +68,12 @@ void AudioSource::Awake() {
     if (playOnAwake_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 void AudioSource::SetClip(AudioClipPtr clip) {
     clip_ = std::move(clip);
@@ -81,7 +88,8 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::SetOutput(std::string group) {
     output_ = std::move(group);
-    if (voice_ != NO_VOICE) AudioOutput::Get().SetGroup(voice_, AudioOutput::Get().mixer().FindGroup(output_));
+    if (voice_ != NO_VOICE)
+        AudioOutput::Get().SetGroup(voice_, AudioOutput::Get().mixer().FindGroup(output_));
 }
 
 void AudioSource::Play() {
@@ -98,6 +106,8 @@ void AudioSource::Stop() {
     voice_ = NO_VOICE;
 }
 
-bool AudioSource::isPlaying() const { return voice_ != NO_VOICE && AudioOutput::Get().IsPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_ != NO_VOICE && AudioOutput::Get().IsPlaying(voice_);
+}
 
 }  // namespace Engine

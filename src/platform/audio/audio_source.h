@@ -2,8 +2,8 @@
 // A component that plays one clip at a time through a mixer group. Scene data names the clip (from the clip
 // registry) and the group by name:
 //   {"type": "Engine.AudioSource", "fields": {"clip": "BGM", "output": "Music", "loop": true, "volume": 1}}
-// Playing again restarts the clip; disabling or destroying the source stops it. isPlaying() turns false when a
-// one-shot clip has played to its end (in game frames on the null backend).
+// Playing again restarts the clip; disabling or destroying the source stops it. isPlaying() turns false when
+// a one-shot clip has played to its end (in game frames on the null backend).
 
 #include <string>
 

@@ -11,7 +11,9 @@ VoiceId NullAudioBackend::Play(const AudioClipPtr& clip, bool loop, float gain) 
     return id;
 }
 
-void NullAudioBackend::Stop(VoiceId voice) { voices_.erase(voice); }
+void NullAudioBackend::Stop(VoiceId voice) {
+    voices_.erase(voice);
+}
 
 void NullAudioBackend::SetGain(VoiceId voice, float gain) {
     if (auto it = voices_.find(voice); it != voices_.end()) it->second.gain = gain;

@@ -43,7 +43,9 @@ inline float PolyBlep(float t, float dt) {
     return 0.0f;
 }
 
-inline float Wrap01(float p) { return p - std::floor(p); }
+inline float Wrap01(float p) {
+    return p - std::floor(p);
+}
 
 struct Vowel {
     float f[3];
@@ -53,14 +55,21 @@ struct Vowel {
 // Adult male formant frequencies; voices shift them up for smaller vocal tracts.
 Vowel VowelOf(char v) {
     switch (v) {
-        case 'e': return {{530, 1840, 2480}, {1.0f, 0.55f, 0.3f}};
-        case 'i': return {{300, 2250, 3000}, {1.0f, 0.45f, 0.3f}};
-        case 'o': return {{570, 840, 2410}, {1.0f, 0.6f, 0.15f}};
-        case 'u': return {{320, 800, 2240}, {1.0f, 0.35f, 0.1f}};
-        case 'n': return {{260, 1400, 2500}, {0.7f, 0.12f, 0.06f}};
-        case 'm': return {{250, 1000, 2200}, {0.6f, 0.1f, 0.05f}};
+        case 'e':
+            return {{530, 1840, 2480}, {1.0f, 0.55f, 0.3f}};
+        case 'i':
+            return {{300, 2250, 3000}, {1.0f, 0.45f, 0.3f}};
+        case 'o':
+            return {{570, 840, 2410}, {1.0f, 0.6f, 0.15f}};
+        case 'u':
+            return {{320, 800, 2240}, {1.0f, 0.35f, 0.1f}};
+        case 'n':
+            return {{260, 1400, 2500}, {0.7f, 0.12f, 0.06f}};
+        case 'm':
+            return {{250, 1000, 2200}, {0.6f, 0.1f, 0.05f}};
         case 'a':
-        default: return {{750, 1150, 2450}, {1.0f, 0.6f, 0.25f}};
+        default:
+            return {{750, 1150, 2450}, {1.0f, 0.6f, 0.25f}};
     }
 }
 
@@ -100,8 +109,12 @@ float Envelope::Level(float t, float duration) const {
     return level;
 }
 
-Envelope Pluck(float attack, float decay) { return Envelope{attack, decay, 0.0f, 0.01f}; }
-Envelope Pad(float attack, float release, float sustain) { return Envelope{attack, 0.0f, sustain, release}; }
+Envelope Pluck(float attack, float decay) {
+    return Envelope{attack, decay, 0.0f, 0.01f};
+}
+Envelope Pad(float attack, float release, float sustain) {
+    return Envelope{attack, 0.0f, sustain, release};
+}
 
 void AddTone(Buffer& out, float start, const Tone& tone, bool wrap) {
     const auto& table = SineTable();
@@ -127,15 +140,23 @@ void AddTone(Buffer& out, float start, const Tone& tone, bool wrap) {
         const float dt = std::min(f / rate, 0.5f);
         float s;
         switch (tone.wave) {
-            case Wave::SINE: s = FastSin(table, phase); break;
-            case Wave::TRIANGLE: s = 4.0f * std::fabs(phase - 0.5f) - 1.0f; break;
+            case Wave::SINE:
+                s = FastSin(table, phase);
+                break;
+            case Wave::TRIANGLE:
+                s = 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+                break;
             case Wave::SQUARE:
                 s = (phase < tone.pulseWidth ? 1.0f : -1.0f) + PolyBlep(phase, dt) -
                     PolyBlep(Wrap01(phase + 1.0f - tone.pulseWidth), dt);
                 break;
-            case Wave::SAW: s = 2.0f * phase - 1.0f - PolyBlep(phase, dt); break;
+            case Wave::SAW:
+                s = 2.0f * phase - 1.0f - PolyBlep(phase, dt);
+                break;
             case Wave::NOISE:
-            default: s = noise.Next(); break;
+            default:
+                s = noise.Next();
+                break;
         }
         const float t = static_cast<float>(i) / rate;
         out.samples[idx] += s * tone.gain * tone.env.Level(t, tone.duration) * decay;
@@ -227,10 +248,17 @@ Biquad Biquad::BandPass(float sampleRate, float center, float q) {
 namespace {
 void SetFilter(Biquad& f, FilterKind kind, float rate, float freq, float q) {
     switch (kind) {
-        case FilterKind::LOW_PASS: f.SetLowPass(rate, freq, q); break;
-        case FilterKind::HIGH_PASS: f.SetHighPass(rate, freq, q); break;
-        case FilterKind::BAND_PASS: f.SetBandPass(rate, freq, q); break;
-        case FilterKind::NONE: break;
+        case FilterKind::LOW_PASS:
+            f.SetLowPass(rate, freq, q);
+            break;
+        case FilterKind::HIGH_PASS:
+            f.SetHighPass(rate, freq, q);
+            break;
+        case FilterKind::BAND_PASS:
+            f.SetBandPass(rate, freq, q);
+            break;
+        case FilterKind::NONE:
+            break;
     }
 }
 }  // namespace
@@ -293,7 +321,8 @@ void AddVoice(Buffer& out, float start, const Voice& v, Noise& noise) {
         if (u < v.peakAt) {
             pitch = v.pitchStart + (v.pitchPeak - v.pitchStart) * (u / std::max(v.peakAt, 1e-4f));
         } else {
-            pitch = v.pitchPeak + (v.pitchEnd - v.pitchPeak) * ((u - v.peakAt) / std::max(1.0f - v.peakAt, 1e-4f));
+            pitch = v.pitchPeak +
+                    (v.pitchEnd - v.pitchPeak) * ((u - v.peakAt) / std::max(1.0f - v.peakAt, 1e-4f));
         }
         pitch *= 1.0f + vib * FastSin(table, vibPhase) + jitter;
         vibPhase = Wrap01(vibPhase + v.vibratoRate / rate);
@@ -397,6 +426,8 @@ void Mix(Buffer& dst, const Buffer& src, float start, float gain, bool wrap) {
     }
 }
 
-float NoteHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+float NoteHz(float midi) {
+    return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 }  // namespace Engine::Synth

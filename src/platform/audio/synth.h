@@ -54,7 +54,7 @@ Envelope Pad(float attack, float release, float sustain = 1.0f);
 struct Tone {
     Wave wave = Wave::SINE;
     float freq = 440.0f;
-    float freqEnd = 0.0f;     // end of an exponential pitch sweep; 0 keeps the pitch
+    float freqEnd = 0.0f;  // end of an exponential pitch sweep; 0 keeps the pitch
     float duration = 0.2f;
     float gain = 0.5f;
     Envelope env;
@@ -71,7 +71,8 @@ void AddTone(Buffer& out, float start, const Tone& tone, bool wrap = false);
 // Adds the same tone at several frequencies (a chord); `tone.freq` is ignored.
 void AddChord(Buffer& out, float start, const Tone& tone, const std::vector<float>& freqs, bool wrap = false);
 
-// Inharmonic partials (bells, metal): partial i has frequency base × ratios[i], weight gains[i] and its own decay.
+// Inharmonic partials (bells, metal): partial i has frequency base × ratios[i], weight gains[i] and its own
+// decay.
 struct Partials {
     float base = 440.0f;
     std::vector<float> ratios;
@@ -122,8 +123,8 @@ struct NoiseBurst {
 };
 void AddNoise(Buffer& out, float start, const NoiseBurst& burst, Noise& noise, bool wrap = false);
 
-// Formant-filtered voice: a glottal pulse train whose pitch rises from `pitchStart` to `pitchPeak` (reached at
-// `peakAt` of the length) and moves on to `pitchEnd`, shaped by the formants of a vowel gliding from
+// Formant-filtered voice: a glottal pulse train whose pitch rises from `pitchStart` to `pitchPeak` (reached
+// at `peakAt` of the length) and moves on to `pitchEnd`, shaped by the formants of a vowel gliding from
 // `vowelStart` to `vowelEnd` ('a', 'e', 'i', 'o', 'u'; 'n' and 'm' give a closed, nasal sound).
 struct Voice {
     float duration = 0.5f;
@@ -135,10 +136,10 @@ struct Voice {
     char vowelEnd = 'a';
     float formantShift = 1.0f;  // 1 = adult male tract; about 1.2 for a woman, 1.35 for a child
     float gain = 0.5f;
-    float breath = 0.1f;        // share of noise in the source
+    float breath = 0.1f;  // share of noise in the source
     float vibratoRate = 5.5f;
-    float vibratoDepth = 0.15f; // semitones
-    float roughness = 0.0f;     // 0..1 pitch jitter and amplitude flutter (growl, laugh)
+    float vibratoDepth = 0.15f;  // semitones
+    float roughness = 0.0f;      // 0..1 pitch jitter and amplitude flutter (growl, laugh)
     Envelope env{0.02f, 0.05f, 0.9f, 0.08f};
 };
 void AddVoice(Buffer& out, float start, const Voice& voice, Noise& noise);

@@ -8,10 +8,14 @@ namespace Engine {
 
 namespace {
 const std::string EMPTY_NAME;
-bool InRange(int layer) { return layer >= 0 && layer < LayerMatrix::MAX_LAYERS; }
+bool InRange(int layer) {
+    return layer >= 0 && layer < LayerMatrix::MAX_LAYERS;
+}
 }  // namespace
 
-LayerMatrix::LayerMatrix() { masks_.fill(0xFFFFFFFFu); }
+LayerMatrix::LayerMatrix() {
+    masks_.fill(0xFFFFFFFFu);
+}
 
 bool LayerMatrix::LoadJson(std::string_view text, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -109,6 +113,8 @@ void LayerMatrix::SetCollides(int a, int b, bool collide) {
     }
 }
 
-uint32_t LayerMatrix::CollisionMask(int layer) const { return InRange(layer) ? masks_[layer] : 0; }
+uint32_t LayerMatrix::CollisionMask(int layer) const {
+    return InRange(layer) ? masks_[layer] : 0;
+}
 
 }  // namespace Engine

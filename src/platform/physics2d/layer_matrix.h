@@ -19,7 +19,8 @@ public:
     // No names, every layer collides with every layer.
     LayerMatrix();
 
-    // Replaces names and matrix from JSON text. On error returns false, fills `error` and keeps the old table.
+    // Replaces names and matrix from JSON text. On error returns false, fills `error` and keeps the old
+    // table.
     bool LoadJson(std::string_view text, std::string* error = nullptr);
     bool LoadFile(const std::string& path, std::string* error = nullptr);
 

@@ -9,10 +9,19 @@ namespace Engine::Phys2D {
 
 namespace {
 
+float Area2(const std::vector<b2Vec2>& points) {
+    float a = 0.0f;
+    for (size_t i = 0, n = points.size(); i < n; ++i)
+        a += points[i].x * points[(i + 1) % n].y - points[(i + 1) % n].x * points[i].y;
+    return a;
+}
+
 // Smallest piece area worth keeping; Box2D refuses slivers near its linear slop.
 constexpr float MIN_AREA2 = 2.0f * b2_linearSlop * b2_linearSlop;
 
-float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 bool IsConvexCcw(const std::vector<b2Vec2>& p) {
     const size_t n = p.size();
@@ -44,16 +53,20 @@ std::vector<b2Vec2> Clean(std::vector<b2Vec2> p) {
     return p;
 }
 
+// Box2D welds corners closer than half its slop and aborts on a piece that is left with fewer than three;
+// keep only pieces it takes as they are.
+bool Acceptable(const std::vector<b2Vec2>& piece) {
+    if (piece.size() < 3) return false;
+    for (size_t i = 0; i < piece.size(); ++i)
+        for (size_t j = i + 1; j < piece.size(); ++j)
+            if (b2DistanceSquared(piece[i], piece[j]) < b2_linearSlop * b2_linearSlop) return false;
+    return IsConvexCcw(piece) && Area2(piece) >= MIN_AREA2;
+}
+
 }  // namespace
 
 float SignedArea2(const std::vector<b2Vec2>& points) {
-    float a = 0.0f;
-    for (size_t i = 0, n = points.size(); i < n; ++i) {
-        const b2Vec2& p = points[i];
-        const b2Vec2& q = points[(i + 1) % n];
-        a += p.x * q.y - q.x * p.y;
-    }
-    return a;
+    return Area2(points);
 }
 
 std::vector<std::vector<b2Vec2>> SplitPolygon(const std::vector<b2Vec2>& outline) {
@@ -63,7 +76,7 @@ std::vector<std::vector<b2Vec2>> SplitPolygon(const std::vector<b2Vec2>& outline
     if (SignedArea2(p) < 0.0f) std::reverse(p.begin(), p.end());
     if (SignedArea2(p) < MIN_AREA2) return pieces;
     if (p.size() <= static_cast<size_t>(b2_maxPolygonVertices) && IsConvexCcw(p)) {
-        pieces.push_back(p);
+        if (Acceptable(p)) pieces.push_back(p);
         return pieces;
     }
     // Ear clipping: cut off a convex corner holding no other vertex until a triangle is left.
@@ -81,14 +94,14 @@ std::vector<std::vector<b2Vec2>> SplitPolygon(const std::vector<b2Vec2>& outline
                 if (InsideTriangle(a, b, c, rest[j])) empty = false;
             }
             if (!empty) continue;
-            if (Cross(a, b, c) >= MIN_AREA2) pieces.push_back({a, b, c});
+            if (Acceptable({a, b, c})) pieces.push_back({a, b, c});
             rest.erase(rest.begin() + static_cast<long>(i));
             cut = true;
             break;
         }
         if (!cut) break;  // not a simple outline: keep what was cut so far
     }
-    if (rest.size() == 3 && Cross(rest[0], rest[1], rest[2]) >= MIN_AREA2) pieces.push_back(rest);
+    if (rest.size() == 3 && Acceptable(rest)) pieces.push_back(rest);
     return pieces;
 }
 

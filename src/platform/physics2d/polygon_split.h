@@ -1,6 +1,7 @@
 #pragma once
 // Splits a simple polygon outline (either winding, convex or not) into convex pieces Box2D can hold
-// (at most b2_maxPolygonVertices each). Degenerate slivers are dropped; an outline with no area gives nothing.
+// (at most b2_maxPolygonVertices each). Degenerate slivers are dropped; an outline with no area gives
+// nothing.
 #include <box2d/b2_math.h>
 
 #include <vector>

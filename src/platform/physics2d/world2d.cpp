@@ -10,16 +10,22 @@ namespace {
 
 b2BodyType ToB2(BodyType t) {
     switch (t) {
-        case BodyType::KINEMATIC: return b2_kinematicBody;
-        case BodyType::DYNAMIC: return b2_dynamicBody;
-        default: return b2_staticBody;
+        case BodyType::KINEMATIC:
+            return b2_kinematicBody;
+        case BodyType::DYNAMIC:
+            return b2_dynamicBody;
+        default:
+            return b2_staticBody;
     }
 }
 BodyType FromB2(b2BodyType t) {
     switch (t) {
-        case b2_kinematicBody: return BodyType::KINEMATIC;
-        case b2_dynamicBody: return BodyType::DYNAMIC;
-        default: return BodyType::STATIC;
+        case b2_kinematicBody:
+            return BodyType::KINEMATIC;
+        case b2_dynamicBody:
+            return BodyType::DYNAMIC;
+        default:
+            return BodyType::STATIC;
     }
 }
 
@@ -53,19 +59,29 @@ Slot* Lookup(std::vector<Slot>& slots, IdT id) {
     return s.alive && s.generation == id.generation ? &s : nullptr;
 }
 
-bool Finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(b2Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 }  // namespace
 
 // ---- slot access ----
 
-BodySlot* World::Impl::Body(BodyId id) { return Lookup(bodies, id); }
-const BodySlot* World::Impl::Body(BodyId id) const { return Lookup(const_cast<std::vector<BodySlot>&>(bodies), id); }
-ShapeSlot* World::Impl::Shape(ShapeId id) { return Lookup(shapes, id); }
+BodySlot* World::Impl::Body(BodyId id) {
+    return Lookup(bodies, id);
+}
+const BodySlot* World::Impl::Body(BodyId id) const {
+    return Lookup(const_cast<std::vector<BodySlot>&>(bodies), id);
+}
+ShapeSlot* World::Impl::Shape(ShapeId id) {
+    return Lookup(shapes, id);
+}
 const ShapeSlot* World::Impl::Shape(ShapeId id) const {
     return Lookup(const_cast<std::vector<ShapeSlot>&>(shapes), id);
 }
-JointSlot* World::Impl::Joint(JointId id) { return Lookup(joints, id); }
+JointSlot* World::Impl::Joint(JointId id) {
+    return Lookup(joints, id);
+}
 const JointSlot* World::Impl::Joint(JointId id) const {
     return Lookup(const_cast<std::vector<JointSlot>&>(joints), id);
 }
@@ -83,7 +99,9 @@ void World::SetGravity(b2Vec2 g) {
     if (!Finite(g)) return;
     impl_->world.SetGravity(g);
 }
-b2Vec2 World::Gravity() const { return impl_->world.GetGravity(); }
+b2Vec2 World::Gravity() const {
+    return impl_->world.GetGravity();
+}
 
 void World::SetLayerMatrix(const LayerMatrix& m) {
     if (locked_) {
@@ -97,9 +115,13 @@ void World::SetLayerMatrix(const LayerMatrix& m) {
     }
 }
 
-int World::BodyCount() const { return impl_->bodyCount; }
+int World::BodyCount() const {
+    return impl_->bodyCount;
+}
 
-void World::SetContactFilter(ContactFilter f) { impl_->userFilter = std::move(f); }
+void World::SetContactFilter(ContactFilter f) {
+    impl_->userFilter = std::move(f);
+}
 
 b2Filter World::Impl::FilterFor(const ShapeDef& d) const {
     // Box2D's filter has 16 category bits; our 32 layers are matched in ShouldCollide instead, so every
@@ -114,9 +136,16 @@ BodyId World::CreateBody(const BodyDef& def) {
     uint32_t index = Allocate(impl_->bodies, impl_->freeBodies);
     BodySlot& s = impl_->bodies[index];
     s.def = def;
+    // Box2D aborts on values it cannot use; bad ones fall back to rest.
     if (!Finite(s.def.position)) s.def.position = b2Vec2_zero;
     if (!std::isfinite(s.def.angle)) s.def.angle = 0.0f;
-    s.mass = def.mass;
+    if (!Finite(s.def.linearVelocity)) s.def.linearVelocity = b2Vec2_zero;
+    if (!std::isfinite(s.def.angularVelocity)) s.def.angularVelocity = 0.0f;
+    if (!std::isfinite(s.def.gravityScale)) s.def.gravityScale = 1.0f;
+    if (!std::isfinite(s.def.linearDamping)) s.def.linearDamping = 0.0f;
+    if (!std::isfinite(s.def.angularDamping)) s.def.angularDamping = 0.0f;
+    if (!std::isfinite(s.def.mass)) s.def.mass = 1.0f;
+    s.mass = s.def.mass;
     ++impl_->bodyCount;
     if (locked_)
         impl_->pending.push_back([this, id = impl_->BodyIdOf(index)] {
@@ -161,7 +190,9 @@ void World::DestroyBody(BodyId id) {
     --impl_->bodyCount;
 }
 
-bool World::IsValid(BodyId b) const { return impl_->Body(b) != nullptr; }
+bool World::IsValid(BodyId b) const {
+    return impl_->Body(b) != nullptr;
+}
 
 BodyType World::GetType(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
@@ -333,6 +364,22 @@ void World::SetFixedRotation(BodyId b, bool fixed) {
     }
 }
 
+void World::SetDamping(BodyId b, float linear, float angular) {
+    if (!std::isfinite(linear) || !std::isfinite(angular)) return;
+    if (locked_) {
+        impl_->pending.push_back([this, b, linear, angular] { SetDamping(b, linear, angular); });
+        return;
+    }
+    BodySlot* s = impl_->Body(b);
+    if (!s) return;
+    s->def.linearDamping = std::max(0.0f, linear);
+    s->def.angularDamping = std::max(0.0f, angular);
+    if (s->body) {
+        s->body->SetLinearDamping(s->def.linearDamping);
+        s->body->SetAngularDamping(s->def.angularDamping);
+    }
+}
+
 bool World::IsAwake(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
     return s && s->body && s->body->IsAwake();
@@ -443,7 +490,8 @@ void World::Impl::CreateFixtures(uint32_t index) {
         fd.friction = std::max(0.0f, d.friction);
         fd.restitution = std::max(0.0f, d.restitution);
         fd.filter = FilterFor(d);
-        fd.userData.pointer = static_cast<uintptr_t>(static_cast<uint64_t>(nextFixtureSerial++) << 32 | index);
+        fd.userData.pointer =
+            static_cast<uintptr_t>(static_cast<uint64_t>(nextFixtureSerial++) << 32 | index);
         s.fixtures.push_back(body->CreateFixture(&fd));
     };
     auto finite = [](float v) { return std::isfinite(v); };
@@ -484,7 +532,8 @@ void World::Impl::CreateFixtures(uint32_t index) {
             for (b2Vec2 p : d.points) {
                 if (!Finite(p)) continue;
                 p += d.offset;
-                if (pts.empty() || b2DistanceSquared(pts.back(), p) > b2_linearSlop * b2_linearSlop) pts.push_back(p);
+                if (pts.empty() || b2DistanceSquared(pts.back(), p) > b2_linearSlop * b2_linearSlop)
+                    pts.push_back(p);
             }
             if (pts.size() < 2) return;
             if (pts.size() == 2) {
@@ -514,6 +563,24 @@ void World::Impl::DestroyFixturesOf(ShapeSlot& s) {
     s.fixtures.clear();
 }
 
+void World::ReplaceShape(ShapeId id, const ShapeDef& def) {
+    if (locked_) {
+        impl_->pending.push_back([this, id, def] { ReplaceShape(id, def); });
+        return;
+    }
+    ShapeSlot* s = impl_->Shape(id);
+    if (!s) return;
+    s->def = def;
+    s->def.layer = std::clamp(def.layer, 0, LayerMatrix::MAX_LAYERS - 1);
+    BodySlot& body = impl_->bodies[s->body];
+    if (!body.body) return;
+    impl_->DestroyFixturesOf(*s);
+    impl_->CreateFixtures(id.index);
+    body.body->ResetMassData();
+    impl_->ApplyMass(body);
+    if (body.body->GetType() != b2_staticBody) body.body->SetAwake(true);
+}
+
 void World::DestroyShape(ShapeId id) {
     if (locked_) {
         impl_->pending.push_back([this, id] { DestroyShape(id); });
@@ -532,7 +599,9 @@ void World::DestroyShape(ShapeId id) {
     Release(impl_->shapes, impl_->freeShapes, id.index);
 }
 
-bool World::IsValid(ShapeId s) const { return impl_->Shape(s) != nullptr; }
+bool World::IsValid(ShapeId s) const {
+    return impl_->Shape(s) != nullptr;
+}
 
 BodyId World::ShapeBody(ShapeId id) const {
     const ShapeSlot* s = impl_->Shape(id);
@@ -663,12 +732,15 @@ void World::DestroyJoint(JointId id) {
     if (!j) return;
     if (j->joint) impl_->world.DestroyJoint(j->joint);
     for (BodyId b : {j->def.bodyA, j->def.bodyB}) {
-        if (BodySlot* s = impl_->Body(b)) s->joints.erase(std::remove(s->joints.begin(), s->joints.end(), id.index), s->joints.end());
+        if (BodySlot* s = impl_->Body(b))
+            s->joints.erase(std::remove(s->joints.begin(), s->joints.end(), id.index), s->joints.end());
     }
     Release(impl_->joints, impl_->freeJoints, id.index);
 }
 
-bool World::IsValid(JointId j) const { return impl_->Joint(j) != nullptr; }
+bool World::IsValid(JointId j) const {
+    return impl_->Joint(j) != nullptr;
+}
 
 void World::SetJointEnabled(JointId id, bool enabled) {
     if (locked_) {

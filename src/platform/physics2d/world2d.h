@@ -1,7 +1,7 @@
 #pragma once
-// A 2D physics world over Box2D, in game units (1 unit = 1 Box2D metre). Bodies, shapes and joints are reached
-// through small generation-checked ids: an id whose object was destroyed reads as invalid instead of dangling,
-// and every call on it is a harmless no-op.
+// A 2D physics world over Box2D, in game units (1 unit = 1 Box2D metre). Bodies, shapes and joints are
+// reached through small generation-checked ids: an id whose object was destroyed reads as invalid instead of
+// dangling, and every call on it is a harmless no-op.
 //
 // Contacts are buffered while the world steps and read afterwards (TakeEvents). Besides Box2D's own contacts,
 // the world finds trigger overlaps between two bodies of which neither is dynamic (a kinematic pin moved by
@@ -28,7 +28,9 @@ struct Id {
     bool IsNull() const { return generation == 0; }
     explicit operator bool() const { return generation != 0; }
     friend bool operator==(Id a, Id b) { return a.index == b.index && a.generation == b.generation; }
-    friend bool operator<(Id a, Id b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; }
+    friend bool operator<(Id a, Id b) {
+        return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+    }
 };
 using BodyId = Id<struct BodyTag>;
 using ShapeId = Id<struct ShapeTag>;
@@ -59,10 +61,10 @@ enum class ShapeKind { BOX, CIRCLE, POLYGON, EDGE };
 
 struct ShapeDef {
     ShapeKind kind = ShapeKind::BOX;
-    b2Vec2 offset{0.0f, 0.0f};   // in body space
-    b2Vec2 size{1.0f, 1.0f};     // BOX: full width and height
-    float angle = 0.0f;          // BOX: rotation in body space (radians)
-    float radius = 0.5f;         // CIRCLE
+    b2Vec2 offset{0.0f, 0.0f};  // in body space
+    b2Vec2 size{1.0f, 1.0f};    // BOX: full width and height
+    float angle = 0.0f;         // BOX: rotation in body space (radians)
+    float radius = 0.5f;        // CIRCLE
     // POLYGON: a simple outline in either winding, convex or not (split into triangles as needed).
     // EDGE: an open polyline of two or more points. Both relative to `offset`.
     std::vector<b2Vec2> points;
@@ -77,9 +79,9 @@ struct ShapeDef {
 struct DistanceJointDef {
     BodyId bodyA;  // null: anchored to the world at `anchorA` (world space)
     BodyId bodyB;
-    b2Vec2 anchorA{0.0f, 0.0f};  // local to bodyA (world space without bodyA)
-    b2Vec2 anchorB{0.0f, 0.0f};  // local to bodyB
-    float distance = -1.0f;      // negative: the anchors' current distance
+    b2Vec2 anchorA{0.0f, 0.0f};    // local to bodyA (world space without bodyA)
+    b2Vec2 anchorB{0.0f, 0.0f};    // local to bodyB
+    float distance = -1.0f;        // negative: the anchors' current distance
     bool maxDistanceOnly = false;  // a rope: only the maximum distance holds
     bool collideConnected = false;
     bool enabled = true;
@@ -142,6 +144,7 @@ public:
     bool IsEnabled(BodyId b) const;
     void SetEnabled(BodyId b, bool enabled);
     void SetFixedRotation(BodyId b, bool fixed);
+    void SetDamping(BodyId b, float linear, float angular);
     bool IsAwake(BodyId b) const;
     void SetAwake(BodyId b, bool awake);
     void ApplyForce(BodyId b, b2Vec2 force, ForceMode mode = ForceMode::FORCE);
@@ -153,6 +156,9 @@ public:
 
     // Shapes.
     ShapeId CreateShape(BodyId b, const ShapeDef& def);
+    // New geometry (and flags) for a shape that keeps its id: pairs that still touch afterwards report
+    // nothing, pairs that no longer do report their exit.
+    void ReplaceShape(ShapeId s, const ShapeDef& def);
     void DestroyShape(ShapeId s);
     bool IsValid(ShapeId s) const;
     BodyId ShapeBody(ShapeId s) const;

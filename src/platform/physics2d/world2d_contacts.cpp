@@ -1,6 +1,6 @@
 // Contact bookkeeping: Box2D's contacts and our own overlap pass feed fixture-pair begins and ends; they are
-// folded into one enter/exit per pair of shapes. An exit is held until the end of the step so that a pair that
-// ends and starts again within it (a body changing type, a shape rebuilt) reports nothing.
+// folded into one enter/exit per pair of shapes. An exit is held until the end of the step so that a pair
+// that ends and starts again within it (a body changing type, a shape rebuilt) reports nothing.
 #include <algorithm>
 
 #include "platform/physics2d/world2d_internal.h"
@@ -9,13 +9,19 @@ namespace Engine::Phys2D {
 
 namespace {
 
-uint64_t Packed(ShapeId s) { return static_cast<uint64_t>(s.generation) << 32 | s.index; }
+uint64_t Packed(ShapeId s) {
+    return static_cast<uint64_t>(s.generation) << 32 | s.index;
+}
 
 }  // namespace
 
-void World::Impl::BeginContact(b2Contact* contact) { FixtureBegin(contact->GetFixtureA(), contact->GetFixtureB(), contact); }
+void World::Impl::BeginContact(b2Contact* contact) {
+    FixtureBegin(contact->GetFixtureA(), contact->GetFixtureB(), contact);
+}
 
-void World::Impl::EndContact(b2Contact* contact) { FixtureEnd(contact->GetFixtureA(), contact->GetFixtureB()); }
+void World::Impl::EndContact(b2Contact* contact) {
+    FixtureEnd(contact->GetFixtureA(), contact->GetFixtureB());
+}
 
 bool World::Impl::ShouldCollide(b2Fixture* a, b2Fixture* b) {
     const ShapeSlot& sa = shapes[FixtureShape(a)];
@@ -41,8 +47,13 @@ void World::Impl::FixtureBegin(b2Fixture* fa, b2Fixture* fb, b2Contact* contact)
         st.pendingExit = false;
         if (st.trigger == trigger) return;  // it ended and started again: nothing happened for the game
         // It changed kind: the old contact ends now and the new one starts.
-        ContactEvent exit{st.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_EXIT, st.a, st.b,
-                          st.bodyA, st.bodyB, st.userDataA, st.userDataB};
+        ContactEvent exit{st.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_EXIT,
+                          st.a,
+                          st.b,
+                          st.bodyA,
+                          st.bodyB,
+                          st.userDataA,
+                          st.userDataB};
         events.push_back(exit);
     }
     st.a = a;
@@ -54,8 +65,13 @@ void World::Impl::FixtureBegin(b2Fixture* fa, b2Fixture* fb, b2Contact* contact)
     st.trigger = trigger;
     st.enteredThisStep = true;
 
-    ContactEvent e{trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_ENTER, a, b, st.bodyA, st.bodyB,
-                   st.userDataA, st.userDataB};
+    ContactEvent e{trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_ENTER,
+                   a,
+                   b,
+                   st.bodyA,
+                   st.bodyB,
+                   st.userDataA,
+                   st.userDataB};
     if (!trigger && contact) {
         b2WorldManifold wm;
         contact->GetWorldManifold(&wm);
@@ -66,7 +82,8 @@ void World::Impl::FixtureBegin(b2Fixture* fa, b2Fixture* fb, b2Contact* contact)
         b2Body* bb = fb->GetBody();
         b2Vec2 at = e.pointCount > 0 ? wm.points[0] : bb->GetWorldCenter();
         for (int i = 0; i < e.pointCount; ++i) e.points[i] = wm.points[i];
-        e.relativeVelocity = bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at);
+        e.relativeVelocity =
+            bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at);
     }
     events.push_back(e);
 }
@@ -149,7 +166,8 @@ void World::Impl::KinematicOverlapPass() {
         }
     }
     for (auto& [key, fixtures] : found)
-        if (kinematicPairs.emplace(key, fixtures).second) FixtureBegin(fixtures.first, fixtures.second, nullptr);
+        if (kinematicPairs.emplace(key, fixtures).second)
+            FixtureBegin(fixtures.first, fixtures.second, nullptr);
 }
 
 void World::Impl::FinishStep() {
@@ -170,8 +188,8 @@ void World::Impl::FinishStep() {
             continue;
         }
         const PairState& st = it->second;
-        events.push_back({st.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_EXIT, st.a, st.b, st.bodyA,
-                          st.bodyB, st.userDataA, st.userDataB});
+        events.push_back({st.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_EXIT, st.a, st.b,
+                          st.bodyA, st.bodyB, st.userDataA, st.userDataB});
         pairs.erase(it);
     }
 }

@@ -13,7 +13,9 @@ namespace Engine::Phys2D {
 
 // A fixture's user data packs the owning shape's slot index (low 32 bits) and a serial number unique to the
 // fixture (high 32 bits), which orders overlap bookkeeping independently of memory addresses.
-inline uint32_t FixtureShape(b2Fixture* f) { return static_cast<uint32_t>(f->GetUserData().pointer); }
+inline uint32_t FixtureShape(b2Fixture* f) {
+    return static_cast<uint32_t>(f->GetUserData().pointer);
+}
 inline uint32_t FixtureSerial(b2Fixture* f) {
     return static_cast<uint32_t>(static_cast<uint64_t>(f->GetUserData().pointer) >> 32);
 }
@@ -73,7 +75,7 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     uint32_t nextFixtureSerial = 1;
     int bodyCount = 0;
 
-    bool changingType = false;  // contact ends reported now get the longer grace
+    bool changingType = false;                   // contact ends reported now get the longer grace
     std::vector<std::function<void()>> pending;  // changes asked for while locked
     ContactFilter userFilter;
 

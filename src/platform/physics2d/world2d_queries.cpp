@@ -12,13 +12,16 @@ namespace {
 // Longest ray we trace; levels are about ten units wide, so this stands for "without end".
 constexpr float MAX_RAY = 1.0e4f;
 
-bool InMask(const ShapeSlot& s, uint32_t mask) { return (mask >> s.def.layer & 1u) != 0; }
+bool InMask(const ShapeSlot& s, uint32_t mask) {
+    return (mask >> s.def.layer & 1u) != 0;
+}
 
 }  // namespace
 
 std::vector<RayHit> World::RaycastAll(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t mask) const {
     std::vector<RayHit> hits;
-    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || std::isnan(distance) || distance < 0.0f) return hits;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || std::isnan(distance) || distance < 0.0f)
+        return hits;
     float len = direction.Length();
     if (!(len > 0.0f) || !std::isfinite(len)) return hits;
     b2Vec2 dir = (1.0f / len) * direction;
@@ -55,13 +58,15 @@ std::vector<RayHit> World::RaycastAll(b2Vec2 origin, b2Vec2 direction, float dis
     for (b2Fixture* f : inside.found)
         if (InMask(impl_->shapes[FixtureShape(f)], mask)) keep(FixtureShape(f), origin, -dir, 0.0f);
 
-    if (distance > 0.0f) {
+    // Box2D refuses a ray of no length.
+    if ((distance * dir).LengthSquared() > 0.0f) {
         struct Ray : b2RayCastCallback {
             const World::Impl* impl;
             uint32_t mask;
             float distance;
             std::function<void(uint32_t, b2Vec2, b2Vec2, float)> keep;
-            float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+            float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
+                                float fraction) override {
                 if (!InMask(impl->shapes[FixtureShape(f)], mask)) return -1.0f;  // not seen: go on unclipped
                 keep(FixtureShape(f), point, normal, fraction * distance);
                 return 1.0f;
@@ -76,7 +81,8 @@ std::vector<RayHit> World::RaycastAll(b2Vec2 origin, b2Vec2 direction, float dis
 
     hits.reserve(nearest.size());
     for (auto& [index, hit] : nearest) hits.push_back(hit);
-    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

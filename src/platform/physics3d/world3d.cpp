@@ -6,15 +6,23 @@
 
 namespace Engine::Phys3D {
 
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Length(V3 a) { return std::sqrt(Dot(a, a)); }
+float Dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 Cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Length(V3 a) {
+    return std::sqrt(Dot(a, a));
+}
 
 Q4 Mul(Q4 a, Q4 b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
-Q4 Conjugate(Q4 q) { return {-q.x, -q.y, -q.z, q.w}; }
+Q4 Conjugate(Q4 q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
 V3 Rotate(Q4 q, V3 v) {
     V3 u{q.x, q.y, q.z};
     V3 t = Cross(u, v) * 2.0f;
@@ -26,7 +34,9 @@ namespace {
 constexpr uint32_t NO_BODY = UINT32_MAX;
 constexpr float MAX_RAY = 1.0e4f;
 
-bool Finite(V3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(V3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 Q4 Normalized(Q4 q) {
     float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -42,7 +52,9 @@ float BoundingRadius(const ShapeDef& d) {
     return d.kind == ShapeKind::SPHERE ? std::fabs(d.radius) : Length(HalfExtents(d));
 }
 
-uint64_t Packed(ShapeId s) { return static_cast<uint64_t>(s.generation) << 32 | s.index; }
+uint64_t Packed(ShapeId s) {
+    return static_cast<uint64_t>(s.generation) << 32 | s.index;
+}
 
 template <class Slot>
 uint32_t Allocate(std::vector<Slot>& slots, std::vector<uint32_t>& freeList) {
@@ -99,30 +111,44 @@ void World::DestroyBody(BodyId b) {
     Release(bodies_, freeBodies_, b.index);
 }
 
-BodyType World::GetType(BodyId b) const { return IsValid(b) ? bodies_[b.index].def.type : BodyType::STATIC; }
+BodyType World::GetType(BodyId b) const {
+    return IsValid(b) ? bodies_[b.index].def.type : BodyType::STATIC;
+}
 void World::SetType(BodyId b, BodyType t) {
     if (IsValid(b)) bodies_[b.index].def.type = t;
 }
-V3 World::Position(BodyId b) const { return IsValid(b) ? bodies_[b.index].def.position : V3{}; }
-Q4 World::Rotation(BodyId b) const { return IsValid(b) ? bodies_[b.index].def.rotation : Q4{}; }
+V3 World::Position(BodyId b) const {
+    return IsValid(b) ? bodies_[b.index].def.position : V3{};
+}
+Q4 World::Rotation(BodyId b) const {
+    return IsValid(b) ? bodies_[b.index].def.rotation : Q4{};
+}
 void World::SetPose(BodyId b, V3 position, Q4 rotation) {
     if (!IsValid(b) || !Finite(position)) return;
     bodies_[b.index].def.position = position;
     bodies_[b.index].def.rotation = Normalized(rotation);
 }
-V3 World::Velocity(BodyId b) const { return IsValid(b) ? bodies_[b.index].def.velocity : V3{}; }
+V3 World::Velocity(BodyId b) const {
+    return IsValid(b) ? bodies_[b.index].def.velocity : V3{};
+}
 void World::SetVelocity(BodyId b, V3 v) {
     if (IsValid(b) && Finite(v)) bodies_[b.index].def.velocity = v;
 }
-bool World::UseGravity(BodyId b) const { return IsValid(b) && bodies_[b.index].def.useGravity; }
+bool World::UseGravity(BodyId b) const {
+    return IsValid(b) && bodies_[b.index].def.useGravity;
+}
 void World::SetUseGravity(BodyId b, bool g) {
     if (IsValid(b)) bodies_[b.index].def.useGravity = g;
 }
-bool World::IsEnabled(BodyId b) const { return IsValid(b) && bodies_[b.index].def.enabled; }
+bool World::IsEnabled(BodyId b) const {
+    return IsValid(b) && bodies_[b.index].def.enabled;
+}
 void World::SetEnabled(BodyId b, bool e) {
     if (IsValid(b)) bodies_[b.index].def.enabled = e;
 }
-uint64_t World::UserData(BodyId b) const { return IsValid(b) ? bodies_[b.index].def.userData : 0; }
+uint64_t World::UserData(BodyId b) const {
+    return IsValid(b) ? bodies_[b.index].def.userData : 0;
+}
 
 // ---- shapes ----
 
@@ -179,7 +205,9 @@ void World::UpdateShape(ShapeId s, const ShapeDef& def) {
     d.layer = std::clamp(def.layer, 0, LayerMatrix::MAX_LAYERS - 1);
 }
 
-const ShapeDef* World::Shape(ShapeId s) const { return IsValid(s) ? &shapes_[s.index].def : nullptr; }
+const ShapeDef* World::Shape(ShapeId s) const {
+    return IsValid(s) ? &shapes_[s.index].def : nullptr;
+}
 
 bool World::Active(const ShapeSlot& s) const {
     if (!s.alive || !s.def.enabled) return false;
@@ -290,13 +318,17 @@ bool World::Overlap(const ShapeSlot& a, const ShapeSlot& b, V3* push, float* dep
         *depth = r - dist;
         return true;
     }
-    if (sa) return SphereBox(pa.center, std::fabs(a.def.radius), pb.axes, pb.center, HalfExtents(b.def), push, depth);
+    if (sa)
+        return SphereBox(pa.center, std::fabs(a.def.radius), pb.axes, pb.center, HalfExtents(b.def), push,
+                         depth);
     if (sb) {
-        bool hit = SphereBox(pb.center, std::fabs(b.def.radius), pa.axes, pa.center, HalfExtents(a.def), push, depth);
+        bool hit = SphereBox(pb.center, std::fabs(b.def.radius), pa.axes, pa.center, HalfExtents(a.def), push,
+                             depth);
         *push = -*push;
         return hit;
     }
-    return BoxBox(pa.center, pa.axes, HalfExtents(a.def), pb.center, pb.axes, HalfExtents(b.def), push, depth);
+    return BoxBox(pa.center, pa.axes, HalfExtents(a.def), pb.center, pb.axes, HalfExtents(b.def), push,
+                  depth);
 }
 
 // ---- stepping ----
@@ -321,7 +353,8 @@ void World::ResolveSolids() {
             if (!solid(a) || !dynamicBody(a.body)) continue;
             for (uint32_t j = 0; j < shapes_.size(); ++j) {
                 const ShapeSlot& b = shapes_[j];
-                if (j == i || !solid(b) || b.body == a.body || !layers_.Collides(a.def.layer, b.def.layer)) continue;
+                if (j == i || !solid(b) || b.body == a.body || !layers_.Collides(a.def.layer, b.def.layer))
+                    continue;
                 V3 push;
                 float depth;
                 if (!Overlap(a, b, &push, &depth)) continue;
@@ -338,7 +371,9 @@ void World::ResolveSolids() {
 
 void World::FindTriggers() {
     std::map<std::pair<uint64_t, uint64_t>, TriggerEvent> now;
-    auto moving = [&](const ShapeSlot& s) { return s.body != NO_BODY && bodies_[s.body].def.type != BodyType::STATIC; };
+    auto moving = [&](const ShapeSlot& s) {
+        return s.body != NO_BODY && bodies_[s.body].def.type != BodyType::STATIC;
+    };
     for (uint32_t i = 0; i < shapes_.size(); ++i) {
         const ShapeSlot& a = shapes_[i];
         if (!Active(a)) continue;
@@ -353,7 +388,8 @@ void World::FindTriggers() {
             float depth;
             if (!Overlap(a, b, &push, &depth)) continue;
             ShapeId ia = IdOf(i), ib = IdOf(j);
-            now[{Packed(ia), Packed(ib)}] = {EventKind::TRIGGER_ENTER, ia, ib, a.def.userData, b.def.userData};
+            now[{Packed(ia), Packed(ib)}] = {EventKind::TRIGGER_ENTER, ia, ib, a.def.userData,
+                                             b.def.userData};
         }
     }
     for (auto& [key, e] : touching_)
@@ -422,7 +458,8 @@ float World::RayShape(const ShapeSlot& s, V3 o, V3 d, float maxDistance, V3* nor
 std::vector<RayHit> World::RaycastAll(V3 origin, V3 direction, float distance, uint32_t mask) const {
     std::vector<RayHit> hits;
     float len = Length(direction);
-    if (!Finite(origin) || !(len > 0.0f) || !std::isfinite(len) || std::isnan(distance) || distance < 0.0f) return hits;
+    if (!Finite(origin) || !(len > 0.0f) || !std::isfinite(len) || std::isnan(distance) || distance < 0.0f)
+        return hits;
     V3 d = direction * (1.0f / len);
     distance = std::min(distance, MAX_RAY);
     for (uint32_t i = 0; i < shapes_.size(); ++i) {
@@ -439,7 +476,8 @@ std::vector<RayHit> World::RaycastAll(V3 origin, V3 direction, float distance, u
         h.distance = t;
         hits.push_back(h);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

@@ -61,10 +61,10 @@ struct BodyDef {
 
 struct ShapeDef {
     ShapeKind kind = ShapeKind::BOX;
-    V3 center;           // body space (world space for a shape without body)
-    Q4 rotation;         // body space
-    V3 size{1, 1, 1};    // BOX: full extents
-    float radius = 0.5f; // SPHERE
+    V3 center;            // body space (world space for a shape without body)
+    Q4 rotation;          // body space
+    V3 size{1, 1, 1};     // BOX: full extents
+    float radius = 0.5f;  // SPHERE
     bool isTrigger = false;
     bool enabled = true;
     int layer = 0;

@@ -23,7 +23,8 @@ AudioMixer GameLikeMixer() {
 TEST(AudioMixer, DecibelsMapToGain) {
     struct Case {
         float db, gain;
-    } cases[] = {{0, 1.0f}, {-6.0206f, 0.5f}, {-20, 0.1f}, {-40, 0.01f}, {-80, 0.0f}, {-200, 0.0f}, {6.0206f, 2.0f}};
+    } cases[] = {{0, 1.0f},   {-6.0206f, 0.5f}, {-20, 0.1f},    {-40, 0.01f},
+                 {-80, 0.0f}, {-200, 0.0f},     {6.0206f, 2.0f}};
     for (const auto& c : cases) EXPECT_NEAR(AudioMixer::DbToGain(c.db), c.gain, 1e-4f) << c.db << " dB";
 }
 

@@ -13,7 +13,8 @@ namespace {
 using namespace Engine;
 
 AudioClipPtr ClipOf(float seconds) {
-    return std::make_shared<const AudioClip>("test", 1000, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.5f));
+    return std::make_shared<const AudioClip>("test", 1000,
+                                             std::vector<float>(static_cast<size_t>(seconds * 1000), 0.5f));
 }
 
 constexpr double FRAME = 1.0 / 60.0;
@@ -62,7 +63,9 @@ protected:
     int sfx = -1;
 };
 
-TEST_F(AudioOutputTest, StartsOnTheNullBackend) { EXPECT_STREQ(out.backend().name(), "null"); }
+TEST_F(AudioOutputTest, StartsOnTheNullBackend) {
+    EXPECT_STREQ(out.backend().name(), "null");
+}
 
 TEST_F(AudioOutputTest, VoiceGainFollowsVolumeAndMixer) {
     const VoiceId v = out.Play(ClipOf(10.0f), false, sfx, 0.5f);

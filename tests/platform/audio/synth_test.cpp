@@ -68,7 +68,8 @@ TEST(Synth, ToneStartsAtItsTimeAndIsCutAtTheEndUnlessWrapped) {
     AddTone(wrapped, 0.75f, Steady(Wave::SINE, 440.0f, 0.5f), true);
     float before = 0, wrappedHead = 0;
     for (int i = 0; i < cut.IndexAt(0.7f); ++i) before = std::max(before, std::fabs(cut.samples[i]));
-    for (int i = 0; i < wrapped.IndexAt(0.2f); ++i) wrappedHead = std::max(wrappedHead, std::fabs(wrapped.samples[i]));
+    for (int i = 0; i < wrapped.IndexAt(0.2f); ++i)
+        wrappedHead = std::max(wrappedHead, std::fabs(wrapped.samples[i]));
     EXPECT_EQ(before, 0.0f);
     EXPECT_GT(wrappedHead, 0.4f) << "the last quarter second rings into the start";
 }
@@ -77,8 +78,8 @@ TEST(Synth, EnvelopeShapesTheLevel) {
     const Envelope e{0.1f, 0.2f, 0.5f, 0.2f};
     struct Case {
         float t, expected;
-    } cases[] = {{0.0f, 0.0f}, {0.05f, 0.5f}, {0.1f, 1.0f}, {0.2f, 0.75f}, {0.3f, 0.5f},
-                 {0.6f, 0.5f}, {0.9f, 0.25f}, {1.0f, 0.0f}};
+    } cases[] = {{0.0f, 0.0f}, {0.05f, 0.5f}, {0.1f, 1.0f},  {0.2f, 0.75f},
+                 {0.3f, 0.5f}, {0.6f, 0.5f},  {0.9f, 0.25f}, {1.0f, 0.0f}};
     for (const auto& c : cases) EXPECT_NEAR(e.Level(c.t, 1.0f), c.expected, 1e-4f) << "t=" << c.t;
 }
 
@@ -135,7 +136,8 @@ TEST(Synth, SeamlessLoopDropsTheCrossfadeAndJoinsSmoothly) {
     MakeSeamlessLoop(b, 0.25f);
     EXPECT_EQ(b.samples.size(), static_cast<size_t>(2.0f * 44100));
     float localStep = 0;
-    for (size_t i = 1; i < 512; ++i) localStep = std::max(localStep, std::fabs(b.samples[i] - b.samples[i - 1]));
+    for (size_t i = 1; i < 512; ++i)
+        localStep = std::max(localStep, std::fabs(b.samples[i] - b.samples[i - 1]));
     EXPECT_LE(std::fabs(b.samples.front() - b.samples.back()), localStep);
 }
 

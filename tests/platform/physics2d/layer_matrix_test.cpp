@@ -10,14 +10,16 @@ TEST(LayerMatrix, ShippedTableNamesEveryLayerAndKeepsGhostsApart) {
     LayerMatrix m;
     std::string error;
     ASSERT_TRUE(m.LoadFile(std::string(QUARTET_SOURCE_DIR) + "/assets/Data/Layers.json", &error)) << error;
-    const char* names[] = {"Default", "Ground", "Character", "PinBody", "DeadZone", "Item", "EndPoint",
-                           "Water", "Gas", "Obstacle", "Ghost", "Collider", "InputPoint", "UI"};
+    const char* names[] = {"Default", "Ground", "Character", "PinBody", "DeadZone", "Item",       "EndPoint",
+                           "Water",   "Gas",    "Obstacle",  "Ghost",   "Collider", "InputPoint", "UI"};
     for (const char* n : names) {
         int l = m.NameToLayer(n);
         ASSERT_GE(l, 0) << n;
         EXPECT_EQ(m.LayerToName(l), n);
     }
-    auto collides = [&](const char* a, const char* b) { return m.Collides(m.NameToLayer(a), m.NameToLayer(b)); };
+    auto collides = [&](const char* a, const char* b) {
+        return m.Collides(m.NameToLayer(a), m.NameToLayer(b));
+    };
     EXPECT_TRUE(collides("Character", "Ground"));
     EXPECT_TRUE(collides("Water", "PinBody"));
     EXPECT_TRUE(collides("Ghost", "Ground"));
@@ -37,7 +39,8 @@ TEST(LayerMatrix, BadTablesAreRefusedAndTheOldOneKept) {
         {"duplicate", R"({"layers": ["A", "A"]})"},
         {"unknown in ignore", R"({"layers": ["A"], "ignore": [["A", "B"]]})"},
         {"not a pair", R"({"layers": ["A"], "ignore": [["A"]]})"},
-        {"too many", R"({"layers": ["a0","a1","a2","a3","a4","a5","a6","a7","a8","a9","b0","b1","b2","b3","b4","b5",
+        {"too many",
+         R"({"layers": ["a0","a1","a2","a3","a4","a5","a6","a7","a8","a9","b0","b1","b2","b3","b4","b5",
           "b6","b7","b8","b9","c0","c1","c2","c3","c4","c5","c6","c7","c8","c9","d0","d1","d2"]})"},
     };
     for (auto [name, text] : bad) {
@@ -70,7 +73,8 @@ TEST(PolygonSplit, ConcaveOutlinesKeepTheirArea) {
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
         if (c.outline.empty() && std::string(c.name) == "ten-sided convex") {
-            for (int i = 0; i < 10; ++i) c.outline.push_back({std::cos(i * 0.6283185f), std::sin(i * 0.6283185f)});
+            for (int i = 0; i < 10; ++i)
+                c.outline.push_back({std::cos(i * 0.6283185f), std::sin(i * 0.6283185f)});
             c.area = SignedArea2(c.outline) * 0.5f;
         }
         float total = 0;

@@ -63,18 +63,55 @@ TEST(World2D, ContactDeliveryByBodyKinds) {
         std::vector<EventKind> expectEnter;
     };
     const std::vector<Case> cases = {
-        {"dynamic put on static", BodyType::DYNAMIC, false, BodyType::STATIC, false, false,
+        {"dynamic put on static",
+         BodyType::DYNAMIC,
+         false,
+         BodyType::STATIC,
+         false,
+         false,
          {EventKind::COLLISION_ENTER}},
-        {"dynamic sensor over static", BodyType::DYNAMIC, true, BodyType::STATIC, false, false,
+        {"dynamic sensor over static",
+         BodyType::DYNAMIC,
+         true,
+         BodyType::STATIC,
+         false,
+         false,
          {EventKind::TRIGGER_ENTER}},
-        {"sensor meets sensor", BodyType::DYNAMIC, true, BodyType::STATIC, true, false, {EventKind::TRIGGER_ENTER}},
-        {"kinematic sensor into static", BodyType::KINEMATIC, true, BodyType::STATIC, false, false,
+        {"sensor meets sensor",
+         BodyType::DYNAMIC,
+         true,
+         BodyType::STATIC,
+         true,
+         false,
          {EventKind::TRIGGER_ENTER}},
-        {"kinematic into static sensor", BodyType::KINEMATIC, false, BodyType::STATIC, true, false,
+        {"kinematic sensor into static",
+         BodyType::KINEMATIC,
+         true,
+         BodyType::STATIC,
+         false,
+         false,
          {EventKind::TRIGGER_ENTER}},
-        {"kinematic sensor into kinematic", BodyType::KINEMATIC, true, BodyType::KINEMATIC, false, false,
+        {"kinematic into static sensor",
+         BodyType::KINEMATIC,
+         false,
+         BodyType::STATIC,
+         true,
+         false,
          {EventKind::TRIGGER_ENTER}},
-        {"kinematic solid into kinematic solid", BodyType::KINEMATIC, false, BodyType::KINEMATIC, false, false, {}},
+        {"kinematic sensor into kinematic",
+         BodyType::KINEMATIC,
+         true,
+         BodyType::KINEMATIC,
+         false,
+         false,
+         {EventKind::TRIGGER_ENTER}},
+        {"kinematic solid into kinematic solid",
+         BodyType::KINEMATIC,
+         false,
+         BodyType::KINEMATIC,
+         false,
+         false,
+         {}},
         {"static sensor moved into static", BodyType::STATIC, true, BodyType::STATIC, false, false, {}},
         {"layers that ignore each other", BodyType::KINEMATIC, true, BodyType::STATIC, false, true, {}},
     };
@@ -101,7 +138,8 @@ TEST(World2D, ContactDeliveryByBodyKinds) {
         events = StepAndTake(w, 2);
         std::vector<EventKind> expectExit;
         for (EventKind k : c.expectEnter)
-            expectExit.push_back(k == EventKind::TRIGGER_ENTER ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_EXIT);
+            expectExit.push_back(k == EventKind::TRIGGER_ENTER ? EventKind::TRIGGER_EXIT
+                                                               : EventKind::COLLISION_EXIT);
         EXPECT_EQ(Kinds(events), expectExit);
     }
 }
@@ -210,7 +248,8 @@ TEST(World2D, RaycastsSortedByDistanceWithMasks) {
     ShapeDef s;
     s.size = {1, 1};
     std::vector<ShapeId> ids;
-    for (auto [x, layer, sensor] : std::vector<std::tuple<float, int, bool>>{{7, 3, false}, {3, 1, false}, {5, 2, false}, {9, 2, true}, {0, 4, false}}) {
+    for (auto [x, layer, sensor] : std::vector<std::tuple<float, int, bool>>{
+             {7, 3, false}, {3, 1, false}, {5, 2, false}, {9, 2, true}, {0, 4, false}}) {
         s.offset = {x, 0};
         s.layer = layer;
         s.isSensor = sensor;
@@ -352,7 +391,7 @@ TEST(World2D, DistanceJointsHoldAndLetGo) {
     for (int i = 0; i < 50; ++i) w.Step(DT);
     EXPECT_LT(w.Position(weight).y, -4.0f);  // cut: it falls
     w.DestroyBody(weight);
-    EXPECT_FALSE(w.IsValid(j));  // a joint goes with its body
+    EXPECT_FALSE(w.IsValid(j));                            // a joint goes with its body
     EXPECT_FALSE(w.IsValid(w.CreateDistanceJoint(rope)));  // nothing to hold
 }
 
@@ -370,4 +409,90 @@ TEST(World2D, LayerChangeRefiltersTouchingPairs) {
     EXPECT_EQ(Kinds(StepAndTake(w)), std::vector<EventKind>{EventKind::TRIGGER_EXIT});
     EXPECT_TRUE(w.RaycastAll({-3, 0}, {1, 0}, 10, 1u << 5).size() == 1);
     EXPECT_EQ(w.ShapeLayer(zoneShape), 1);
+}
+
+// The same world built the same way and stepped the same number of times ends in the same state, events
+// included: headless runs and level checks rely on it.
+TEST(World2D, SteppingIsDeterministic) {
+    auto run = [](std::vector<float>& state, std::vector<int>& kinds) {
+        World w;
+        BodyId tank = Body(w, BodyType::STATIC, {0, 0});
+        Box(w, tank, {6, 0.5f});
+        Box(w, tank, {6, 1}, true);
+        for (int i = 0; i < 50; ++i) {
+            BodyId d = Body(w, BodyType::DYNAMIC,
+                            {-2.0f + 0.2f * (i % 10) + 0.01f * (i / 10), 1.0f + 0.3f * (i / 10)});
+            ShapeDef c;
+            c.kind = ShapeKind::CIRCLE;
+            c.radius = 0.1f;
+            w.CreateShape(d, c);
+        }
+        for (int s = 0; s < 100; ++s) {
+            w.Step(DT);
+            for (auto& e : w.TakeEvents())
+                kinds.push_back(static_cast<int>(e.kind) * 100000 + static_cast<int>(e.shapeA.index) * 300 +
+                                static_cast<int>(e.shapeB.index));
+        }
+        for (uint32_t i = 1; i <= 50; ++i) {
+            b2Vec2 p = w.Position(BodyId{i, 1});
+            state.push_back(p.x);
+            state.push_back(p.y);
+        }
+    };
+    std::vector<float> a, b;
+    std::vector<int> ea, eb;
+    run(a, ea);
+    run(b, eb);
+    ASSERT_EQ(a.size(), 100u);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(ea, eb);
+    EXPECT_FALSE(ea.empty());
+}
+
+// Box2D aborts the process on geometry and values it cannot take; the world must turn them into something
+// harmless instead.
+TEST(World2D, BadGeometryAndValuesNeverReachBox2D) {
+    World w;
+    BodyDef bad;
+    bad.type = BodyType::DYNAMIC;
+    bad.position = {NAN, 1};
+    bad.linearVelocity = {INFINITY, 0};
+    bad.angularVelocity = NAN;
+    bad.gravityScale = NAN;
+    bad.mass = NAN;
+    BodyId b = w.CreateBody(bad);
+    EXPECT_FLOAT_EQ(w.Position(b).x, 0.0f);
+    const std::vector<std::vector<b2Vec2>> outlines = {
+        {{0, 0}, {0.001f, 0}, {0, 0.1f}},  // a sliver Box2D would weld to two corners
+        {{0, 0}, {1, 0}, {2, 0}},          // no area
+        {{0, 0}, {1, 1}, {1, 0}, {0, 1}},  // crossing itself
+        {{0, 0}, {NAN, 0}, {1, 1}},        // not a number
+        {{0, 0}, {0, 0}, {0, 0}, {0, 0}},  // one point
+        {},
+    };
+    for (const auto& o : outlines) {
+        ShapeDef poly;
+        poly.kind = ShapeKind::POLYGON;
+        poly.points = o;
+        EXPECT_TRUE(w.IsValid(w.CreateShape(b, poly)));
+        ShapeDef edge;
+        edge.kind = ShapeKind::EDGE;
+        edge.points = o;
+        w.CreateShape(b, edge);
+    }
+    ShapeDef edge;
+    edge.kind = ShapeKind::EDGE;
+    edge.points = {{0, 0}, {1, 0}, {1, 0}, {0, 0}, {0.0001f, 0}};  // doubles back on itself
+    w.CreateShape(b, edge);
+    ShapeDef box;
+    box.size = {0, NAN};
+    w.CreateShape(b, box);
+    box.size = {0, 0};
+    ShapeId tiny = w.CreateShape(b, box);
+    EXPECT_TRUE(w.IsValid(tiny));
+    for (int i = 0; i < 10; ++i) w.Step(DT);
+    EXPECT_TRUE(w.RaycastAll({0, 0}, {1, 0}, 1e-30f, ~0u).size() <= 2u);
+    w.Step(NAN);
+    w.Step(-1);
+    EXPECT_TRUE(std::isfinite(w.Position(b).y));
 }

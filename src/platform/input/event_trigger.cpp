@@ -1,0 +1,106 @@
+#include "platform/input/event_trigger.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+
+namespace Engine {
+
+QUARTET_COMPONENT(EventTrigger, "Engine.EventTrigger", Engine::Component);
+
+namespace {
+std::unordered_map<std::type_index, std::map<std::string, EventMethodFn>>& Table() {
+    static std::unordered_map<std::type_index, std::map<std::string, EventMethodFn>> t;
+    return t;
+}
+}  // namespace
+
+void EventMethods::Add(std::type_index type, const char* name, EventMethodFn fn) {
+    Table()[type][name] = std::move(fn);
+}
+
+const EventMethodFn* EventMethods::Find(const Component& c, const std::string& name) {
+    std::type_index type = typeid(c);
+    for (int guard = 0; guard < 32; ++guard) {
+        auto t = Table().find(type);
+        if (t != Table().end()) {
+            auto it = t->second.find(name);
+            if (it != t->second.end()) return &it->second;
+        }
+        const ComponentTypeInfo* info = TypeRegistry::FindComponentType(type);
+        if (!info || info->base == info->type) return nullptr;
+        type = info->base;
+    }
+    return nullptr;
+}
+
+void EventTrigger::Entry::Serialize(Fields& f) {
+    f.Enum("eventID", eventID,
+           {{"PointerDown", EventTriggerType::POINTER_DOWN},
+            {"PointerUp", EventTriggerType::POINTER_UP},
+            {"PointerClick", EventTriggerType::POINTER_CLICK},
+            {"BeginDrag", EventTriggerType::BEGIN_DRAG},
+            {"Drag", EventTriggerType::DRAG},
+            {"EndDrag", EventTriggerType::END_DRAG}});
+    f("callback", callback);
+}
+
+void EventTrigger::Serialize(Fields& f) {
+    f("triggers", triggers);
+}
+
+int EventTrigger::AddListener(EventTriggerType type, std::function<void(BaseEventData&)> fn) {
+    listeners_.push_back({nextId_, type, std::move(fn)});
+    return nextId_++;
+}
+
+void EventTrigger::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+void EventTrigger::InvokeWithData(const EventBinding& binding, BaseEventData& data) {
+    std::vector<EventBinding::Call> calls = binding.calls;  // a call may change the binding
+    for (const EventBinding::Call& call : calls) {
+        GameObject* target = call.target.get();
+        if (!target) continue;
+        bool called = false;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : target->components()) comps.emplace_back(c.get());
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c) continue;
+            if (!call.component.empty() && !TypeRegistry::IsOfType(*c, call.component)) continue;
+            if (const EventMethodFn* m = EventMethods::Find(*c, call.method)) {
+                (*m)(*c, &data);
+                called = true;
+                break;
+            }
+            if (const MethodFn* m = TypeRegistry::FindMethod(*c, call.method)) {
+                (*m)(*c, call.argument);
+                called = true;
+                break;
+            }
+        }
+        if (!called)
+            Log::Warning("Event call " + call.component + "." + call.method + " found no method on " +
+                         target->name());
+    }
+}
+
+void EventTrigger::Dispatch(EventTriggerType type, BaseEventData& data) {
+    Ref<EventTrigger> self(this);
+    // Copies of the entries: a handler may edit this trigger or destroy its object.
+    std::vector<EventBinding> bindings;
+    for (const Entry& e : triggers)
+        if (e.eventID == type) bindings.push_back(e.callback);
+    for (const EventBinding& b : bindings) InvokeWithData(b, data);
+    if (!self) return;
+    auto ls = listeners_;
+    for (auto& l : ls)
+        if (l.type == type) l.fn(data);
+}
+
+}  // namespace Engine

@@ -1,0 +1,449 @@
+#include "platform/physics2d/physics2d_module.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "platform/engine/application.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/transform.h"
+#include "platform/physics2d/collider2d.h"
+#include "platform/physics2d/contact_delivery.h"
+#include "platform/physics2d/distance_joint2d.h"
+#include "platform/physics2d/rigidbody2d.h"
+
+namespace Engine {
+
+namespace {
+
+b2Vec2 B2(Vec2 v) {
+    return {v.x, v.y};
+}
+float Angle2D(const Transform& t) {
+    return t.rotation().EulerAngles().z * Mathf::DEG2RAD;
+}
+
+template <class T>
+void Compact(std::vector<Ref<T>>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
+}
+
+template <class T>
+void Erase(std::vector<Ref<T>>& list, T* item) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == item; }),
+        list.end());
+}
+
+b2Vec2 Rotate(b2Vec2 v, float angle) {
+    float c = std::cos(angle), s = std::sin(angle);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+float AngleDiff(float a, float b) {
+    float d = std::fmod(a - b, 2.0f * Mathf::PI);
+    if (d > Mathf::PI) d -= 2.0f * Mathf::PI;
+    if (d < -Mathf::PI) d += 2.0f * Mathf::PI;
+    return d;
+}
+
+// Never freed at exit on purpose: components of a Runtime that outlives static destruction may still
+// reach it while they are torn down. A new Runtime replaces it.
+Physics2DModule*& Current() {
+    static Physics2DModule* module = nullptr;
+    return module;
+}
+
+Collision2D MakeCollision(Collider2D& receiver, Collider2D& other, const Phys2D::ContactEvent& e,
+                          bool receiverIsA) {
+    Collision2D c;
+    c.collider = &other;
+    c.otherCollider = &receiver;
+    c.rigidbody = other.attachedRigidbody();
+    c.otherRigidbody = receiver.attachedRigidbody();
+    Vec2 rel{e.relativeVelocity.x, e.relativeVelocity.y};
+    c.relativeVelocity = receiverIsA ? rel : -rel;
+    Vec2 n{e.normal.x, e.normal.y};
+    for (int i = 0; i < e.pointCount; ++i)
+        c.contacts.push_back({{e.points[i].x, e.points[i].y}, receiverIsA ? -n : n, &other, &receiver});
+    return c;
+}
+
+}  // namespace
+
+Physics2DModule::Physics2DModule() {
+    const std::string& assets = Application::assetsPath();
+    std::string path = (assets.empty() ? std::string(".") : assets) + "/Data/Layers.json";
+    if (std::filesystem::exists(path)) {
+        LayerMatrix m;
+        std::string error;
+        if (m.LoadFile(path, &error))
+            world_.SetLayerMatrix(m);
+        else
+            Log::Error("2D physics: " + error + "; every layer collides");
+    }
+}
+
+Physics2DModule& Physics2DModule::Get() {
+    auto& m = Current();
+    uint64_t serial = Runtime::Exists() ? Runtime::Current().serial() : 0;
+    if (!m || (serial != 0 && m->runtimeSerial_ != serial)) {
+        delete m;
+        m = new Physics2DModule();
+        m->runtimeSerial_ = serial;
+        if (serial != 0)
+            Runtime::Current().AddHook(Phase::PHYSICS_STEP, [](float dt) {
+                Physics2DModule& mod = Get();
+                if (mod.autoSimulation) mod.Step(dt);
+            });
+    }
+    return *m;
+}
+
+// ---- membership ----
+
+void Physics2DModule::AddBody(Rigidbody2D& rb) {
+    if (world_.IsValid(rb.body_)) return;
+    Transform& t = rb.transform();
+    Phys2D::BodyDef d;
+    switch (rb.bodyType_) {
+        case RigidbodyType2D::KINEMATIC:
+            d.type = Phys2D::BodyType::KINEMATIC;
+            break;
+        case RigidbodyType2D::STATIC:
+            d.type = Phys2D::BodyType::STATIC;
+            break;
+        default:
+            d.type = Phys2D::BodyType::DYNAMIC;
+            break;
+    }
+    Vec3 p = t.position();
+    d.position = {p.x, p.y};
+    d.angle = Angle2D(t);
+    d.linearVelocity = B2(rb.initialVelocity_);
+    d.angularVelocity = rb.initialAngularVelocity_ * Mathf::DEG2RAD;
+    d.gravityScale = rb.gravityScale_;
+    d.linearDamping = rb.drag_;
+    d.angularDamping = rb.angularDrag_;
+    d.mass = rb.mass_;
+    d.fixedRotation = rb.freezeRotation_;
+    d.enabled = rb.simulated_;
+    d.userData = Pack(rb.id());
+    rb.body_ = world_.CreateBody(d);
+    rb.syncedVersion_ = t.version();
+    rb.syncedAngle_ = d.angle;
+    bodies_.emplace_back(&rb);
+    // Colliders already in the world that belong to this body now move over to it.
+    for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>(false))
+        if (c->registered_ && c->attachedRigidbody() == &rb) BuildCollider(*c);
+}
+
+void Physics2DModule::RemoveBody(Rigidbody2D& rb) {
+    for (auto& ref : colliders_) {
+        Collider2D* c = ref.get();
+        if (!c || c->attached_.get() != &rb) continue;
+        world_.DestroyShape(c->shape_);
+        c->shape_ = {};
+        c->attached_.reset();
+        c->dirty_ = true;  // static from now on, rebuilt at the next sync
+    }
+    world_.DestroyBody(rb.body_);  // its joints go with it and are made again when they can be
+    rb.body_ = {};
+    Erase(bodies_, &rb);
+}
+
+void Physics2DModule::AddCollider(Collider2D& c) {
+    if (c.registered_) return;
+    c.registered_ = true;
+    colliders_.emplace_back(&c);
+    BuildCollider(c);
+}
+
+void Physics2DModule::RemoveCollider(Collider2D& c) {
+    if (!c.registered_) return;
+    c.registered_ = false;
+    world_.DestroyShape(c.shape_);
+    world_.DestroyBody(c.ownBody_);
+    c.shape_ = {};
+    c.ownBody_ = {};
+    c.attached_.reset();
+    c.dirty_ = true;
+    Erase(colliders_, &c);
+}
+
+void Physics2DModule::AddJoint(DistanceJoint2D& j) {
+    joints_.emplace_back(&j);
+    MakeJoint(j);
+}
+
+void Physics2DModule::RemoveJoint(DistanceJoint2D& j) {
+    world_.DestroyJoint(j.joint_);
+    j.joint_ = {};
+    Erase(joints_, &j);
+}
+
+// ---- building ----
+
+void Physics2DModule::BuildCollider(Collider2D& c) {
+    if (!c.registered_) return;
+    Rigidbody2D* rb = c.attachedRigidbody();
+    if (rb && !world_.IsValid(rb->body_)) rb = nullptr;
+    Transform& t = c.transform();
+    Vec3 tp = t.position();
+    float tAngle = Angle2D(t);
+
+    Phys2D::BodyId body;
+    b2Vec2 bodyPos;
+    float bodyAngle;
+    if (rb) {
+        world_.DestroyBody(c.ownBody_);
+        c.ownBody_ = {};
+        body = rb->body_;
+        Vec3 bp = rb->transform().position();
+        bodyPos = {bp.x, bp.y};
+        bodyAngle = Angle2D(rb->transform());
+    } else {
+        bodyPos = {tp.x, tp.y};
+        bodyAngle = tAngle;
+        if (!world_.IsValid(c.ownBody_)) {
+            Phys2D::BodyDef d;
+            d.type = Phys2D::BodyType::STATIC;
+            d.position = bodyPos;
+            d.angle = bodyAngle;
+            c.ownBody_ = world_.CreateBody(d);
+        } else {
+            world_.SetTransform(c.ownBody_, bodyPos, bodyAngle);
+        }
+        body = c.ownBody_;
+    }
+
+    auto toBody = [&](Vec2 local) {
+        Vec3 w = t.TransformPoint({local.x, local.y, 0.0f});
+        return Rotate({w.x - bodyPos.x, w.y - bodyPos.y}, -bodyAngle);
+    };
+    Phys2D::ShapeDef def;
+    c.BuildShape(def);
+    Vec3 scale = t.lossyScale();
+    switch (def.kind) {
+        case Phys2D::ShapeKind::BOX:
+            def.offset = toBody(c.offset_ + Vec2{def.offset.x, def.offset.y});
+            def.size = {def.size.x * std::fabs(scale.x), def.size.y * std::fabs(scale.y)};
+            def.angle += tAngle - bodyAngle;
+            break;
+        case Phys2D::ShapeKind::CIRCLE:
+            def.offset = toBody(c.offset_ + Vec2{def.offset.x, def.offset.y});
+            def.radius *= std::max(std::fabs(scale.x), std::fabs(scale.y));
+            break;
+        default:
+            for (b2Vec2& p : def.points) p = toBody(c.offset_ + Vec2{p.x + def.offset.x, p.y + def.offset.y});
+            def.offset = {0, 0};
+            break;
+    }
+    def.isSensor = c.isTrigger_;
+    def.layer = c.gameObject().layer;
+    def.density = c.density_;
+    def.friction = c.friction_;
+    def.restitution = c.bounciness_;
+    def.userData = Pack(c.id());
+    if (world_.IsValid(c.shape_) && world_.ShapeBody(c.shape_) == body) {
+        world_.ReplaceShape(c.shape_, def);
+    } else {
+        world_.DestroyShape(c.shape_);
+        c.shape_ = world_.CreateShape(body, def);
+    }
+    c.attached_ = rb;
+    c.builtVersion_ = t.version();
+    c.builtScale_ = scale;
+    b2Vec2 rel = Rotate({tp.x - bodyPos.x, tp.y - bodyPos.y}, -bodyAngle);
+    c.builtRelPos_ = {rel.x, rel.y, 0.0f};
+    c.builtRelAngle_ = tAngle - bodyAngle;
+    c.dirty_ = false;
+}
+
+void Physics2DModule::SyncCollider(Collider2D& c) {
+    if (c.dirty_) {
+        BuildCollider(c);
+        return;
+    }
+    Transform& t = c.transform();
+    if (t.version() != c.builtVersion_) {
+        Rigidbody2D* rb = c.attachedRigidbody();
+        if (rb && !world_.IsValid(rb->body_)) rb = nullptr;
+        Vec3 scale = t.lossyScale();
+        const float EPS = 1e-5f;
+        bool sameScale =
+            std::fabs(scale.x - c.builtScale_.x) < EPS && std::fabs(scale.y - c.builtScale_.y) < EPS;
+        if (rb != c.attached_.get() || !sameScale) {
+            BuildCollider(c);
+            return;
+        }
+        Vec3 tp = t.position();
+        float tAngle = Angle2D(t);
+        if (!rb) {
+            // A static collider moved by code: its own body follows.
+            world_.SetTransform(c.ownBody_, {tp.x, tp.y}, tAngle);
+        } else {
+            Vec3 bp = rb->transform().position();
+            float bodyAngle = Angle2D(rb->transform());
+            b2Vec2 rel = Rotate({tp.x - bp.x, tp.y - bp.y}, -bodyAngle);
+            if (std::fabs(rel.x - c.builtRelPos_.x) > EPS || std::fabs(rel.y - c.builtRelPos_.y) > EPS ||
+                std::fabs(AngleDiff(tAngle - bodyAngle, c.builtRelAngle_)) > EPS) {
+                BuildCollider(c);  // moved within its body
+                return;
+            }
+        }
+        c.builtVersion_ = t.version();
+    }
+    if (world_.ShapeLayer(c.shape_) != c.gameObject().layer)
+        world_.SetShapeLayer(c.shape_, c.gameObject().layer);
+}
+
+void Physics2DModule::MakeJoint(DistanceJoint2D& j) {
+    if (world_.IsValid(j.joint_) || !j.isActiveAndEnabled()) return;
+    Rigidbody2D* own = j.attachedRigidbody();
+    if (!own || !world_.IsValid(own->body_)) return;
+    Rigidbody2D* other = j.connectedBody.get();
+    if (other && !world_.IsValid(other->body_)) return;  // made once the connected body exists
+    Phys2D::DistanceJointDef d;
+    d.bodyA = other ? other->body_ : Phys2D::BodyId{};
+    d.anchorA = B2(j.connectedAnchor);
+    d.bodyB = own->body_;
+    d.anchorB = B2(j.anchor);
+    d.distance = j.autoConfigureDistance ? -1.0f : j.distance_;
+    d.maxDistanceOnly = j.maxDistanceOnly;
+    d.collideConnected = j.enableCollision;
+    j.joint_ = world_.CreateDistanceJoint(d);
+    if (world_.IsValid(j.joint_)) {
+        j.distance_ = world_.JointDistance(j.joint_);
+        j.autoConfigureDistance = false;  // measured once; later enables keep this length
+    }
+}
+
+// ---- stepping ----
+
+void Physics2DModule::Sync() {
+    Compact(bodies_);
+    Compact(colliders_);
+    Compact(joints_);
+    for (auto& ref : bodies_) {
+        Rigidbody2D& rb = *ref;
+        Transform& t = rb.transform();
+        if (t.version() == rb.syncedVersion_) continue;
+        Vec3 p = t.position();
+        float a = Angle2D(t);
+        world_.SetTransform(rb.body_, {p.x, p.y}, a);
+        rb.syncedVersion_ = t.version();
+        rb.syncedAngle_ = a;
+    }
+    // Building may register nothing new, but copy anyway: a rebuild never runs game code, yet stay safe.
+    std::vector<Ref<Collider2D>> colliders = colliders_;
+    for (auto& ref : colliders)
+        if (Collider2D* c = ref.get(); c && c->registered_) SyncCollider(*c);
+    for (auto& ref : joints_)
+        if (DistanceJoint2D* j = ref.get()) MakeJoint(*j);
+}
+
+void Physics2DModule::Step(float dt) {
+    if (stepping_) {
+        Log::Warning("2D physics: a step was asked for while one is delivering its contacts; ignored");
+        return;
+    }
+    stepping_ = true;
+    Sync();
+    world_.Step(dt);
+    Pull();
+    Dispatch();
+    stepping_ = false;
+}
+
+void Physics2DModule::Pull() {
+    for (auto& ref : bodies_) {
+        Rigidbody2D* rb = ref.get();
+        if (!rb || !world_.IsValid(rb->body_)) continue;
+        if (world_.GetType(rb->body_) == Phys2D::BodyType::STATIC || !world_.IsEnabled(rb->body_)) continue;
+        Transform& t = rb->transform();
+        b2Vec2 p = world_.Position(rb->body_);
+        float a = world_.Angle(rb->body_);
+        Vec3 cur = t.position();
+        if (p.x != cur.x || p.y != cur.y) t.SetPosition({p.x, p.y, cur.z});
+        if (std::fabs(AngleDiff(a, rb->syncedAngle_)) > 1e-6f) {
+            Vec3 e = t.eulerAngles();
+            t.SetRotation(Quat::Euler(e.x, e.y, a * Mathf::RAD2DEG));
+            rb->syncedAngle_ = a;
+        }
+        rb->syncedVersion_ = t.version();
+    }
+}
+
+void Physics2DModule::Dispatch() {
+    using Phys2D::EventKind;
+    std::vector<Phys2D::ContactEvent> events = world_.TakeEvents();
+    for (const Phys2D::ContactEvent& e : events) {
+        Collider2D* a = ColliderOf(e.userDataA);
+        Collider2D* b = ColliderOf(e.userDataB);
+        if (!a || !b) continue;
+        const bool exit = e.kind == EventKind::TRIGGER_EXIT || e.kind == EventKind::COLLISION_EXIT;
+        if (!exit) {
+            // A collider turned off or rebuilt elsewhere by an earlier callback no longer touches anything.
+            if (!(a->shape_ == e.shapeA) || !(b->shape_ == e.shapeB)) continue;
+            if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+            if (a->gameObject().IsPendingDestroy() || b->gameObject().IsPendingDestroy()) continue;
+        }
+        Ref<Collider2D> ra(a), rb(b);
+        switch (e.kind) {
+            case EventKind::TRIGGER_ENTER:
+                DeliverContact(*a, *b, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*b); });
+                if (ra && rb)
+                    DeliverContact(*b, *a, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*a); });
+                break;
+            case EventKind::TRIGGER_STAY:
+                DeliverContact(*a, *b, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*b); });
+                if (ra && rb)
+                    DeliverContact(*b, *a, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*a); });
+                break;
+            case EventKind::TRIGGER_EXIT:
+                DeliverContact(*a, *b, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*b); });
+                if (ra && rb)
+                    DeliverContact(*b, *a, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*a); });
+                break;
+            case EventKind::COLLISION_ENTER:
+            case EventKind::COLLISION_EXIT: {
+                const bool enter = e.kind == EventKind::COLLISION_ENTER;
+                const char* what = enter ? "OnCollisionEnter2D" : "OnCollisionExit2D";
+                Collision2D forA = MakeCollision(*a, *b, e, true);
+                DeliverContact(*a, *b, what, [&](Component& c) {
+                    enter ? c.OnCollisionEnter2D(forA) : c.OnCollisionExit2D(forA);
+                });
+                if (!ra || !rb) break;
+                Collision2D forB = MakeCollision(*b, *a, e, false);
+                DeliverContact(*b, *a, what, [&](Component& c) {
+                    enter ? c.OnCollisionEnter2D(forB) : c.OnCollisionExit2D(forB);
+                });
+                break;
+            }
+        }
+    }
+}
+
+// ---- lookups ----
+
+Collider2D* Physics2DModule::ColliderOf(uint64_t userData) const {
+    ObjectId id{static_cast<uint32_t>(userData), static_cast<uint32_t>(userData >> 32)};
+    return dynamic_cast<Collider2D*>(Object::Resolve(id));
+}
+
+Collider2D* Physics2DModule::ColliderOf(Phys2D::ShapeId shape) const {
+    return world_.IsValid(shape) ? ColliderOf(world_.ShapeUserData(shape)) : nullptr;
+}
+
+Rigidbody2D* Physics2DModule::BodyOf(Phys2D::BodyId body) const {
+    if (!world_.IsValid(body)) return nullptr;
+    uint64_t u = world_.UserData(body);
+    ObjectId id{static_cast<uint32_t>(u), static_cast<uint32_t>(u >> 32)};
+    return dynamic_cast<Rigidbody2D*>(Object::Resolve(id));
+}
+
+}  // namespace Engine

@@ -1,0 +1,63 @@
+#pragma once
+// The 2D physics of the running game: one world per Runtime, the components that live in it, and the
+// fixed-step hook that pushes moved transforms into bodies, steps the world, pulls bodies into transforms and
+// hands contacts to the components. Internal to the physics module; game code uses Physics2D and the
+// components.
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/physics2d/world2d.h"
+
+namespace Engine {
+
+class Rigidbody2D;
+class Collider2D;
+class DistanceJoint2D;
+
+class Physics2DModule {
+public:
+    // The module of the current Runtime, made on first use.
+    static Physics2DModule& Get();
+
+    Phys2D::World& world() { return world_; }
+
+    void AddBody(Rigidbody2D& rb);
+    void RemoveBody(Rigidbody2D& rb);
+    void AddCollider(Collider2D& c);
+    void RemoveCollider(Collider2D& c);
+    void AddJoint(DistanceJoint2D& j);
+    void RemoveJoint(DistanceJoint2D& j);
+    // Rebuild a collider's shape now (geometry or body changed).
+    void BuildCollider(Collider2D& c);
+
+    // Pushes transforms moved by code into bodies, rebuilds changed colliders, follows layer changes and
+    // makes pending joints.
+    void Sync();
+    // One full step: Sync, world step, pull, contact delivery.
+    void Step(float dt);
+
+    bool autoSimulation = true;
+
+    Collider2D* ColliderOf(uint64_t userData) const;
+    Collider2D* ColliderOf(Phys2D::ShapeId shape) const;
+    Rigidbody2D* BodyOf(Phys2D::BodyId body) const;
+
+    static uint64_t Pack(ObjectId id) { return static_cast<uint64_t>(id.generation) << 32 | id.index; }
+
+private:
+    Physics2DModule();
+    void Pull();
+    void Dispatch();
+    void SyncCollider(Collider2D& c);
+    void MakeJoint(DistanceJoint2D& j);
+
+    Phys2D::World world_;
+    std::vector<Ref<Rigidbody2D>> bodies_;
+    std::vector<Ref<Collider2D>> colliders_;
+    std::vector<Ref<DistanceJoint2D>> joints_;
+    uint64_t runtimeSerial_ = 0;
+    bool stepping_ = false;
+};
+
+}  // namespace Engine
