@@ -14,7 +14,12 @@
 #include "backend/streaming_assets.h"
 #include "backend/tracking_manager.h"
 #include "core/offline_data.h"
+#include "platform/animation/animator.h"
+#include "platform/engine/fields.h"
 #include "platform/engine/registry.h"
+#include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/label.h"
 #include "platform/engine/time.h"
 #include "platform/net/web_request.h"
 #include "platform/phone/phone_services.h"
@@ -317,8 +322,26 @@ TextureST CrossPromoButton::CellST(int f, int rows, int columns) {
     return st;
 }
 
+void CrossPromoButton::Serialize(Engine::Fields& f) {
+    f("GameName", GameName);
+    f("image", image);
+    f("animator", animator);
+    f("normalPanel", normalPanel);
+    f("nativeAdPanel", nativeAdPanel);
+    f("replacementObject", replacementObject);
+}
+
+namespace {
+bool AnimatorActive(const Engine::Ref<Engine::Animator>& a) {
+    return a && a->isActiveAndEnabled();
+}
+}  // namespace
+
 void CrossPromoButton::SetContent(int index) {
     gameObject().SetActive(true);
+    if (replacementObject) replacementObject->SetActive(false);
+    if (nativeAdPanel) nativeAdPanel->SetActive(false);
+    if (normalPanel) normalPanel->SetActive(true);
     index_ = index;
     auto* promo = CrossPromo::Instance();
     texture_ = promo ? promo->GetTexture(index) : nullptr;
@@ -332,17 +355,28 @@ void CrossPromoButton::SetContent(int index) {
     crossPromoTime = 0;
     crossPromoFrame = 0;
     hasContent_ = true;
+    if (image) {
+        image->texture = texture_ ? Engine::Texture::FromImage(Engine::Gfx::Image::FromStraightRgba(
+                                        texture_->rgba.data(), texture_->width, texture_->height))
+                                  : Engine::Texture();
+    }
+    if (GameName) GameName->SetLabelText(gameName_);
     ShowCell(0);
+    if (AnimatorActive(animator)) animator->SetTrigger("show");
 }
 
 void CrossPromoButton::Hide() {
+    if (AnimatorActive(animator)) animator->SetTrigger("hide");
     gameObject().SetActive(false);
+    if (replacementObject) replacementObject->SetActive(true);
     hasContent_ = false;
     texture_.reset();
+    if (image) image->texture = Engine::Texture();
 }
 
 void CrossPromoButton::ShowCell(int f) {
     textureST_ = CellST(f, crossPromoRow, crossPromoCol);
+    if (image) image->uvRect = Engine::Rect(textureST_.offsetX, textureST_.offsetY, textureST_.scaleX, textureST_.scaleY);
 }
 
 void CrossPromoButton::Update() {

@@ -17,6 +17,12 @@
 #include "platform/engine/math.h"
 #include "platform/net/download_handler.h"
 
+namespace Engine {
+class Label;
+class RawImage;
+class Animator;
+}  // namespace Engine
+
 namespace Quorbel {
 
 class GameInfo;
@@ -95,13 +101,20 @@ private:
     bool hasDefaultResponse = false;
 };
 
-// Shows one promotion: the game's name and its sprite sheet, animated cell by cell. The screen's UI reads
-// texture(), textureST() and gameName() to draw it.
+// Shows one promotion on a screen: the game's name in a label and its sprite sheet in a raw image,
+// animated cell by cell (the image's uv rectangle is the cell).
 class CrossPromoButton : public Engine::Component {
 public:
     static constexpr int NATIVE_AD_INDEX = -2;
     static constexpr float CROSS_PROMO_FRAME_TIME = 0.05f;
 
+    // Set in the screen's data; each is optional.
+    Engine::Ref<Engine::Label> GameName;
+    Engine::Ref<Engine::RawImage> image;
+    Engine::Ref<Engine::Animator> animator;  // triggers "show" and "hide"
+    Engine::Ref<Engine::GameObject> normalPanel, nativeAdPanel, replacementObject;
+
+    void Serialize(Engine::Fields& f) override;
     void Update() override;
 
     void SetContent(int index);

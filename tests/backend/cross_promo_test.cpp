@@ -11,6 +11,7 @@
 #include "backend/kit_fixture.h"
 #include "backend/tracking_manager.h"
 #include "core/offline_data.h"
+#include "platform/ui/graphic.h"
 
 using Quorbel::CrossPromo;
 using Quorbel::CrossPromoButton;
@@ -187,8 +188,15 @@ TEST_F(CrossPromoTest, ALongFrameAdvancesSeveralCells) {
     auto* promo = MakePromo();
     Fetch(promo);
     auto* button = MakeButton();
+    auto* raw = button->gameObject().AddComponent<Engine::RawImage>();
+    button->image = raw;
     promo->UpdateButton(*button);
     ASSERT_EQ(button->frame(), 0);
+    EXPECT_EQ(raw->texture.width(), 512);
     runtime->Step(0.16f);
     EXPECT_EQ(button->frame(), 3);
+    // The image shows cell 3 of the 4 x 2 sheet: the last column of the top row.
+    EXPECT_EQ(raw->uvRect, Engine::Rect(0.75f, 0.5f, 0.25f, 0.5f));
+    button->Hide();
+    EXPECT_FALSE(raw->texture);
 }
