@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "backend/tracking_manager.h"
 #include "backend/tracking_queue.h"
@@ -43,8 +43,9 @@ BENCHMARK(BM_TrackingRecordEvent);
 static void BM_TrackingSaveFullQueue(benchmark::State& state) {
     TrackingQueue queue;
     for (int i = 0; i < 3000; ++i) queue.Push(MakeEvent(i));
-    auto path = (std::filesystem::temp_directory_path() / ("quartet_bench_tracking_" + std::to_string(::getpid()) +
-                                                          ".bin")).string();
+    auto path = (std::filesystem::temp_directory_path() /
+                 ("quartet_bench_tracking_" + std::to_string(::getpid()) + ".bin"))
+                    .string();
     std::string error;
     for (auto _ : state) {
         if (!queue.Save(path, error)) state.SkipWithError(error.c_str());
@@ -56,8 +57,8 @@ BENCHMARK(BM_TrackingSaveFullQueue)->Unit(benchmark::kMillisecond);
 namespace {
 // A headless engine with its own data folder, for the tracking client's benchmarks.
 struct TrackingBenchEngine {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("quartet_bench_tm_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quartet_bench_tm_" + std::to_string(::getpid()));
     std::unique_ptr<Engine::Runtime> runtime;
     TrackingBenchEngine() {
         std::filesystem::remove_all(dir);
@@ -77,7 +78,8 @@ struct TrackingBenchEngine {
 static void BM_TrackingManagerSendEvent(benchmark::State& state) {
     TrackingBenchEngine engine;
     auto* tracker = Quorbel::SDK::TrackingManager::Instance();
-    for (int i = 0; i < 3000; ++i) tracker->SendEvent("completed_level_" + std::to_string(i % 300), "PullThePin_3", "3");
+    for (int i = 0; i < 3000; ++i)
+        tracker->SendEvent("completed_level_" + std::to_string(i % 300), "PullThePin_3", "3");
     int i = 0;
     for (auto _ : state) {
         tracker->SendEvent("completed_level_" + std::to_string(i++ % 300), "PullThePin_3", "3");
@@ -90,7 +92,8 @@ BENCHMARK(BM_TrackingManagerSendEvent);
 static void BM_TrackingManagerSaveAtPause(benchmark::State& state) {
     TrackingBenchEngine engine;
     auto* tracker = Quorbel::SDK::TrackingManager::Instance();
-    for (int i = 0; i < 3000; ++i) tracker->SendEvent("completed_level_" + std::to_string(i % 300), "PullThePin_3", "3");
+    for (int i = 0; i < 3000; ++i)
+        tracker->SendEvent("completed_level_" + std::to_string(i % 300), "PullThePin_3", "3");
     for (auto _ : state) tracker->SaveTrackingEvents();
 }
 BENCHMARK(BM_TrackingManagerSaveAtPause)->Unit(benchmark::kMillisecond);

@@ -17,12 +17,12 @@
 #include "platform/animation/animator.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/registry.h"
-#include "platform/render/texture.h"
-#include "platform/ui/graphic.h"
-#include "platform/ui/label.h"
 #include "platform/engine/time.h"
 #include "platform/net/web_request.h"
 #include "platform/phone/phone_services.h"
+#include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/label.h"
 
 namespace Quorbel {
 
@@ -39,7 +39,8 @@ std::string CacheDir() {
 }  // namespace
 
 std::string CrossPromo::CacheFile(int index) {
-    std::string name = std::string(PROMO_DATA_NAME) + (index > 0 ? std::to_string(index) : "") + PROMO_DATA_EXT;
+    std::string name =
+        std::string(PROMO_DATA_NAME) + (index > 0 ? std::to_string(index) : "") + PROMO_DATA_EXT;
     return (fs::path(CacheDir()) / name).string();
 }
 
@@ -52,15 +53,16 @@ Engine::Co CrossPromo::LoadDefaultData() {
         hasDefaultResponse = true;
     });
     co_await Engine::NextFrame();
-    co_await StreamingAssets::GetStreamingAssetData(DEFAULT_IMAGE_PATH, [this](const std::vector<std::uint8_t>& b) {
-        if (b.empty()) return;
-        std::string error;
-        if (auto image = Engine::DecodeImage(b, &error)) {
-            defaultData.texture = std::make_shared<Engine::ImageData>(std::move(*image));
-        } else {
-            KitLog::Important(error, "[CROSSPROMOTE]");
-        }
-    });
+    co_await StreamingAssets::GetStreamingAssetData(
+        DEFAULT_IMAGE_PATH, [this](const std::vector<std::uint8_t>& b) {
+            if (b.empty()) return;
+            std::string error;
+            if (auto image = Engine::DecodeImage(b, &error)) {
+                defaultData.texture = std::make_shared<Engine::ImageData>(std::move(*image));
+            } else {
+                KitLog::Important(error, "[CROSSPROMOTE]");
+            }
+        });
     co_await Engine::NextFrame();
     UpdateImageInfo(defaultData);
 }
@@ -257,7 +259,8 @@ void CrossPromo::UpdateButton(CrossPromoButton& button, bool) {
         if (cpData[i].texture) {
             RecordImpression(i);
             button.SetContent(i);
-            if (lastPromoIndex >= 0 && lastPromoIndex != i && lastPromoIndex < n && cpData[lastPromoIndex].texture) {
+            if (lastPromoIndex >= 0 && lastPromoIndex != i && lastPromoIndex < n &&
+                cpData[lastPromoIndex].texture) {
                 cpData[lastPromoIndex].texture.reset();
             }
             lastPromoIndex = i;
@@ -277,7 +280,8 @@ void CrossPromo::UpdateButton(CrossPromoButton& button, bool) {
 void CrossPromo::RecordImpression(int index) {
     if (index == -1 || cpData.empty()) return;
     const auto& r = cpData[Clamp(index)].response;
-    SDK::TrackingManager::Instance()->SendCrossPromoEvent(SDK::EventsDef::IMPRESSION_CROSS_PROMO, r.campaignId);
+    SDK::TrackingManager::Instance()->SendCrossPromoEvent(SDK::EventsDef::IMPRESSION_CROSS_PROMO,
+                                                          r.campaignId);
     if (cpResponses) Ping(r.impressionLink);
 }
 
@@ -376,7 +380,9 @@ void CrossPromoButton::Hide() {
 
 void CrossPromoButton::ShowCell(int f) {
     textureST_ = CellST(f, crossPromoRow, crossPromoCol);
-    if (image) image->uvRect = Engine::Rect(textureST_.offsetX, textureST_.offsetY, textureST_.scaleX, textureST_.scaleY);
+    if (image)
+        image->uvRect =
+            Engine::Rect(textureST_.offsetX, textureST_.offsetY, textureST_.scaleX, textureST_.scaleY);
 }
 
 void CrossPromoButton::Update() {

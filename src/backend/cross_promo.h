@@ -131,7 +131,8 @@ public:
     // The shown cell (the material's "_Texture_ST").
     const TextureST& textureST() const { return textureST_; }
 
-    // The scale and offset of cell `f` on a grid of `rows` × `columns` (cells run left to right, top row first).
+    // The scale and offset of cell `f` on a grid of `rows` × `columns` (cells run left to right, top row
+    // first).
     static TextureST CellST(int f, int rows, int columns);
 
 private:

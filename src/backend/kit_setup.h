@@ -10,9 +10,9 @@ namespace Quorbel {
 class GameInfo;
 
 struct KitOptions {
-    bool offline = false;     // --offline: reachability reports no network
-    std::string backendUrl;   // --backend URL; empty keeps GameInfo's
-    bool headless = false;    // toasts become log lines
+    bool offline = false;    // --offline: reachability reports no network
+    std::string backendUrl;  // --backend URL; empty keeps GameInfo's
+    bool headless = false;   // toasts become log lines
 };
 
 GameInfo* ConfigureBackendKit(const KitOptions& options);

@@ -100,7 +100,8 @@ TEST_F(AdMediationTest, FailedLoadsRetryShortThenWaitLong) {
         std::vector<std::string> unit = {"unit-a", "unit-b"};
         MakeAds(c.format == FORMAT::BANNER ? unit : std::vector<std::string>{},
                 c.format == FORMAT::INTERSTITIAL ? unit : std::vector<std::string>{},
-                c.format == FORMAT::REWARDED_VIDEO ? unit : std::vector<std::string>{}, Pacing(10, 300, 3, 1));
+                c.format == FORMAT::REWARDED_VIDEO ? unit : std::vector<std::string>{},
+                Pacing(10, 300, 3, 1));
         auto times = RequestTimes(c.call, 680);
         auto gaps = Gaps(times);
         gaps.resize(std::min(gaps.size(), c.gaps.size()));

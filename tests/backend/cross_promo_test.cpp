@@ -44,7 +44,8 @@ protected:
         std::ofstream(dir / "server.json") << R"({"token":")" << DevBackendProcess::token() << R"("})";
         return dir.string();
     }
-    static std::string Game(const std::string& id, const std::string& image, const std::string& res = "128x128") {
+    static std::string Game(const std::string& id, const std::string& image,
+                            const std::string& res = "128x128") {
         return R"({"imageLink":")" + image + R"(","clickedLink":"{base}promo/click?campaign=)" + id +
                R"(","name":"Game )" + id + R"(","impressionLink":"{base}promo/impression?campaign=)" + id +
                R"(","campaignId":")" + id + R"(","bundleId":"com.quorbel.)" + id +
@@ -104,9 +105,10 @@ TEST_F(CrossPromoTest, ButtonRotatesThroughTheEntriesAndRecordsImpressions) {
     ASSERT_EQ(hits.size(), 5u);
     // The pings travel on their own connections, so they may arrive in any order.
     std::multiset<std::string> got;
-    for (const auto& h : hits) got.insert(h["kind"].get<std::string>() + ":" + h["campaign"].get<std::string>());
-    EXPECT_EQ(got, (std::multiset<std::string>{"impression:cmp-101", "impression:cmp-102", "impression:cmp-103",
-                                               "impression:cmp-101", "click:cmp-101"}));
+    for (const auto& h : hits)
+        got.insert(h["kind"].get<std::string>() + ":" + h["campaign"].get<std::string>());
+    EXPECT_EQ(got, (std::multiset<std::string>{"impression:cmp-101", "impression:cmp-102",
+                                               "impression:cmp-103", "impression:cmp-101", "click:cmp-101"}));
     // Disabled: the button hides.
     promo->IsEnableCP = false;
     promo->UpdateButton(*button);
@@ -143,7 +145,8 @@ TEST_F(CrossPromoTest, DefaultPromotionStandsInAndItsTapRecordsNoClick) {
     Quorbel::OfflineData::SetString("promo_save_v2", "[]");
     Fetch(promo);
     EXPECT_FALSE(promo->HasCrossPromo());
-    EXPECT_TRUE(Quorbel::OfflineData::GetString("promo_save_v2").empty());  // an unreadable reply is forgotten
+    EXPECT_TRUE(
+        Quorbel::OfflineData::GetString("promo_save_v2").empty());  // an unreadable reply is forgotten
     auto* button = MakeButton();
     promo->UpdateButton(*button);
     EXPECT_EQ(button->index(), -1);

@@ -25,19 +25,19 @@ TEST_F(KitSetupTest, ShippedGameInfoPointsAtTheLocalBackendAndTheFlagOverridesIt
 
 TEST_F(KitSetupTest, StreamingAssetReads) {
     std::string text = "unset";
-    host->StartCoroutine(Quorbel::StreamingAssets::GetStreamingAssetText("cp_def.bin", [&](const std::string& t) {
-        text = t;
-    }));
+    host->StartCoroutine(Quorbel::StreamingAssets::GetStreamingAssetText(
+        "cp_def.bin", [&](const std::string& t) { text = t; }));
     std::string missing = "unset";
-    host->StartCoroutine(Quorbel::StreamingAssets::GetStreamingAssetText("no/such.file", [&](const std::string& t) {
-        missing = t;
-    }));
+    host->StartCoroutine(Quorbel::StreamingAssets::GetStreamingAssetText(
+        "no/such.file", [&](const std::string& t) { missing = t; }));
     bool textureCalled = false;
-    host->StartCoroutine(Quorbel::StreamingAssets::GetTextureFromURL(
-        Quorbel::StreamingAssets::FullPath("cp_def.bin"), [&](const Engine::ImageData&) { textureCalled = true; }));
+    host->StartCoroutine(
+        Quorbel::StreamingAssets::GetTextureFromURL(Quorbel::StreamingAssets::FullPath("cp_def.bin"),
+                                                    [&](const Engine::ImageData&) { textureCalled = true; }));
     int width = 0;
-    host->StartCoroutine(Quorbel::StreamingAssets::GetTextureFromURL(
-        Quorbel::StreamingAssets::FullPath("cp_def_img.bin"), [&](const Engine::ImageData& i) { width = i.width; }));
+    host->StartCoroutine(
+        Quorbel::StreamingAssets::GetTextureFromURL(Quorbel::StreamingAssets::FullPath("cp_def_img.bin"),
+                                                    [&](const Engine::ImageData& i) { width = i.width; }));
     ASSERT_TRUE(RunUntil([&] { return text != "unset" && missing != "unset" && width > 0; }, 600));
     EXPECT_NE(text.find("\"bundleId\""), std::string::npos);
     EXPECT_EQ(missing, "");

@@ -241,7 +241,7 @@ TEST_F(TrackingManagerTest, CrossPromotionEventsTravelTheirOwnQueue) {
     EXPECT_EQ(t->CrossPromoQueueSize(), 1u);
     EXPECT_EQ(t->QueueSize(), 0u);
     RunSeconds(10.5f);
-    ASSERT_TRUE(RunUntil([&] { return t->CrossPromoQueueSize() == 0 && Stored(backend, "xpromo_events") == 1; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return t->CrossPromoQueueSize() == 0 && Stored(backend, "xpromo_events") == 1; }));
     EXPECT_EQ(Stored(backend, "events"), 0u);
 }
-
