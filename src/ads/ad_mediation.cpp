@@ -70,7 +70,9 @@ void AdMediation::StartCycleIfNeeded(FORMAT f) {
 
 const std::string& AdMediation::FirstUnit(FORMAT f) const {
     static const std::string NONE;
-    const auto& list = f == FORMAT::BANNER ? bannerUnits : f == FORMAT::INTERSTITIAL ? interstitialUnits : rewardedUnits;
+    const auto& list = f == FORMAT::BANNER         ? bannerUnits
+                       : f == FORMAT::INTERSTITIAL ? interstitialUnits
+                                                   : rewardedUnits;
     return list.empty() ? NONE : list.front();
 }
 
@@ -92,7 +94,8 @@ void AdMediation::Initialize() {
     sdk.onImpressionTracked = [self](const std::string& unit, const Engine::Sdk::ImpressionData& data) {
         if (auto* a = self.get()) a->OnImpression(unit, data);
     };
-    sdk.onImpressionTrackedBackground = [self](const std::string& unit, const Engine::Sdk::ImpressionData& data) {
+    sdk.onImpressionTrackedBackground = [self](const std::string& unit,
+                                               const Engine::Sdk::ImpressionData& data) {
         // May run on another thread: only queue it; Update hands it over.
         if (auto* a = self.get()) {
             std::lock_guard lock(a->backgroundMutex);
@@ -115,11 +118,15 @@ void AdMediation::SetupBanner() {
     isBannerSetup = true;
     Engine::Ref<AdMediation> self(this);
     auto& sdk = AdMediationSdk::Instance();
-    sdk.onBannerLoaded = [self](const std::string& u, float h) { if (auto* a = self.get()) a->OnBannerLoaded(u, h); };
+    sdk.onBannerLoaded = [self](const std::string& u, float h) {
+        if (auto* a = self.get()) a->OnBannerLoaded(u, h);
+    };
     sdk.onBannerFailed = [self](const std::string& u, const std::string& e) {
         if (auto* a = self.get()) a->OnBannerFailed(u, e);
     };
-    sdk.onBannerClicked = [self](const std::string& u) { if (auto* a = self.get()) a->OnBannerClicked(u); };
+    sdk.onBannerClicked = [self](const std::string& u) {
+        if (auto* a = self.get()) a->OnBannerClicked(u);
+    };
     if (!isAdsTurnedOff) FirstLoad(FORMAT::BANNER, adsFrequency->DelayLoadBanner);
 }
 
@@ -128,16 +135,24 @@ void AdMediation::SetupInterstitial() {
     isInterstitialSetup = true;
     Engine::Ref<AdMediation> self(this);
     auto& sdk = AdMediationSdk::Instance();
-    sdk.onInterstitialLoaded = [self](const std::string& u) { if (auto* a = self.get()) a->OnInterstitialLoaded(u); };
+    sdk.onInterstitialLoaded = [self](const std::string& u) {
+        if (auto* a = self.get()) a->OnInterstitialLoaded(u);
+    };
     sdk.onInterstitialFailed = [self](const std::string& u, const std::string& e) {
         if (auto* a = self.get()) a->OnInterstitialFailed(u, e);
     };
     sdk.onInterstitialDismissed = [self](const std::string& u) {
         if (auto* a = self.get()) a->OnInterstitialDismissed(u);
     };
-    sdk.onInterstitialExpired = [self](const std::string& u) { if (auto* a = self.get()) a->OnInterstitialExpired(u); };
-    sdk.onInterstitialShown = [self](const std::string& u) { if (auto* a = self.get()) a->OnInterstitialShown(u); };
-    sdk.onInterstitialClicked = [self](const std::string& u) { if (auto* a = self.get()) a->OnInterstitialClicked(u); };
+    sdk.onInterstitialExpired = [self](const std::string& u) {
+        if (auto* a = self.get()) a->OnInterstitialExpired(u);
+    };
+    sdk.onInterstitialShown = [self](const std::string& u) {
+        if (auto* a = self.get()) a->OnInterstitialShown(u);
+    };
+    sdk.onInterstitialClicked = [self](const std::string& u) {
+        if (auto* a = self.get()) a->OnInterstitialClicked(u);
+    };
     if (!isAdsTurnedOff) FirstLoad(FORMAT::INTERSTITIAL, adsFrequency->DelayLoadInt);
 }
 
@@ -146,19 +161,27 @@ void AdMediation::SetupRewardedVideo() {
     isRewardedVideoSetup = true;
     Engine::Ref<AdMediation> self(this);
     auto& sdk = AdMediationSdk::Instance();
-    sdk.onRewardedVideoLoaded = [self](const std::string& u) { if (auto* a = self.get()) a->OnRewardedLoaded(u); };
+    sdk.onRewardedVideoLoaded = [self](const std::string& u) {
+        if (auto* a = self.get()) a->OnRewardedLoaded(u);
+    };
     sdk.onRewardedVideoFailed = [self](const std::string& u, const std::string& e) {
         if (auto* a = self.get()) a->OnRewardedFailed(u, e);
     };
     sdk.onRewardedVideoFailedToPlay = [self](const std::string& u, const std::string& e) {
         if (auto* a = self.get()) a->OnRewardedFailedToPlay(u, e);
     };
-    sdk.onRewardedVideoClosed = [self](const std::string& u) { if (auto* a = self.get()) a->OnRewardedClosed(u); };
-    sdk.onRewardedVideoExpired = [self](const std::string& u) { if (auto* a = self.get()) a->OnRewardedExpired(u); };
+    sdk.onRewardedVideoClosed = [self](const std::string& u) {
+        if (auto* a = self.get()) a->OnRewardedClosed(u);
+    };
+    sdk.onRewardedVideoExpired = [self](const std::string& u) {
+        if (auto* a = self.get()) a->OnRewardedExpired(u);
+    };
     sdk.onRewardedVideoReceivedReward = [self](const std::string& u, const std::string& l, float n) {
         if (auto* a = self.get()) a->OnRewardedReceived(u, l, n);
     };
-    sdk.onRewardedVideoClicked = [self](const std::string& u) { if (auto* a = self.get()) a->OnRewardedClicked(u); };
+    sdk.onRewardedVideoClicked = [self](const std::string& u) {
+        if (auto* a = self.get()) a->OnRewardedClicked(u);
+    };
     FirstLoad(FORMAT::REWARDED_VIDEO, adsFrequency->DelayLoadRV);
 }
 
@@ -319,8 +342,8 @@ bool AdMediation::ShowInterstitial(std::function<void()> callbackClosed) {
     if (!isAdsTurnedOff) {
         auto& sdk = AdMediationSdk::Instance();
         bool sdkReady = sdk.IsInterstitialReady(loadedInterstitialUnit);
-        Logger::Important("Show Interstitial at " + loadedInterstitialUnit + " with status: " +
-                              (sdkReady ? "True" : "False"),
+        Logger::Important("Show Interstitial at " + loadedInterstitialUnit +
+                              " with status: " + (sdkReady ? "True" : "False"),
                           TAG_INTERSTITIAL);
         if (isInterstitialReady && sdkReady) {
             isInterstitialReady = false;
@@ -404,7 +427,8 @@ bool AdMediation::IsRewardedVideoReady() const {
     return isRewardedVideoReady;
 }
 
-void AdMediation::ShowRewardedVideo(std::function<void(bool)> rewardedCallback, std::function<void()> closedCallback) {
+void AdMediation::ShowRewardedVideo(std::function<void(bool)> rewardedCallback,
+                                    std::function<void()> closedCallback) {
     if (isRewardedVideoShowing) return;
     if (!isRewardedVideoReady) {
         if (closedCallback) closedCallback();
@@ -551,7 +575,8 @@ void AdMediation::OnImpression(const std::string& unit, const Engine::Sdk::Impre
     e.impressions = 1;
     e.date = "";
     using namespace std::chrono;
-    e.timestamp = static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    e.timestamp =
+        static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
     e.advertisingId = device->AdvertisingID();
     e.advertisingIdType = "";
     e.userId = device->QBUID();

@@ -14,7 +14,8 @@
 namespace Quorbel::SDK {
 
 QUARTET_COMPONENT(PushMessagingManager, "Quorbel.SDK.PushMessagingManager", Engine::Component);
-QUARTET_METHOD(PushMessagingManager, "OnInitializePushMessenger", &PushMessagingManager::OnInitializePushMessenger);
+QUARTET_METHOD(PushMessagingManager, "OnInitializePushMessenger",
+               &PushMessagingManager::OnInitializePushMessenger);
 QUARTET_COMPONENT(NewVersionChecker, "Quorbel.SDK.NewVersionChecker", Engine::Component);
 
 namespace {
@@ -65,8 +66,8 @@ void PushMessagingManager::OnInitializePushMessenger() {
                 if (status == 0) {
                     m->InitPushDelegate();
                 } else {
-                    KitLog::Error("Could not resolve all push messaging dependencies: " + std::to_string(status),
-                                  TAG);
+                    KitLog::Error(
+                        "Could not resolve all push messaging dependencies: " + std::to_string(status), TAG);
                 }
             });
         }
@@ -78,20 +79,22 @@ void PushMessagingManager::InitPushDelegate() {
     Engine::Ref<PushMessagingManager> self(this);
     auto& sdk = Engine::Sdk::PushMessagingSdk::Instance();
     sdk.onTokenReceived = [self](const std::string& t) {
-        if (auto* p = self.get()) p->OnMainThread([self, t] {
-            if (auto* m = self.get()) m->token = t;
-        });
+        if (auto* p = self.get())
+            p->OnMainThread([self, t] {
+                if (auto* m = self.get()) m->token = t;
+            });
     };
     sdk.onMessageReceived = [self](const std::string&, const std::string&, const std::string& body) {
-        if (auto* p = self.get()) p->OnMainThread([self, body] {
-            auto* m = self.get();
-            if (!m) return;
-            try {
-                if (m->MessageNotifyEvent) m->MessageNotifyEvent(body);
-            } catch (const std::exception& e) {
-                KitLog::Error(e.what(), "[OnMessageReceived]");
-            }
-        });
+        if (auto* p = self.get())
+            p->OnMainThread([self, body] {
+                auto* m = self.get();
+                if (!m) return;
+                try {
+                    if (m->MessageNotifyEvent) m->MessageNotifyEvent(body);
+                } catch (const std::exception& e) {
+                    KitLog::Error(e.what(), "[OnMessageReceived]");
+                }
+            });
     };
 }
 
@@ -117,7 +120,8 @@ Engine::Co PushMessagingManager::StartRegisterPN() {
 
 void NewVersionChecker::StartCheckingNewVersion(const GameInfo* gameInfo) {
     if (!gameInfo || checkingSequence.IsRunning() || isNewVersionChecked) return;
-    checkingSequence = StartCoroutine(CheckingNewVersion(BackendTarget::From(*gameInfo), gameInfo->buildNumber));
+    checkingSequence =
+        StartCoroutine(CheckingNewVersion(BackendTarget::From(*gameInfo), gameInfo->buildNumber));
 }
 
 Engine::Co NewVersionChecker::CheckingNewVersion(BackendTarget target, std::string buildNumber) {

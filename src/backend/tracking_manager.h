@@ -45,7 +45,8 @@ public:
     // Sets the user identifier and sends both queues.
     void SetQBUID(const std::string& uid);
 
-    void SendEvent(const std::string& eventName, const std::string& eventValue = "", const std::string& level = "");
+    void SendEvent(const std::string& eventName, const std::string& eventValue = "",
+                   const std::string& level = "");
     void SendCrossPromoEvent(const std::string& eventName, const std::string& eventValue = "",
                              const std::string& level = "");
     void SendImpressionData(const TrackingImpressionEvent& eventData);

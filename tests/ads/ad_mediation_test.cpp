@@ -100,14 +100,17 @@ TEST_F(AdMediationTest, FailedLoadsRetryShortThenWaitLong) {
         std::vector<std::string> unit = {"unit-a", "unit-b"};
         MakeAds(c.format == FORMAT::BANNER ? unit : std::vector<std::string>{},
                 c.format == FORMAT::INTERSTITIAL ? unit : std::vector<std::string>{},
-                c.format == FORMAT::REWARDED_VIDEO ? unit : std::vector<std::string>{}, Pacing(10, 300, 3, 1));
+                c.format == FORMAT::REWARDED_VIDEO ? unit : std::vector<std::string>{},
+                Pacing(10, 300, 3, 1));
         auto times = RequestTimes(c.call, 680);
         auto gaps = Gaps(times);
         gaps.resize(std::min(gaps.size(), c.gaps.size()));
         EXPECT_EQ(gaps, c.gaps);
         // Only the first unit of the list is ever requested.
         for (const auto& call : sdk().calls) {
-            if (call.rfind(c.call, 0) == 0) EXPECT_NE(call.find("unit-a"), std::string::npos) << call;
+            if (call.rfind(c.call, 0) == 0) {
+                EXPECT_NE(call.find("unit-a"), std::string::npos) << call;
+            }
         }
     }
 }

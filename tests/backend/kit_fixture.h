@@ -71,10 +71,12 @@ protected:
 
     // Steps frames, giving the network a moment each frame, until `done` holds (false after `guard` frames).
     bool RunUntil(const std::function<bool()>& done, int guard = 20000) {
-        return runtime->RunUntil([&] {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-            return done();
-        }, guard);
+        return runtime->RunUntil(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                return done();
+            },
+            guard);
     }
     // Steps this many seconds of game time, letting the network move too.
     void RunSeconds(float seconds) {

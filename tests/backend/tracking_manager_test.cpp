@@ -14,6 +14,15 @@ using Quorbel::SDK::TrackingImpressionEvent;
 using Quorbel::SDK::TrackingManager;
 using TestSupport::DevBackendProcess;
 
+namespace {
+// "e3" and the like, built without the temporary-string concatenation that GCC 12 warns about wrongly.
+std::string Named(const char* prefix, int i) {
+    std::string out = prefix;
+    out += std::to_string(i);
+    return out;
+}
+}  // namespace
+
 class TrackingManagerTest : public KitTest {
 protected:
     TrackingManager* Tracker(const std::string& baseUrl, const std::string& token = "") {
@@ -38,7 +47,7 @@ TEST_F(TrackingManagerTest, SmallQueueWaitsTenSecondsAndAFullBatchGoesAtOnce) {
     DevBackendProcess backend;
     auto* t = Tracker(backend.baseUrl());
     t->SetQBUID("u-1");
-    for (int i = 0; i < 4; ++i) t->SendEvent("e" + std::to_string(i), "", std::to_string(i));
+    for (int i = 0; i < 4; ++i) t->SendEvent(Named("e", i), "", std::to_string(i));
     EXPECT_TRUE(t->IsCountingDown());
     RunSeconds(9.8f);
     EXPECT_EQ(t->QueueSize(), 4u);
@@ -49,7 +58,7 @@ TEST_F(TrackingManagerTest, SmallQueueWaitsTenSecondsAndAFullBatchGoesAtOnce) {
     EXPECT_EQ(StoredNames(Dump(backend)), (std::vector<std::string>{"e0", "e1", "e2", "e3"}));
 
     // Four more, then a fifth before the count-down ends: all five leave at once.
-    for (int i = 0; i < 4; ++i) t->SendEvent("f" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) t->SendEvent(Named("f", i));
     RunSeconds(5);
     EXPECT_EQ(Stored(backend), 4u);
     t->SendEvent("f4");
@@ -62,7 +71,7 @@ TEST_F(TrackingManagerTest, SmallQueueWaitsTenSecondsAndAFullBatchGoesAtOnce) {
 TEST_F(TrackingManagerTest, NothingLeavesWithoutAnIdentifierThenBatchesOfFiveOneSecondApart) {
     DevBackendProcess backend;
     auto* t = Tracker(backend.baseUrl());
-    for (int i = 0; i < 11; ++i) t->SendEvent("e" + std::to_string(i));
+    for (int i = 0; i < 11; ++i) t->SendEvent(Named("e", i));
     RunSeconds(11);
     EXPECT_EQ(t->QueueSize(), 11u);
     EXPECT_EQ(Stored(backend), 0u);
@@ -75,7 +84,7 @@ TEST_F(TrackingManagerTest, NothingLeavesWithoutAnIdentifierThenBatchesOfFiveOne
     ASSERT_TRUE(RunUntil([&] { return !t->IsSendingEvent(); }));
     auto names = StoredNames(Dump(backend));
     ASSERT_EQ(names.size(), 11u);
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(names[i], "e" + std::to_string(i));
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(names[i], Named("e", i));
     auto row = Dump(backend)["events"][0];
     EXPECT_EQ(row["qbuid"], Quorbel::SDK::DeviceInfo::Instance()->QBUID());
     EXPECT_EQ(row["app_version"], "1.2.0-7");
@@ -86,7 +95,7 @@ TEST_F(TrackingManagerTest, FailedBatchGoesBehindNewerEventsAndTokenMismatchIsAF
     DevBackendProcess backend({"--token", "another-token"});
     auto* t = Tracker(backend.baseUrl());
     t->SetQBUID("u-3");
-    for (int i = 0; i < 5; ++i) t->SendEvent("old" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) t->SendEvent(Named("old", i));
     EXPECT_EQ(t->QueueSize(), 0u);
     t->SendEvent("new");
     ASSERT_TRUE(RunUntil([&] { return t->QueueSize() == 6u; }));
@@ -99,7 +108,7 @@ TEST_F(TrackingManagerTest, FailedBatchGoesBehindNewerEventsAndTokenMismatchIsAF
 
 TEST_F(TrackingManagerTest, QueueKeepsTheNewestThreeThousand) {
     auto* t = Tracker(DeadBaseUrl());
-    for (int i = 0; i < 3005; ++i) t->SendEvent("e" + std::to_string(i));
+    for (int i = 0; i < 3005; ++i) t->SendEvent(Named("e", i));
     EXPECT_EQ(t->QueueSize(), 3000u);
     EXPECT_EQ(t->QueuedEvents().front().eventName, "e5");
     EXPECT_EQ(t->QueuedEvents().back().eventName, "e3004");
@@ -108,7 +117,7 @@ TEST_F(TrackingManagerTest, QueueKeepsTheNewestThreeThousand) {
 TEST_F(TrackingManagerTest, QueueSurvivesARestartAndAnEmptyQueueDeletesTheFile) {
     {
         auto* t = Tracker(DeadBaseUrl());
-        for (int i = 0; i < 3; ++i) t->SendEvent("kept" + std::to_string(i), "1.5", "3");
+        for (int i = 0; i < 3; ++i) t->SendEvent(Named("kept", i), "1.5", "3");
         runtime->SetPaused(true);
         EXPECT_TRUE(TrackingFileExists());
     }
@@ -134,7 +143,7 @@ TEST_F(TrackingManagerTest, BackendDownForAWholeSessionLosesNothing) {
         auto* t = Tracker("http://127.0.0.1:" + std::to_string(port) + "/");
         t->SetQBUID("u-5");
         for (int i = 0; i < 12; ++i) {
-            t->SendEvent("e" + std::to_string(i));
+            t->SendEvent(Named("e", i));
             RunSeconds(0.3f);
         }
         RunSeconds(3);
@@ -150,9 +159,27 @@ TEST_F(TrackingManagerTest, BackendDownForAWholeSessionLosesNothing) {
     auto names = StoredNames(Dump(backend));
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected;
-    for (int i = 0; i < 12; ++i) expected.push_back("e" + std::to_string(i));
+    for (int i = 0; i < 12; ++i) expected.push_back(Named("e", i));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+}
+
+TEST_F(TrackingManagerTest, BatchStillInFlightAtPauseIsSavedWithTheQueue) {
+    {
+        DevBackendProcess slow({"--fault", "tracking/event=hang", "--hang-ms", "20000"});
+        auto* t = Tracker(slow.baseUrl());
+        t->SetQBUID("u-8");
+        for (int i = 0; i < 6; ++i) t->SendEvent(Named("e", i));
+        EXPECT_EQ(t->QueueSize(), 1u);  // five are on their way
+        RunSeconds(0.2f);
+        runtime->SetPaused(true);
+        EXPECT_TRUE(TrackingFileExists());
+    }
+    Restart();
+    auto* t = Tracker(DeadBaseUrl());
+    ASSERT_EQ(t->QueueSize(), 6u);
+    EXPECT_EQ(t->QueuedEvents().front().eventName, "e0");
+    EXPECT_EQ(t->QueuedEvents().back().eventName, "e5");
 }
 
 TEST_F(TrackingManagerTest, OfflineKeepsEventsUntilTheResume) {
@@ -160,7 +187,7 @@ TEST_F(TrackingManagerTest, OfflineKeepsEventsUntilTheResume) {
     auto* t = Tracker(backend.baseUrl());
     t->SetQBUID("u-6");
     Engine::Phone::OverrideReachability(false);
-    for (int i = 0; i < 7; ++i) t->SendEvent("e" + std::to_string(i));
+    for (int i = 0; i < 7; ++i) t->SendEvent(Named("e", i));
     RunSeconds(12);
     EXPECT_EQ(t->QueueSize(), 7u);
     EXPECT_FALSE(t->IsSendingEvent());
@@ -223,7 +250,7 @@ TEST_F(TrackingManagerTest, CrossPromotionEventsTravelTheirOwnQueue) {
     EXPECT_EQ(t->CrossPromoQueueSize(), 1u);
     EXPECT_EQ(t->QueueSize(), 0u);
     RunSeconds(10.5f);
-    ASSERT_TRUE(RunUntil([&] { return t->CrossPromoQueueSize() == 0 && Stored(backend, "xpromo_events") == 1; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return t->CrossPromoQueueSize() == 0 && Stored(backend, "xpromo_events") == 1; }));
     EXPECT_EQ(Stored(backend, "events"), 0u);
 }
-
