@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/level_host.h"
+#include "backend/kit_setup.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
 #include "platform/input/input_script.h"
 #include "platform/net/service_hooks.h"
-#include "platform/phone/phone_services.h"
 #include "platform/render/backend.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
@@ -159,11 +159,11 @@ int RunGame(const HostOptions& o) {
     ro.seed = o.seed;
     Engine::Runtime runtime(ro);
 
-    Engine::Phone::PhoneSettings phone;
-    phone.offline = o.offline;
-    phone.dataPath = Engine::Application::persistentDataPath();
-    phone.headless = o.headless;
-    Engine::Phone::Configure(phone);
+    Quorbel::KitOptions kit;
+    kit.offline = o.offline;
+    kit.backendUrl = o.backend;
+    kit.headless = o.headless;
+    if (!Quorbel::ConfigureBackendKit(kit)) std::fprintf(stderr, "No GameInfo: the backend kit stays offline\n");
     Engine::InstallServiceHooks(runtime);
 
     bool windowed = false;

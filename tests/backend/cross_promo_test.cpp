@@ -12,6 +12,7 @@
 #include "backend/tracking_manager.h"
 #include "core/offline_data.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/raw_image.h"
 
 using Quorbel::CrossPromo;
 using Quorbel::CrossPromoButton;
