@@ -359,8 +359,9 @@ def build_subchars():
     f += [E((-0.2, 0.0), 0.1, 0.06, "#5F8F33"), E((0.25, 0.06), 0.08, 0.05, "#5F8F33")]
     sprite("FatGuy", f)
     for n in ("Duck", "FatGuy"):
-        templates[n] = node(n, children=[node("Display", comps=[sr("Sprites/PullThePin/" + n, 14),
-                            {"type": "Engine.Animator", "fields": {"controller": "PullThePin/Anim/SubChar"}}])])
+        # The game turns Display to face like the replaced character; the wobble plays on Model inside it.
+        templates[n] = node(n, children=[node("Display", children=[node("Model", comps=[
+            sr("Sprites/PullThePin/" + n, 14), {"type": "Engine.Animator", "fields": {"controller": "PullThePin/Anim/SubChar"}}])])])
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -403,9 +404,10 @@ def build_emotes():
     sk += [C((-0.06, 0.04), 0.08, INK), C((0.06, 0.04), 0.08, INK), shape("TRIANGLE", (0, -0.04), (0.04, 0.045), INK, rot=180)]
     sk += [RR((x, -0.11), 0.012, 0.05, INK, corner=0.0) for x in (-0.04, 0.0, 0.04)]
     sprite("EmoteSkull", sk)
+    # The animator pops the Icon child, so the emote itself can sit anywhere above a head.
     templates["Emote"] = node("Emote", (0, 0), comps=[
-        sr("Sprites/PullThePin/EmoteInLove", 30, layer="Foreground"),
-        {"type": "Engine.Animator", "fields": {"controller": "PullThePin/Anim/Emote"}}], scale=[0, 0, 1])
+        {"type": "Engine.Animator", "fields": {"controller": "PullThePin/Anim/Emote"}}],
+        children=[node("Icon", comps=[sr("Sprites/PullThePin/EmoteInLove", 30, layer="Foreground")], scale=[0, 0, 1])])
 
 
 EMOTES = ["EmoteInLove", "EmoteHappy", "EmoteSad", "EmoteAngry", "EmoteAwww"]
@@ -777,11 +779,11 @@ def build_anim():
     controllers["Character"] = character_controller()
     controllers["Emote"] = {
         "parameters": {"triggers": ["show"]},
-        "clips": [{"name": "Hidden", "length": 0.1, "tracks": [{"property": "scale", "keys": [{"t": 0, "v": [0, 0, 1]}]}]},
+        "clips": [{"name": "Hidden", "length": 0.1, "tracks": [{"path": "Icon", "property": "scale", "keys": [{"t": 0, "v": [0, 0, 1]}]}]},
                   {"name": "Show", "length": 1.6, "tracks": [
-                      {"property": "scale", "keys": [{"t": 0, "v": [0, 0, 1], "ease": "outBack"}, {"t": 0.25, "v": [1, 1, 1]},
+                      {"path": "Icon", "property": "scale", "keys": [{"t": 0, "v": [0, 0, 1], "ease": "outBack"}, {"t": 0.25, "v": [1, 1, 1]},
                                                      {"t": 1.35, "v": [1, 1, 1], "ease": "inQuad"}, {"t": 1.6, "v": [0, 0, 1]}]},
-                      {"property": "position", "keys": [{"t": 0, "v": [0, 0], "ease": "outQuad"}, {"t": 0.25, "v": [0, 0.08], "ease": "inOutQuad"},
+                      {"path": "Icon", "property": "position", "keys": [{"t": 0, "v": [0, 0], "ease": "outQuad"}, {"t": 0.25, "v": [0, 0.08], "ease": "inOutQuad"},
                                                         {"t": 0.8, "v": [0, 0.12], "ease": "inOutQuad"}, {"t": 1.35, "v": [0, 0.08]}]}]}],
         "states": [{"name": "Hidden", "clip": "Hidden"}, {"name": "Show", "clip": "Show"}],
         "default": "Hidden",

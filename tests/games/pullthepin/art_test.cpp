@@ -243,17 +243,23 @@ TEST_F(ArtTest, BurningThenDyingEndsWithTheDeathEvent) {
     EXPECT_EQ(probe->Count("OnDeadEndEvent"), 1);
 }
 
-// The emote pops in on "show", and every emote number has its icon.
+// The emote pops its icon in on "show" and away again, without moving the emote from where it was placed;
+// every emote number has its icon.
 TEST_F(ArtTest, EmotePopsInOnShowAndEveryEmoteHasAnIcon) {
     Engine::GameObject* go = Engine::Instantiate(Engine::Resources::LoadTemplate("PullThePin/Visuals/Emote"));
     ASSERT_NE(go, nullptr);
+    go->transform().SetLocalPosition({1.5f, 2.0f, 0});
+    Engine::Transform* icon = go->transform().Find("Icon");
+    ASSERT_NE(icon, nullptr);
     Step(3);
-    EXPECT_FLOAT_EQ(go->transform().localScale().x, 0.0f);
+    EXPECT_FLOAT_EQ(icon->localScale().x, 0.0f);
     go->GetComponent<Engine::Animator>()->SetTrigger("show");
     Step(30);
-    EXPECT_NEAR(go->transform().localScale().x, 1.0f, 0.01f);
+    EXPECT_NEAR(icon->localScale().x, 1.0f, 0.01f);
+    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 1.5f);
+    EXPECT_FLOAT_EQ(go->transform().localPosition().y, 2.0f);
     Step(90);
-    EXPECT_FLOAT_EQ(go->transform().localScale().x, 0.0f);
+    EXPECT_FLOAT_EQ(icon->localScale().x, 0.0f);
     for (const char* e : {"EmoteInLove", "EmoteHappy", "EmoteSad", "EmoteAngry", "EmoteAwww"})
         EXPECT_NE(Engine::Assets::Load<Engine::Sprite>(std::string("Sprites/PullThePin/") + e), nullptr) << e;
 }
