@@ -2,10 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
+#include <memory>
 
+#include "backend/tracking_manager.h"
 #include "backend/tracking_queue.h"
+#include "platform/engine/runtime.h"
 
 using Quorbel::SDK::TrackingEvent;
 using Quorbel::SDK::TrackingQueue;
@@ -40,8 +43,9 @@ BENCHMARK(BM_TrackingRecordEvent);
 static void BM_TrackingSaveFullQueue(benchmark::State& state) {
     TrackingQueue queue;
     for (int i = 0; i < 3000; ++i) queue.Push(MakeEvent(i));
-    auto path = (std::filesystem::temp_directory_path() / ("quartet_bench_tracking_" + std::to_string(::getpid()) +
-                                                          ".bin")).string();
+    auto path = (std::filesystem::temp_directory_path() /
+                 ("quartet_bench_tracking_" + std::to_string(::getpid()) + ".bin"))
+                    .string();
     std::string error;
     for (auto _ : state) {
         if (!queue.Save(path, error)) state.SkipWithError(error.c_str());
@@ -49,3 +53,47 @@ static void BM_TrackingSaveFullQueue(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_TrackingSaveFullQueue)->Unit(benchmark::kMillisecond);
+
+namespace {
+// A headless engine with its own data folder, for the tracking client's benchmarks.
+struct TrackingBenchEngine {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quartet_bench_tm_" + std::to_string(::getpid()));
+    std::unique_ptr<Engine::Runtime> runtime;
+    TrackingBenchEngine() {
+        std::filesystem::remove_all(dir);
+        Engine::RuntimeOptions o;
+        o.persistentDataPath = dir.string();
+        runtime = std::make_unique<Engine::Runtime>(o);
+    }
+    ~TrackingBenchEngine() {
+        runtime.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+}  // namespace
+
+// The whole TrackingManager.SendEvent on the main thread: stamping, queuing at the cap and the batch check
+// (no user identifier yet, so nothing leaves).
+static void BM_TrackingManagerSendEvent(benchmark::State& state) {
+    TrackingBenchEngine engine;
+    auto* tracker = Quorbel::SDK::TrackingManager::Instance();
+    for (int i = 0; i < 3000; ++i)
+        tracker->SendEvent("completed_level_" + std::to_string(i % 300), "PullThePin_3", "3");
+    int i = 0;
+    for (auto _ : state) {
+        tracker->SendEvent("completed_level_" + std::to_string(i++ % 300), "PullThePin_3", "3");
+    }
+    benchmark::DoNotOptimize(tracker->QueueSize());
+}
+BENCHMARK(BM_TrackingManagerSendEvent);
+
+// Pausing with a full queue: the manager writes its 3,000 events to "tracking.bin".
+static void BM_TrackingManagerSaveAtPause(benchmark::State& state) {
+    TrackingBenchEngine engine;
+    auto* tracker = Quorbel::SDK::TrackingManager::Instance();
+    for (int i = 0; i < 3000; ++i)
+        tracker->SendEvent("completed_level_" + std::to_string(i % 300), "PullThePin_3", "3");
+    for (auto _ : state) tracker->SaveTrackingEvents();
+}
+BENCHMARK(BM_TrackingManagerSaveAtPause)->Unit(benchmark::kMillisecond);

@@ -31,6 +31,8 @@ public:
     bool Won() const;
     // Seconds of game time since the level began.
     double Elapsed() const;
+    // The scene it loaded (also when that scene has no level controller).
+    Engine::Scene* scene() const { return scene_; }
     // Runs frames until the level ends or `maxSeconds` of game time passed; returns whether it ended.
     bool RunToEnd(float maxSeconds);
 

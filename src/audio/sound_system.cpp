@@ -6,12 +6,12 @@
 
 #include "audio/clip_recipes.h"
 #include "audio/sound_clip_bank.h"
+#include "core/logger.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/transform.h"
@@ -37,13 +37,6 @@ namespace {
 
 constexpr const char* TAG = "[SoundSystem]";
 
-// The registered instance. Like every self-registering service, the first one created wins and is never
-// replaced while it lives; once destroyed the handle reads as empty and the next one created registers.
-Engine::Ref<SoundSystem>& Registered() {
-    static Engine::Ref<SoundSystem> instance;
-    return instance;
-}
-
 Engine::TemplateRef DefaultPlayer(const char* name, const char* group) {
     const std::string json = std::string(R"({"name": ")") + name +
                              R"(", "components": [{"type": "Engine.AudioSource", "fields": {"output": ")" +
@@ -57,10 +50,6 @@ float Clamp01(float v) {
 
 }  // namespace
 
-SoundSystem* SoundSystem::Instance() {
-    return Registered().get();
-}
-
 float SoundSystem::VolumeToDb(float volume) {
     return Clamp01(volume) * 80.0f - 80.0f;
 }
@@ -73,11 +62,9 @@ void SoundSystem::Serialize(Engine::Fields& f) {
 }
 
 void SoundSystem::Awake() {
-    if (SoundSystem* existing = Instance(); existing && existing != this) {
-        Engine::Destroy(&gameObject());
-        return;
-    }
-    Registered() = Engine::Ref<SoundSystem>(this);
+    // The first sound system wins; a later one removes its own object.
+    SingletonComponent::Awake();
+    if (Instance() != this) return;
     registered_ = true;
     isDestroy = false;
     Engine::EnsureAudioHook();
@@ -114,8 +101,7 @@ void SoundSystem::ResolveClips() {
     }
     for (const std::string& name : clipNames) {
         Engine::AudioClipPtr clip = Engine::AudioClips::Find(name);
-        if (!clip)
-            Engine::Log::Error(std::string(TAG) + "No clip named \"" + name + "\"; its slot stays silent");
+        if (!clip) Quorbel::Logger::Error("No clip named \"" + name + "\"; its slot stays silent", TAG);
         clips.push_back(std::move(clip));
     }
 }
@@ -166,7 +152,7 @@ AudioSource* SoundSystem::FreeSource(std::vector<Engine::Ref<AudioSource>>& pool
     Engine::GameObject* go = Engine::Instantiate(prefab, &transform());
     AudioSource* s = go ? go->GetComponent<AudioSource>() : nullptr;
     if (!s) {
-        Engine::Log::Error(std::string(TAG) + issue);
+        Quorbel::Logger::Error(issue, TAG);
         // Nothing else can use the broken instance; keep it from piling up on every play.
         if (go) Engine::Destroy(go);
         return nullptr;

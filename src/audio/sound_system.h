@@ -17,6 +17,7 @@
 
 #include "audio/audio_setting.h"
 #include "audio/sound_ids.h"
+#include "core/singleton.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -27,7 +28,7 @@ class AudioMixer;
 class AudioSource;
 }  // namespace Engine
 
-class SoundSystem : public Engine::Component {
+class SoundSystem : public Quorbel::Utilities::SingletonComponent<SoundSystem> {
 public:
     static constexpr const char* MASTER_VOLUME = "MasterVolume";
     static constexpr const char* MUSIC_VOLUME = "MusicVolume";
@@ -35,8 +36,7 @@ public:
     static constexpr const char* AMB_VOLUME = "AmbienceVolume";
     static constexpr float MIN_MIXER_VALUE = -80.0f;
 
-    // The registered instance, or nullptr once its object is destroyed (or before one exists).
-    static SoundSystem* Instance();
+    // Instance(): the registered one, or nullptr once its object is destroyed (or before one exists).
     static bool IsDestroy() { return isDestroy; }
 
     // Whether another application is playing audio (then the master level goes to silence). Answers false

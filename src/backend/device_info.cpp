@@ -107,7 +107,8 @@ std::string DeviceInfo::ParseQBUIDReply(const std::string& text) {
     size_t start = 0;
     while (true) {
         size_t at = stripped.find(':', start);
-        pieces.push_back(Trim(stripped.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+        pieces.push_back(
+            Trim(stripped.substr(start, at == std::string::npos ? std::string::npos : at - start)));
         if (at == std::string::npos) break;
         start = at + 1;
     }
@@ -116,8 +117,8 @@ std::string DeviceInfo::ParseQBUIDReply(const std::string& text) {
     return pieces[1];
 }
 
-Engine::Co DeviceInfo::RequestingQBUID(const GameInfo* gameInfo, std::function<void(const std::string&)> callback,
-                                       bool force) {
+Engine::Co DeviceInfo::RequestingQBUID(const GameInfo* gameInfo,
+                                       std::function<void(const std::string&)> callback, bool force) {
     if (isRequestingQBUID && !force) co_return;
     if (!gameInfo) {
         KitLog::Error("No GameInfo for the user identifier request");
@@ -145,7 +146,8 @@ Engine::Co DeviceInfo::RequestingQBUID(const GameInfo* gameInfo, std::function<v
     co_await Engine::WaitUntil([&] { return request->isDone(); });
 
     if (BackendRequest::Failed(*request)) {
-        KitLog::Error(std::to_string(request->responseCode()) + " - Authen Error with message: " + request->error());
+        KitLog::Error(std::to_string(request->responseCode()) +
+                      " - Authen Error with message: " + request->error());
     } else if (request->responseCode() == 200) {
         std::string text = request->text();
         KitLog::Error(std::to_string(request->responseCode()) + "Authen response - Message: " + text);

@@ -18,8 +18,8 @@ public:
     std::string trackingEventAPI;  // tracking batches
     std::string playerAuthAPI;     // user-identifier request
     std::string adAnalyticsAppKey;
-    std::string quorbelToken;      // sent as "Quorbel-Token"
-    std::string buildNumber;       // decimal text
+    std::string quorbelToken;  // sent as "Quorbel-Token"
+    std::string buildNumber;   // decimal text
     std::string buildVersion;
     std::string bundleId;              // the app's package identifier
     std::string attributionAPIKey;     // install-attribution SDK key

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "backend/backend_records.h"
+#include "backend/device_info.h"
 #include "backend/game_info.h"
 #include "backend/kit_log.h"
-#include "backend/device_info.h"
 #include "backend/record_io.h"
 #include "backend/streaming_assets.h"
 #include "core/offline_data.h"
@@ -55,7 +55,8 @@ Engine::Co RemoteConfig::StartLoadingConfig(const GameInfo* gameInfo, ConfigCall
     body.platform = device->Platform();
     body.buildNumber = ParseBuildNumber(gameInfo->buildNumber);
 
-    auto request = BackendRequest::Post(target, gameInfo->remoteConfigAPI, GetBodyRawFromSerializeClass(body));
+    auto request =
+        BackendRequest::Post(target, gameInfo->remoteConfigAPI, GetBodyRawFromSerializeClass(body));
     request->Send();
     co_await Engine::WaitUntil([&] { return request->isDone(); });
 
@@ -88,7 +89,8 @@ Engine::Co RemoteConfig::StartLoadingConfig(const GameInfo* gameInfo, ConfigCall
     isRequestingConfig = false;
 }
 
-Engine::Co RemoteConfig::LoadOnlineConfig(std::string url, ConfigCallback callbackRes, bool forceLoadDefault) {
+Engine::Co RemoteConfig::LoadOnlineConfig(std::string url, ConfigCallback callbackRes,
+                                          bool forceLoadDefault) {
     auto request = Engine::WebRequest::Get(url);
     request->timeout = CONFIG_DOWNLOAD_TIMEOUT;
     request->Send();
@@ -124,7 +126,8 @@ Engine::Co RemoteConfig::LoadOnlineConfig(std::string url, ConfigCallback callba
     }
 }
 
-Engine::Co RemoteConfig::RetryingWithProxyURL(std::string URL, std::function<void(const std::string&)> callbackDone) {
+Engine::Co RemoteConfig::RetryingWithProxyURL(std::string URL,
+                                              std::function<void(const std::string&)> callbackDone) {
     auto request = Engine::WebRequest::Get(proxyUrl + URL);
     request->timeout = CONFIG_DOWNLOAD_TIMEOUT;
     request->Send();
@@ -164,11 +167,11 @@ Engine::Co RemoteConfig::LoadOfflineConfig(ConfigCallback callbackRes, bool forc
 Engine::Co RemoteConfig::LoadStreamingAssetConfig(ConfigCallback callbackRes) {
     bool decoded = false;
     GameConfig config;
-    co_await StreamingAssets::GetDataFromUrl(StreamingAssets::FullPath(SHIPPED_CONFIG),
-                                             [&](const std::vector<std::uint8_t>& bytes) {
-                                                 config = ConvertByteArrayToSerializeObject<GameConfig>(bytes);
-                                                 decoded = true;
-                                             });
+    co_await StreamingAssets::GetDataFromUrl(
+        StreamingAssets::FullPath(SHIPPED_CONFIG), [&](const std::vector<std::uint8_t>& bytes) {
+            config = ConvertByteArrayToSerializeObject<GameConfig>(bytes);
+            decoded = true;
+        });
     if (!decoded) co_return;
     try {
         if (callbackRes) callbackRes(config);

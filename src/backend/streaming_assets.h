@@ -19,7 +19,8 @@ std::string FullPath(const std::string& relativePath);
 // The file's text (whatever the request holds when the file is missing: "").
 Engine::Co GetStreamingAssetText(std::string dataPath, std::function<void(const std::string&)> callback);
 // The file's bytes (empty when missing).
-Engine::Co GetStreamingAssetData(std::string dataPath, std::function<void(const std::vector<std::uint8_t>&)> callback);
+Engine::Co GetStreamingAssetData(std::string dataPath,
+                                 std::function<void(const std::vector<std::uint8_t>&)> callback);
 // The bytes of a full path or URL, used unchanged; the caller decodes them.
 Engine::Co GetDataFromUrl(std::string url, std::function<void(const std::vector<std::uint8_t>&)> callback);
 // Downloads a picture; the callback runs only when it arrived and decoded.

@@ -35,8 +35,8 @@ std::string NewGuid() {
     for (int i = 0; i < 32; ++i) {
         if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
         int nibble = static_cast<int>(bits() & 15u);
-        if (i == 12) nibble = 4;                  // version 4
-        if (i == 16) nibble = 8 | (nibble & 3);   // variant 10xx
+        if (i == 12) nibble = 4;                 // version 4
+        if (i == 16) nibble = 8 | (nibble & 3);  // variant 10xx
         out += HEX[nibble];
     }
     return out;
@@ -93,6 +93,10 @@ TrackingQueue& TrackingManager::Queue() {
 
 size_t TrackingManager::QueueSize() {
     return Queue().size();
+}
+
+const std::deque<TrackingEvent>& TrackingManager::QueuedEvents() {
+    return Queue().events();
 }
 
 bool TrackingManager::IsCountingDown() const {
@@ -223,7 +227,8 @@ Engine::Co TrackingManager::SendingImpression(TrackingImpressionEvent eventData)
         request->Send();
         co_await Engine::WaitUntil([&] { return request->isDone(); });
         if (BackendRequest::Failed(*request)) {
-            KitLog::Error(std::to_string(request->responseCode()) + " - Send event Error: " + request->error());
+            KitLog::Error(std::to_string(request->responseCode()) +
+                          " - Send event Error: " + request->error());
         } else if (request->responseCode() != 200) {
             KitLog::Info("Server response with code : " + std::to_string(request->responseCode()));
         } else {

@@ -6,6 +6,7 @@
 // second, memory-only queue; ad impressions with revenue are sent one by one (three attempts).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ public:
     // Sets the user identifier and sends both queues.
     void SetQBUID(const std::string& uid);
 
-    void SendEvent(const std::string& eventName, const std::string& eventValue = "", const std::string& level = "");
+    void SendEvent(const std::string& eventName, const std::string& eventValue = "",
+                   const std::string& level = "");
     void SendCrossPromoEvent(const std::string& eventName, const std::string& eventValue = "",
                              const std::string& level = "");
     void SendImpressionData(const TrackingImpressionEvent& eventData);
@@ -58,6 +60,8 @@ public:
     const std::string& CfgId() const { return cfgId; }
     const std::string& QBUID() const { return qbUID; }
     size_t QueueSize();
+    // The main queue, oldest first (loaded first if needed).
+    const std::deque<TrackingEvent>& QueuedEvents();
     size_t CrossPromoQueueSize() const { return xPromoQueue.size(); }
     bool IsSendingEvent() const { return isSendingEvent; }
     bool IsCountingDown() const;

@@ -8,13 +8,9 @@
 #include <sstream>
 
 #include "backend/kit_log.h"
+#include "platform/engine/application.h"
 #include "platform/net/web_request.h"
 #include "platform/storage/record_file.h"
-
-#if __has_include("platform/engine/application.h")
-#include "platform/engine/application.h"
-#define QUORBEL_HAS_APPLICATION 1
-#endif
 
 namespace Quorbel {
 
@@ -85,11 +81,7 @@ std::string Utils::GetMD5(const std::string& filePath) {
 }
 
 std::string Utils::PersistentDataPath() {
-#if defined(QUORBEL_HAS_APPLICATION)
     return Engine::Application::persistentDataPath();
-#else
-    return ".";
-#endif
 }
 
 std::string Utils::PersistentPath(const std::string& fileName) {

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/core_utils.h"
+
 namespace Engine {
 class WebRequest;
 }
 
 namespace Quorbel {
 
-class Utils {
+// One helper class for the game: the core half (sequences, dates, geometry) and the kit's half here.
+class Utils : public CoreUtils {
 public:
     // The request envelope of every backend call: method, optional token header, optional JSON body,
     // buffering handler, time-out. Not sent.

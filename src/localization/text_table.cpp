@@ -65,4 +65,30 @@ std::vector<int> PlaceholdersOf(std::string_view text) {
     return found;
 }
 
+std::string FormatText(std::string_view format, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(format.size());
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '{') {
+            size_t j = i + 1;
+            size_t number = 0;
+            while (j < format.size() && j - i <= 4 && format[j] >= '0' && format[j] <= '9')
+                number = number * 10 + static_cast<size_t>(format[j++] - '0');
+            if (j > i + 1 && j < format.size() && format[j] == '}' && number < args.size()) {
+                out += args[number];
+                i = j;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace Quorbel

@@ -28,4 +28,8 @@ void ParseTextTable(std::string_view content, TextTable& table,
 // The "{0}", "{1}", ... placeholders a text uses, sorted and without repeats, as the numbers inside.
 std::vector<int> PlaceholdersOf(std::string_view text);
 
+// Fills "{0}", "{1}", ... with the given values ("{{" and "}}" stand for single braces). A placeholder
+// without a value is kept as written, so a short argument list shows up on screen instead of failing.
+std::string FormatText(std::string_view format, const std::vector<std::string>& args);
+
 }  // namespace Quorbel

@@ -62,5 +62,21 @@ TEST(TextTable, FindsPlaceholders) {
     for (const auto& c : cases) EXPECT_EQ(PlaceholdersOf(c.text), c.placeholders) << c.text;
 }
 
+TEST(TextTable, FormatsPlaceholdersWithTheirValues) {
+    const std::vector<std::string> args = {"12", "3"};
+    struct Case {
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {"Make {0} in {1} steps!", "Make 12 in 3 steps!"},
+        {"{1}{0}{1}", "3123"},
+        {"第{0}关", "第12关"},
+        {"{2} stays, {x} too, {0", "{2} stays, {x} too, {0"},
+        {"{{0}} is literal", "{0} is literal"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatText(c.format, args), c.text) << c.format;
+}
+
 }  // namespace
 }  // namespace Quorbel

@@ -80,6 +80,16 @@ void DevServer::Stop() {
     server_->stop();
 }
 
+void DevServer::CountHit(const std::string& path) {
+    std::lock_guard lock(hitsMutex_);
+    ++hits_[path];
+}
+
+std::map<std::string, int> DevServer::Hits() {
+    std::lock_guard lock(hitsMutex_);
+    return hits_;
+}
+
 void DevServer::Routes() {
     using Req = httplib::Request;
     using Res = httplib::Response;
@@ -88,6 +98,7 @@ void DevServer::Routes() {
     // Wraps a handler with the endpoint's fault (if any) and, for the API, the token check.
     auto endpoint = [this](std::string path, bool needsToken, Handler handler) {
         return [this, path, needsToken, handler](const Req& req, Res& res) {
+            CountHit(path);
             if (needsToken && !SameSecret(req.get_header_value("Quorbel-Token"), options_.token)) {
                 res.status = 401;
                 res.set_content(R"({"message":"unauthorized"})", JSON_TYPE);
@@ -189,7 +200,11 @@ void DevServer::Routes() {
         ReplaceAll(list, "{base}", BaseUrl());
         res.set_content(list, JSON_TYPE);
     });
-    api("admin/dump", [this](const json&, Res& res) { res.set_content(store_.Dump().dump(), JSON_TYPE); });
+    api("admin/dump", [this](const json&, Res& res) {
+        json out = store_.Dump();
+        out["hits"] = Hits();
+        res.set_content(out.dump(), JSON_TYPE);
+    });
 
     auto serveConfig = [this](const std::string& name, Res& res) {
         std::optional<std::string> text;

@@ -1,7 +1,9 @@
 #pragma once
 // The local backend's HTTP side: every endpoint the game's backend kit calls, on 127.0.0.1 only.
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "dev_store.h"
@@ -41,6 +43,11 @@ private:
     ServerOptions options_;
     DevStore& store_;
     FaultPlan faults_;
+    // Requests seen per endpoint path, faulted or refused ones included (tests count retries with it).
+    void CountHit(const std::string& path);
+    std::map<std::string, int> Hits();
+    std::mutex hitsMutex_;
+    std::map<std::string, int> hits_;
     int port_ = -1;
     std::unique_ptr<httplib::Server> server_;
 };

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     options.newestBuild = "1";
     app.add_option("--port", options.port, "port on 127.0.0.1 (0 picks a free one)")->check(CLI::Range(0, 65535));
     app.add_option("--db", db, "SQLite database file (default: in memory)");
-    app.add_option("--config-dir", options.configDir, "folder of configuration files and promo.json");
+    app.add_option("--config-dir", options.configDir, "folder of configuration files and promo.json")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--token", options.token, "expected Quorbel-Token (default: \"token\" of server.json)");
     app.add_option("--newest-build", options.newestBuild, "build number the version check answers");
     app.add_option("--config-name", options.configName, "configuration file the link request names");

@@ -1,7 +1,7 @@
 #include "games/pullthepin/pin.h"
 
 #include "audio/sound_system.h"
-#include "core/utils_core.h"
+#include "core/core_utils.h"
 #include "games/pullthepin/facing.h"
 #include "games/pullthepin/game.h"
 #include "games/pullthepin/pin_shape.h"
@@ -193,7 +193,7 @@ void Pin::OnPointerDown(Engine::BaseEventData* base) {
         if (auto* snd = SoundSystem::Instance()) snd->PlaySFX(ExSoundIDs::SFX_CLANK);
         if (!shakeHandle.IsRunning() && knot) {
             Engine::Ref<Pin> self(this);
-            shakeHandle = StartCoroutine(Quorbel::CoreUtils::StartShaking(knot, 0.25f, 0.25f, [self] {
+            shakeHandle = StartCoroutine(Quorbel::CoreUtils::StartShaking(knot.get(), 0.25f, 0.25f, [self] {
                 if (self) self->shakeHandle = {};
             }));
         }

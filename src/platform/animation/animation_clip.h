@@ -30,13 +30,14 @@ struct Key {
 };
 
 struct Track {
-    std::string path;       // child path from the animator's object; empty for the object itself
+    std::string path;  // child path from the animator's object; empty for the object itself
     Target target = Target::POSITION;
     ValueKind kind = ValueKind::VEC3;
-    std::string component;  // registered type name of the animated component (FIELD); empty: the first that has it
-    std::string field;      // serialized field name (FIELD)
-    bool alphaOnly = false; // FIELD "color": only the alpha channel is animated
-    std::vector<Key> keys;  // sorted by time
+    std::string
+        component;  // registered type name of the animated component (FIELD); empty: the first that has it
+    std::string field;       // serialized field name (FIELD)
+    bool alphaOnly = false;  // FIELD "color": only the alpha channel is animated
+    std::vector<Key> keys;   // sorted by time
 };
 
 struct Sample {

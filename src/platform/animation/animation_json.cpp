@@ -11,7 +11,9 @@ namespace Engine::Anim {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error(what);
+}
 
 bool ReadHexColor(const std::string& s, float out[4]) {
     if (s.size() != 7 && s.size() != 9) return false;
@@ -54,7 +56,8 @@ void ReadValue(const json& j, ValueKind kind, Target target, Key& k, const std::
                 }
                 return;
             }
-            if (!j.is_array() || j.size() < 2 || j.size() > 3) Fail(where + ": [x, y] or [x, y, z] is expected");
+            if (!j.is_array() || j.size() < 2 || j.size() > 3)
+                Fail(where + ": [x, y] or [x, y, z] is expected");
             for (size_t i = 0; i < j.size(); ++i) {
                 if (!j[i].is_number()) Fail(where + ": vector parts must be numbers");
                 k.v[i] = j[i].get<float>();
@@ -133,7 +136,8 @@ Track ReadTrack(const json& j, const std::string& where) {
             Fail(kw + ": unknown ease \"" + kj["ease"].get<std::string>() + "\"");
         t.keys.push_back(std::move(k));
     }
-    std::stable_sort(t.keys.begin(), t.keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    std::stable_sort(t.keys.begin(), t.keys.end(),
+                     [](const Key& a, const Key& b) { return a.time < b.time; });
     return t;
 }
 
@@ -217,7 +221,8 @@ std::shared_ptr<const AnimatorController> ParseController(const std::string& nam
             if (!clip.empty()) {
                 for (size_t i = 0; i < ctl->clips.size(); ++i)
                     if (ctl->clips[i].name == clip) st.clip = static_cast<int>(i);
-                if (st.clip < 0) Fail(name + ": state \"" + st.name + "\" plays unknown clip \"" + clip + "\"");
+                if (st.clip < 0)
+                    Fail(name + ": state \"" + st.name + "\" plays unknown clip \"" + clip + "\"");
             }
             ctl->states.push_back(std::move(st));
         }
@@ -232,7 +237,8 @@ std::shared_ptr<const AnimatorController> ParseController(const std::string& nam
                 std::string tw = name + ": transition " + tr.from + " -> " + tr.to;
                 if (ctl->FindState(tr.to) < 0) Fail(tw + ": unknown target state");
                 if (tr.from != "*" && ctl->FindState(tr.from) < 0) Fail(tw + ": unknown source state");
-                if (t.contains("trigger") || t.contains("bool")) tr.conditions.push_back(ReadCondition(t, tw));
+                if (t.contains("trigger") || t.contains("bool"))
+                    tr.conditions.push_back(ReadCondition(t, tw));
                 if (t.contains("when"))
                     for (const json& c : t["when"]) tr.conditions.push_back(ReadCondition(c, tw));
                 if (t.contains("exitTime")) {
@@ -244,7 +250,8 @@ std::shared_ptr<const AnimatorController> ParseController(const std::string& nam
                 // warnings rather than silently never matching.
                 for (const Condition& c : tr.conditions) {
                     if (c.kind == Condition::Kind::TRIGGER) {
-                        if (std::find(ctl->triggers.begin(), ctl->triggers.end(), c.parameter) == ctl->triggers.end())
+                        if (std::find(ctl->triggers.begin(), ctl->triggers.end(), c.parameter) ==
+                            ctl->triggers.end())
                             ctl->triggers.push_back(c.parameter);
                     } else if (std::none_of(ctl->bools.begin(), ctl->bools.end(),
                                             [&](auto& b) { return b.first == c.parameter; })) {

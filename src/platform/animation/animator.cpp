@@ -22,7 +22,8 @@ namespace {
 // Reads or writes one serialized field of a component by name, leaving every other field alone.
 class OneField final : public Fields {
 public:
-    OneField(const std::string& name, Anim::ValueKind kind, bool write) : name_(name), kind_(kind), write_(write) {}
+    OneField(const std::string& name, Anim::ValueKind kind, bool write)
+        : name_(name), kind_(kind), write_(write) {}
     float v[4] = {0, 0, 0, 0};
     std::string text;
     bool found = false;
@@ -30,40 +31,68 @@ public:
     bool Loading() const override { return write_; }
     void Field(const char* n, bool& x) override {
         if (Match(n, Anim::ValueKind::BOOL)) {
-            if (write_) x = v[0] != 0; else v[0] = x ? 1.0f : 0.0f;
+            if (write_)
+                x = v[0] != 0;
+            else
+                v[0] = x ? 1.0f : 0.0f;
         }
     }
     void Field(const char* n, int& x) override {
         if (Match(n, Anim::ValueKind::FLOAT)) {
-            if (write_) x = static_cast<int>(v[0] + (v[0] >= 0 ? 0.5f : -0.5f)); else v[0] = static_cast<float>(x);
+            if (write_)
+                x = static_cast<int>(v[0] + (v[0] >= 0 ? 0.5f : -0.5f));
+            else
+                v[0] = static_cast<float>(x);
         }
     }
     void Field(const char*, int64_t&) override {}
     void Field(const char* n, float& x) override {
         if (Match(n, Anim::ValueKind::FLOAT)) {
-            if (write_) x = v[0]; else v[0] = x;
+            if (write_)
+                x = v[0];
+            else
+                v[0] = x;
         }
     }
     void Field(const char* n, double& x) override {
         if (Match(n, Anim::ValueKind::FLOAT)) {
-            if (write_) x = v[0]; else v[0] = static_cast<float>(x);
+            if (write_)
+                x = v[0];
+            else
+                v[0] = static_cast<float>(x);
         }
     }
     void Field(const char* n, std::string& x) override {
         if (Match(n, Anim::ValueKind::TEXT)) {
-            if (write_) x = text; else text = x;
+            if (write_)
+                x = text;
+            else
+                text = x;
         }
     }
     void Field(const char*, Vec2&) override {}
     void Field(const char* n, Vec3& x) override {
         if (Match(n, Anim::ValueKind::VEC3)) {
-            if (write_) x = {v[0], v[1], v[2]}; else { v[0] = x.x; v[1] = x.y; v[2] = x.z; }
+            if (write_)
+                x = {v[0], v[1], v[2]};
+            else {
+                v[0] = x.x;
+                v[1] = x.y;
+                v[2] = x.z;
+            }
         }
     }
     void Field(const char*, Quat&) override {}
     void Field(const char* n, Color& x) override {
         if (Match(n, Anim::ValueKind::COLOR)) {
-            if (write_) x = {v[0], v[1], v[2], v[3]}; else { v[0] = x.r; v[1] = x.g; v[2] = x.b; v[3] = x.a; }
+            if (write_)
+                x = {v[0], v[1], v[2], v[3]};
+            else {
+                v[0] = x.r;
+                v[1] = x.g;
+                v[2] = x.b;
+                v[3] = x.a;
+            }
         }
     }
     void Field(const char*, Rect&) override {}
@@ -122,7 +151,9 @@ std::shared_ptr<const Anim::AnimatorController> Animator::LoadController(const s
     return ctl;
 }
 
-void Animator::ClearControllerCache() { Cache().clear(); }
+void Animator::ClearControllerCache() {
+    Cache().clear();
+}
 
 bool Animator::SetControllerPath(const std::string& path) {
     controllerPath = path;
@@ -183,7 +214,8 @@ void Animator::SetBool(const std::string& name, bool value) {
         }
     if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
         warned_.push_back(name);
-        Log::Warning("Animator on " + gameObject().name() + ": no bool \"" + name + "\" in " + controller_->name);
+        Log::Warning("Animator on " + gameObject().name() + ": no bool \"" + name + "\" in " +
+                     controller_->name);
     }
 }
 
@@ -262,7 +294,9 @@ bool Animator::CheckTransitions() {
     return false;
 }
 
-void Animator::Update() { Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void Animator::Update() {
+    Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 void Animator::Advance(float dt) {
     if (!controller_ || state_ < 0) return;
@@ -313,7 +347,8 @@ void Animator::RaiseEvents(const std::vector<const Anim::ClipEvent*>& events) {
         if (!self) return;
         if (!delivered && std::find(warned_.begin(), warned_.end(), e->function) == warned_.end()) {
             warned_.push_back(e->function);
-            Log::Warning("Animation event " + e->function + " on " + gameObject().name() + " has no receiver");
+            Log::Warning("Animation event " + e->function + " on " + gameObject().name() +
+                         " has no receiver");
         }
     }
 }

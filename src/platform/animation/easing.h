@@ -37,21 +37,33 @@ inline Vec3 Interpolate(Ease ease, const Vec3& start, const Vec3& end, float t) 
 }
 
 // The named curves, for code that wants to read like the equations.
-inline float Linear(float start, float end, float t) { return Interpolate(Ease::LINEAR, start, end, t); }
-inline float EaseInQuad(float start, float end, float t) { return Interpolate(Ease::IN_QUAD, start, end, t); }
-inline float EaseOutQuad(float start, float end, float t) { return Interpolate(Ease::OUT_QUAD, start, end, t); }
+inline float Linear(float start, float end, float t) {
+    return Interpolate(Ease::LINEAR, start, end, t);
+}
+inline float EaseInQuad(float start, float end, float t) {
+    return Interpolate(Ease::IN_QUAD, start, end, t);
+}
+inline float EaseOutQuad(float start, float end, float t) {
+    return Interpolate(Ease::OUT_QUAD, start, end, t);
+}
 inline float EaseInOutQuad(float start, float end, float t) {
     return Interpolate(Ease::IN_OUT_QUAD, start, end, t);
 }
-inline float EaseInCubic(float start, float end, float t) { return Interpolate(Ease::IN_CUBIC, start, end, t); }
+inline float EaseInCubic(float start, float end, float t) {
+    return Interpolate(Ease::IN_CUBIC, start, end, t);
+}
 inline float EaseOutCubic(float start, float end, float t) {
     return Interpolate(Ease::OUT_CUBIC, start, end, t);
 }
 inline float EaseInOutCubic(float start, float end, float t) {
     return Interpolate(Ease::IN_OUT_CUBIC, start, end, t);
 }
-inline float EaseInBack(float start, float end, float t) { return Interpolate(Ease::IN_BACK, start, end, t); }
-inline float EaseOutBack(float start, float end, float t) { return Interpolate(Ease::OUT_BACK, start, end, t); }
+inline float EaseInBack(float start, float end, float t) {
+    return Interpolate(Ease::IN_BACK, start, end, t);
+}
+inline float EaseOutBack(float start, float end, float t) {
+    return Interpolate(Ease::OUT_BACK, start, end, t);
+}
 inline float EaseInOutBack(float start, float end, float t) {
     return Interpolate(Ease::IN_OUT_BACK, start, end, t);
 }

@@ -11,19 +11,12 @@
 
 namespace Engine {
 
-namespace {
-// A callback that throws is logged with its owner and does not stop the frame.
-template <class F>
-void Guarded(Component& c, const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of " + c.TypeName() + " on " + c.gameObject().name() + " failed: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(what) + " of " + c.TypeName() + " on " + c.gameObject().name() + " failed");
-    }
+void ReportCallbackFailure(Component& c, const char* what, const char* reason) {
+    Log::Error(std::string(what) + " of " + c.TypeName() + " on " + c.gameObject().name() + " failed" +
+               (reason ? std::string(": ") + reason : std::string()));
 }
 
+namespace {
 std::vector<Ref<Component>> Snapshot(GameObject& go) {
     std::vector<Ref<Component>> out;
     out.reserve(go.components().size());
@@ -44,7 +37,7 @@ void Lifecycle::Activate(Component& c) {
     if (!c.awoken_) {
         c.awoken_ = true;
         Ref<Component> self(&c);
-        Guarded(c, "Awake", [&] { c.Awake(); });
+        GuardedCallback(c, "Awake", [&] { c.Awake(); });
         if (!self || c.destroyed_) return;
     }
     if (c.enabled_ && !c.live_ && c.gameObject_->activeInHierarchy()) {
@@ -52,7 +45,7 @@ void Lifecycle::Activate(Component& c) {
         Runtime& rt = Runtime::Current();
         rt.RegisterLive(&c);
         if (!c.started_) rt.QueueStart(&c);
-        Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+        GuardedCallback(c, "OnEnable", [&] { c.OnEnable(); });
     }
 }
 
@@ -61,7 +54,7 @@ void Lifecycle::Deactivate(Component& c, bool stopCoroutines) {
     if (!c.live_) return;
     c.live_ = false;
     if (Runtime::Exists()) Runtime::Current().UnregisterLive(&c);
-    Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+    GuardedCallback(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Lifecycle::SetActiveInHierarchy(GameObject& go, bool parentActive) {
@@ -108,7 +101,7 @@ void Lifecycle::SendDestroyCallbacks(Component& c) {
     Deactivate(c, true);
     c.destroyed_ = true;
     if (c.awoken_ && c.gameObject_ && (c.gameObject_->activeInHierarchy() || c.started_ || c.awoken_))
-        Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+        GuardedCallback(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
 
 void Lifecycle::SendDestroyCallbacks(GameObject& root) {

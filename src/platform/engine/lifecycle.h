@@ -1,9 +1,27 @@
 #pragma once
 // Internal: activation, enabling and destruction of objects and components, shared by the frame loop, the
 // scene loader and instantiation. Game code never calls this.
+#include <exception>
+#include <string>
+
+#include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 
 namespace Engine {
+
+// Runs one lifecycle callback; one that throws is logged with its component and object and does not stop the
+// frame.
+void ReportCallbackFailure(Component& c, const char* what, const char* reason);
+template <class F>
+void GuardedCallback(Component& c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportCallbackFailure(c, what, e.what());
+    } catch (...) {
+        ReportCallbackFailure(c, what, nullptr);
+    }
+}
 
 class Lifecycle {
 public:

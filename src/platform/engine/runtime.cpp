@@ -21,16 +21,6 @@ namespace Engine {
 namespace {
 Runtime* current = nullptr;
 
-template <class F>
-void GuardedCall(Component& c, const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of " + c.TypeName() + " on " + c.gameObject().name() + " failed: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(what) + " of " + c.TypeName() + " on " + c.gameObject().name() + " failed");
-    }
-}
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
@@ -120,7 +110,7 @@ void Runtime::FlushStarts() {
         pendingStart_[i] = nullptr;
         if (c->started_ || !c->live_ || c->destroyed_) continue;
         c->started_ = true;
-        GuardedCall(*c, "Start", [&] { c->Start(); });
+        GuardedCallback(*c, "Start", [&] { c->Start(); });
     }
     pendingStart_.clear();
 }
@@ -210,7 +200,7 @@ void Runtime::Step(float unscaledDt) {
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
-        RunPass([](Component& c) { GuardedCall(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        RunPass([](Component& c) { GuardedCallback(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
         RunHooks(Phase::PHYSICS_STEP, t.fixedDeltaTime);
         scheduler_->NoteFixedStep();
         scheduler_->ResumeFixedStep();
@@ -223,10 +213,10 @@ void Runtime::Step(float unscaledDt) {
     if (steps == options_.maxFixedSteps && fixedAccumulator_ > t.fixedDeltaTime) fixedAccumulator_ = 0;
 
     FlushStarts();
-    RunPass([](Component& c) { GuardedCall(c, "Update", [&] { c.Update(); }); });
+    RunPass([](Component& c) { GuardedCallback(c, "Update", [&] { c.Update(); }); });
     scheduler_->ResumeFrame();
     FlushStarts();
-    RunPass([](Component& c) { GuardedCall(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    RunPass([](Component& c) { GuardedCallback(c, "LateUpdate", [&] { c.LateUpdate(); }); });
     RunHooks(Phase::LATE_UPDATE, t.deltaTime);
     RunHooks(Phase::RENDER, t.deltaTime);
     scheduler_->ResumeEndOfFrame();
@@ -253,7 +243,7 @@ void ForEachLive(std::vector<Component*>& live, const char* what, const std::fun
     for (Component* c : live)
         if (c) snap.emplace_back(c);
     for (auto& r : snap)
-        if (Component* c = r.get()) GuardedCall(*c, what, [&] { f(*c); });
+        if (Component* c = r.get()) GuardedCallback(*c, what, [&] { f(*c); });
 }
 }  // namespace
 

@@ -17,19 +17,13 @@
 #include "platform/engine/scene_data.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/transform.h"
+#include "platform/storage/atomic_file.h"
 
 using nlohmann::json;
 
 namespace Engine {
 
-bool ReadTextFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
+bool ReadTextFile(const std::string& path, std::string& out) { return ReadWholeFile(path, out); }
 
 std::shared_ptr<TemplateData> ParseTemplate(const std::string& path, const std::string& text) {
     auto d = std::make_shared<TemplateData>();

@@ -70,7 +70,9 @@ private:
 };
 }  // namespace
 
-Vec2 EventSystem::screenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+Vec2 EventSystem::screenSize() {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 
 Vec3 WorldRay::OnPlaneZ0() const {
     if (std::fabs(direction.z) < 1e-6f) return origin;
@@ -91,7 +93,8 @@ WorldRay OrthographicPointerCamera::ScreenPointToRay(Vec2 screen, Vec2 size) con
 Vec2 OrthographicPointerCamera::WorldToScreenPoint(const Vec3& w, Vec2 size) const {
     float h = size.y > 0 ? size.y : 1;
     float pixelsPerUnit = h / (2.0f * orthographicSize);
-    return {(w.x - position.x) * pixelsPerUnit + size.x * 0.5f, (w.y - position.y) * pixelsPerUnit + size.y * 0.5f};
+    return {(w.x - position.x) * pixelsPerUnit + size.x * 0.5f,
+            (w.y - position.y) * pixelsPerUnit + size.y * 0.5f};
 }
 
 EventSystem& EventSystem::Current() {
@@ -126,11 +129,21 @@ void EventSystem::SetCamera(std::shared_ptr<PointerCamera> camera) {
     camera_ = camera ? std::move(camera) : std::make_shared<MainPointerCamera>();
 }
 
-void EventSystem::PointerDown(int id, Vec2 p) { queue_.push_back({Raw::Kind::DOWN, id, p, Key::ESCAPE, {}}); }
-void EventSystem::PointerMove(int id, Vec2 p) { queue_.push_back({Raw::Kind::MOVE, id, p, Key::ESCAPE, {}}); }
-void EventSystem::PointerUp(int id, Vec2 p) { queue_.push_back({Raw::Kind::UP, id, p, Key::ESCAPE, {}}); }
-void EventSystem::KeyDown(Key k) { queue_.push_back({Raw::Kind::KEY, 0, {}, k, {}}); }
-void EventSystem::TextInput(const std::string& t) { queue_.push_back({Raw::Kind::TEXT, 0, {}, Key::ESCAPE, t}); }
+void EventSystem::PointerDown(int id, Vec2 p) {
+    queue_.push_back({Raw::Kind::DOWN, id, p, Key::ESCAPE, {}});
+}
+void EventSystem::PointerMove(int id, Vec2 p) {
+    queue_.push_back({Raw::Kind::MOVE, id, p, Key::ESCAPE, {}});
+}
+void EventSystem::PointerUp(int id, Vec2 p) {
+    queue_.push_back({Raw::Kind::UP, id, p, Key::ESCAPE, {}});
+}
+void EventSystem::KeyDown(Key k) {
+    queue_.push_back({Raw::Kind::KEY, 0, {}, k, {}});
+}
+void EventSystem::TextInput(const std::string& t) {
+    queue_.push_back({Raw::Kind::TEXT, 0, {}, Key::ESCAPE, t});
+}
 
 void EventSystem::AddRaycaster(PointerRaycaster* r) {
     if (std::find(raycasters_.begin(), raycasters_.end(), r) == raycasters_.end()) raycasters_.push_back(r);
@@ -147,7 +160,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) {
     WorldRay ray = ScreenPointToRay(screen);
     std::vector<RaycastResult> out;
     for (PointerRaycaster* r : order) {
-        // A raycaster may remove itself while casting (a canvas destroyed by a handler): check it is still here.
+        // A raycaster may remove itself while casting (a canvas destroyed by a handler): check it is still
+        // here.
         if (std::find(raycasters_.begin(), raycasters_.end(), r) == raycasters_.end()) continue;
         size_t before = out.size();
         r->Raycast(screen, ray, out);
@@ -180,7 +194,9 @@ const PointerEventData* EventSystem::Pointer(int id) const {
     return nullptr;
 }
 
-int EventSystem::pointersDown() const { return static_cast<int>(pointers_.size()); }
+int EventSystem::pointersDown() const {
+    return static_cast<int>(pointers_.size());
+}
 
 void EventSystem::SetSelected(GameObject* go) {
     GameObject* old = selected_.get();
@@ -215,11 +231,21 @@ void EventSystem::Process() {
     batch.swap(queue_);
     for (const Raw& r : batch) {
         switch (r.kind) {
-            case Raw::Kind::DOWN: HandleDown(r.id, r.pos); break;
-            case Raw::Kind::MOVE: HandleMove(r.id, r.pos); break;
-            case Raw::Kind::UP: HandleUp(r.id, r.pos); break;
-            case Raw::Kind::KEY: keysDown_[static_cast<int>(r.key)] = true; break;
-            case Raw::Kind::TEXT: text_ += r.text; break;
+            case Raw::Kind::DOWN:
+                HandleDown(r.id, r.pos);
+                break;
+            case Raw::Kind::MOVE:
+                HandleMove(r.id, r.pos);
+                break;
+            case Raw::Kind::UP:
+                HandleUp(r.id, r.pos);
+                break;
+            case Raw::Kind::KEY:
+                keysDown_[static_cast<int>(r.key)] = true;
+                break;
+            case Raw::Kind::TEXT:
+                text_ += r.text;
+                break;
         }
     }
 }
@@ -231,8 +257,9 @@ void EventSystem::HandleDown(int id, Vec2 pos) {
     PointerEventData* d = owned.get();
     pointers_.push_back(std::move(owned));
     d->pointerId = id;
-    d->button = id == -2 ? PointerEventData::InputButton::RIGHT
-                         : (id == -3 ? PointerEventData::InputButton::MIDDLE : PointerEventData::InputButton::LEFT);
+    d->button =
+        id == -2 ? PointerEventData::InputButton::RIGHT
+                 : (id == -3 ? PointerEventData::InputButton::MIDDLE : PointerEventData::InputButton::LEFT);
     d->position = d->pressPosition = pos;
     d->pointerCurrentRaycast = d->pointerPressRaycast = TopHit(pos);
     GameObject* go = d->pointerCurrentRaycast.gameObject;

@@ -85,7 +85,9 @@ public:
     void SetCamera(std::shared_ptr<PointerCamera> camera);
     const PointerCamera& camera() const { return *camera_; }
     WorldRay ScreenPointToRay(Vec2 screen) const { return camera_->ScreenPointToRay(screen, screenSize()); }
-    Vec2 WorldToScreenPoint(const Vec3& world) const { return camera_->WorldToScreenPoint(world, screenSize()); }
+    Vec2 WorldToScreenPoint(const Vec3& world) const {
+        return camera_->WorldToScreenPoint(world, screenSize());
+    }
 
     void AddRaycaster(PointerRaycaster* r);
     void RemoveRaycaster(PointerRaycaster* r);

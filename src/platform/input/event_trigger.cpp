@@ -48,7 +48,9 @@ void EventTrigger::Entry::Serialize(Fields& f) {
     f("callback", callback);
 }
 
-void EventTrigger::Serialize(Fields& f) { f("triggers", triggers); }
+void EventTrigger::Serialize(Fields& f) {
+    f("triggers", triggers);
+}
 
 int EventTrigger::AddListener(EventTriggerType type, std::function<void(BaseEventData&)> fn) {
     listeners_.push_back({nextId_, type, std::move(fn)});
@@ -83,7 +85,8 @@ void EventTrigger::InvokeWithData(const EventBinding& binding, BaseEventData& da
             }
         }
         if (!called)
-            Log::Warning("Event call " + call.component + "." + call.method + " found no method on " + target->name());
+            Log::Warning("Event call " + call.component + "." + call.method + " found no method on " +
+                         target->name());
     }
 }
 

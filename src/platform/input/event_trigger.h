@@ -81,6 +81,6 @@ private:
 
 }  // namespace Engine
 
-#define QUARTET_EVENT_METHOD(Type, Name, Fn)                                                       \
-    [[maybe_unused]] static const bool QUARTET_CONCAT(quartetRegEventMethod_, __COUNTER__) =        \
+#define QUARTET_EVENT_METHOD(Type, Name, Fn)                                                 \
+    [[maybe_unused]] static const bool QUARTET_CONCAT(quartetRegEventMethod_, __COUNTER__) = \
         ::Engine::EventMethods::Register<Type>(Name, Fn)

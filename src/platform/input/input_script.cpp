@@ -17,11 +17,16 @@ namespace Engine {
 
 namespace {
 bool KeyFromName(const std::string& n, Key& k) {
-    if (n == "escape") k = Key::ESCAPE;
-    else if (n == "back") k = Key::BACK;
-    else if (n == "enter") k = Key::ENTER;
-    else if (n == "backspace") k = Key::BACKSPACE;
-    else return false;
+    if (n == "escape")
+        k = Key::ESCAPE;
+    else if (n == "back")
+        k = Key::BACK;
+    else if (n == "enter")
+        k = Key::ENTER;
+    else if (n == "backspace")
+        k = Key::BACKSPACE;
+    else
+        return false;
     return true;
 }
 }  // namespace
@@ -33,7 +38,8 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string* 
         json j = json::parse(text);
         out.build = j.value("build", "");
         out.level = j.value("level", "");
-        if (!j.contains("actions") || !j["actions"].is_array()) throw std::runtime_error("a script needs \"actions\"");
+        if (!j.contains("actions") || !j["actions"].is_array())
+            throw std::runtime_error("a script needs \"actions\"");
         for (size_t i = 0; i < j["actions"].size(); ++i) {
             const json& a = j["actions"][i];
             std::string where = "action " + std::to_string(i) + ": ";
@@ -42,7 +48,8 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string* 
             if (act.time < 0) throw std::runtime_error(where + "time below 0");
             act.pointer = a.value("pointer", -1);
             std::string space = a.value("space", "world");
-            if (space != "world" && space != "screen") throw std::runtime_error(where + "space is world or screen");
+            if (space != "world" && space != "screen")
+                throw std::runtime_error(where + "space is world or screen");
             act.screenSpace = space == "screen";
             auto point = [&](const json& p) {
                 if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
@@ -67,7 +74,8 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string* 
                 act.kind = ScriptAction::Kind::KEY;
                 act.name = a["key"].get<std::string>();
                 Key k;
-                if (!KeyFromName(act.name, k)) throw std::runtime_error(where + "unknown key \"" + act.name + "\"");
+                if (!KeyFromName(act.name, k))
+                    throw std::runtime_error(where + "unknown key \"" + act.name + "\"");
             } else {
                 throw std::runtime_error(where + "expected press, drag, release, tap or key");
             }
@@ -96,7 +104,8 @@ bool InputScript::Load(const std::string& path, InputScript& out, std::string* e
     return true;
 }
 
-std::vector<std::string> InputScript::Mismatches(const std::string& currentBuild, const std::string& currentLevel) const {
+std::vector<std::string> InputScript::Mismatches(const std::string& currentBuild,
+                                                 const std::string& currentLevel) const {
     std::vector<std::string> out;
     if (!build.empty() && build != currentBuild)
         out.push_back("this script was recorded for build " + build + ", this is build " +
@@ -110,14 +119,18 @@ std::vector<std::string> InputScript::Mismatches(const std::string& currentBuild
 ScriptPlayer::ScriptPlayer(InputScript script) : script_(std::move(script)) {
     runtimeSerial_ = Runtime::Current().serial();
     EventSystem::Current();  // its hook runs after ours in the same phase
-    hook_ = Runtime::Current().AddHook(Phase::INPUT, [this](float) { Tick(); }, -10);
+    hook_ = Runtime::Current().AddHook(
+        Phase::INPUT, [this](float) { Tick(); }, -10);
 }
 
 ScriptPlayer::~ScriptPlayer() {
-    if (Runtime::Exists() && Runtime::Current().serial() == runtimeSerial_) Runtime::Current().RemoveHook(hook_);
+    if (Runtime::Exists() && Runtime::Current().serial() == runtimeSerial_)
+        Runtime::Current().RemoveHook(hook_);
 }
 
-bool ScriptPlayer::finished() const { return next_ >= script_.actions.size() && drags_.empty(); }
+bool ScriptPlayer::finished() const {
+    return next_ >= script_.actions.size() && drags_.empty();
+}
 
 Vec2 ScriptPlayer::ToScreen(const ScriptAction& a) const {
     if (a.screenSpace) return a.point;
@@ -139,7 +152,8 @@ void ScriptPlayer::Tick() {
             if (h.pointer == it->pointer) h.at = p;
         it = f >= 1 ? drags_.erase(it) : it + 1;
     }
-    while (next_ < script_.actions.size() && script_.actions[next_].time <= t + 1e-6) Run(script_.actions[next_++]);
+    while (next_ < script_.actions.size() && script_.actions[next_].time <= t + 1e-6)
+        Run(script_.actions[next_++]);
 }
 
 void ScriptPlayer::Run(const ScriptAction& a) {
@@ -153,8 +167,10 @@ void ScriptPlayer::Run(const ScriptAction& a) {
         case ScriptAction::Kind::PRESS: {
             Vec2 p = ToScreen(a);
             es.PointerDown(a.pointer, p);
-            if (Held* h = heldAt(a.pointer)) h->at = p;
-            else held_.push_back({a.pointer, p});
+            if (Held* h = heldAt(a.pointer))
+                h->at = p;
+            else
+                held_.push_back({a.pointer, p});
             break;
         }
         case ScriptAction::Kind::DRAG: {
@@ -190,7 +206,8 @@ void ScriptPlayer::Run(const ScriptAction& a) {
                 es.PointerUp(a.pointer, p);
                 return;
             }
-            Log::Error("Input script: no active button named " + a.name + " to tap at " + std::to_string(a.time) + " s");
+            Log::Error("Input script: no active button named " + a.name + " to tap at " +
+                       std::to_string(a.time) + " s");
             break;
         }
         case ScriptAction::Kind::KEY: {

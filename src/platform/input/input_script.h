@@ -40,7 +40,8 @@ public:
     static bool Parse(const std::string& json, InputScript& out, std::string* error);
     static bool Load(const std::string& path, InputScript& out, std::string* error);
     // Warnings for a script recorded elsewhere (empty when it matches or says nothing).
-    std::vector<std::string> Mismatches(const std::string& currentBuild, const std::string& currentLevel) const;
+    std::vector<std::string> Mismatches(const std::string& currentBuild,
+                                        const std::string& currentLevel) const;
 };
 
 // Plays a script into the running engine's event system, from the INPUT phase before it is handled.

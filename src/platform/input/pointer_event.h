@@ -18,10 +18,10 @@ class PointerRaycaster;
 struct RaycastResult {
     GameObject* gameObject = nullptr;
     PointerRaycaster* module = nullptr;
-    float distance = 0;      // along the ray, for world hits
-    int depth = 0;           // drawing order within a canvas (higher is on top)
-    int sortingOrder = 0;    // the canvas's order
-    Vec3 worldPosition{};    // the hit point (the ray on z = 0 when nothing was hit)
+    float distance = 0;    // along the ray, for world hits
+    int depth = 0;         // drawing order within a canvas (higher is on top)
+    int sortingOrder = 0;  // the canvas's order
+    Vec3 worldPosition{};  // the hit point (the ray on z = 0 when nothing was hit)
     Vec3 worldNormal{};
     Vec2 screenPosition{};
     bool isValid() const { return gameObject != nullptr; }

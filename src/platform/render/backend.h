@@ -40,8 +40,12 @@ std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height);
 
 struct WindowOptions {
     std::string title = "Puzzle Quartet";
-    int width = 540, height = 960;  // initial window size
+    int width = 540, height = 960;  // window size when no earlier place is remembered
     bool fullscreen = false;
+    // Reopen where the window was last closed (WINDOW_PLACE_FILE in the persistent-data folder) and save
+    // the place again when it closes. Off, or without a persistent-data folder, every start uses the size
+    // above, centred.
+    bool rememberPlace = true;
     // The picture keeps this portrait aspect, letterboxed inside any window shape.
     int aspectWidth = 9, aspectHeight = 16;
     // The framebuffer follows the window's picture area, up to this height.

@@ -1,12 +1,16 @@
 // The desktop window: the software framebuffer is uploaded to a streaming texture once per frame and
-// drawn letterboxed (aspect kept, borders filled with the scene's background colour).
+// drawn letterboxed (aspect kept, borders filled with the scene's background colour). The window opens
+// where it was last closed and records its place again when it closes.
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "platform/engine/application.h"
 #include "platform/render/backend.h"
+#include "platform/render/window_place.h"
 
 namespace Engine::Gfx {
 
@@ -17,6 +21,10 @@ public:
     explicit SdlWindowBackend(const WindowOptions& o) : options_(o) {}
 
     ~SdlWindowBackend() override {
+        if (window_ && !placeFile_.empty()) {
+            NoteNormalPlace();
+            if (normal_.width > 0) SaveWindowPlace(placeFile_, normal_);
+        }
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -31,12 +39,15 @@ public:
         videoStarted_ = true;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   std::max(64, options_.width), std::max(64, options_.height), flags);
+        const WindowPlace place = StartPlace();
+        window_ = SDL_CreateWindow(
+            options_.title.c_str(), place.positioned ? place.x : SDL_WINDOWPOS_CENTERED,
+            place.positioned ? place.y : SDL_WINDOWPOS_CENTERED, place.width, place.height, flags);
         if (!window_) {
             if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
+        NoteNormalPlace();
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -50,6 +61,7 @@ public:
     BackendKind kind() const override { return BackendKind::WINDOW; }
 
     Image* BeginFrame() override {
+        NoteNormalPlace();
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         Fit(ow, oh);
@@ -72,7 +84,8 @@ public:
         }
         if (!texture_) return;
         SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_.width() * 4);
-        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(ToByte(background.r)), static_cast<Uint8>(ToByte(background.g)),
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(ToByte(background.r)),
+                               static_cast<Uint8>(ToByte(background.g)),
                                static_cast<Uint8>(ToByte(background.b)), 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst_);
@@ -106,6 +119,38 @@ public:
     unsigned windowId() const override { return SDL_GetWindowID(window_); }
 
 private:
+    // The remembered place (or the options' size, centred), kept reachable on the displays there are now.
+    WindowPlace StartPlace() {
+        WindowPlace place{0, 0, std::max(MIN_WINDOW_SIDE, options_.width),
+                          std::max(MIN_WINDOW_SIDE, options_.height), false};
+        const std::string& data = Application::persistentDataPath();
+        if (options_.rememberPlace && !data.empty()) {
+            placeFile_ = data + "/" + WINDOW_PLACE_FILE;
+            place = LoadWindowPlace(placeFile_, place);
+        }
+        std::vector<DisplayBounds> displays;
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+                displays.push_back({r.x, r.y, r.w, r.h});
+        }
+        return KeepOnDisplays(place, displays);
+    }
+
+    // Records the window's place while it is a normal window, so that closing it full screen, maximised
+    // or minimised remembers the place it will come back to.
+    void NoteNormalPlace() {
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED |
+                     SDL_WINDOW_MAXIMIZED | SDL_WINDOW_HIDDEN))
+            return;
+        WindowPlace p;
+        SDL_GetWindowPosition(window_, &p.x, &p.y);
+        SDL_GetWindowSize(window_, &p.width, &p.height);
+        p.positioned = true;
+        if (p.width >= MIN_WINDOW_SIDE && p.height >= MIN_WINDOW_SIDE) normal_ = p;
+    }
+
     // The largest rectangle of the picture's aspect that fits the output, centred.
     void Fit(int ow, int oh) {
         ow = std::max(1, ow);
@@ -120,6 +165,8 @@ private:
     }
 
     WindowOptions options_;
+    std::string placeFile_;  // empty: the place is not remembered
+    WindowPlace normal_;     // the last place seen as a normal window
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

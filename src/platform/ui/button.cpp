@@ -24,14 +24,18 @@ void Button::Awake() {
     ApplyTint();
 }
 
-bool Button::IsInteractable() const { return interactable && GroupsAllowInteraction(gameObject()); }
+bool Button::IsInteractable() const {
+    return interactable && GroupsAllowInteraction(gameObject());
+}
 
 void Button::ApplyTint() {
     if (Graphic* g = targetGraphic.get())
         g->tint = !IsInteractable() ? disabledColor : (pressed_ ? pressedColor : normalColor);
 }
 
-void Button::LateUpdate() { ApplyTint(); }
+void Button::LateUpdate() {
+    ApplyTint();
+}
 
 void Button::OnDisable() {
     pressed_ = false;

@@ -74,8 +74,12 @@ bool Canvas::isRootCanvas() const {
     return !p || !p->GetComponentInParent<Canvas>();
 }
 
-Vec2 Canvas::CanvasToScreen(Vec2 p) const { return p * scaleFactor(); }
-Vec2 Canvas::ScreenToCanvas(Vec2 p) const { return p / scaleFactor(); }
+Vec2 Canvas::CanvasToScreen(Vec2 p) const {
+    return p * scaleFactor();
+}
+Vec2 Canvas::ScreenToCanvas(Vec2 p) const {
+    return p / scaleFactor();
+}
 
 namespace {
 Gfx::Affine LocalMatrix(const Transform& t, Vec2 pivotPosition) {
@@ -217,9 +221,8 @@ void Canvas::Raycast(Vec2 screen, const WorldRay& ray, std::vector<RaycastResult
         hits.push_back(h);
     }
     // Later in the hierarchy is drawn later, so it is on top.
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        return a.depth > b.depth;
-    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
     out.insert(out.end(), hits.begin(), hits.end());
 }
 

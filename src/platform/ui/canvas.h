@@ -60,7 +60,8 @@ public:
     // Canvas units to picture pixels, for a picture of the given size.
     float ScaleFactorFor(Vec2 screenSize) const;
     float scaleFactor() const;
-    // The canvas's own rectangle in canvas units: (0, 0) at the bottom-left, the screen's size over the scale.
+    // The canvas's own rectangle in canvas units: (0, 0) at the bottom-left, the screen's size over the
+    // scale.
     Rect rootRect() const;
     bool isRootCanvas() const;
 

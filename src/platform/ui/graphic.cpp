@@ -13,7 +13,6 @@ namespace Engine {
 
 QUARTET_COMPONENT(Graphic, "Engine.UI.Graphic", Engine::Component);
 QUARTET_COMPONENT(Image, "Engine.UI.Image", Engine::Graphic);
-QUARTET_COMPONENT(RawImage, "Engine.UI.RawImage", Engine::Graphic);
 
 namespace {
 // Canvas units per sprite world unit, so that a 1-unit sprite shape reads as 100 canvas units natively.
@@ -38,8 +37,8 @@ void Image::Serialize(Fields& f) {
 
 Vec2 Image::NativeSize() const {
     if (!sprite_) return {100, 100};
-    if (sprite_->texture) return {static_cast<float>(sprite_->texture.width()),
-                                  static_cast<float>(sprite_->texture.height())};
+    if (sprite_->texture)
+        return {static_cast<float>(sprite_->texture.width()), static_cast<float>(sprite_->texture.height())};
     Vec2 s = sprite_->size();
     return s * UI_UNITS_PER_SPRITE_UNIT;
 }
@@ -52,7 +51,8 @@ void Image::SetNativeSize() {
     rt->SetSizeWithCurrentAnchors(1, n.y);
 }
 
-void Image::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha, float) {
+void Image::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha,
+                        float) {
     Color c = color * tint;
     c.a *= alpha;
     if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
@@ -72,33 +72,6 @@ void Image::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, cons
     Gfx::Affine spriteToLocal = Gfx::Affine::Translate(mid.x, mid.y) * Gfx::Affine::Scale(sx, sy) *
                                 Gfx::Affine::Translate(-b.center().x, -b.center().y);
     DrawSprite(painter, *sprite_, toPixels * spriteToLocal, c);
-}
-
-void RawImage::Serialize(Fields& f) {
-    Graphic::Serialize(f);
-    if (!f.Loading()) texturePath_ = texture.path();
-    f("texture", texturePath_);
-    f("uvRect", uvRect);
-    if (f.Loading() && texturePath_ != texture.path())
-        texture = texturePath_.empty() ? Texture() : Texture::Load(texturePath_);
-}
-
-void RawImage::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha, float) {
-    Color c = color * tint;
-    c.a *= alpha;
-    if (c.a <= 0 || !texture) return;
-    auto corner = [&](float x, float y, float u, float v) {
-        Gfx::PointF p = toPixels.Apply({x, y});
-        return Gfx::Vertex{p.x, p.y, u, v, {c.r, c.g, c.b, c.a}};
-    };
-    Gfx::Vertex v[4] = {corner(r.x, r.y, uvRect.x, uvRect.y),
-                        corner(r.xMax(), r.y, uvRect.xMax(), uvRect.y),
-                        corner(r.xMax(), r.yMax(), uvRect.xMax(), uvRect.yMax()),
-                        corner(r.x, r.yMax(), uvRect.x, uvRect.yMax())};
-    int idx[6] = {0, 1, 2, 0, 2, 3};
-    Gfx::TriangleStyle style;
-    style.texture = texture.image();
-    painter.DrawTriangles(v, idx, style);
 }
 
 }  // namespace Engine

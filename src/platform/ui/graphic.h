@@ -1,7 +1,7 @@
 #pragma once
 // Drawn UI elements. A Graphic has a colour and may take pointer rays (raycastTarget); Image draws a
-// sprite (procedural shapes or a picture, stretched to the element's rectangle, or kept in proportion),
-// RawImage a texture through a uv rectangle.
+// sprite (procedural shapes or a picture, stretched to the element's rectangle, or kept in proportion).
+// RawImage (raw_image.h) draws a texture through a uv rectangle and a material.
 #include <memory>
 
 #include "platform/engine/component.h"
@@ -49,20 +49,6 @@ public:
 
 private:
     Sprite* sprite_ = nullptr;
-};
-
-class RawImage : public Graphic {
-public:
-    void Serialize(Fields& f) override;
-    void DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& localRect, float alpha,
-                     float pixelsPerUnit) override;
-
-    Texture texture;
-    // The part of the texture shown, in 0..1 texture coordinates from the bottom-left.
-    Rect uvRect{0, 0, 1, 1};
-
-private:
-    std::string texturePath_;
 };
 
 }  // namespace Engine

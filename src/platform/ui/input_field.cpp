@@ -39,7 +39,9 @@ void InputField::Serialize(Fields& f) {
     f("onSubmit", onSubmit);
 }
 
-void InputField::Start() { Refresh(); }
+void InputField::Start() {
+    Refresh();
+}
 
 void InputField::SetText(const std::string& t) {
     std::string v = characterLimit > 0 ? t.substr(0, Utf8Prefix(t, characterLimit)) : t;
@@ -68,9 +70,13 @@ void InputField::DeactivateInputField() {
     onEndEdit.Invoke(text_);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+    ActivateInputField();
+}
 
-void InputField::OnDeselect(BaseEventData&) { DeactivateInputField(); }
+void InputField::OnDeselect(BaseEventData&) {
+    DeactivateInputField();
+}
 
 void InputField::Update() {
     if (!focused_) return;

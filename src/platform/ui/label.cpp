@@ -31,10 +31,14 @@ void Label::Serialize(Fields& f) {
     f("fallbackFonts", fallbackNames_);
     f("fontSize", fontSizeField_);
     f.Enum("alignment", alignment,
-           {{"UpperLeft", Alignment::UPPER_LEFT}, {"UpperCenter", Alignment::UPPER_CENTER},
-            {"UpperRight", Alignment::UPPER_RIGHT}, {"MiddleLeft", Alignment::MIDDLE_LEFT},
-            {"MiddleCenter", Alignment::MIDDLE_CENTER}, {"MiddleRight", Alignment::MIDDLE_RIGHT},
-            {"LowerLeft", Alignment::LOWER_LEFT}, {"LowerCenter", Alignment::LOWER_CENTER},
+           {{"UpperLeft", Alignment::UPPER_LEFT},
+            {"UpperCenter", Alignment::UPPER_CENTER},
+            {"UpperRight", Alignment::UPPER_RIGHT},
+            {"MiddleLeft", Alignment::MIDDLE_LEFT},
+            {"MiddleCenter", Alignment::MIDDLE_CENTER},
+            {"MiddleRight", Alignment::MIDDLE_RIGHT},
+            {"LowerLeft", Alignment::LOWER_LEFT},
+            {"LowerCenter", Alignment::LOWER_CENTER},
             {"LowerRight", Alignment::LOWER_RIGHT}});
     f("wordWrap", wordWrap);
     f("autoSize", autoSize);
@@ -50,9 +54,12 @@ void Label::Serialize(Fields& f) {
     }
 }
 
-void Label::Awake() { SetFontByName(fontName_, fallbackNames_); }
+void Label::Awake() {
+    SetFontByName(fontName_, fallbackNames_);
+}
 
-std::shared_ptr<Text::FontAsset> Label::OpenFont(const std::string& font, const std::vector<std::string>& fallbacks) {
+std::shared_ptr<Text::FontAsset> Label::OpenFont(const std::string& font,
+                                                 const std::vector<std::string>& fallbacks) {
     static std::map<std::string, std::shared_ptr<Text::FontAsset>> cache;
     std::string key = font;
     for (auto& f : fallbacks) key += "|" + f;
@@ -104,7 +111,8 @@ void Label::ApplySettings(const Rect& r) {
     want.outlineWidth = outlineWidth;
     if (want.width != s.width || want.height != s.height || want.horizontal != s.horizontal ||
         want.vertical != s.vertical || want.wordWrap != s.wordWrap || want.autoSize != s.autoSize ||
-        want.minFontSize != s.minFontSize || want.lineSpacing != s.lineSpacing || want.outlineWidth != s.outlineWidth)
+        want.minFontSize != s.minFontSize || want.lineSpacing != s.lineSpacing ||
+        want.outlineWidth != s.outlineWidth)
         SetLayoutSettings(want);
     std::shared_ptr<Text::TextMaterial> mat;
     if (outlineWidth > 0) {
@@ -129,7 +137,8 @@ void Label::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, cons
     ApplySettings(r);
     if (imageDirty_ || imageScale_ != pixelsPerUnit) {
         const Text::RgbaImage& img = Render(pixelsPerUnit);
-        image_ = img.w > 0 && img.h > 0 ? Gfx::Image::FromStraightRgba(img.rgba.data(), img.w, img.h) : Gfx::Image();
+        image_ = img.w > 0 && img.h > 0 ? Gfx::Image::FromStraightRgba(img.rgba.data(), img.w, img.h)
+                                        : Gfx::Image();
         imageDirty_ = false;
         imageScale_ = pixelsPerUnit;
     }
@@ -139,7 +148,8 @@ void Label::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, cons
     float w = image_.width() / pixelsPerUnit, h = image_.height() / pixelsPerUnit;
     float left = r.width > 0 ? r.x : -w * 0.5f;
     float top = r.height > 0 ? r.yMax() : h * 0.5f;
-    Gfx::Affine imageToLocal = Gfx::Affine::Translate(left, top) * Gfx::Affine::Scale(1 / pixelsPerUnit, -1 / pixelsPerUnit);
+    Gfx::Affine imageToLocal =
+        Gfx::Affine::Translate(left, top) * Gfx::Affine::Scale(1 / pixelsPerUnit, -1 / pixelsPerUnit);
     Gfx::Affine m = toPixels * imageToLocal;
     // Whole-pixel placement keeps glyph edges crisp.
     if (std::fabs(m.a - 1) < 1e-3f && std::fabs(m.d - 1) < 1e-3f && m.b == 0 && m.c == 0) {

@@ -17,9 +17,15 @@ namespace Engine {
 class Label : public Graphic, public Text::TextLabel {
 public:
     enum class Alignment {
-        UPPER_LEFT, UPPER_CENTER, UPPER_RIGHT,
-        MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT,
-        LOWER_LEFT, LOWER_CENTER, LOWER_RIGHT,
+        UPPER_LEFT,
+        UPPER_CENTER,
+        UPPER_RIGHT,
+        MIDDLE_LEFT,
+        MIDDLE_CENTER,
+        MIDDLE_RIGHT,
+        LOWER_LEFT,
+        LOWER_CENTER,
+        LOWER_RIGHT,
     };
     Alignment alignment = Alignment::MIDDLE_CENTER;
     bool wordWrap = true;
@@ -46,7 +52,8 @@ public:
     const std::string& fontName() const { return fontName_; }
 
     // Opens a font chain once per process and shares it.
-    static std::shared_ptr<Text::FontAsset> OpenFont(const std::string& font, const std::vector<std::string>& fallbacks);
+    static std::shared_ptr<Text::FontAsset> OpenFont(const std::string& font,
+                                                     const std::vector<std::string>& fallbacks);
 
 protected:
     void OnLabelChanged() override { imageDirty_ = true; }

@@ -31,7 +31,8 @@ void ScrollRect::Serialize(Fields& f) {
     f("horizontal", horizontal);
     f("vertical", vertical);
     f.Enum("movementType", movementType,
-           {{"Unrestricted", MovementType::UNRESTRICTED}, {"Elastic", MovementType::ELASTIC},
+           {{"Unrestricted", MovementType::UNRESTRICTED},
+            {"Elastic", MovementType::ELASTIC},
             {"Clamped", MovementType::CLAMPED}});
     f("elasticity", elasticity);
     f("inertia", inertia);
@@ -132,9 +133,13 @@ void ScrollRect::OnDrag(PointerEventData& d) {
     SetContentPosition(p);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
-void ScrollRect::LateUpdate() { Step(Time::unscaledDeltaTime()); }
+void ScrollRect::LateUpdate() {
+    Step(Time::unscaledDeltaTime());
+}
 
 void ScrollRect::Step(float dt) {
     RectTransform* c = content.get();

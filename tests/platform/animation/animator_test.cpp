@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine_fixture.h"
 #include "platform/animation/animator.h"
+#include "platform/engine/engine_fixture.h"
 
 using namespace Engine;
 
@@ -92,7 +92,7 @@ TEST_F(AnimatorTest, TriggerPlaysTheClipAndEventsArriveOnTime) {
     EXPECT_EQ(probe->sprite, "b");
     Run(0.6f);
     ASSERT_EQ(probe->got.size(), 2u);
-    EXPECT_EQ(probe->got[1].first, "end");  // the event's argument reaches the method
+    EXPECT_EQ(probe->got[1].first, "end");            // the event's argument reaches the method
     EXPECT_EQ(animator->currentStateName(), "Idle");  // back through the exit-time transition
     EXPECT_NEAR(probe->color.a, 0.0f, 0.02f);         // alpha animated, colour kept
     EXPECT_FLOAT_EQ(probe->color.r, 1.0f);

@@ -12,11 +12,16 @@ TEST(Easing, CurvesMeetTheirEndsAndShapes) {
     };
     // Values of Penner's equations at t = 0.25 and 0.5.
     const Case cases[] = {
-        {Ease::LINEAR, 0.25f, 0.5f},        {Ease::IN_QUAD, 0.0625f, 0.25f},
-        {Ease::OUT_QUAD, 0.4375f, 0.75f},   {Ease::IN_OUT_QUAD, 0.125f, 0.5f},
-        {Ease::IN_CUBIC, 0.015625f, 0.125f}, {Ease::OUT_CUBIC, 0.578125f, 0.875f},
-        {Ease::IN_OUT_CUBIC, 0.0625f, 0.5f}, {Ease::IN_BACK, -0.0641365f, -0.0876975f},
-        {Ease::OUT_BACK, 0.8174101f, 1.0876975f}, {Ease::IN_OUT_BACK, -0.0996818f, 0.5f},
+        {Ease::LINEAR, 0.25f, 0.5f},
+        {Ease::IN_QUAD, 0.0625f, 0.25f},
+        {Ease::OUT_QUAD, 0.4375f, 0.75f},
+        {Ease::IN_OUT_QUAD, 0.125f, 0.5f},
+        {Ease::IN_CUBIC, 0.015625f, 0.125f},
+        {Ease::OUT_CUBIC, 0.578125f, 0.875f},
+        {Ease::IN_OUT_CUBIC, 0.0625f, 0.5f},
+        {Ease::IN_BACK, -0.0641365f, -0.0876975f},
+        {Ease::OUT_BACK, 0.8174101f, 1.0876975f},
+        {Ease::IN_OUT_BACK, -0.0996818f, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Easing::Name(c.ease));
@@ -29,7 +34,8 @@ TEST(Easing, CurvesMeetTheirEndsAndShapes) {
         EXPECT_NEAR(Easing::Evaluate(c.ease, -0.3f), 0.0f, 1e-6f);
     }
     // Out curves mirror in curves: out(t) = 1 - in(1 - t).
-    EXPECT_NEAR(Easing::Evaluate(Ease::OUT_BACK, 0.75f), 1.0f - Easing::Evaluate(Ease::IN_BACK, 0.25f), 1e-5f);
+    EXPECT_NEAR(Easing::Evaluate(Ease::OUT_BACK, 0.75f), 1.0f - Easing::Evaluate(Ease::IN_BACK, 0.25f),
+                1e-5f);
     EXPECT_FLOAT_EQ(Easing::EaseOutQuad(2.0f, 1.0f, 0.5f), 1.25f);  // scale 2 → 1, as a shrinking fade does
 }
 
@@ -48,7 +54,8 @@ Anim::AnimationClip ClipWithEvents(bool loop) {
     Anim::AnimationClip c;
     c.length = 1.0f;
     c.loop = loop;
-    for (float t : {0.0f, 0.5f, 1.0f}) c.events.push_back({t, "At" + std::to_string(static_cast<int>(t * 10)), {}});
+    for (float t : {0.0f, 0.5f, 1.0f})
+        c.events.push_back({t, "At" + std::to_string(static_cast<int>(t * 10)), {}});
     return c;
 }
 std::vector<std::string> Names(const Anim::AnimationClip& c, double from, double to, bool start) {
@@ -69,14 +76,14 @@ TEST(AnimationClip, EventsCrossedByAStep) {
         V expected;
     };
     const Case cases[] = {
-        {false, 0.0, 0.0, true, V{"At0"}},                 // first frame of a state raises its start event
-        {false, 0.0, 0.4, false, V{}},                     // the start event is not raised twice
-        {false, 0.4, 0.5, false, V{"At5"}},                // an event exactly at the end of a step counts
-        {false, 0.5, 0.6, false, V{}},                     // ...and not again at the next step
-        {false, 0.9, 3.0, false, V{"At10"}},               // a finished clip raises nothing more
+        {false, 0.0, 0.0, true, V{"At0"}},    // first frame of a state raises its start event
+        {false, 0.0, 0.4, false, V{}},        // the start event is not raised twice
+        {false, 0.4, 0.5, false, V{"At5"}},   // an event exactly at the end of a step counts
+        {false, 0.5, 0.6, false, V{}},        // ...and not again at the next step
+        {false, 0.9, 3.0, false, V{"At10"}},  // a finished clip raises nothing more
         {false, 3.0, 4.0, false, V{}},
         {true, 0.9, 2.1, false, V{"At10", "At0", "At5", "At10", "At0"}},  // a long step walks every cycle
-        {true, 1.0, 1.2, false, V{}},                      // the boundary event was raised by the step ending there
+        {true, 1.0, 1.2, false, V{}},  // the boundary event was raised by the step ending there
         {true, 1.2, 1.5, false, V{"At5"}},
     };
     for (const Case& c : cases) {
@@ -88,7 +95,8 @@ TEST(AnimationClip, EventsCrossedByAStep) {
 TEST(AnimationClip, SamplesEaseEachSegmentAndHoldTexts) {
     Anim::Track pos;
     pos.kind = Anim::ValueKind::VEC3;
-    pos.keys = {{0.0f, {0, 0, 0, 0}, "", Ease::OUT_QUAD}, {1.0f, {10, 20, 0, 0}, "", Ease::LINEAR},
+    pos.keys = {{0.0f, {0, 0, 0, 0}, "", Ease::OUT_QUAD},
+                {1.0f, {10, 20, 0, 0}, "", Ease::LINEAR},
                 {2.0f, {0, 0, 0, 0}, "", Ease::LINEAR}};
     EXPECT_FLOAT_EQ(Anim::SampleTrack(pos, 0.5f).v[0], 7.5f);  // the first key's ease shapes its segment
     EXPECT_FLOAT_EQ(Anim::SampleTrack(pos, 1.5f).v[1], 10.0f);
@@ -121,9 +129,11 @@ TEST(AnimationClip, ControllerFilesAreCheckedOnLoad) {
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "B", "trigger": "go"}]})",
          "unknown target"},
         {R"({"clips": [{"name": "C", "tracks": [{"property": "wobble", "keys": [{"t": 0, "v": 1}]}]}],
-            "states": [{"name": "A", "clip": "C"}]})", "unknown property"},
+            "states": [{"name": "A", "clip": "C"}]})",
+         "unknown property"},
         {R"({"clips": [{"name": "C", "tracks": [{"property": "scale", "keys": [{"t": 0, "v": 1, "ease": "bouncy"}]}]}],
-            "states": [{"name": "A", "clip": "C"}]})", "unknown ease"},
+            "states": [{"name": "A", "clip": "C"}]})",
+         "unknown ease"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "two states"},
         {R"({"states": [{"name": "A"}])", "parse"},
     };

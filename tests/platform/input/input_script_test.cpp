@@ -33,7 +33,8 @@ TEST(InputScriptFile, RejectsBadScriptsAndNamesMismatches) {
         }
     }
     InputScript s;
-    ASSERT_TRUE(InputScript::Parse(R"({"build": "1.2", "level": "PullThePin_3", "actions": []})", s, nullptr));
+    ASSERT_TRUE(
+        InputScript::Parse(R"({"build": "1.2", "level": "PullThePin_3", "actions": []})", s, nullptr));
     EXPECT_TRUE(s.Mismatches("1.2", "PullThePin_3").empty());
     auto m = s.Mismatches("1.3", "PullThePin_4");
     ASSERT_EQ(m.size(), 2u);
@@ -82,7 +83,9 @@ TEST_F(EngineTest, ScriptPlaysTapsAndDragsOnTime) {
         {"t": 1.0, "press": [-1, 1]},
         {"t": 1.0, "drag": [1, 1], "duration": 0.5},
         {"t": 1.6, "release": true},
-        {"t": 2.0, "tap": "Missing"}]})", s, &error)) << error;
+        {"t": 2.0, "tap": "Missing"}]})",
+                                   s, &error))
+        << error;
     ScriptPlayer player(s);
     runtime->StepSeconds(0.45f);
     EXPECT_EQ(clicks, 0);

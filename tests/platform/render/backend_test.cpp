@@ -96,6 +96,7 @@ TEST(Backends, WindowLetterboxesWithoutStretching) {
     WindowOptions o;
     o.width = 800;  // a landscape window around a portrait picture
     o.height = 400;
+    o.rememberPlace = false;  // exactly this size, whatever an earlier run left behind
     std::string error;
     auto win = CreateWindowBackend(o, &error);
     if (!win) GTEST_SKIP() << "no video driver: " << error;

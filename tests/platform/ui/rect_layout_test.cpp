@@ -16,15 +16,48 @@ TEST(RectLayout, AnchorArithmetic) {
         Rect expected;  // in the parent's units
     };
     const Case cases[] = {
-        {"fixed size at the centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
+        {"fixed size at the centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
          {-100, -50, 200, 100}},
-        {"top-right corner, pivot in the corner", {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100},
+        {"top-right corner, pivot in the corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-20, -30},
+         {200, 100},
          {540 - 20 - 200, 960 - 30 - 100, 200, 100}},
-        {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}, {-490, -860, 980, 1720}},
-        {"bottom strip, stretched across", {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 150}, {-540, -920, 1080, 150}},
-        {"pivot at the left edge moves the box right", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {10, 0}, {300, 60},
+        {"stretched with a margin",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-100, -200},
+         {-490, -860, 980, 1720}},
+        {"bottom strip, stretched across",
+         {0, 0},
+         {1, 0},
+         {0.5f, 0},
+         {0, 40},
+         {0, 150},
+         {-540, -920, 1080, 150}},
+        {"pivot at the left edge moves the box right",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0.5f},
+         {10, 0},
+         {300, 60},
          {10, -30, 300, 60}},
-        {"anchors spanning the left half", {0, 0}, {0.5f, 1}, {0, 1}, {0, 0}, {0, 0}, {-540, -960, 540, 1920}},
+        {"anchors spanning the left half",
+         {0, 0},
+         {0.5f, 1},
+         {0, 1},
+         {0, 0},
+         {0, 0},
+         {-540, -960, 540, 1920}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +156,7 @@ TEST_F(CanvasLayoutTest, ScrollViewNormalisedPosition) {
     sr->horizontal = false;
     sr->movementType = ScrollRect::MovementType::CLAMPED;
     EXPECT_NEAR(sr->verticalNormalizedPosition(), 1.0f, 1e-4f);  // top-aligned: showing the top
-    sr->SetVerticalNormalizedPosition(0);                          // to the bottom
+    sr->SetVerticalNormalizedPosition(0);                        // to the bottom
     EXPECT_NEAR(crt->anchoredPosition.y, 1000, 1e-3f);
     sr->SetVerticalNormalizedPosition(0.25f);
     EXPECT_NEAR(crt->anchoredPosition.y, 750, 1e-3f);
