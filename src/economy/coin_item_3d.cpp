@@ -1,5 +1,6 @@
 #include "economy/coin_item_3d.h"
 
+#include "game/event_channels.h"
 #include "games/pullthepin/zombie.h"
 #include "platform/engine/engine.h"
 #include "platform/physics2d/collider2d.h"
@@ -16,7 +17,7 @@ void CoinItem3D::OnTriggerEnter2D(Engine::Collider2D& other) {
     if (isCollect) return;
     if (!other.gameObject().GetComponentInParent<PullThePinGame::Zombie>()) return;
     isCollect = true;
-    InGameCoinEvent.Invoke(Engine::Value(COIN_VALUE));
+    if (InGameCoinEvent) InGameCoinEvent->Raise(COIN_VALUE);
     if (objEffect) {
         objEffect->SetActive(true);
         objEffect->transform().SetParent(transform().parent(), true);

@@ -2,8 +2,8 @@
 // A coin lying in a pin-pulling level. The hero picks it up by touching it: the pickup effect plays, the
 // coin disappears and 5 coins are announced on InGameCoinEvent (the game view adds them to the balance).
 #include "platform/engine/component.h"
-#include "platform/engine/fields.h"
 
+class IntEvent;
 namespace Engine {
 class Collider2D;
 }
@@ -19,8 +19,8 @@ public:
 
     Engine::Ref<Engine::GameObject> objEffect;
     Engine::Ref<Engine::GameObject> objDisplay;
-    // Raised with the coins won (an int).
-    Engine::EventBinding InGameCoinEvent;
+    // The channel told of the coins won; may be none.
+    IntEvent* InGameCoinEvent = nullptr;
 
 private:
     bool isCollect = false;
