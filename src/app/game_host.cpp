@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/level_chain.h"
 #include "app/level_host.h"
 #include "backend/kit_setup.h"
 #include "platform/audio/audio_output.h"
@@ -179,9 +180,12 @@ int RunGame(const HostOptions& o) {
         return 1;
     }
     // With --level the level is played by a small host that begins it and reports how it ended.
-    // A scene without a level controller (the sandbox) is simply shown.
+    // Without --level the levels of the configuration are played in order; a scene without a level
+    // controller (the sandbox) is simply shown.
     std::unique_ptr<LevelHost> level;
-    if (!o.level.empty()) {
+    if (o.level.empty()) {
+        Engine::GameObject::Create("LevelChain")->AddComponent<LevelChain>();
+    } else {
         level = std::make_unique<LevelHost>();
         std::string error;
         if (!level->Begin(o.level, &error)) {
