@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 
 #include "ads/ad_mediation.h"
@@ -291,13 +294,22 @@ TEST_F(AdMediationTest, ImpressionRevenueReachesTheBackendForAnyUnit) {
     sdk().onImpressionTracked("rv-1", Engine::Sdk::ImpressionData{});
     EXPECT_EQ(ads->ImpressionCount(FORMAT::REWARDED_VIDEO), 1);
 
+    // The backend answers in wall-clock time while the game clock runs free: wait on both.
     nlohmann::json rows;
-    for (int i = 0; i < 200 && rows.size() < 2; ++i) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (rows.size() < 2 && std::chrono::steady_clock::now() < deadline) {
         RunSeconds(0.1f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         rows = Dump(backend)["impressions"];
     }
     ASSERT_EQ(rows.size(), 2u);
-    auto first = nlohmann::json::parse(rows[0]["body"].get<std::string>());
+    // The two records travel side by side, so either may be stored first.
+    nlohmann::json first;
+    for (auto& row : rows) {
+        auto body = nlohmann::json::parse(row["body"].get<std::string>());
+        if (body["adUnitId"] == "not-a-first-unit") first = body;
+    }
+    ASSERT_FALSE(first.is_null());
     EXPECT_EQ(first["adUnitId"], "not-a-first-unit");
     EXPECT_EQ(first["country"], "de");
     EXPECT_EQ(first["revenue"], 0.004);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -99,8 +102,11 @@ TEST_F(CrossPromoTest, ButtonRotatesThroughTheEntriesAndRecordsImpressions) {
     ASSERT_FALSE(Engine::Phone::ToastHistory().empty());
     EXPECT_NE(Engine::Phone::ToastHistory().back().find("com.quorbel.blockharbor"), std::string::npos);
     nlohmann::json hits;
-    for (int i = 0; i < 200 && hits.size() < 5; ++i) {
+    // The backend answers in wall-clock time while the game clock runs free: wait on both.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (hits.size() < 5 && std::chrono::steady_clock::now() < deadline) {
         RunSeconds(0.1f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         hits = Dump(backend)["campaign_hits"];
     }
     ASSERT_EQ(hits.size(), 5u);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 
 #include "backend/device_info.h"
@@ -232,8 +235,12 @@ TEST_F(TrackingManagerTest, ImpressionsAreTriedThreeTimesThenDropped) {
         imp.adUnitId = "unit-1";
         imp.revenue = 0.25;
         t->SendImpressionData(imp);
-        for (int i = 0; i < 100 && Dump(backend)["hits"].value("tracking/impression", 0) < c.hits; ++i) {
+        // The backend answers in wall-clock time while the game clock runs free: wait on both.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Dump(backend)["hits"].value("tracking/impression", 0) < c.hits &&
+               std::chrono::steady_clock::now() < deadline) {
             RunSeconds(0.2f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         RunSeconds(1);  // and no further attempt follows
         auto dump = Dump(backend);
