@@ -147,52 +147,77 @@ const Chord PROGRESSION[BARS] = {C, G, AM, F, C, G, F, G, AM, F, C, G, AM, F, G,
 
 }  // namespace
 
-Buffer BackgroundTune() {
-    Buffer lead = Buffer::Seconds(TUNE_LENGTH), stabs = Buffer::Seconds(TUNE_LENGTH);
-    Buffer bass = Buffer::Seconds(TUNE_LENGTH), drums = Buffer::Seconds(TUNE_LENGTH);
+// The tune is made one part at a time, each with its own note cache, so that at most one part's track is
+// held beside the mix: the whole tune is tens of megabytes of float samples per track.
+namespace {
+
+void AddLead(Buffer& out) {
+    Buffer lead = Buffer::Seconds(TUNE_LENGTH);
     NoteCache cache;
     float at = 0.0f;
     for (const Note& n : MELODY) {
         if (n.midi > 0) Mix(lead, cache.Get(Instrument::LEAD, n.midi, n.halfBeats), at, 1.0f, true);
         at += static_cast<float>(n.halfBeats) * BEAT * 0.5f;
     }
+    LowPass(lead, 5000.0f, 0.7071f, true);
+    Mix(out, lead, 0.0f);
+}
+
+void AddStabs(Buffer& out) {
+    Buffer stabs = Buffer::Seconds(TUNE_LENGTH);
+    NoteCache cache;
+    for (int bar = 0; bar < BARS; ++bar) {
+        const float t0 = static_cast<float>(bar) * 4.0f * BEAT;
+        // Chord stabs on every off-beat.
+        for (int beat = 0; beat < 4; ++beat) {
+            for (int note : PROGRESSION[bar].notes) {
+                Mix(stabs, cache.Get(Instrument::STAB, note, 1), t0 + (beat + 0.5f) * BEAT, 1.0f, true);
+            }
+        }
+    }
+    LowPass(stabs, 2500.0f, 0.7071f, true);
+    Mix(out, stabs, 0.0f);
+}
+
+// Bass and drums are not filtered, so they go straight into the mix.
+void AddBassAndDrums(Buffer& out) {
+    NoteCache cache;
+    constexpr float DRUMS = 0.8f;
     for (int bar = 0; bar < BARS; ++bar) {
         const float t0 = static_cast<float>(bar) * 4.0f * BEAT;
         const Chord& ch = PROGRESSION[bar];
         // Bass: root on 1 and 3, the octave on the "and" of 2 and 4.
-        Mix(bass, cache.Get(Instrument::BASS, ch.root, 2), t0, 1.0f, true);
-        Mix(bass, cache.Get(Instrument::BASS, ch.root + 12, 1), t0 + 1.5f * BEAT, 1.0f, true);
-        Mix(bass, cache.Get(Instrument::BASS, ch.root, 2), t0 + 2.0f * BEAT, 1.0f, true);
-        Mix(bass, cache.Get(Instrument::BASS, ch.root + 12, 1), t0 + 3.5f * BEAT, 1.0f, true);
-        // Chord stabs on every off-beat.
-        for (int beat = 0; beat < 4; ++beat) {
-            for (int note : ch.notes) {
-                Mix(stabs, cache.Get(Instrument::STAB, note, 1), t0 + (beat + 0.5f) * BEAT, 1.0f, true);
-            }
-        }
+        Mix(out, cache.Get(Instrument::BASS, ch.root, 2), t0, 1.0f, true);
+        Mix(out, cache.Get(Instrument::BASS, ch.root + 12, 1), t0 + 1.5f * BEAT, 1.0f, true);
+        Mix(out, cache.Get(Instrument::BASS, ch.root, 2), t0 + 2.0f * BEAT, 1.0f, true);
+        Mix(out, cache.Get(Instrument::BASS, ch.root + 12, 1), t0 + 3.5f * BEAT, 1.0f, true);
         // Drums, with a snare fill into the top of the loop.
-        Mix(drums, cache.Get(Instrument::KICK, 0, 1), t0, 1.0f, true);
-        Mix(drums, cache.Get(Instrument::KICK, 0, 1), t0 + 2.0f * BEAT, 1.0f, true);
-        if (bar % 2 == 1) Mix(drums, cache.Get(Instrument::KICK, 0, 1), t0 + 2.5f * BEAT, 0.7f, true);
-        Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + BEAT, 1.0f, true);
+        Mix(out, cache.Get(Instrument::KICK, 0, 1), t0, DRUMS, true);
+        Mix(out, cache.Get(Instrument::KICK, 0, 1), t0 + 2.0f * BEAT, DRUMS, true);
+        if (bar % 2 == 1) Mix(out, cache.Get(Instrument::KICK, 0, 1), t0 + 2.5f * BEAT, 0.7f * DRUMS, true);
+        Mix(out, cache.Get(Instrument::SNARE, 0, 1), t0 + BEAT, DRUMS, true);
         if (bar == BARS - 1) {
             for (int k = 0; k < 4; ++k) {
-                Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + (3.0f + 0.25f * k) * BEAT,
-                    0.6f + 0.1f * k, true);
+                Mix(out, cache.Get(Instrument::SNARE, 0, 1), t0 + (3.0f + 0.25f * k) * BEAT,
+                    (0.6f + 0.1f * k) * DRUMS, true);
             }
         } else {
-            Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + 3.0f * BEAT, 1.0f, true);
+            Mix(out, cache.Get(Instrument::SNARE, 0, 1), t0 + 3.0f * BEAT, DRUMS, true);
         }
         for (int k = 0; k < 8; ++k) {
-            Mix(drums, cache.Get(Instrument::HAT, 0, 1), t0 + 0.5f * k * BEAT, k % 2 ? 0.6f : 1.0f, true);
+            Mix(out, cache.Get(Instrument::HAT, 0, 1), t0 + 0.5f * k * BEAT, (k % 2 ? 0.6f : 1.0f) * DRUMS,
+                true);
         }
     }
-    LowPass(stabs, 2500.0f, 0.7071f, true);
-    LowPass(lead, 5000.0f, 0.7071f, true);
+}
+
+}  // namespace
+
+Buffer BackgroundTune() {
     Buffer out = Buffer::Seconds(TUNE_LENGTH);
-    for (std::size_t i = 0; i < out.samples.size(); ++i) {
-        out.samples[i] = lead.samples[i] + stabs.samples[i] + bass.samples[i] + 0.8f * drums.samples[i];
-    }
+    AddBassAndDrums(out);
+    AddStabs(out);
+    AddLead(out);
     Normalize(out, 0.8f);
     return out;
 }
