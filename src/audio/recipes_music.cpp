@@ -19,6 +19,12 @@ constexpr float TUNE_LENGTH = BEAT * 4.0f * BARS;
 
 enum class Instrument { LEAD, BASS, STAB, KICK, SNARE, HAT };
 
+// The lead and the stabs are softened by a low-pass filter. Filtering is linear, so each note is filtered
+// once as it is rendered rather than the whole track after mixing: the same sound, without a 32 s track per
+// part. A note's buffer runs 0.4 s past its release, which holds the filter's ring-out.
+constexpr float LEAD_CUTOFF = 5000.0f;
+constexpr float STAB_CUTOFF = 2500.0f;
+
 // Renders each distinct note once and mixes copies of it, which keeps the 32 s tune cheap to make.
 class NoteCache {
 public:
@@ -50,6 +56,7 @@ private:
                 t.gain = 0.1f;
                 t.decayRate = 4.0f;
                 AddTone(b, 0.0f, t);
+                LowPass(b, LEAD_CUTOFF);
                 break;
             case Instrument::BASS:
                 t.wave = Wave::TRIANGLE;
@@ -70,6 +77,7 @@ private:
                 t.gain = 0.07f;
                 t.env = Pluck(0.003f, 0.16f);
                 AddTone(b, 0.0f, t);
+                LowPass(b, STAB_CUTOFF);
                 break;
             case Instrument::KICK:
                 t.freq = 150.0f;
@@ -145,41 +153,31 @@ struct Chord {
 constexpr Chord C{36, {60, 64, 67}}, G{43, {59, 62, 67}}, AM{45, {60, 64, 69}}, F{41, {60, 65, 69}};
 const Chord PROGRESSION[BARS] = {C, G, AM, F, C, G, F, G, AM, F, C, G, AM, F, G, C};
 
-}  // namespace
-
-// The tune is made one part at a time, each with its own note cache, so that at most one part's track is
-// held beside the mix: the whole tune is tens of megabytes of float samples per track.
-namespace {
+// The tune is mixed straight into its one buffer, a part at a time, each part with its own note cache so
+// that only one part's notes are held at once.
 
 void AddLead(Buffer& out) {
-    Buffer lead = Buffer::Seconds(TUNE_LENGTH);
     NoteCache cache;
     float at = 0.0f;
     for (const Note& n : MELODY) {
-        if (n.midi > 0) Mix(lead, cache.Get(Instrument::LEAD, n.midi, n.halfBeats), at, 1.0f, true);
+        if (n.midi > 0) Mix(out, cache.Get(Instrument::LEAD, n.midi, n.halfBeats), at, 1.0f, true);
         at += static_cast<float>(n.halfBeats) * BEAT * 0.5f;
     }
-    LowPass(lead, 5000.0f, 0.7071f, true);
-    Mix(out, lead, 0.0f);
 }
 
 void AddStabs(Buffer& out) {
-    Buffer stabs = Buffer::Seconds(TUNE_LENGTH);
     NoteCache cache;
     for (int bar = 0; bar < BARS; ++bar) {
         const float t0 = static_cast<float>(bar) * 4.0f * BEAT;
         // Chord stabs on every off-beat.
         for (int beat = 0; beat < 4; ++beat) {
             for (int note : PROGRESSION[bar].notes) {
-                Mix(stabs, cache.Get(Instrument::STAB, note, 1), t0 + (beat + 0.5f) * BEAT, 1.0f, true);
+                Mix(out, cache.Get(Instrument::STAB, note, 1), t0 + (beat + 0.5f) * BEAT, 1.0f, true);
             }
         }
     }
-    LowPass(stabs, 2500.0f, 0.7071f, true);
-    Mix(out, stabs, 0.0f);
 }
 
-// Bass and drums are not filtered, so they go straight into the mix.
 void AddBassAndDrums(Buffer& out) {
     NoteCache cache;
     constexpr float DRUMS = 0.8f;
