@@ -1,5 +1,6 @@
 // Music: the brand jingle, the looping background tune, and the win and loss phrases.
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <tuple>
@@ -21,9 +22,10 @@ enum class Instrument { LEAD, BASS, STAB, KICK, SNARE, HAT };
 
 // The lead and the stabs are softened by a low-pass filter. Filtering is linear, so each note is filtered
 // once as it is rendered rather than the whole track after mixing: the same sound, without a 32 s track per
-// part. A note's buffer runs 0.4 s past its release, which holds the filter's ring-out.
+// part. The filters ring out within a fraction of a millisecond; RING_OUT leaves them far more room.
 constexpr float LEAD_CUTOFF = 5000.0f;
 constexpr float STAB_CUTOFF = 2500.0f;
+constexpr float RING_OUT = 0.02f;
 
 // Renders each distinct note once and mixes copies of it, which keeps the 32 s tune cheap to make.
 class NoteCache {
@@ -56,7 +58,6 @@ private:
                 t.gain = 0.1f;
                 t.decayRate = 4.0f;
                 AddTone(b, 0.0f, t);
-                LowPass(b, LEAD_CUTOFF);
                 break;
             case Instrument::BASS:
                 t.wave = Wave::TRIANGLE;
@@ -77,7 +78,6 @@ private:
                 t.gain = 0.07f;
                 t.env = Pluck(0.003f, 0.16f);
                 AddTone(b, 0.0f, t);
-                LowPass(b, STAB_CUTOFF);
                 break;
             case Instrument::KICK:
                 t.freq = 150.0f;
@@ -115,7 +115,18 @@ private:
                 break;
             }
         }
+        // Every part stops at its own duration, leaving exact silence after it. That is cut, keeping room
+        // for the filter to ring out, so that the cache holds sound rather than silence.
+        TrimTrailingSilence(b, RING_OUT);
+        if (inst == Instrument::LEAD) LowPass(b, LEAD_CUTOFF);
+        if (inst == Instrument::STAB) LowPass(b, STAB_CUTOFF);
         return b;
+    }
+    static void TrimTrailingSilence(Buffer& b, float keepSeconds) {
+        size_t end = b.samples.size();
+        while (end > 0 && b.samples[end - 1] == 0.0f) --end;
+        b.samples.resize(std::min(b.samples.size(), end + static_cast<size_t>(b.IndexAt(keepSeconds))));
+        b.samples.shrink_to_fit();
     }
     std::map<std::tuple<Instrument, int, int>, Buffer> cache_;
 };
