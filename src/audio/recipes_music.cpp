@@ -164,9 +164,6 @@ struct Chord {
 constexpr Chord C{36, {60, 64, 67}}, G{43, {59, 62, 67}}, AM{45, {60, 64, 69}}, F{41, {60, 65, 69}};
 const Chord PROGRESSION[BARS] = {C, G, AM, F, C, G, F, G, AM, F, C, G, AM, F, G, C};
 
-// The tune is mixed straight into its one buffer, a part at a time, each part with its own note cache so
-// that only one part's notes are held at once.
-
 void AddLead(Buffer& out) {
     NoteCache cache;
     float at = 0.0f;
@@ -222,6 +219,8 @@ void AddBassAndDrums(Buffer& out) {
 
 }  // namespace
 
+// The tune is mixed straight into its one buffer, a part at a time, each part with its own note cache so
+// that only one part's notes are held at once.
 Buffer BackgroundTune() {
     Buffer out = Buffer::Seconds(TUNE_LENGTH);
     AddBassAndDrums(out);

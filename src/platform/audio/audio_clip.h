@@ -1,7 +1,7 @@
 #pragma once
 // A sound held in memory as mono 16-bit PCM, made once from float samples in [-1, 1]. A clip may also hold
 // its length alone: a backend that never sounds anything (the null backend) needs nothing more, and the
-// samples of every clip of a game are the largest thing a headless run would otherwise keep.
+// samples are nearly all of a clip's memory.
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // Backend for windowed play: voices go to SDL_mixer channels on the sound device. Each clip is converted
-// from its 16-bit PCM to the device's format when it first plays, and kept as long as the backend lives.
-// A clip made without its samples cannot play here. Only windowed play creates this
-// backend; headless runs keep the null backend and never open a device.
+// from its 16-bit PCM to the device's format when it first plays, and kept as long as the backend lives; a
+// clip made without its samples cannot play here. Only windowed play creates this backend; headless runs
+// keep the null backend and never open a device.
 
 #include <map>
 #include <memory>
