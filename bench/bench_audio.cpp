@@ -1,4 +1,5 @@
-// Cost of making the game's sounds at start, all together and one by one.
+// Cost of making the game's sounds at start, all together and one by one. Windowed play keeps every clip's
+// samples; headless play (the null backend) keeps lengths only.
 
 #include <benchmark/benchmark.h>
 
@@ -8,14 +9,17 @@
 namespace {
 
 void BM_BuildAllClipsOneThread(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(SoundClipBank::BuildAll(1));
+    for (auto _ : state) benchmark::DoNotOptimize(SoundClipBank::BuildAll(1, true));
 }
 BENCHMARK(BM_BuildAllClipsOneThread)->Unit(benchmark::kMillisecond);
 
+// What start-up pays: four workers, with the samples kept (windowed) or only the lengths (headless).
 void BM_BuildAllClipsFourThreads(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(SoundClipBank::BuildAll(4));
+    const bool keepSamples = state.range(0) != 0;
+    state.SetLabel(keepSamples ? "samples" : "lengths");
+    for (auto _ : state) benchmark::DoNotOptimize(SoundClipBank::BuildAll(4, keepSamples));
 }
-BENCHMARK(BM_BuildAllClipsFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildAllClipsFourThreads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildClip(benchmark::State& state) {
     const ClipRecipe& recipe = ClipRecipes()[static_cast<size_t>(state.range(0))];

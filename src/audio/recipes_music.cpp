@@ -1,5 +1,6 @@
 // Music: the brand jingle, the looping background tune, and the win and loss phrases.
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <tuple>
@@ -18,6 +19,13 @@ constexpr int BARS = 16;
 constexpr float TUNE_LENGTH = BEAT * 4.0f * BARS;
 
 enum class Instrument { LEAD, BASS, STAB, KICK, SNARE, HAT };
+
+// The lead and the stabs are softened by a low-pass filter. Filtering is linear, so each note is filtered
+// once as it is rendered rather than the whole track after mixing: the same sound, without a 32 s track per
+// part. The filters ring out within a fraction of a millisecond; RING_OUT leaves them far more room.
+constexpr float LEAD_CUTOFF = 5000.0f;
+constexpr float STAB_CUTOFF = 2500.0f;
+constexpr float RING_OUT = 0.02f;
 
 // Renders each distinct note once and mixes copies of it, which keeps the 32 s tune cheap to make.
 class NoteCache {
@@ -107,7 +115,18 @@ private:
                 break;
             }
         }
+        // Every part stops at its own duration, leaving exact silence after it. That is cut, keeping room
+        // for the filter to ring out, so that the cache holds sound rather than silence.
+        TrimTrailingSilence(b, RING_OUT);
+        if (inst == Instrument::LEAD) LowPass(b, LEAD_CUTOFF);
+        if (inst == Instrument::STAB) LowPass(b, STAB_CUTOFF);
         return b;
+    }
+    static void TrimTrailingSilence(Buffer& b, float keepSeconds) {
+        size_t end = b.samples.size();
+        while (end > 0 && b.samples[end - 1] == 0.0f) --end;
+        b.samples.resize(std::min(b.samples.size(), end + static_cast<size_t>(b.IndexAt(keepSeconds))));
+        b.samples.shrink_to_fit();
     }
     std::map<std::tuple<Instrument, int, int>, Buffer> cache_;
 };
@@ -145,54 +164,68 @@ struct Chord {
 constexpr Chord C{36, {60, 64, 67}}, G{43, {59, 62, 67}}, AM{45, {60, 64, 69}}, F{41, {60, 65, 69}};
 const Chord PROGRESSION[BARS] = {C, G, AM, F, C, G, F, G, AM, F, C, G, AM, F, G, C};
 
-}  // namespace
-
-Buffer BackgroundTune() {
-    Buffer lead = Buffer::Seconds(TUNE_LENGTH), stabs = Buffer::Seconds(TUNE_LENGTH);
-    Buffer bass = Buffer::Seconds(TUNE_LENGTH), drums = Buffer::Seconds(TUNE_LENGTH);
+void AddLead(Buffer& out) {
     NoteCache cache;
     float at = 0.0f;
     for (const Note& n : MELODY) {
-        if (n.midi > 0) Mix(lead, cache.Get(Instrument::LEAD, n.midi, n.halfBeats), at, 1.0f, true);
+        if (n.midi > 0) Mix(out, cache.Get(Instrument::LEAD, n.midi, n.halfBeats), at, 1.0f, true);
         at += static_cast<float>(n.halfBeats) * BEAT * 0.5f;
     }
+}
+
+void AddStabs(Buffer& out) {
+    NoteCache cache;
+    for (int bar = 0; bar < BARS; ++bar) {
+        const float t0 = static_cast<float>(bar) * 4.0f * BEAT;
+        // Chord stabs on every off-beat.
+        for (int beat = 0; beat < 4; ++beat) {
+            for (int note : PROGRESSION[bar].notes) {
+                Mix(out, cache.Get(Instrument::STAB, note, 1), t0 + (beat + 0.5f) * BEAT, 1.0f, true);
+            }
+        }
+    }
+}
+
+void AddBassAndDrums(Buffer& out) {
+    NoteCache cache;
+    constexpr float DRUMS = 0.8f;
     for (int bar = 0; bar < BARS; ++bar) {
         const float t0 = static_cast<float>(bar) * 4.0f * BEAT;
         const Chord& ch = PROGRESSION[bar];
         // Bass: root on 1 and 3, the octave on the "and" of 2 and 4.
-        Mix(bass, cache.Get(Instrument::BASS, ch.root, 2), t0, 1.0f, true);
-        Mix(bass, cache.Get(Instrument::BASS, ch.root + 12, 1), t0 + 1.5f * BEAT, 1.0f, true);
-        Mix(bass, cache.Get(Instrument::BASS, ch.root, 2), t0 + 2.0f * BEAT, 1.0f, true);
-        Mix(bass, cache.Get(Instrument::BASS, ch.root + 12, 1), t0 + 3.5f * BEAT, 1.0f, true);
-        // Chord stabs on every off-beat.
-        for (int beat = 0; beat < 4; ++beat) {
-            for (int note : ch.notes) {
-                Mix(stabs, cache.Get(Instrument::STAB, note, 1), t0 + (beat + 0.5f) * BEAT, 1.0f, true);
-            }
-        }
+        Mix(out, cache.Get(Instrument::BASS, ch.root, 2), t0, 1.0f, true);
+        Mix(out, cache.Get(Instrument::BASS, ch.root + 12, 1), t0 + 1.5f * BEAT, 1.0f, true);
+        Mix(out, cache.Get(Instrument::BASS, ch.root, 2), t0 + 2.0f * BEAT, 1.0f, true);
+        Mix(out, cache.Get(Instrument::BASS, ch.root + 12, 1), t0 + 3.5f * BEAT, 1.0f, true);
         // Drums, with a snare fill into the top of the loop.
-        Mix(drums, cache.Get(Instrument::KICK, 0, 1), t0, 1.0f, true);
-        Mix(drums, cache.Get(Instrument::KICK, 0, 1), t0 + 2.0f * BEAT, 1.0f, true);
-        if (bar % 2 == 1) Mix(drums, cache.Get(Instrument::KICK, 0, 1), t0 + 2.5f * BEAT, 0.7f, true);
-        Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + BEAT, 1.0f, true);
+        Mix(out, cache.Get(Instrument::KICK, 0, 1), t0, DRUMS, true);
+        Mix(out, cache.Get(Instrument::KICK, 0, 1), t0 + 2.0f * BEAT, DRUMS, true);
+        if (bar % 2 == 1) Mix(out, cache.Get(Instrument::KICK, 0, 1), t0 + 2.5f * BEAT, 0.7f * DRUMS, true);
+        Mix(out, cache.Get(Instrument::SNARE, 0, 1), t0 + BEAT, DRUMS, true);
         if (bar == BARS - 1) {
             for (int k = 0; k < 4; ++k) {
-                Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + (3.0f + 0.25f * k) * BEAT,
-                    0.6f + 0.1f * k, true);
+                Mix(out, cache.Get(Instrument::SNARE, 0, 1), t0 + (3.0f + 0.25f * k) * BEAT,
+                    (0.6f + 0.1f * k) * DRUMS, true);
             }
         } else {
-            Mix(drums, cache.Get(Instrument::SNARE, 0, 1), t0 + 3.0f * BEAT, 1.0f, true);
+            Mix(out, cache.Get(Instrument::SNARE, 0, 1), t0 + 3.0f * BEAT, DRUMS, true);
         }
         for (int k = 0; k < 8; ++k) {
-            Mix(drums, cache.Get(Instrument::HAT, 0, 1), t0 + 0.5f * k * BEAT, k % 2 ? 0.6f : 1.0f, true);
+            Mix(out, cache.Get(Instrument::HAT, 0, 1), t0 + 0.5f * k * BEAT, (k % 2 ? 0.6f : 1.0f) * DRUMS,
+                true);
         }
     }
-    LowPass(stabs, 2500.0f, 0.7071f, true);
-    LowPass(lead, 5000.0f, 0.7071f, true);
+}
+
+}  // namespace
+
+// The tune is mixed straight into its one buffer, a part at a time, each part with its own note cache so
+// that only one part's notes are held at once.
+Buffer BackgroundTune() {
     Buffer out = Buffer::Seconds(TUNE_LENGTH);
-    for (std::size_t i = 0; i < out.samples.size(); ++i) {
-        out.samples[i] = lead.samples[i] + stabs.samples[i] + bass.samples[i] + 0.8f * drums.samples[i];
-    }
+    AddBassAndDrums(out);
+    AddStabs(out);
+    AddLead(out);
     Normalize(out, 0.8f);
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "audio/clip_recipes.h"
 #include "audio/sound_clip_bank.h"
+#include "platform/audio/audio_output.h"
 
 namespace {
 
@@ -115,7 +116,27 @@ TEST(ClipRecipes, OneShotsEndInSilence) {
     }
 }
 
-TEST(SoundClipBank, ParallelBuildMatchesTheRecipesAndIsShared) {
+TEST(SoundClipBank, ParallelBuildKeepsEachRecipesSamplesAs16BitPcm) {
+    const auto clips = SoundClipBank::BuildAll(4, true);
+    ASSERT_EQ(static_cast<int>(clips.size()), CLIP_COUNT);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        SCOPED_TRACE(ClipRecipes()[i].name);
+        ASSERT_TRUE(clips[i]);
+        EXPECT_EQ(clips[i]->name(), ClipRecipes()[i].name);
+        const auto& want = Rendered()[i].samples;
+        ASSERT_TRUE(clips[i]->hasSamples());
+        ASSERT_EQ(clips[i]->samples().size(), want.size());
+        // Rendering must not depend on the thread, and the PCM is the rendering rounded to 16 bits.
+        size_t off = 0;
+        for (size_t k = 0; k < want.size(); ++k)
+            off += clips[i]->samples()[k] != Engine::AudioClip::ToPcm(want[k]) ? 1 : 0;
+        EXPECT_EQ(off, 0u);
+    }
+}
+
+TEST(SoundClipBank, SharedClipsFollowTheBackendAndKeepOnlyLengthsForTheNullOne) {
+    Engine::AudioOutput::Get().Reset();
+    ASSERT_FALSE(Engine::AudioOutput::Get().backend().needsSamples());
     const auto& shared = SoundClipBank::Shared();
     ASSERT_EQ(static_cast<int>(shared.size()), CLIP_COUNT);
     EXPECT_EQ(&shared, &SoundClipBank::Shared());
@@ -123,7 +144,10 @@ TEST(SoundClipBank, ParallelBuildMatchesTheRecipesAndIsShared) {
         SCOPED_TRACE(ClipRecipes()[i].name);
         ASSERT_TRUE(shared[i]);
         EXPECT_EQ(shared[i]->name(), ClipRecipes()[i].name);
-        EXPECT_EQ(shared[i]->samples(), Rendered()[i].samples) << "rendering must not depend on the thread";
+        EXPECT_FALSE(shared[i]->hasSamples());
+        EXPECT_TRUE(shared[i]->samples().empty());
+        EXPECT_EQ(shared[i]->sampleCount(), Rendered()[i].samples.size());
+        EXPECT_FLOAT_EQ(shared[i]->length(), Rendered()[i].length());
     }
 }
 

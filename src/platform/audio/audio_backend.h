@@ -15,6 +15,9 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
+    // Whether this backend plays a clip's samples. One that does not (the null backend) only needs a clip's
+    // length, so clips made for it can leave their PCM out.
+    virtual bool needsSamples() const = 0;
     // Starts a clip at `gain` (linear, 0 = silent). Returns NO_VOICE if the voice could not be started.
     virtual VoiceId Play(const AudioClipPtr& clip, bool loop, float gain) = 0;
     virtual void Stop(VoiceId voice) = 0;

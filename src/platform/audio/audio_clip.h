@@ -1,6 +1,9 @@
 #pragma once
-// A sound held in memory as mono 32-bit float PCM, samples in [-1, 1].
+// A sound held in memory as mono 16-bit PCM, made once from float samples in [-1, 1]. A clip may also hold
+// its length alone: a backend that never sounds anything (the null backend) needs nothing more, and the
+// samples are nearly all of a clip's memory.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,22 +12,31 @@ namespace Engine {
 
 class AudioClip {
 public:
-    AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-        : name_(std::move(name)),
-          sampleRate_(sampleRate > 0 ? sampleRate : 1),
-          samples_(std::move(samples)) {}
+    // Full scale of the PCM: a float sample of 1 is this value.
+    static constexpr int PCM_FULL_SCALE = 32767;
+
+    // Converts float samples to PCM, rounding, clamping to [-1, 1] and reading anything not finite as 0.
+    AudioClip(std::string name, int sampleRate, const std::vector<float>& samples);
+    // A clip of `sampleCount` samples that keeps no PCM.
+    static AudioClip LengthOnly(std::string name, int sampleRate, size_t sampleCount);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
-    const std::vector<float>& samples() const { return samples_; }
-    size_t sampleCount() const { return samples_.size(); }
+    // Whether the PCM is held; samples() is empty when it is not.
+    bool hasSamples() const { return !pcm_.empty() || sampleCount_ == 0; }
+    const std::vector<int16_t>& samples() const { return pcm_; }
+    size_t sampleCount() const { return sampleCount_; }
     // Length in seconds.
-    float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
+    float length() const { return static_cast<float>(sampleCount_) / static_cast<float>(sampleRate_); }
+
+    static int16_t ToPcm(float sample);
 
 private:
+    AudioClip(std::string name, int sampleRate, size_t sampleCount);
     std::string name_;
     int sampleRate_;
-    std::vector<float> samples_;
+    size_t sampleCount_;
+    std::vector<int16_t> pcm_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -12,6 +12,7 @@ namespace Engine {
 class NullAudioBackend : public AudioBackend {
 public:
     const char* name() const override { return "null"; }
+    bool needsSamples() const override { return false; }
     VoiceId Play(const AudioClipPtr& clip, bool loop, float gain) override;
     void Stop(VoiceId voice) override;
     void StopAll() override { voices_.clear(); }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/engine/log.h"
+
 namespace Engine {
 
 namespace {
@@ -42,12 +44,17 @@ SdlAudioBackend::~SdlAudioBackend() {
 Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
     if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
     if (clip->sampleCount() == 0) return nullptr;
+    if (!clip->hasSamples()) {
+        Log::Warning("SDL audio: clip \"" + clip->name() +
+                     "\" was made without its samples and stays silent");
+        return nullptr;
+    }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate(), format_, static_cast<Uint8>(channels_),
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate(), format_, static_cast<Uint8>(channels_),
                           rate_) < 0) {
         return nullptr;
     }
-    const size_t srcBytes = clip->sampleCount() * sizeof(float);
+    const size_t srcBytes = clip->sampleCount() * sizeof(int16_t);
     Converted c;
     c.clip = clip;
     c.pcm.resize(std::max<size_t>(srcBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)), srcBytes));
@@ -57,6 +64,7 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
         cvt.len = static_cast<int>(srcBytes);
         if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
         c.pcm.resize(static_cast<size_t>(cvt.len_cvt));
+        c.pcm.shrink_to_fit();
     } else {
         c.pcm.resize(srcBytes);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Backend for windowed play: voices go to SDL_mixer channels on the sound device. Each clip is converted
-// once to the device's format and kept as long as the backend lives. Only windowed play creates this
-// backend; headless runs keep the null backend and never open a device.
+// from its 16-bit PCM to the device's format when it first plays, and kept as long as the backend lives; a
+// clip made without its samples cannot play here. Only windowed play creates this backend; headless runs
+// keep the null backend and never open a device.
 
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@ public:
     ~SdlAudioBackend() override;
 
     const char* name() const override { return "sdl"; }
+    bool needsSamples() const override { return true; }
     VoiceId Play(const AudioClipPtr& clip, bool loop, float gain) override;
     void Stop(VoiceId voice) override;
     void StopAll() override;

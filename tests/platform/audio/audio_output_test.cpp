@@ -20,17 +20,24 @@ AudioClipPtr ClipOf(float seconds) {
 constexpr double FRAME = 1.0 / 60.0;
 
 TEST(NullAudioBackend, OneShotPlaysForItsLengthInGameTime) {
-    NullAudioBackend b;
-    const VoiceId v = b.Play(ClipOf(0.5f), false, 1.0f);
-    ASSERT_NE(v, NO_VOICE);
-    EXPECT_TRUE(b.IsPlaying(v)) << "playing from the moment it starts";
-    int frames = 0;
-    while (b.IsPlaying(v) && frames < 1000) {
-        b.Advance(FRAME);
-        ++frames;
+    // The null backend needs a clip's length only, so a clip made without its samples plays the same.
+    const AudioClipPtr clips[] = {
+        ClipOf(0.5f), std::make_shared<const AudioClip>(AudioClip::LengthOnly("lengths", 1000, 500))};
+    for (const AudioClipPtr& clip : clips) {
+        SCOPED_TRACE(clip->name());
+        NullAudioBackend b;
+        EXPECT_FALSE(b.needsSamples());
+        const VoiceId v = b.Play(clip, false, 1.0f);
+        ASSERT_NE(v, NO_VOICE);
+        EXPECT_TRUE(b.IsPlaying(v)) << "playing from the moment it starts";
+        int frames = 0;
+        while (b.IsPlaying(v) && frames < 1000) {
+            b.Advance(FRAME);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 30);  // 0.5 s at 60 frames a second
+        EXPECT_EQ(b.playingCount(), 0);
     }
-    EXPECT_EQ(frames, 30);  // 0.5 s at 60 frames a second
-    EXPECT_EQ(b.playingCount(), 0);
 }
 
 TEST(NullAudioBackend, LoopsPlayUntilStoppedAndIdsAreNotReused) {
@@ -116,6 +123,11 @@ TEST(SdlAudioBackend, PlaysAndStopsOnTheDummyDriver) {
     b->StopAll();
     EXPECT_FALSE(b->IsPlaying(voices[0]));
     EXPECT_EQ(b->Play(std::make_shared<const AudioClip>("empty", 44100, std::vector<float>{}), false, 1.0f),
+              NO_VOICE);
+    // The device plays samples: a clip made without them stays silent.
+    EXPECT_TRUE(b->needsSamples());
+    EXPECT_EQ(b->Play(std::make_shared<const AudioClip>(AudioClip::LengthOnly("lengths", 44100, 44100)),
+                      false, 1.0f),
               NO_VOICE);
 }
 
