@@ -12,6 +12,7 @@
 #include "backend/quorbel_sdk.h"
 #include "backend/tracking_manager.h"
 #include "core/logger.h"
+#include "game/event_channels.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/time.h"
@@ -47,6 +48,7 @@ void AdMediation::Serialize(Engine::Fields& f) {
     f("iOSInterstitialAdUnit", iOSInterstitialAdUnit);
     f("iOSRVAdUnit", iOSRVAdUnit);
     f("isAdsTurnedOff", isAdsTurnedOff);
+    f("LoadingEvent", LoadingEvent);
 }
 
 double AdMediation::Now() const {
@@ -434,7 +436,7 @@ void AdMediation::ShowRewardedVideo(std::function<void(bool)> rewardedCallback,
         if (closedCallback) closedCallback();
         return;
     }
-    if (LoadingEvent) LoadingEvent(true);
+    if (LoadingEvent) LoadingEvent->Raise(true);
     isRewardedVideoReady = false;
     isRewardedVideoShowing = true;
     rewardedVideoCallback = std::move(rewardedCallback);
@@ -461,7 +463,7 @@ Engine::Co AdMediation::WaitingRewardedVideo() {
         waited += Engine::Time::deltaTime();
     }
     if (isRewardedFailedToDisplay) failed = true;
-    if (LoadingEvent) LoadingEvent(false);
+    if (LoadingEvent) LoadingEvent->Raise(false);
     auto outcome = std::move(rewardedVideoCallback);
     rewardedVideoCallback = nullptr;
     if (outcome) outcome(!failed);

@@ -17,6 +17,8 @@
 #include "core/singleton.h"
 #include "platform/engine/coroutine.h"
 
+class BoolEvent;
+
 namespace Engine::Sdk {
 struct ImpressionData;
 }
@@ -32,8 +34,9 @@ public:
     // Ad units per format, set in the scene; the first of each list is the one requested.
     std::vector<std::string> androidBannerAdUnit, androidInterstitialAdUnit, androidRVAdUnit;
     std::vector<std::string> iOSBannerAdUnit, iOSInterstitialAdUnit, iOSRVAdUnit;
-    // Raised true when a rewarded video starts and false when its outcome is known (optional).
-    std::function<void(bool)> LoadingEvent;
+    // Raised true when a rewarded video starts and false when its outcome is known (scene field, optional;
+    // the shared channel is assets/Data/LoadingEvent.json).
+    BoolEvent* LoadingEvent = nullptr;
 
     void Serialize(Engine::Fields& f) override;
     void Update() override;

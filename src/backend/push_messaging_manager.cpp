@@ -7,6 +7,8 @@
 #include "backend/game_info.h"
 #include "backend/kit_log.h"
 #include "backend/record_io.h"
+#include "game/event_channels.h"
+#include "platform/engine/fields.h"
 #include "platform/engine/registry.h"
 #include "platform/net/web_request.h"
 #include "platform/sdk/service_sdks.h"
@@ -31,6 +33,10 @@ bool ReadInt(const std::string& text, long long& out) {
     }
 }
 }  // namespace
+
+void PushMessagingManager::Serialize(Engine::Fields& f) {
+    f("MessageNotifyEvent", MessageNotifyEvent);
+}
 
 void PushMessagingManager::OnMainThread(std::function<void()> f) {
     std::lock_guard lock(pendingMutex);
@@ -90,7 +96,7 @@ void PushMessagingManager::InitPushDelegate() {
                 auto* m = self.get();
                 if (!m) return;
                 try {
-                    if (m->MessageNotifyEvent) m->MessageNotifyEvent(body);
+                    if (m->MessageNotifyEvent) m->MessageNotifyEvent->Raise(body);
                 } catch (const std::exception& e) {
                     KitLog::Error(e.what(), "[OnMessageReceived]");
                 }

@@ -12,6 +12,8 @@
 #include "core/singleton.h"
 #include "platform/engine/coroutine.h"
 
+class StringEvent;
+
 namespace Quorbel {
 class GameInfo;
 }
@@ -23,9 +25,11 @@ public:
     static constexpr const char* PUSH_REGISTER_API = "player/push/registration";
     static constexpr const char* TAG = "[PUSH]";
 
-    // Raised with the body of each received message (set in the scene).
-    std::function<void(const std::string&)> MessageNotifyEvent;
+    // Raised with the body of each received message (scene field; the shared channel is
+    // assets/Data/MessageNotifyEvent.json).
+    StringEvent* MessageNotifyEvent = nullptr;
 
+    void Serialize(Engine::Fields& f) override;
     void Update() override;
 
     // Remembers where to register and for whom; only the first call counts.

@@ -11,6 +11,7 @@
 #include "ads/ad_mediation.h"
 #include "backend/kit_fixture.h"
 #include "backend/tracking_manager.h"
+#include "game/event_channels.h"
 #include "platform/sdk/ad_mediation_sdk.h"
 
 using Engine::Sdk::AdMediationSdk;
@@ -39,6 +40,9 @@ protected:
         ads->androidBannerAdUnit = std::move(banner);
         ads->androidInterstitialAdUnit = std::move(inter);
         ads->androidRVAdUnit = std::move(rv);
+        return StartAds(ads, pacing);
+    }
+    static AdMediation* StartAds(AdMediation* ads, AdsFrequencyDef pacing) {
         ads->clock = [] { return Engine::Time::unscaledTimeAsDouble(); };
         ads->SetAdsFrequency(std::make_shared<AdsFrequencyDef>(pacing));
         ads->Initialize();
@@ -196,9 +200,21 @@ TEST_F(AdMediationTest, RewardWithinThreeSecondsOfTheCloseIsASuccess) {
         cfg.loadDelay = 0.5f;
         cfg.showSeconds = 0;  // closable at once, no reward from the countdown
         sdk().SetDefaultUnitConfig(cfg);
-        auto* ads = MakeAds({}, {}, {"rv-1"}, Pacing(10, 300, 3));
+        // The ad layer and a listener meet on the shipped loading channel, both wired by scene data.
+        Load(R"({"objects": [
+            {"name": "AdMediation", "components": [{"type": "Quorbel.AdMediation",
+                "fields": {"androidRVAdUnit": ["rv-1"], "LoadingEvent": "LoadingEvent"}}]},
+            {"name": "Spinner", "components": [{"type": "BoolEventListener",
+                "fields": {"Event": "LoadingEvent"}}]}]})");
+        auto* ads = Engine::FindObjectOfType<AdMediation>();
+        auto* spinner = Engine::FindObjectOfType<BoolEventListener>();
+        ASSERT_NE(ads, nullptr);
+        ASSERT_NE(spinner, nullptr);
+        ASSERT_NE(ads->LoadingEvent, nullptr);
+        ASSERT_EQ(ads->LoadingEvent, spinner->Event);
+        StartAds(ads, Pacing(10, 300, 3));
         std::vector<bool> loading;
-        ads->LoadingEvent = [&](bool b) { loading.push_back(b); };
+        spinner->response.AddListener([&](const bool& b) { loading.push_back(b); });
         int loadedNews = 0;
         ads->RegisterRewardedLoadedCallback(this, [&] { ++loadedNews; });
         ads->RegisterRewardedLoadedCallback(this, [&] { loadedNews += 100; });  // same key: ignored

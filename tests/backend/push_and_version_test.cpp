@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "backend/kit_fixture.h"
 #include "backend/push_messaging_manager.h"
+#include "game/event_channels.h"
+#include "platform/engine/log.h"
 #include "platform/sdk/service_sdks.h"
 
 using Quorbel::SDK::NewVersionChecker;
@@ -63,9 +67,20 @@ TEST_F(PushAndVersionTest, RegistersOnceStartedWithTheFirstIdentifier) {
     sdk.token = "tok-123";
     DevBackendProcess backend;
     MakeGameInfo(backend.baseUrl());
-    auto* push = Engine::GameObject::Create("Push")->AddComponent<PushMessagingManager>();
+    // The manager and a listener meet on the shipped message channel, both wired by scene data.
+    Load(R"({"objects": [
+        {"name": "Push", "components": [{"type": "Quorbel.SDK.PushMessagingManager",
+            "fields": {"MessageNotifyEvent": "MessageNotifyEvent"}}]},
+        {"name": "Inbox", "components": [{"type": "StringEventListener",
+            "fields": {"Event": "MessageNotifyEvent"}}]}]})");
+    auto* push = Engine::FindObjectOfType<PushMessagingManager>();
+    auto* inbox = Engine::FindObjectOfType<StringEventListener>();
+    ASSERT_NE(push, nullptr);
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_NE(push->MessageNotifyEvent, nullptr);
+    ASSERT_EQ(push->MessageNotifyEvent, inbox->Event);
     std::vector<std::string> messages;
-    push->MessageNotifyEvent = [&](const std::string& body) { messages.push_back(body); };
+    inbox->response.AddListener([&](const std::string& body) { messages.push_back(body); });
     push->SetupInfo(gameInfo, "u-first");
     push->SetupInfo(gameInfo, "u-second");
     RunSeconds(2);
@@ -85,6 +100,18 @@ TEST_F(PushAndVersionTest, RegistersOnceStartedWithTheFirstIdentifier) {
     sdk.DeliverMessage("sender", "title", "hello");
     RunSeconds(0.2f);
     EXPECT_EQ(messages, (std::vector<std::string>{"hello"}));
+
+    // A listener that fails is logged under the message tag; the next message still arrives.
+    int failing = inbox->response.AddListener([](const std::string&) { throw std::runtime_error("bad body"); });
+    Engine::Log::Capture log;
+    sdk.DeliverMessage("sender", "title", "second");
+    RunSeconds(0.2f);
+    EXPECT_EQ(log.Count("[OnMessageReceived]", Engine::LogLevel::ERROR), 1);
+    EXPECT_TRUE(log.Contains("bad body"));
+    inbox->response.RemoveListener(failing);
+    sdk.DeliverMessage("sender", "title", "third");
+    RunSeconds(0.2f);
+    EXPECT_EQ(messages, (std::vector<std::string>{"hello", "second", "third"}));
 }
 
 TEST_F(PushAndVersionTest, UnavailableDependenciesNeverDeliverAToken) {

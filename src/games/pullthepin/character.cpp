@@ -9,6 +9,7 @@
 #include "platform/animation/animator.h"
 #include "platform/animation/easing.h"
 #include "platform/engine/engine.h"
+#include "platform/phone/haptic_feedback.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/physics2d.h"
 #include "platform/physics2d/rigidbody2d.h"
@@ -151,6 +152,7 @@ void Character::SetState(STATE s) {
             ShowEmoji(int(E::AWWW));
             ticker = 0;
             if (hitObstacle && hitObstacle->flushPoint) transform().SetPosition(hitObstacle->flushPoint->position());
+            Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactMedium);
             break;
         case STATE::PICK_UP:
             SetAnimTrigger("pick");

@@ -8,6 +8,7 @@
 #include "platform/animation/easing.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_trigger.h"
+#include "platform/phone/haptic_feedback.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/physics2d.h"
 #include "platform/physics2d/rigidbody2d.h"
@@ -124,6 +125,7 @@ void Pin::SetState(STATE s) {
             break;
         case STATE::RUNNING:
             ticker = 0;
+            Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
             if (auto* snd = SoundSystem::Instance()) snd->PlaySFX(ExSoundIDs::SFX_POP_BUBBLE);
             if (game) {
                 game->DismissTutorial();
@@ -190,6 +192,7 @@ void Pin::UpdateGame(float dt) {
 
 void Pin::OnPointerDown(Engine::BaseEventData* base) {
     if (state == STATE::LOCKED) {
+        Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::Error);
         if (auto* snd = SoundSystem::Instance()) snd->PlaySFX(ExSoundIDs::SFX_CLANK);
         if (!shakeHandle.IsRunning() && knot) {
             Engine::Ref<Pin> self(this);

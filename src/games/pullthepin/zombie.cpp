@@ -7,6 +7,7 @@
 #include "games/pullthepin/water2d/drop_item.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/phone/haptic_feedback.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/rigidbody2d.h"
 
@@ -132,12 +133,14 @@ void Zombie::PlayOuh() {
 void Zombie::TriggerPanic() {
     if (state == STATE::PANIC) return;
     Character::TriggerPanic();
+    Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactHeavy);
     PlayOuh();
     ticker = 0;
 }
 
 void Zombie::TriggerDead() {
     Character::TriggerDead();
+    Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactHeavy);
     PlayOuh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "games/pullthepin/game.h"
 #include "platform/engine/engine.h"
+#include "platform/phone/haptic_feedback.h"
 #include "platform/physics2d/collider2d.h"
 
 namespace PullThePinGame::Water2D {
@@ -43,6 +44,7 @@ void DropItem::SelfBurned() {
     if (isBurned) return;
     isBurned = true;
     if (game) game->GenerateSmokeFXAt(transform().position());
+    Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
     Delete();
     if (itemDeadEvent) itemDeadEvent();
 }
