@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace Engine {
 
@@ -17,6 +18,32 @@ bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// True for a header line that announces a body: a Content-Length other than 0, or a Transfer-Encoding.
+bool AnnouncesBody(std::string_view line) {
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string name(line.substr(0, colon));
+    std::string_view value = line.substr(colon + 1);
+    auto first = value.find_first_not_of(" \t\r\n");
+    value = first == std::string_view::npos ? std::string_view() : value.substr(first);
+    auto last = value.find_last_not_of(" \t\r\n");
+    value = value.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    if (SameName(name, "Transfer-Encoding")) return true;
+    if (!SameName(name, "Content-Length")) return false;
+    return value.find_first_not_of('0') != std::string_view::npos;
+}
+
+// The status code of a status line such as "HTTP/1.1 204 No Content" (0 when it holds none).
+int StatusOf(std::string_view line) {
+    int status = 0;
+    size_t space = line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    for (size_t i = space + 1; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
+        status = status * 10 + (line[i] - '0');
+    }
+    return status;
 }
 
 struct CurlGlobal {
@@ -34,10 +61,27 @@ struct WebRequest::Transfer {
     bool lengthReported = false;
     bool tooLarge = false;
     bool handlerRefused = false;
+    int status = 0;  // of the answer whose headers are arriving
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
         if (headerList) curl_slist_free_all(headerList);
+    }
+
+    // Watches each answer's status line and headers. A 204 or 304 answer ends at its headers whatever they
+    // announce; if a faulty server announces a body anyway, it may write those bytes after the headers,
+    // where the next request on the same connection would read them as the start of its own answer.
+    // Such a connection is closed after this request instead of being kept for the next one.
+    static size_t Header(char* ptr, size_t size, size_t nmemb, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * nmemb;
+        std::string_view line(ptr, n);
+        if (line.rfind("HTTP/", 0) == 0) {
+            t->status = StatusOf(line);
+        } else if ((t->status == 204 || t->status == 304) && AnnouncesBody(line)) {
+            curl_easy_setopt(t->easy, CURLOPT_FORBID_REUSE, 1L);
+        }
+        return n;
     }
 
     static size_t Write(char* ptr, size_t size, size_t nmemb, void* user) {
@@ -161,6 +205,8 @@ void WebRequest::Send() {
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::Header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
 
     if (method_ == "GET") {

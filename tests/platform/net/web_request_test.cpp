@@ -194,3 +194,25 @@ TEST(WebRequest, DestroyingOrAbortingARunningRequestIsSafe) {
     EXPECT_TRUE(r->isNetworkError());
     Engine::WebRequestPump::Instance().Poll();
 }
+
+// A 204 or 304 answer ends at its headers, so bytes a faulty server writes after them belong to no
+// answer; the connection they sit on must not carry the next request, which would read them first.
+TEST(WebRequest, BodyAfterAnAnswerWithoutContentDoesNotSpoilTheNextRequest) {
+    for (int status : {204, 304}) {
+        DevBackendProcess backend({"--fault", "tracking/impression=status:" + std::to_string(status)});
+        for (int round = 0; round < 3; ++round) {
+            auto empty = ApiPost(backend.baseUrl() + "tracking/impression", backend.token(), "{}");
+            empty->Send();
+            RunToEnd(*empty);
+            EXPECT_EQ(empty->result(), WebRequest::Result::SUCCESS) << status << ": " << empty->error();
+            EXPECT_EQ(empty->responseCode(), status);
+
+            auto next = ApiPost(backend.baseUrl() + "admin/dump", backend.token(), "{}");
+            next->Send();
+            RunToEnd(*next);
+            EXPECT_EQ(next->result(), WebRequest::Result::SUCCESS) << status << ": " << next->error();
+            EXPECT_EQ(next->responseCode(), 200);
+            EXPECT_NE(next->text().find("\"devices\""), std::string::npos) << next->text();
+        }
+    }
+}
