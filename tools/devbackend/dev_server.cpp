@@ -112,7 +112,8 @@ void DevServer::Routes() {
                         return;
                     case Fault::KIND::WITH_STATUS:
                         res.status = fault->value;
-                        res.set_content("{}", JSON_TYPE);
+                        // An answer without content (204, 304) must carry no body.
+                        if (fault->value != 204 && fault->value != 304) res.set_content("{}", JSON_TYPE);
                         return;
                     case Fault::KIND::MALFORMED:
                         res.status = 200;
