@@ -1,0 +1,55 @@
+#pragma once
+// Building blocks that several clip recipes are made of: struck and shaped noise, scattered crackles, gliding
+// bubbles and the cries of the characters. Each takes only what differs between its uses.
+//
+// Parts that draw from the noise generator do so in a fixed, documented order, so a recipe renders the same
+// sound on every compiler.
+
+#include "platform/audio/synth.h"
+
+namespace Recipes {
+
+// The filter of a noise burst: `cutoff` sweeping to `cutoffEnd` (0 keeps it) with resonance `q`.
+struct NoiseFilter {
+    Engine::Synth::FilterKind kind = Engine::Synth::FilterKind::NONE;
+    float cutoff = 1000.0f;
+    float cutoffEnd = 0.0f;
+    float q = 0.7071f;
+};
+
+// Struck noise: up in `attack`, then decaying away over its whole length.
+Engine::Synth::NoiseBurst Struck(float duration, float gain, float attack, const NoiseFilter& filter);
+
+// Noise shaped by its own envelope (rushes, whooshes, roars).
+Engine::Synth::NoiseBurst Shaped(float duration, float gain, const Engine::Synth::Envelope& env,
+                                 const NoiseFilter& filter);
+
+// A value drawn uniformly from [lo, hi), or, where lo == hi, that value without a draw.
+struct Spread {
+    float lo = 0.0f;
+    float hi = 0.0f;
+};
+
+// A series of short struck bursts at drawn times: crackles of fire, pops of lava, claps, ice cracking. Each
+// burst draws its length, gain, filter frequency and time, in that order.
+struct Crackles {
+    int count = 0;
+    Spread duration;
+    Spread gain;
+    float attack = 0.0005f;
+    Engine::Synth::FilterKind filter = Engine::Synth::FilterKind::BAND_PASS;
+    Spread cutoff;
+    float q = 0.7071f;
+    Spread at;
+};
+void AddCrackles(Engine::Synth::Buffer& b, Engine::Synth::Noise& noise, const Crackles& c);
+
+// A sine gliding from `from` to `to` Hz, held between a short attack and a release: bubbles, drops, glugs.
+void AddGlide(Engine::Synth::Buffer& b, float at, float from, float to, float length, float gain,
+              float attack, float release);
+
+// A character's cry: the pitch contour and vowel glide of a formant voice at gain 0.6.
+Engine::Synth::Voice Cry(float duration, float start, float peak, float end, float peakAt, char v0, char v1,
+                         float shift);
+
+}  // namespace Recipes
