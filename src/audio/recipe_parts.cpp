@@ -4,11 +4,11 @@ namespace Recipes {
 
 using namespace Engine::Synth;
 
-namespace {
 float Draw(Noise& noise, Spread s) {
     return s.lo == s.hi ? s.lo : noise.Range(s.lo, s.hi);
 }
 
+namespace {
 NoiseBurst Burst(float duration, float gain, const Envelope& env, const NoiseFilter& filter) {
     NoiseBurst n;
     n.duration = duration;

@@ -29,6 +29,7 @@ struct Spread {
     float lo = 0.0f;
     float hi = 0.0f;
 };
+float Draw(Engine::Synth::Noise& noise, Spread s);
 
 // A series of short struck bursts at drawn times: crackles of fire, pops of lava, claps, ice cracking. Each
 // burst draws its length, gain, filter frequency and time, in that order.
