@@ -24,10 +24,12 @@ Engine::Synth::NoiseBurst Struck(float duration, float gain, float attack, const
 Engine::Synth::NoiseBurst Shaped(float duration, float gain, const Engine::Synth::Envelope& env,
                                  const NoiseFilter& filter);
 
-// A value drawn uniformly from [lo, hi), or, where lo == hi, that value without a draw.
+// A value drawn uniformly from [lo, hi), or, where lo == hi (a single value), that value without a draw.
 struct Spread {
-    float lo = 0.0f;
-    float hi = 0.0f;
+    Spread(float value = 0.0f) : lo(value), hi(value) {}
+    Spread(float low, float high) : lo(low), hi(high) {}
+    float lo;
+    float hi;
 };
 float Draw(Engine::Synth::Noise& noise, Spread s);
 

@@ -85,7 +85,7 @@ Buffer LavaLoop() {
                 .at = {0.0f, len}});
     AddCrackles(b, noise,
                 {.count = 10,
-                 .duration = {0.03f, 0.03f},
+                 .duration = 0.03f,
                  .gain = {0.1f, 0.2f},
                  .attack = 0.001f,
                  .cutoff = {400.0f, 900.0f},
@@ -163,7 +163,7 @@ Buffer WaterLoop() {
                 .from = {400.0f, 1200.0f},
                 .gain = {0.04f, 0.12f},
                 .length = {0.03f, 0.07f},
-                .ratio = {1.9f, 1.9f},
+                .ratio = 1.9f,
                 .at = {0.0f, len + CROSSFADE}});
     return Finish(std::move(b), 0.6f);
 }

@@ -27,14 +27,13 @@ void AddThump(Buffer& b, float at, float from, float to, float length, float gai
 
 // A struck metal bar: inharmonic partials with high ones dying first.
 void AddMetal(Buffer& b, float at, float base, float length, float gain) {
-    Partials p;
-    p.base = base;
-    p.ratios = {1.0f, 2.76f, 5.40f, 8.93f, 13.34f};
-    p.gains = {1.0f, 0.7f, 0.45f, 0.3f, 0.2f};
-    p.decays = {3.5f / length, 5.0f / length, 7.0f / length, 10.0f / length, 14.0f / length};
-    p.duration = length;
-    p.gain = gain;
-    AddPartials(b, at, p);
+    AddPartials(b, at,
+                {.base = base,
+                 .ratios = {1.0f, 2.76f, 5.40f, 8.93f, 13.34f},
+                 .gains = {1.0f, 0.7f, 0.45f, 0.3f, 0.2f},
+                 .decays = {3.5f / length, 5.0f / length, 7.0f / length, 10.0f / length, 14.0f / length},
+                 .duration = length,
+                 .gain = gain});
 }
 
 // A coin-like chime: a sine with a quiet octave, decaying.
@@ -248,10 +247,10 @@ Buffer TurnToIce() {
     }
     AddCrackles(b, noise,
                 {.count = 30,
-                 .duration = {0.015f, 0.015f},
+                 .duration = 0.015f,
                  .gain = {0.1f, 0.35f},
                  .filter = HIGH_PASS,
-                 .cutoff = {2500.0f, 2500.0f},
+                 .cutoff = 2500.0f,
                  .at = {0.0f, 0.8f}});
     Normalize(b, 0.8f);
     return b;
@@ -300,7 +299,7 @@ Buffer FlameThrower() {
     AddNoise(b, 0.05f, Shaped(1.1f, 0.05f, Pad(0.05f, 0.4f), {HIGH_PASS, 4000.0f}), noise);
     AddCrackles(b, noise,
                 {.count = 25,
-                 .duration = {0.008f, 0.008f},
+                 .duration = 0.008f,
                  .gain = {0.2f, 0.5f},
                  .cutoff = {1500.0f, 5000.0f},
                  .q = 2.0f,

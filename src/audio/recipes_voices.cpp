@@ -45,7 +45,7 @@ Buffer Cheer() {
     }
     AddCrackles(b, noise,
                 {.count = 40,
-                 .duration = {0.03f, 0.03f},
+                 .duration = 0.03f,
                  .gain = {0.15f, 0.35f},
                  .cutoff = {900.0f, 1800.0f},
                  .q = 1.2f,
