@@ -30,6 +30,17 @@ NoiseBurst Shaped(float duration, float gain, const Envelope& env, const NoiseFi
     return Burst(duration, gain, env, filter);
 }
 
+Tone StruckTone(Wave wave, float from, float to, float duration, float gain, float attack) {
+    Tone t;
+    t.wave = wave;
+    t.freq = from;
+    t.freqEnd = to;
+    t.duration = duration;
+    t.gain = gain;
+    t.env = Pluck(attack, duration);
+    return t;
+}
+
 void AddCrackles(Buffer& b, Noise& noise, const Crackles& c) {
     for (int i = 0; i < c.count; ++i) {
         const float duration = Draw(noise, c.duration);

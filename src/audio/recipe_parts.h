@@ -24,6 +24,11 @@ Engine::Synth::NoiseBurst Struck(float duration, float gain, float attack, const
 Engine::Synth::NoiseBurst Shaped(float duration, float gain, const Engine::Synth::Envelope& env,
                                  const NoiseFilter& filter);
 
+// A struck tone: up in `attack`, then decaying away over its whole length while its pitch sweeps from
+// `from` to `to` Hz (0 keeps it).
+Engine::Synth::Tone StruckTone(Engine::Synth::Wave wave, float from, float to, float duration, float gain,
+                               float attack);
+
 // A value drawn uniformly from [lo, hi), or, where lo == hi (a single value), that value without a draw.
 struct Spread {
     Spread(float value = 0.0f) : lo(value), hi(value) {}

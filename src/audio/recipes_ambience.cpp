@@ -101,13 +101,7 @@ Buffer RollingRockLoop() {
     AddBed(b, noise, FilterKind::LOW_PASS, 140.0f, 0.8f, 1.0f);
     AddBed(b, noise, FilterKind::BAND_PASS, 900.0f, 1.5f, 0.15f);
     for (float at = 0.0f; at < len + CROSSFADE; at += 0.3f + noise.Range(0.0f, 0.08f)) {
-        Tone bump;
-        bump.freq = noise.Range(70.0f, 100.0f);
-        bump.freqEnd = 40.0f;
-        bump.duration = 0.16f;
-        bump.gain = 0.5f;
-        bump.env = Pluck(0.003f, 0.16f);
-        AddTone(b, at, bump);
+        AddTone(b, at, StruckTone(Wave::SINE, noise.Range(70.0f, 100.0f), 40.0f, 0.16f, 0.5f, 0.003f));
     }
     Swell(b, 3.0f, len, 0.3f);
     return Finish(std::move(b), 0.7f);

@@ -14,13 +14,7 @@ namespace {
 
 // A low body thump: a sine falling fast in pitch.
 void AddThump(Buffer& b, float at, float from, float to, float length, float gain) {
-    Tone t;
-    t.wave = Wave::SINE;
-    t.freq = from;
-    t.freqEnd = to;
-    t.duration = length;
-    t.gain = gain;
-    t.env = Pluck(0.002f, length);
+    Tone t = StruckTone(Wave::SINE, from, to, length, gain, 0.002f);
     t.decayRate = 6.0f / length;
     AddTone(b, at, t);
 }
@@ -211,25 +205,16 @@ Buffer ElectricExplosion() {
     AddNoise(b, 0.0f, boom, noise);
     AddThump(b, 0.0f, 90.0f, 30.0f, 0.6f, 0.9f);
     // Electric buzz and zaps.
-    Tone buzz;
-    buzz.wave = Wave::SQUARE;
-    buzz.freq = 110.0f;
-    buzz.freqEnd = 70.0f;
-    buzz.duration = 0.7f;
-    buzz.gain = 0.18f;
-    buzz.env = Pluck(0.002f, 0.7f);
+    Tone buzz = StruckTone(Wave::SQUARE, 110.0f, 70.0f, 0.7f, 0.18f, 0.002f);
     buzz.vibratoRate = 31.0f;
     buzz.vibratoDepth = 2.0f;
     AddTone(b, 0.02f, buzz);
     for (int i = 0; i < 16; ++i) {
-        Tone zap;
-        zap.wave = Wave::SAW;
-        zap.freq = noise.Range(1500.0f, 4000.0f);
-        zap.freqEnd = zap.freq * 0.4f;
-        zap.duration = noise.Range(0.01f, 0.04f);
-        zap.gain = noise.Range(0.05f, 0.15f);
-        zap.env = Pluck(0.0005f, zap.duration);
-        AddTone(b, noise.Range(0.0f, 0.9f), zap);
+        const float freq = noise.Range(1500.0f, 4000.0f);
+        const float duration = noise.Range(0.01f, 0.04f);
+        const float gain = noise.Range(0.05f, 0.15f);
+        AddTone(b, noise.Range(0.0f, 0.9f),
+                StruckTone(Wave::SAW, freq, freq * 0.4f, duration, gain, 0.0005f));
     }
     SoftClip(b, 2.0f);
     Normalize(b, 0.9f);
@@ -272,13 +257,7 @@ Buffer WaterPipeEnd() {
 
 Buffer SpringBounce() {
     Buffer b = Buffer::Seconds(0.7f);
-    Tone t;
-    t.wave = Wave::TRIANGLE;
-    t.freq = 180.0f;
-    t.freqEnd = 420.0f;
-    t.duration = 0.65f;
-    t.gain = 0.6f;
-    t.env = Pluck(0.002f, 0.65f);
+    Tone t = StruckTone(Wave::TRIANGLE, 180.0f, 420.0f, 0.65f, 0.6f, 0.002f);
     t.vibratoRate = 14.0f;
     t.vibratoDepth = 2.5f;
     AddTone(b, 0.0f, t);

@@ -73,30 +73,16 @@ private:
                 AddTone(b, 0.0f, t);
                 break;
             case Instrument::STAB:
-                t.wave = Wave::SQUARE;
+                t = StruckTone(Wave::SQUARE, NoteHz(static_cast<float>(midi)), 0.0f, 0.16f, 0.07f, 0.003f);
                 t.pulseWidth = 0.3f;
-                t.freq = NoteHz(static_cast<float>(midi));
-                t.duration = 0.16f;
-                t.gain = 0.07f;
-                t.env = Pluck(0.003f, 0.16f);
                 AddTone(b, 0.0f, t);
                 break;
             case Instrument::KICK:
-                t.freq = 150.0f;
-                t.freqEnd = 45.0f;
-                t.duration = 0.25f;
-                t.gain = 0.7f;
-                t.env = Pluck(0.001f, 0.25f);
-                AddTone(b, 0.0f, t);
+                AddTone(b, 0.0f, StruckTone(Wave::SINE, 150.0f, 45.0f, 0.25f, 0.7f, 0.001f));
                 break;
             case Instrument::SNARE:
                 AddNoise(b, 0.0f, Struck(0.16f, 0.35f, 0.001f, {BAND_PASS, 2000.0f, 0.0f, 0.8f}), noise);
-                t.freq = 190.0f;
-                t.freqEnd = 150.0f;
-                t.duration = 0.08f;
-                t.gain = 0.25f;
-                t.env = Pluck(0.001f, 0.08f);
-                AddTone(b, 0.0f, t);
+                AddTone(b, 0.0f, StruckTone(Wave::SINE, 190.0f, 150.0f, 0.08f, 0.25f, 0.001f));
                 break;
             case Instrument::HAT:
                 AddNoise(b, 0.0f, Struck(0.04f, 0.12f, 0.0005f, {HIGH_PASS, 7000.0f}), noise);
@@ -239,12 +225,8 @@ Buffer SonicBrand() {
     pad.freq = NoteHz(72);
     AddChord(b, 0.35f, pad, {NoteHz(72), NoteHz(76), NoteHz(79)});
     for (int i = 0; i < 20; ++i) {
-        Tone sparkle;
-        sparkle.freq = NoteHz(noise.Range(96.0f, 108.0f));
-        sparkle.duration = 0.12f;
-        sparkle.gain = 0.04f;
-        sparkle.env = Pluck(0.002f, 0.12f);
-        AddTone(b, noise.Range(0.3f, 1.2f), sparkle);
+        const float freq = NoteHz(noise.Range(96.0f, 108.0f));
+        AddTone(b, noise.Range(0.3f, 1.2f), StruckTone(Wave::SINE, freq, 0.0f, 0.12f, 0.04f, 0.002f));
     }
     FadeOut(b, 0.3f);
     Normalize(b, 0.85f);
