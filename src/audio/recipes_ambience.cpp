@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "audio/recipe_parts.h"
 #include "audio/recipes_internal.h"
 
 namespace Recipes {
@@ -26,14 +27,7 @@ Buffer Finish(Buffer b, float peak) {
 
 // Noise through a filter held for the whole buffer.
 void AddBed(Buffer& b, Noise& noise, FilterKind kind, float freq, float q, float gain) {
-    NoiseBurst bed;
-    bed.duration = b.length();
-    bed.gain = gain;
-    bed.env = Envelope{0.0f, 0.0f, 1.0f, 0.0f};
-    bed.filter = kind;
-    bed.cutoff = freq;
-    bed.q = q;
-    AddNoise(b, 0.0f, bed, noise);
+    AddNoise(b, 0.0f, Shaped(b.length(), gain, Pad(0.0f, 0.0f), {kind, freq, 0.0f, q}), noise);
 }
 
 // Slow swell: multiplies by 1 - depth/2 + depth/2 × sin, with a whole number of cycles over `period`.
@@ -44,14 +38,25 @@ void Swell(Buffer& b, float cycles, float period, float depth) {
     }
 }
 
-void AddBubble(Buffer& b, float at, float from, float to, float length, float gain) {
-    Tone t;
-    t.freq = from;
-    t.freqEnd = to;
-    t.duration = length;
-    t.gain = gain;
-    t.env = Envelope{0.004f, 0.0f, 1.0f, length * 0.5f};
-    AddTone(b, at, t);
+// Bubbles rising through a liquid at drawn times: each draws its pitch, gain, length, upward glide (as a
+// ratio of its pitch) and time, in that order.
+struct Bubbles {
+    int count = 0;
+    Spread from;
+    Spread gain;
+    Spread length;
+    Spread ratio;
+    Spread at;
+};
+void AddBubbles(Buffer& b, Noise& noise, const Bubbles& s) {
+    for (int i = 0; i < s.count; ++i) {
+        const float from = Draw(noise, s.from);
+        const float gain = Draw(noise, s.gain);
+        const float length = Draw(noise, s.length);
+        const float ratio = Draw(noise, s.ratio);
+        const float at = Draw(noise, s.at);
+        AddGlide(b, at, from, from * ratio, length, gain, 0.004f, length * 0.5f);
+    }
 }
 
 }  // namespace
@@ -71,21 +76,21 @@ Buffer LavaLoop() {
     Buffer b = LoopBuffer(len);
     Noise noise(4101);
     AddBed(b, noise, FilterKind::LOW_PASS, 180.0f, 0.9f, 1.0f);
-    for (int i = 0; i < 26; ++i) {
-        const float from = noise.Range(60.0f, 110.0f);
-        AddBubble(b, noise.Range(0.0f, len), from, from * noise.Range(1.8f, 2.8f), noise.Range(0.08f, 0.18f),
-                  noise.Range(0.15f, 0.35f));
-    }
-    for (int i = 0; i < 10; ++i) {
-        NoiseBurst pop;
-        pop.duration = 0.03f;
-        pop.gain = noise.Range(0.1f, 0.2f);
-        pop.env = Pluck(0.001f, 0.03f);
-        pop.filter = FilterKind::BAND_PASS;
-        pop.cutoff = noise.Range(400.0f, 900.0f);
-        pop.q = 3.0f;
-        AddNoise(b, noise.Range(0.0f, len), pop, noise);
-    }
+    AddBubbles(b, noise,
+               {.count = 26,
+                .from = {60.0f, 110.0f},
+                .gain = {0.15f, 0.35f},
+                .length = {0.08f, 0.18f},
+                .ratio = {1.8f, 2.8f},
+                .at = {0.0f, len}});
+    AddCrackles(b, noise,
+                {.count = 10,
+                 .duration = 0.03f,
+                 .gain = {0.1f, 0.2f},
+                 .attack = 0.001f,
+                 .cutoff = {400.0f, 900.0f},
+                 .q = 3.0f,
+                 .at = {0.0f, len}});
     return Finish(std::move(b), 0.75f);
 }
 
@@ -96,13 +101,7 @@ Buffer RollingRockLoop() {
     AddBed(b, noise, FilterKind::LOW_PASS, 140.0f, 0.8f, 1.0f);
     AddBed(b, noise, FilterKind::BAND_PASS, 900.0f, 1.5f, 0.15f);
     for (float at = 0.0f; at < len + CROSSFADE; at += 0.3f + noise.Range(0.0f, 0.08f)) {
-        Tone bump;
-        bump.freq = noise.Range(70.0f, 100.0f);
-        bump.freqEnd = 40.0f;
-        bump.duration = 0.16f;
-        bump.gain = 0.5f;
-        bump.env = Pluck(0.003f, 0.16f);
-        AddTone(b, at, bump);
+        AddTone(b, at, StruckTone(Wave::SINE, noise.Range(70.0f, 100.0f), 40.0f, 0.16f, 0.5f, 0.003f));
     }
     Swell(b, 3.0f, len, 0.3f);
     return Finish(std::move(b), 0.7f);
@@ -115,16 +114,13 @@ Buffer FireLoop() {
     AddBed(b, noise, FilterKind::LOW_PASS, 450.0f, 0.8f, 0.8f);
     AddBed(b, noise, FilterKind::HIGH_PASS, 5000.0f, 0.7f, 0.02f);
     Swell(b, 3.0f, len, 0.3f);
-    for (int i = 0; i < 70; ++i) {
-        NoiseBurst crackle;
-        crackle.duration = noise.Range(0.004f, 0.015f);
-        crackle.gain = noise.Range(0.15f, 0.5f);
-        crackle.env = Pluck(0.0005f, crackle.duration);
-        crackle.filter = FilterKind::BAND_PASS;
-        crackle.cutoff = noise.Range(1200.0f, 6000.0f);
-        crackle.q = 1.5f;
-        AddNoise(b, noise.Range(0.0f, len + CROSSFADE), crackle, noise);
-    }
+    AddCrackles(b, noise,
+                {.count = 70,
+                 .duration = {0.004f, 0.015f},
+                 .gain = {0.15f, 0.5f},
+                 .cutoff = {1200.0f, 6000.0f},
+                 .q = 1.5f,
+                 .at = {0.0f, len + CROSSFADE}});
     return Finish(std::move(b), 0.7f);
 }
 
@@ -156,11 +152,13 @@ Buffer WaterLoop() {
     Noise noise(4501);
     AddBed(b, noise, FilterKind::BAND_PASS, 1100.0f, 0.6f, 0.5f);
     AddBed(b, noise, FilterKind::LOW_PASS, 300.0f, 0.7f, 0.4f);
-    for (int i = 0; i < 90; ++i) {
-        const float from = noise.Range(400.0f, 1200.0f);
-        AddBubble(b, noise.Range(0.0f, len + CROSSFADE), from, from * 1.9f, noise.Range(0.03f, 0.07f),
-                  noise.Range(0.04f, 0.12f));
-    }
+    AddBubbles(b, noise,
+               {.count = 90,
+                .from = {400.0f, 1200.0f},
+                .gain = {0.04f, 0.12f},
+                .length = {0.03f, 0.07f},
+                .ratio = 1.9f,
+                .at = {0.0f, len + CROSSFADE}});
     return Finish(std::move(b), 0.6f);
 }
 

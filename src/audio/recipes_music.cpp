@@ -5,11 +5,13 @@
 #include <map>
 #include <tuple>
 
+#include "audio/recipe_parts.h"
 #include "audio/recipes_internal.h"
 
 namespace Recipes {
 
 using namespace Engine::Synth;
+using enum FilterKind;
 
 namespace {
 
@@ -71,49 +73,20 @@ private:
                 AddTone(b, 0.0f, t);
                 break;
             case Instrument::STAB:
-                t.wave = Wave::SQUARE;
+                t = StruckTone(Wave::SQUARE, NoteHz(static_cast<float>(midi)), 0.0f, 0.16f, 0.07f, 0.003f);
                 t.pulseWidth = 0.3f;
-                t.freq = NoteHz(static_cast<float>(midi));
-                t.duration = 0.16f;
-                t.gain = 0.07f;
-                t.env = Pluck(0.003f, 0.16f);
                 AddTone(b, 0.0f, t);
                 break;
             case Instrument::KICK:
-                t.freq = 150.0f;
-                t.freqEnd = 45.0f;
-                t.duration = 0.25f;
-                t.gain = 0.7f;
-                t.env = Pluck(0.001f, 0.25f);
-                AddTone(b, 0.0f, t);
+                AddTone(b, 0.0f, StruckTone(Wave::SINE, 150.0f, 45.0f, 0.25f, 0.7f, 0.001f));
                 break;
-            case Instrument::SNARE: {
-                NoiseBurst n;
-                n.duration = 0.16f;
-                n.gain = 0.35f;
-                n.env = Pluck(0.001f, 0.16f);
-                n.filter = FilterKind::BAND_PASS;
-                n.cutoff = 2000.0f;
-                n.q = 0.8f;
-                AddNoise(b, 0.0f, n, noise);
-                t.freq = 190.0f;
-                t.freqEnd = 150.0f;
-                t.duration = 0.08f;
-                t.gain = 0.25f;
-                t.env = Pluck(0.001f, 0.08f);
-                AddTone(b, 0.0f, t);
+            case Instrument::SNARE:
+                AddNoise(b, 0.0f, Struck(0.16f, 0.35f, 0.001f, {BAND_PASS, 2000.0f, 0.0f, 0.8f}), noise);
+                AddTone(b, 0.0f, StruckTone(Wave::SINE, 190.0f, 150.0f, 0.08f, 0.25f, 0.001f));
                 break;
-            }
-            case Instrument::HAT: {
-                NoiseBurst n;
-                n.duration = 0.04f;
-                n.gain = 0.12f;
-                n.env = Pluck(0.0005f, 0.04f);
-                n.filter = FilterKind::HIGH_PASS;
-                n.cutoff = 7000.0f;
-                AddNoise(b, 0.0f, n, noise);
+            case Instrument::HAT:
+                AddNoise(b, 0.0f, Struck(0.04f, 0.12f, 0.0005f, {HIGH_PASS, 7000.0f}), noise);
                 break;
-            }
         }
         // Every part stops at its own duration, leaving exact silence after it. That is cut, keeping room
         // for the filter to ring out, so that the cache holds sound rather than silence.
@@ -236,14 +209,13 @@ Buffer SonicBrand() {
     Noise noise(5001);
     const float notes[] = {84, 88, 91, 96};
     for (int i = 0; i < 4; ++i) {
-        Partials bell;
-        bell.base = NoteHz(notes[i]);
-        bell.ratios = {1.0f, 2.0f, 3.01f, 4.2f};
-        bell.gains = {1.0f, 0.4f, 0.2f, 0.1f};
-        bell.decays = {2.5f, 4.0f, 6.0f, 9.0f};
-        bell.duration = 1.7f - 0.1f * static_cast<float>(i);
-        bell.gain = 0.25f;
-        AddPartials(b, 0.1f * static_cast<float>(i), bell);
+        AddPartials(b, 0.1f * static_cast<float>(i),
+                    {.base = NoteHz(notes[i]),
+                     .ratios = {1.0f, 2.0f, 3.01f, 4.2f},
+                     .gains = {1.0f, 0.4f, 0.2f, 0.1f},
+                     .decays = {2.5f, 4.0f, 6.0f, 9.0f},
+                     .duration = 1.7f - 0.1f * static_cast<float>(i),
+                     .gain = 0.25f});
     }
     Tone pad;
     pad.wave = Wave::TRIANGLE;
@@ -253,12 +225,8 @@ Buffer SonicBrand() {
     pad.freq = NoteHz(72);
     AddChord(b, 0.35f, pad, {NoteHz(72), NoteHz(76), NoteHz(79)});
     for (int i = 0; i < 20; ++i) {
-        Tone sparkle;
-        sparkle.freq = NoteHz(noise.Range(96.0f, 108.0f));
-        sparkle.duration = 0.12f;
-        sparkle.gain = 0.04f;
-        sparkle.env = Pluck(0.002f, 0.12f);
-        AddTone(b, noise.Range(0.3f, 1.2f), sparkle);
+        const float freq = NoteHz(noise.Range(96.0f, 108.0f));
+        AddTone(b, noise.Range(0.3f, 1.2f), StruckTone(Wave::SINE, freq, 0.0f, 0.12f, 0.04f, 0.002f));
     }
     FadeOut(b, 0.3f);
     Normalize(b, 0.85f);
@@ -297,14 +265,13 @@ Buffer LevelCompleted() {
     AddBrass(b, 1.04f, 72, 1.1f, 0.12f);
     AddBrass(b, 1.04f, 76, 1.1f, 0.12f);
     LowPass(b, 3200.0f);
-    Partials chime;
-    chime.base = NoteHz(96);
-    chime.ratios = {1.0f, 2.0f, 3.0f};
-    chime.gains = {1.0f, 0.3f, 0.1f};
-    chime.decays = {2.0f, 4.0f, 6.0f};
-    chime.duration = 1.2f;
-    chime.gain = 0.12f;
-    AddPartials(b, 1.04f, chime);
+    AddPartials(b, 1.04f,
+                {.base = NoteHz(96),
+                 .ratios = {1.0f, 2.0f, 3.0f},
+                 .gains = {1.0f, 0.3f, 0.1f},
+                 .decays = {2.0f, 4.0f, 6.0f},
+                 .duration = 1.2f,
+                 .gain = 0.12f});
     FadeOut(b, 0.15f);
     Normalize(b, 0.85f);
     return b;
@@ -317,15 +284,9 @@ Buffer LevelFailed() {
     const float pitches[] = {NoteHz(62), NoteHz(61), NoteHz(60), NoteHz(59)};
     for (int i = 0; i < 4; ++i) {
         const bool last = i == 3;
-        Voice wah;
-        wah.duration = last ? 1.4f : 0.45f;
-        wah.pitchStart = wah.pitchPeak = wah.pitchEnd = pitches[i];
-        if (last) wah.pitchEnd = pitches[i] * 0.97f;
-        wah.vowelStart = 'u';
-        wah.vowelEnd = 'a';
-        wah.formantShift = 0.9f;
+        const float p = pitches[i];
+        Voice wah = Cry(last ? 1.4f : 0.45f, p, p, last ? p * 0.97f : p, 0.3f, 'u', 'a', 0.9f);
         wah.breath = 0.05f;
-        wah.gain = 0.6f;
         wah.vibratoRate = last ? 6.0f : 0.0f;
         wah.vibratoDepth = last ? 0.5f : 0.0f;
         wah.env = Envelope{0.04f, 0.05f, 0.85f, last ? 0.5f : 0.08f};

@@ -1,6 +1,7 @@
 // Short cries of the characters, made of formant-filtered tones: the rescued girl, the hero, the thief,
 // and a cheering crowd.
 
+#include "audio/recipe_parts.h"
 #include "audio/recipes_internal.h"
 
 namespace Recipes {
@@ -12,27 +13,18 @@ namespace {
 constexpr float GIRL = 1.22f;  // formant shift of a woman's voice
 constexpr float MAN = 1.0f;
 
-Voice Cry(float duration, float start, float peak, float end, float peakAt, char v0, char v1, float shift) {
-    Voice v;
-    v.duration = duration;
-    v.pitchStart = start;
-    v.pitchPeak = peak;
-    v.pitchEnd = end;
-    v.peakAt = peakAt;
-    v.vowelStart = v0;
-    v.vowelEnd = v1;
-    v.formantShift = shift;
-    v.gain = 0.6f;
-    return v;
+// Every cry ends the same way: the rumble below the voice cut, then brought to the common peak.
+Buffer Finish(Buffer b) {
+    HighPass(b, 90.0f);
+    Normalize(b, 0.85f);
+    return b;
 }
 
 Buffer Render(float seconds, uint32_t seed, std::initializer_list<std::pair<float, Voice>> parts) {
     Buffer b = Buffer::Seconds(seconds);
     Noise noise(seed);
     for (const auto& [at, v] : parts) AddVoice(b, at, v, noise);
-    HighPass(b, 90.0f);
-    Normalize(b, 0.85f);
-    return b;
+    return Finish(std::move(b));
 }
 
 }  // namespace
@@ -51,20 +43,15 @@ Buffer Cheer() {
         v.vibratoDepth = 0.3f;
         AddVoice(b, noise.Range(0.0f, 0.5f), v, noise);
     }
-    for (int i = 0; i < 40; ++i) {
-        NoiseBurst clap;
-        clap.duration = 0.03f;
-        clap.gain = noise.Range(0.15f, 0.35f);
-        clap.env = Pluck(0.0005f, 0.03f);
-        clap.filter = FilterKind::BAND_PASS;
-        clap.cutoff = noise.Range(900.0f, 1800.0f);
-        clap.q = 1.2f;
-        AddNoise(b, noise.Range(0.1f, 2.3f), clap, noise);
-    }
+    AddCrackles(b, noise,
+                {.count = 40,
+                 .duration = 0.03f,
+                 .gain = {0.15f, 0.35f},
+                 .cutoff = {900.0f, 1800.0f},
+                 .q = 1.2f,
+                 .at = {0.1f, 2.3f}});
     FadeOut(b, 0.5f);
-    HighPass(b, 90.0f);
-    Normalize(b, 0.85f);
-    return b;
+    return Finish(std::move(b));
 }
 
 Buffer Ouh() {
@@ -172,9 +159,7 @@ Buffer ThiefLaugh(int variant) {
         h.env = Envelope{0.01f, 0.03f, 0.8f, 0.05f};
         AddVoice(b, 0.2f * static_cast<float>(i), h, noise);
     }
-    HighPass(b, 90.0f);
-    Normalize(b, 0.85f);
-    return b;
+    return Finish(std::move(b));
 }
 
 }  // namespace Recipes
