@@ -100,8 +100,8 @@ void Lifecycle::SendDestroyCallbacks(Component& c) {
     if (c.destroyed_) return;
     Deactivate(c, true);
     c.destroyed_ = true;
-    if (c.awoken_ && c.gameObject_ && (c.gameObject_->activeInHierarchy() || c.started_ || c.awoken_))
-        GuardedCallback(c, "OnDestroy", [&] { c.OnDestroy(); });
+    // Only components that ever woke up hear of their end.
+    if (c.awoken_ && c.gameObject_) GuardedCallback(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
 
 void Lifecycle::SendDestroyCallbacks(GameObject& root) {

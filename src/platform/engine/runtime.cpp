@@ -173,7 +173,7 @@ void Runtime::FlushDestroyed() {
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) Lifecycle::Free(*go);
             else if (auto* c = dynamic_cast<Component*>(o)) Lifecycle::Free(*c);
-            else if (auto* a = dynamic_cast<DataAsset*>(o)) (void)a;  // data assets live for the whole run
+            // Data assets live for the whole run: destroying one does nothing.
         }
     }
     Log::Warning("Destroy callbacks keep destroying objects; the rest waits for the next frame");
