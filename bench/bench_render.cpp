@@ -68,7 +68,7 @@ void BM_BusyFrameRasterOnly(benchmark::State& state) {
         p.Clear({0.55f, 0.8f, 0.95f, 1});
         p.FillShape({ShapeKind::RECT, W, 300}, Affine::Translate(W / 2.0f, H - 150.0f), {0.45f, 0.3f, 0.2f, 1});
         for (int i = 0; i < 12; ++i) {
-            ShapeSpec wall{ShapeKind::ROUNDED_RECT, 220, 36};
+            ShapeDesc wall{ShapeKind::ROUNDED_RECT, 220, 36};
             wall.cornerRadius = 10;
             p.FillShape(wall, Affine::Translate(120.0f + (i % 2) * 300, 150.0f + i * 60) * Affine::Rotate(0.1f * i),
                         {0.5f, 0.5f, 0.55f, 1});
@@ -85,7 +85,7 @@ void BM_BusyFrameRasterOnly(benchmark::State& state) {
             p.FillShape({ShapeKind::CIRCLE, 46, 46}, Affine::Translate(x, 560), {1.0f, 0.85f, 0.7f, 1});
             p.FillShape({ShapeKind::CIRCLE, 8, 8}, Affine::Translate(x - 8, 556), {0, 0, 0, 1});
             p.FillShape({ShapeKind::CIRCLE, 8, 8}, Affine::Translate(x + 8, 556), {0, 0, 0, 1});
-            ShapeSpec star{ShapeKind::STAR, 30, 30};
+            ShapeDesc star{ShapeKind::STAR, 30, 30};
             p.FillShape(star, Affine::Translate(x, 500), {1, 0.9f, 0.1f, 1});
             p.FillShape({ShapeKind::HEART, 24, 24}, Affine::Translate(x, 470) * Affine::Scale(1, -1), {1, 0.2f, 0.3f, 1});
         }

@@ -182,13 +182,13 @@ void Painter::FillPath(const Path& pixelPath, ColorF color) {
     BlendCoverageRows(Premultiply(color));
 }
 
-void Painter::FillShape(const ShapeSpec& shape, const Affine& toPixels, ColorF color) {
+void Painter::FillShape(const ShapeDesc& shape, const Affine& toPixels, ColorF color) {
     Path p = BuildShape(shape, toPixels.MaxScale());
     p.Transform(toPixels);
     FillPath(p, color);
 }
 
-void Painter::StrokeShape(const ShapeSpec& shape, const Affine& toPixels, float strokePixels, ColorF color) {
+void Painter::StrokeShape(const ShapeDesc& shape, const Affine& toPixels, float strokePixels, ColorF color) {
     Path p = BuildShape(shape, toPixels.MaxScale());
     p.Transform(toPixels);
     Path stroke;

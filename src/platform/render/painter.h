@@ -56,9 +56,9 @@ public:
     // Fills contours already in target pixels.
     void FillPath(const Path& pixelPath, ColorF color);
     // Fills a procedural shape laid out in its own units, mapped to pixels by `toPixels`.
-    void FillShape(const ShapeSpec& shape, const Affine& toPixels, ColorF color);
+    void FillShape(const ShapeDesc& shape, const Affine& toPixels, ColorF color);
     // Outlines the shape's contour with a line `strokePixels` wide, centred on the contour.
-    void StrokeShape(const ShapeSpec& shape, const Affine& toPixels, float strokePixels, ColorF color);
+    void StrokeShape(const ShapeDesc& shape, const Affine& toPixels, float strokePixels, ColorF color);
     // A line through target-pixel points in one colour, round joins.
     void StrokePolyline(std::span<const PointF> points, float widthPixels, bool closed, LineCap cap, ColorF color);
     // A line whose width and colour vary along it (one value per point), drawn as a strip with a soft

@@ -204,9 +204,9 @@ void ParticleSystem::Render(const RenderContext& ctx) {
             float norm = 1.0f / std::max(1e-4f, std::max(s.x, s.y));
             DrawSprite(ctx.painter(), *sprite, m * Gfx::Affine::Scale(norm, norm), c);
         } else {
-            Gfx::ShapeSpec spec;
-            spec.kind = particleShape;
-            ctx.painter().FillShape(spec, m, {c.r, c.g, c.b, c.a});
+            Gfx::ShapeDesc desc;
+            desc.kind = particleShape;
+            ctx.painter().FillShape(desc, m, {c.r, c.g, c.b, c.a});
         }
     }
 }

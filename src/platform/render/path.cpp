@@ -70,7 +70,7 @@ int ArcSegments(float radiusPx, float angle) {
     return std::clamp(static_cast<int>(std::ceil(std::fabs(angle) / step)), 2, 256);
 }
 
-Path BuildShape(const ShapeSpec& s, float ppu) {
+Path BuildShape(const ShapeDesc& s, float ppu) {
     Path path;
     float hw = std::max(0.0f, s.width) * 0.5f, hh = std::max(0.0f, s.height) * 0.5f;
     if (hw <= 0 || hh <= 0) return path;

@@ -49,7 +49,7 @@ float SignedArea(std::span<const PointF> contour);
 // circle in a wide box is an ellipse. Curves are flattened finely enough for `pixelsPerUnit`.
 enum class ShapeKind { RECT, CIRCLE, ROUNDED_RECT, CAPSULE, POLYGON, STAR, HEART, ARROW, TRIANGLE, DIAMOND, RING };
 
-struct ShapeSpec {
+struct ShapeDesc {
     ShapeKind kind = ShapeKind::RECT;
     float width = 1, height = 1;
     float cornerRadius = 0.15f;  // ROUNDED_RECT, in the shape's units
@@ -59,7 +59,7 @@ struct ShapeSpec {
     float rotation = 0;          // POLYGON and STAR start angle in radians
 };
 
-Path BuildShape(const ShapeSpec& spec, float pixelsPerUnit);
+Path BuildShape(const ShapeDesc& desc, float pixelsPerUnit);
 
 enum class LineCap { BUTT, ROUND, SQUARE };
 

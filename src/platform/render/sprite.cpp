@@ -28,8 +28,8 @@ void SpriteShape::Serialize(Fields& f) {
     f("headRatio", headRatio);
 }
 
-Gfx::ShapeSpec SpriteShape::Spec() const {
-    Gfx::ShapeSpec s;
+Gfx::ShapeDesc SpriteShape::Desc() const {
+    Gfx::ShapeDesc s;
     s.kind = kind;
     s.width = size.x;
     s.height = size.y;

@@ -29,7 +29,7 @@ struct SpriteShape {
     float headRatio = 0.4f;
 
     void Serialize(Fields& f);
-    Gfx::ShapeSpec Spec() const;
+    Gfx::ShapeDesc Desc() const;
 };
 
 class Sprite : public DataAsset {

@@ -17,9 +17,9 @@ void DrawSpriteShape(Gfx::Painter& painter, const SpriteShape& s, const Gfx::Aff
     Gfx::Affine m = toPixels * Gfx::Affine::Translate(s.offset.x, s.offset.y) *
                     Gfx::Affine::Rotate(s.rotation * Mathf::DEG2RAD);
     if (s.outline > 0) {
-        painter.StrokeShape(s.Spec(), m, s.outline * m.MaxScale(), ToColorF(c));
+        painter.StrokeShape(s.Desc(), m, s.outline * m.MaxScale(), ToColorF(c));
     } else {
-        painter.FillShape(s.Spec(), m, ToColorF(c));
+        painter.FillShape(s.Desc(), m, ToColorF(c));
     }
 }
 

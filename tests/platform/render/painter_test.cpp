@@ -23,22 +23,22 @@ double CoveredArea(const Image& img) {
 
 struct AreaCase {
     const char* name;
-    ShapeSpec shape;
+    ShapeDesc shape;
     double expectedArea;  // in shape units squared; drawn at 1 unit = 1 pixel
 };
 
 TEST(PainterShapes, FilledShapesCoverTheirExactArea) {
     const float r = 30;
-    ShapeSpec star{ShapeKind::STAR, 2 * r, 2 * r};
+    ShapeDesc star{ShapeKind::STAR, 2 * r, 2 * r};
     star.sides = 5;
     star.innerRatio = 0.5f;
-    ShapeSpec rounded{ShapeKind::ROUNDED_RECT, 80, 40};
+    ShapeDesc rounded{ShapeKind::ROUNDED_RECT, 80, 40};
     rounded.cornerRadius = 10;
-    ShapeSpec hexagon{ShapeKind::POLYGON, 2 * r, 2 * r};
+    ShapeDesc hexagon{ShapeKind::POLYGON, 2 * r, 2 * r};
     hexagon.sides = 6;
-    ShapeSpec ring{ShapeKind::RING, 2 * r, 2 * r};
+    ShapeDesc ring{ShapeKind::RING, 2 * r, 2 * r};
     ring.innerRatio = 0.5f;
-    ShapeSpec arrow{ShapeKind::ARROW, 80, 40};
+    ShapeDesc arrow{ShapeKind::ARROW, 80, 40};
     arrow.innerRatio = 0.5f;
     arrow.headRatio = 0.25f;
     const AreaCase cases[] = {
@@ -71,7 +71,7 @@ TEST(PainterShapes, FilledShapesCoverTheirExactArea) {
 TEST(PainterShapes, RingHoleAndOutlineLeaveTheMiddleEmpty) {
     Image img(100, 100);
     Painter p(img);
-    ShapeSpec ring{ShapeKind::RING, 60, 60};
+    ShapeDesc ring{ShapeKind::RING, 60, 60};
     ring.innerRatio = 0.5f;
     p.FillShape(ring, Affine::Translate(50, 50), WHITE);
     EXPECT_EQ(img.At(50, 50), 0u);
