@@ -38,6 +38,11 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 Runtime::~Runtime() {
     for (auto& [id, f] : saveHandlers_) f();
     DestroyAll();
+    while (!services_.empty()) {
+        ServiceEntry e = services_.back();
+        services_.pop_back();
+        e.destroy(e.object);
+    }
     scheduler_.reset();
     Assets::UnloadAll();
     Resources::ClearCache();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -70,6 +72,22 @@ public:
     // Destroys everything now: used at shutdown.
     void DestroyAll();
 
+    // Per-run services of the platform modules (a physics world, the input router, ...): one T per Runtime, made
+    // on first use and destroyed with the Runtime, after its scenes, newest first.
+    template <class T>
+    T& Service() {
+        if (T* t = FindService<T>()) return *t;
+        T* t = new T();
+        services_.push_back({std::type_index(typeid(T)), t, [](void* p) { delete static_cast<T*>(p); }});
+        return *t;
+    }
+    template <class T>
+    T* FindService() const {
+        for (const auto& s : services_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object);
+        return nullptr;
+    }
+
     CoroutineScheduler& scheduler() { return *scheduler_; }
     SceneManager& scenes() { return *scenes_; }
 
@@ -106,6 +124,12 @@ private:
     };
     std::vector<HookEntry> hooks_;
     std::vector<std::pair<int, std::function<void()>>> saveHandlers_;
+    struct ServiceEntry {
+        std::type_index type;
+        void* object;
+        void (*destroy)(void*);
+    };
+    std::vector<ServiceEntry> services_;
     int nextHookId_ = 1;
     double fixedAccumulator_ = 0;
     bool paused_ = false, focused_ = true, quitRequested_ = false;

@@ -165,3 +165,22 @@ TEST_F(LifecycleTest, TransformsComposeParentAndChild) {
     EXPECT_NEAR(child->transform().localScale().x, 2.0f, 1e-5);
     EXPECT_EQ(child->transform().parent(), nullptr);
 }
+
+namespace {
+struct CountedService {
+    static inline int alive = 0;
+    int value = 0;
+    CountedService() { ++alive; }
+    ~CountedService() { --alive; }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ServicesLiveOncePerRuntime) {
+    EXPECT_EQ(runtime->FindService<CountedService>(), nullptr);
+    runtime->Service<CountedService>().value = 7;
+    EXPECT_EQ(runtime->Service<CountedService>().value, 7);
+    EXPECT_EQ(CountedService::alive, 1);
+    RestartRuntime();
+    EXPECT_EQ(CountedService::alive, 0);
+    EXPECT_EQ(runtime->Service<CountedService>().value, 0);
+}
