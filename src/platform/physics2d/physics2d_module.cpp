@@ -383,8 +383,15 @@ void Physics2DModule::Pull() {
         Vec3 cur = t.position();
         if (p.x != cur.x || p.y != cur.y) t.SetPosition({p.x, p.y, cur.z});
         if (std::fabs(AngleDiff(a, rb->syncedAngle_)) > 1e-6f) {
-            Vec3 e = t.eulerAngles();
-            t.SetRotation(Quat::Euler(e.x, e.y, a * Mathf::RAD2DEG));
+            // A turn about z alone (the usual 2D case) keeps its zero x and y turns without the round trip
+            // through Euler angles.
+            Quat r = t.rotation();
+            if (r.x == 0.0f && r.y == 0.0f) {
+                t.SetRotation(Quat::AngleAxis(a * Mathf::RAD2DEG, {0, 0, 1}));
+            } else {
+                Vec3 e = r.EulerAngles();
+                t.SetRotation(Quat::Euler(e.x, e.y, a * Mathf::RAD2DEG));
+            }
             rb->syncedAngle_ = a;
         }
         rb->syncedVersion_ = t.version();
