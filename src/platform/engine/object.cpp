@@ -5,18 +5,15 @@
 namespace Engine {
 
 namespace {
-struct Slot {
-    uint32_t generation = 1;
-    Object* object = nullptr;
-};
 struct Registry {
-    std::vector<Slot> slots{Slot{}};  // index 0 is never used
+    std::vector<ObjectSlot> slots{ObjectSlot{}};  // index 0 is never used
     std::vector<uint32_t> freeList;
     size_t live = 0;
 };
+// Never freed: objects owned by statics may still be destroyed, and handles checked, during exit.
 Registry& Reg() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry();
+    return *r;
 }
 }  // namespace
 
@@ -28,7 +25,9 @@ Object::Object() {
         r.freeList.pop_back();
     } else {
         index = static_cast<uint32_t>(r.slots.size());
-        r.slots.push_back(Slot{});
+        r.slots.push_back(ObjectSlot{});
+        slots_ = r.slots.data();
+        slotCount_ = static_cast<uint32_t>(r.slots.size());
     }
     r.slots[index].object = this;
     id_ = {index, r.slots[index].generation};
@@ -37,20 +36,12 @@ Object::Object() {
 
 Object::~Object() {
     Registry& r = Reg();
-    Slot& s = r.slots[id_.index];
+    ObjectSlot& s = r.slots[id_.index];
     s.object = nullptr;
     if (++s.generation == 0) s.generation = 1;
     r.freeList.push_back(id_.index);
     --r.live;
 }
-
-bool Object::IsAlive(ObjectId id) {
-    const Registry& r = Reg();
-    return id.generation != 0 && id.index < r.slots.size() && r.slots[id.index].generation == id.generation &&
-           r.slots[id.index].object != nullptr;
-}
-
-Object* Object::Resolve(ObjectId id) { return IsAlive(id) ? Reg().slots[id.index].object : nullptr; }
 
 size_t Object::LiveCount() { return Reg().live; }
 

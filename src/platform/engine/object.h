@@ -14,6 +14,14 @@ struct ObjectId {
     bool operator==(const ObjectId&) const = default;
 };
 
+class Object;
+
+// One entry of the table that handles are checked against; its generation moves on when its object goes.
+struct ObjectSlot {
+    uint32_t generation = 1;
+    Object* object = nullptr;
+};
+
 class Object {
 public:
     Object();
@@ -28,8 +36,12 @@ public:
     // True once Destroy() was called on it (it still exists until the end of the frame).
     bool IsPendingDestroy() const { return pendingDestroy_; }
 
-    static bool IsAlive(ObjectId id);
-    static Object* Resolve(ObjectId id);
+    static bool IsAlive(ObjectId id) { return Resolve(id) != nullptr; }
+    static Object* Resolve(ObjectId id) {
+        if (id.generation == 0 || id.index >= slotCount_) return nullptr;
+        const ObjectSlot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
     // How many objects exist right now (for tests and the debug view).
     static size_t LiveCount();
 
@@ -41,6 +53,10 @@ private:
     friend void Destroy(Object*, float);
     ObjectId id_;
     bool pendingDestroy_ = false;
+
+    // The slot table, owned by object.cpp and read here inline: every handle access checks it.
+    static inline const ObjectSlot* slots_ = nullptr;
+    static inline uint32_t slotCount_ = 0;
 };
 
 // Untyped handle core; Ref<T> adds the type.

@@ -10,6 +10,7 @@ Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
     dirty_ = true;
+    inverseDirty_ = true;
     ++version_;
     for (auto& c : children_) c->transform().MarkDirty();
 }
@@ -21,6 +22,14 @@ const Mat4& Transform::localToWorldMatrix() const {
         dirty_ = false;
     }
     return world_;
+}
+
+const Mat4& Transform::worldToLocalMatrix() const {
+    if (inverseDirty_ || dirty_) {
+        worldInverse_ = localToWorldMatrix().InverseAffine();
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
 }
 
 Vec3 Transform::position() const {

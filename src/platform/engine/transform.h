@@ -37,7 +37,7 @@ public:
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
 
     const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return localToWorldMatrix().InverseAffine(); }
+    const Mat4& worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const { return localToWorldMatrix().MultiplyPoint(p); }
     Vec3 InverseTransformPoint(const Vec3& p) const { return worldToLocalMatrix().MultiplyPoint(p); }
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -78,6 +78,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
     mutable Mat4 world_;
     mutable bool dirty_ = true;
+    mutable Mat4 worldInverse_;  // of world_, made when first asked for after a move
+    mutable bool inverseDirty_ = true;
     uint32_t version_ = 0;
 };
 

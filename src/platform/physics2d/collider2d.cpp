@@ -68,6 +68,12 @@ void Collider2D::SetBounciness(float b) {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
+    // The body the collider was built on, when it sits on the collider's own object, is the nearest one:
+    // a body that is disabled or goes away clears it, and one added later to this object comes after it.
+    // Asked for at every contact, so the search up the hierarchy is kept for the other cases.
+    if (Rigidbody2D* built = attached_.get();
+        built && &built->gameObject() == &gameObject() && built->isActiveAndEnabled())
+        return built;
     Rigidbody2D* rb = GetComponentInParent<Rigidbody2D>();
     return rb && rb->isActiveAndEnabled() ? rb : nullptr;
 }

@@ -3,8 +3,11 @@
 // child of its body, of the body's object. Shared by the 2D and 3D physics. Callbacks may destroy, disable or
 // add anything: targets are taken up front and re-checked before each call, and a callback that throws is
 // logged without stopping the others.
+#include <array>
+#include <cstddef>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -13,20 +16,41 @@
 
 namespace Engine {
 
-template <class ColliderT, class F>
-void DeliverContact(ColliderT& receiver, ColliderT& other, const char* what, F&& f) {
-    Ref<ColliderT> self(&receiver), them(&other);
-    std::vector<GameObject*> objects{&receiver.gameObject()};
-    if (auto* rb = receiver.attachedRigidbody(); rb && &rb->gameObject() != &receiver.gameObject())
-        objects.push_back(&rb->gameObject());
-    std::vector<Ref<Component>> targets;
-    for (GameObject* go : objects) {
-        if (go->IsPendingDestroy()) continue;
-        for (auto& c : go->components()) targets.emplace_back(c.get());
+// The receivers of one contact, taken before any of them runs. Runs every step for every touching pair, so
+// the usual handful stays off the heap.
+class ContactTargets {
+public:
+    void Add(Component* c) {
+        if (count_ < inline_.size())
+            inline_[count_] = Ref<Component>(c);
+        else
+            spill_.emplace_back(c);
+        ++count_;
     }
-    for (auto& target : targets) {
+    size_t size() const { return count_; }
+    const Ref<Component>& operator[](size_t i) const {
+        return i < inline_.size() ? inline_[i] : spill_[i - inline_.size()];
+    }
+
+private:
+    std::array<Ref<Component>, 12> inline_;
+    std::vector<Ref<Component>> spill_;
+    size_t count_ = 0;
+};
+
+// `receiverBody` is the receiver's attached body (nullptr for a static collider), looked up by the caller.
+template <class ColliderT, class BodyT, class F>
+void DeliverContact(ColliderT& receiver, const BodyT* receiverBody, ColliderT& other, const char* what, F&& f) {
+    Ref<ColliderT> self(&receiver), them(&other);
+    ContactTargets targets;
+    GameObject& own = receiver.gameObject();
+    if (!own.IsPendingDestroy())
+        for (auto& c : own.components()) targets.Add(c.get());
+    if (receiverBody && &receiverBody->gameObject() != &own && !receiverBody->gameObject().IsPendingDestroy())
+        for (auto& c : receiverBody->gameObject().components()) targets.Add(c.get());
+    for (size_t i = 0; i < targets.size(); ++i) {
         if (!self || !them) return;
-        Component* c = target.get();
+        Component* c = targets[i].get();
         if (!c || !c->isActiveAndEnabled() || c->IsPendingDestroy() || c->gameObject().IsPendingDestroy())
             continue;
         try {
@@ -39,6 +63,11 @@ void DeliverContact(ColliderT& receiver, ColliderT& other, const char* what, F&&
                        " failed");
         }
     }
+}
+
+template <class ColliderT, class F>
+void DeliverContact(ColliderT& receiver, ColliderT& other, const char* what, F&& f) {
+    DeliverContact(receiver, receiver.attachedRigidbody(), other, what, std::forward<F>(f));
 }
 
 }  // namespace Engine

@@ -57,19 +57,19 @@ Physics2DModule*& Current() {
     return module;
 }
 
-Collision2D MakeCollision(Collider2D& receiver, Collider2D& other, const Phys2D::ContactEvent& e,
-                          bool receiverIsA) {
-    Collision2D c;
+// Fills `c` (reused from contact to contact, so that its point list keeps its room) for the receiver.
+void FillCollision(Collision2D& c, Collider2D& receiver, Rigidbody2D* receiverBody, Collider2D& other,
+                   Rigidbody2D* otherBody, const Phys2D::ContactEvent& e, bool receiverIsA) {
     c.collider = &other;
     c.otherCollider = &receiver;
-    c.rigidbody = other.attachedRigidbody();
-    c.otherRigidbody = receiver.attachedRigidbody();
+    c.rigidbody = otherBody;
+    c.otherRigidbody = receiverBody;
     Vec2 rel{e.relativeVelocity.x, e.relativeVelocity.y};
     c.relativeVelocity = receiverIsA ? rel : -rel;
     Vec2 n{e.normal.x, e.normal.y};
+    c.contacts.clear();
     for (int i = 0; i < e.pointCount; ++i)
         c.contacts.push_back({{e.points[i].x, e.points[i].y}, receiverIsA ? -n : n, &other, &receiver});
-    return c;
 }
 
 }  // namespace
@@ -270,6 +270,16 @@ void Physics2DModule::SyncCollider(Collider2D& c) {
     }
     Transform& t = c.transform();
     if (t.version() != c.builtVersion_) {
+        // The usual case of a moving body: the last step moved its object and nothing else touched the
+        // transform since, so the shape's place on the body is as built.
+        if (Rigidbody2D* built = c.attached_.get(); built && &built->transform() == &t &&
+                                                    c.builtVersion_ == built->pulledFrom_ &&
+                                                    t.version() == built->pulledTo_) {
+            c.builtVersion_ = t.version();
+            if (world_.ShapeLayer(c.shape_) != c.gameObject().layer)
+                world_.SetShapeLayer(c.shape_, c.gameObject().layer);
+            return;
+        }
         Rigidbody2D* rb = c.attachedRigidbody();
         if (rb && !world_.IsValid(rb->body_)) rb = nullptr;
         Vec3 scale = t.lossyScale();
@@ -338,10 +348,12 @@ void Physics2DModule::Sync() {
         rb.syncedVersion_ = t.version();
         rb.syncedAngle_ = a;
     }
-    // Building may register nothing new, but copy anyway: a rebuild never runs game code, yet stay safe.
-    std::vector<Ref<Collider2D>> colliders = colliders_;
-    for (auto& ref : colliders)
+    // Building may register nothing new, but walk a copy anyway: a rebuild never runs game code, yet stay
+    // safe. The copy's room is kept from step to step.
+    syncList_.assign(colliders_.begin(), colliders_.end());
+    for (auto& ref : syncList_)
         if (Collider2D* c = ref.get(); c && c->registered_) SyncCollider(*c);
+    syncList_.clear();
     for (auto& ref : joints_)
         if (DistanceJoint2D* j = ref.get()) MakeJoint(*j);
 }
@@ -365,22 +377,33 @@ void Physics2DModule::Pull() {
         if (!rb || !world_.IsValid(rb->body_)) continue;
         if (world_.GetType(rb->body_) == Phys2D::BodyType::STATIC || !world_.IsEnabled(rb->body_)) continue;
         Transform& t = rb->transform();
+        const uint32_t before = t.version();
         b2Vec2 p = world_.Position(rb->body_);
         float a = world_.Angle(rb->body_);
         Vec3 cur = t.position();
         if (p.x != cur.x || p.y != cur.y) t.SetPosition({p.x, p.y, cur.z});
         if (std::fabs(AngleDiff(a, rb->syncedAngle_)) > 1e-6f) {
-            Vec3 e = t.eulerAngles();
-            t.SetRotation(Quat::Euler(e.x, e.y, a * Mathf::RAD2DEG));
+            // A turn about z alone (the usual 2D case) keeps its zero x and y turns without the round trip
+            // through Euler angles.
+            Quat r = t.rotation();
+            if (r.x == 0.0f && r.y == 0.0f) {
+                t.SetRotation(Quat::AngleAxis(a * Mathf::RAD2DEG, {0, 0, 1}));
+            } else {
+                Vec3 e = r.EulerAngles();
+                t.SetRotation(Quat::Euler(e.x, e.y, a * Mathf::RAD2DEG));
+            }
             rb->syncedAngle_ = a;
         }
         rb->syncedVersion_ = t.version();
+        rb->pulledFrom_ = before;
+        rb->pulledTo_ = t.version();
     }
 }
 
 void Physics2DModule::Dispatch() {
     using Phys2D::EventKind;
     std::vector<Phys2D::ContactEvent> events = world_.TakeEvents();
+    Collision2D collision;
     for (const Phys2D::ContactEvent& e : events) {
         Collider2D* a = ColliderOf(e.userDataA);
         Collider2D* b = ColliderOf(e.userDataB);
@@ -393,35 +416,42 @@ void Physics2DModule::Dispatch() {
             if (a->gameObject().IsPendingDestroy() || b->gameObject().IsPendingDestroy()) continue;
         }
         Ref<Collider2D> ra(a), rb(b);
+        // Bodies are looked up again for the second side: the first side's callbacks may have changed them.
         switch (e.kind) {
             case EventKind::TRIGGER_ENTER:
-                DeliverContact(*a, *b, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*b); });
+                DeliverContact(*a, a->attachedRigidbody(), *b, "OnTriggerEnter2D",
+                               [&](Component& c) { c.OnTriggerEnter2D(*b); });
                 if (ra && rb)
-                    DeliverContact(*b, *a, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(*a); });
+                    DeliverContact(*b, b->attachedRigidbody(), *a, "OnTriggerEnter2D",
+                                   [&](Component& c) { c.OnTriggerEnter2D(*a); });
                 break;
             case EventKind::TRIGGER_STAY:
-                DeliverContact(*a, *b, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*b); });
+                DeliverContact(*a, a->attachedRigidbody(), *b, "OnTriggerStay2D",
+                               [&](Component& c) { c.OnTriggerStay2D(*b); });
                 if (ra && rb)
-                    DeliverContact(*b, *a, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(*a); });
+                    DeliverContact(*b, b->attachedRigidbody(), *a, "OnTriggerStay2D",
+                                   [&](Component& c) { c.OnTriggerStay2D(*a); });
                 break;
             case EventKind::TRIGGER_EXIT:
-                DeliverContact(*a, *b, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*b); });
+                DeliverContact(*a, a->attachedRigidbody(), *b, "OnTriggerExit2D",
+                               [&](Component& c) { c.OnTriggerExit2D(*b); });
                 if (ra && rb)
-                    DeliverContact(*b, *a, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(*a); });
+                    DeliverContact(*b, b->attachedRigidbody(), *a, "OnTriggerExit2D",
+                                   [&](Component& c) { c.OnTriggerExit2D(*a); });
                 break;
             case EventKind::COLLISION_ENTER:
             case EventKind::COLLISION_EXIT: {
                 const bool enter = e.kind == EventKind::COLLISION_ENTER;
                 const char* what = enter ? "OnCollisionEnter2D" : "OnCollisionExit2D";
-                Collision2D forA = MakeCollision(*a, *b, e, true);
-                DeliverContact(*a, *b, what, [&](Component& c) {
-                    enter ? c.OnCollisionEnter2D(forA) : c.OnCollisionExit2D(forA);
-                });
-                if (!ra || !rb) break;
-                Collision2D forB = MakeCollision(*b, *a, e, false);
-                DeliverContact(*b, *a, what, [&](Component& c) {
-                    enter ? c.OnCollisionEnter2D(forB) : c.OnCollisionExit2D(forB);
-                });
+                auto deliver = [&](Collider2D& receiver, Collider2D& other, bool receiverIsA) {
+                    Rigidbody2D* own = receiver.attachedRigidbody();
+                    FillCollision(collision, receiver, own, other, other.attachedRigidbody(), e, receiverIsA);
+                    DeliverContact(receiver, own, other, what, [&](Component& c) {
+                        enter ? c.OnCollisionEnter2D(collision) : c.OnCollisionExit2D(collision);
+                    });
+                };
+                deliver(*a, *b, true);
+                if (ra && rb) deliver(*b, *a, false);
                 break;
             }
         }

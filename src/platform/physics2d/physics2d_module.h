@@ -56,6 +56,7 @@ private:
     std::vector<Ref<Rigidbody2D>> bodies_;
     std::vector<Ref<Collider2D>> colliders_;
     std::vector<Ref<DistanceJoint2D>> joints_;
+    std::vector<Ref<Collider2D>> syncList_;  // Sync's copy of colliders_
     uint64_t runtimeSerial_ = 0;
     bool stepping_ = false;
 };

@@ -70,6 +70,10 @@ private:
     Phys2D::BodyId body_;
     uint32_t syncedVersion_ = 0;  // transform version the body last matched
     float syncedAngle_ = 0.0f;    // radians, at that version
+    // The transform versions before and after the last step wrote the body into it: a collider on the
+    // same object built at `pulledFrom_` and now at `pulledTo_` has moved with its body and nothing else.
+    uint32_t pulledFrom_ = 0;
+    uint32_t pulledTo_ = 0;
 };
 
 }  // namespace Engine

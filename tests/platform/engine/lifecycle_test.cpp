@@ -145,6 +145,33 @@ TEST_F(LifecycleTest, DisabledComponentAwakesButGetsNoFrames) {
     EXPECT_EQ(calls, (std::vector<std::string>{"p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
 }
 
+// The world-to-local matrix is kept between moves; it must follow a move of the object or any ancestor.
+TEST_F(LifecycleTest, InverseTransformFollowsAncestorMoves) {
+    auto* root = GameObject::Create("R");
+    auto* mid = GameObject::Create("M", &root->transform());
+    mid->transform().SetLocalPosition({1, 0, 0});
+    Vec3 p{3, 3, 0};
+    Vec3 a = mid->transform().InverseTransformPoint(p);
+    EXPECT_NEAR(a.x, 2.0f, 1e-5);
+    EXPECT_NEAR(a.y, 3.0f, 1e-5);
+    root->transform().SetLocalPosition({0, 1, 0});
+    root->transform().SetLocalRotation(Quat::Euler(0, 0, 90));
+    EXPECT_NEAR(mid->transform().position().y, 2.0f, 1e-5);  // (0, 2), turned a quarter
+    Vec3 b = mid->transform().InverseTransformPoint(p);
+    EXPECT_NEAR(b.x, 1.0f, 1e-5);
+    EXPECT_NEAR(b.y, -3.0f, 1e-5);
+    mid->transform().SetLocalScale({2, 2, 2});
+    EXPECT_NEAR(mid->transform().position().y, 2.0f, 1e-5);
+    Vec3 c = mid->transform().InverseTransformPoint(p);
+    EXPECT_NEAR(c.x, 0.5f, 1e-5);
+    EXPECT_NEAR(c.y, -1.5f, 1e-5);
+    // Setting a child's world position goes through its parent's inverse.
+    auto* leaf = GameObject::Create("L", &mid->transform());
+    leaf->transform().SetPosition(p);
+    EXPECT_NEAR(leaf->transform().position().x, 3.0f, 1e-5);
+    EXPECT_NEAR(leaf->transform().position().y, 3.0f, 1e-5);
+}
+
 TEST_F(LifecycleTest, TransformsComposeParentAndChild) {
     auto* parent = GameObject::Create("P");
     auto* child = GameObject::Create("C", &parent->transform());
