@@ -35,17 +35,30 @@ void AudioClips::Clear() {
     ClipTable().clear();
 }
 
+namespace {
+// The run's audio clock: made by the first source of a run, gone with the run.
+class AudioRun {
+public:
+    AudioRun() : owner_(Runtime::Current()) {
+        // Sources of an earlier frame loop are gone: their voices go with them.
+        AudioOutput::Get().StopAll();
+        // Voices follow the frame clock unscaled, as a sound device would: a paused game does not stretch
+        // sounds.
+        hook_ = owner_.AddHook(
+            Phase::INPUT, [](float) { AudioOutput::Get().Update(Time::unscaledDeltaTime()); }, -100);
+    }
+    ~AudioRun() { owner_.RemoveHook(hook_); }
+    AudioRun(const AudioRun&) = delete;
+    AudioRun& operator=(const AudioRun&) = delete;
+
+private:
+    Runtime& owner_;
+    int hook_ = 0;
+};
+}  // namespace
+
 void EnsureAudioHook() {
-    static uint64_t hookedRuntime = 0;
-    if (!Runtime::Exists()) return;
-    Runtime& rt = Runtime::Current();
-    if (rt.serial() == hookedRuntime) return;
-    hookedRuntime = rt.serial();
-    // Sources of an earlier frame loop are gone: their voices go with them.
-    AudioOutput::Get().StopAll();
-    // Voices follow the frame clock unscaled, as a sound device would: a paused game does not stretch sounds.
-    rt.AddHook(
-        Phase::INPUT, [](float) { AudioOutput::Get().Update(Time::unscaledDeltaTime()); }, -100);
+    if (Runtime::Exists()) Runtime::Current().Service<AudioRun>();
 }
 
 void AudioSource::Serialize(Fields& f) {

@@ -24,8 +24,6 @@ Runtime* current = nullptr;
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
-    static uint64_t serials = 0;
-    serial_ = ++serials;
     if (current) Log::Error("A second Runtime was made while one exists; the newest one is current");
     current = this;
     Time::Reset();

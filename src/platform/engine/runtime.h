@@ -44,8 +44,6 @@ public:
     static bool Exists();
 
     const RuntimeOptions& options() const { return options_; }
-    // Different for every Runtime made in this process.
-    uint64_t serial() const { return serial_; }
 
     // Runs one frame of `unscaledDt` seconds (the headless frame time when negative).
     void Step(float unscaledDt = -1.0f);
@@ -105,7 +103,6 @@ private:
     void RunHooks(Phase phase, float dt);
 
     RuntimeOptions options_;
-    uint64_t serial_;
     std::unique_ptr<CoroutineScheduler> scheduler_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<Component*> live_;

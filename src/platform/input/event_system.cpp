@@ -14,11 +14,6 @@
 namespace Engine {
 
 namespace {
-std::unique_ptr<EventSystem>& Instance() {
-    static std::unique_ptr<EventSystem> instance;
-    return instance;
-}
-
 // Calls every enabled component of `go` that implements H; true when there was one.
 template <class H, class F>
 bool ExecuteOn(GameObject* go, F&& f) {
@@ -98,31 +93,22 @@ Vec2 OrthographicPointerCamera::WorldToScreenPoint(const Vec3& w, Vec2 size) con
 }
 
 EventSystem& EventSystem::Current() {
-    auto& inst = Instance();
-    uint64_t serial = Runtime::Current().serial();
-    if (!inst || inst->runtimeSerial_ != serial) {
-        inst.reset(new EventSystem());
-        inst->runtimeSerial_ = serial;
-        EventSystem* self = inst.get();
-        inst->hookId_ = Runtime::Current().AddHook(Phase::INPUT, [self](float) { self->Process(); });
-    }
-    return *inst;
+    return Runtime::Current().Service<EventSystem>();
 }
 
 EventSystem* EventSystem::IfExists() {
-    auto& inst = Instance();
-    if (!inst || !Runtime::Exists() || inst->runtimeSerial_ != Runtime::Current().serial()) return nullptr;
-    return inst.get();
+    return Runtime::Exists() ? Runtime::Current().FindService<EventSystem>() : nullptr;
 }
 
 EventSystem::EventSystem()
     : camera_(std::make_shared<MainPointerCamera>()), physics_(std::make_unique<PhysicsPointerRaycaster>()) {
     AddRaycaster(physics_.get());
+    owner_ = &Runtime::Current();
+    hookId_ = owner_->AddHook(Phase::INPUT, [this](float) { Process(); });
 }
 
 EventSystem::~EventSystem() {
-    if (hookId_ && Runtime::Exists() && Runtime::Current().serial() == runtimeSerial_)
-        Runtime::Current().RemoveHook(hookId_);
+    owner_->RemoveHook(hookId_);
 }
 
 void EventSystem::SetCamera(std::shared_ptr<PointerCamera> camera) {

@@ -19,6 +19,8 @@
 
 namespace Engine {
 
+class Runtime;
+
 // A ray from the camera through a screen point.
 struct WorldRay {
     Vec3 origin{};
@@ -68,8 +70,6 @@ public:
     // Nullptr when none was made for the running engine (safe to call during shutdown).
     static EventSystem* IfExists();
 
-    ~EventSystem();
-
     // Raw input, queued until the next INPUT phase.
     void PointerDown(int pointerId, Vec2 screen);
     void PointerMove(int pointerId, Vec2 screen);
@@ -115,7 +115,9 @@ public:
     const PointerEventData* Pointer(int pointerId) const;
 
 private:
+    friend class Runtime;  // made as a service of the run
     EventSystem();
+    ~EventSystem();
     struct Raw {
         enum class Kind { DOWN, MOVE, UP, KEY, TEXT } kind;
         int id = 0;
@@ -133,7 +135,7 @@ private:
     PointerEventData* Find(int id);
     void UpdatePrimary(int id, Vec2 pos, int change);
 
-    uint64_t runtimeSerial_ = 0;
+    Runtime* owner_ = nullptr;  // the run whose INPUT phase handles the queue
     int hookId_ = 0;
     std::vector<Raw> queue_;
     std::vector<PointerRaycaster*> raycasters_;

@@ -16,6 +16,12 @@
 namespace Engine {
 
 namespace {
+// Lives as long as its run: a player that outlives the run sees its handle expire and leaves the hook, which
+// went with the run, alone.
+struct ScriptRun {
+    std::shared_ptr<Runtime* const> runtime = std::make_shared<Runtime* const>(&Runtime::Current());
+};
+
 bool KeyFromName(const std::string& n, Key& k) {
     if (n == "escape")
         k = Key::ESCAPE;
@@ -117,15 +123,14 @@ std::vector<std::string> InputScript::Mismatches(const std::string& currentBuild
 }
 
 ScriptPlayer::ScriptPlayer(InputScript script) : script_(std::move(script)) {
-    runtimeSerial_ = Runtime::Current().serial();
+    runtime_ = Runtime::Current().Service<ScriptRun>().runtime;
     EventSystem::Current();  // its hook runs after ours in the same phase
     hook_ = Runtime::Current().AddHook(
         Phase::INPUT, [this](float) { Tick(); }, -10);
 }
 
 ScriptPlayer::~ScriptPlayer() {
-    if (Runtime::Exists() && Runtime::Current().serial() == runtimeSerial_)
-        Runtime::Current().RemoveHook(hook_);
+    if (auto runtime = runtime_.lock()) (*runtime)->RemoveHook(hook_);
 }
 
 bool ScriptPlayer::finished() const {

@@ -19,6 +19,8 @@
 
 namespace Engine {
 
+class Runtime;
+
 struct ScriptAction {
     enum class Kind { PRESS, DRAG, RELEASE, TAP, KEY } kind = Kind::PRESS;
     float time = 0;
@@ -63,7 +65,7 @@ private:
     size_t next_ = 0;
     double start_ = -1;
     int hook_ = 0;
-    uint64_t runtimeSerial_ = 0;
+    std::weak_ptr<Runtime* const> runtime_;  // expires with the run that holds the hook
     struct Drag {
         int pointer;
         Vec2 from, to;

@@ -1,8 +1,12 @@
 #include "platform/physics2d/layer_matrix.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
 
 namespace Engine {
 
@@ -111,6 +115,16 @@ void LayerMatrix::SetCollides(int a, int b, bool collide) {
         masks_[a] &= ~(1u << b);
         masks_[b] &= ~(1u << a);
     }
+}
+
+bool LayerMatrix::LoadGameLayers(LayerMatrix& out, const std::string& who) {
+    const std::string& assets = Application::assetsPath();
+    std::string path = (assets.empty() ? std::string(".") : assets) + "/Data/Layers.json";
+    if (!std::filesystem::exists(path)) return false;
+    std::string error;
+    if (out.LoadFile(path, &error)) return true;
+    Log::Error(who + ": " + error + "; every layer collides");
+    return false;
 }
 
 uint32_t LayerMatrix::CollisionMask(int layer) const {

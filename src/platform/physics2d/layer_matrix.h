@@ -23,6 +23,9 @@ public:
     // table.
     bool LoadJson(std::string_view text, std::string* error = nullptr);
     bool LoadFile(const std::string& path, std::string* error = nullptr);
+    // Reads the game's table, Data/Layers.json in the assets folder; false (and `out` as it was) when there
+    // is none or it is broken, which is logged with `who` in front.
+    static bool LoadGameLayers(LayerMatrix& out, const std::string& who);
 
     // -1 when the name is unknown.
     int NameToLayer(std::string_view name) const;

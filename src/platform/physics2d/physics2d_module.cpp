@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
-#include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
@@ -50,13 +48,6 @@ float AngleDiff(float a, float b) {
     return d;
 }
 
-// Never freed at exit on purpose: components of a Runtime that outlives static destruction may still
-// reach it while they are torn down. A new Runtime replaces it.
-Physics2DModule*& Current() {
-    static Physics2DModule* module = nullptr;
-    return module;
-}
-
 // Fills `c` (reused from contact to contact, so that its point list keeps its room) for the receiver.
 void FillCollision(Collision2D& c, Collider2D& receiver, Rigidbody2D* receiverBody, Collider2D& other,
                    Rigidbody2D* otherBody, const Phys2D::ContactEvent& e, bool receiverIsA) {
@@ -75,32 +66,24 @@ void FillCollision(Collision2D& c, Collider2D& receiver, Rigidbody2D* receiverBo
 }  // namespace
 
 Physics2DModule::Physics2DModule() {
-    const std::string& assets = Application::assetsPath();
-    std::string path = (assets.empty() ? std::string(".") : assets) + "/Data/Layers.json";
-    if (std::filesystem::exists(path)) {
-        LayerMatrix m;
-        std::string error;
-        if (m.LoadFile(path, &error))
-            world_.SetLayerMatrix(m);
-        else
-            Log::Error("2D physics: " + error + "; every layer collides");
+    if (LayerMatrix m; LayerMatrix::LoadGameLayers(m, "2D physics")) world_.SetLayerMatrix(m);
+    if (Runtime::Exists()) {
+        owner_ = &Runtime::Current();
+        hookId_ = owner_->AddHook(Phase::PHYSICS_STEP, [this](float dt) {
+            if (autoSimulation) Step(dt);
+        });
     }
 }
 
+Physics2DModule::~Physics2DModule() {
+    if (owner_) owner_->RemoveHook(hookId_);
+}
+
 Physics2DModule& Physics2DModule::Get() {
-    auto& m = Current();
-    uint64_t serial = Runtime::Exists() ? Runtime::Current().serial() : 0;
-    if (!m || (serial != 0 && m->runtimeSerial_ != serial)) {
-        delete m;
-        m = new Physics2DModule();
-        m->runtimeSerial_ = serial;
-        if (serial != 0)
-            Runtime::Current().AddHook(Phase::PHYSICS_STEP, [](float dt) {
-                Physics2DModule& mod = Get();
-                if (mod.autoSimulation) mod.Step(dt);
-            });
-    }
-    return *m;
+    if (Runtime::Exists()) return Runtime::Current().Service<Physics2DModule>();
+    // A world used with no frame loop at all: one module, never stepped by a hook, kept to the end.
+    static Physics2DModule* detached = new Physics2DModule();
+    return *detached;
 }
 
 // ---- membership ----

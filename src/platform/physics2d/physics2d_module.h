@@ -15,6 +15,8 @@ class Rigidbody2D;
 class Collider2D;
 class DistanceJoint2D;
 
+class Runtime;
+
 class Physics2DModule {
 public:
     // The module of the current Runtime, made on first use.
@@ -46,7 +48,9 @@ public:
     static uint64_t Pack(ObjectId id) { return static_cast<uint64_t>(id.generation) << 32 | id.index; }
 
 private:
+    friend class Runtime;  // made as a service of the run
     Physics2DModule();
+    ~Physics2DModule();
     void Pull();
     void Dispatch();
     void SyncCollider(Collider2D& c);
@@ -57,7 +61,8 @@ private:
     std::vector<Ref<Collider2D>> colliders_;
     std::vector<Ref<DistanceJoint2D>> joints_;
     std::vector<Ref<Collider2D>> syncList_;  // Sync's copy of colliders_
-    uint64_t runtimeSerial_ = 0;
+    Runtime* owner_ = nullptr;  // the run whose fixed step drives this module (none when detached)
+    int hookId_ = 0;
     bool stepping_ = false;
 };
 

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
-#include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
@@ -35,45 +33,31 @@ void Erase(std::vector<Ref<T>>& list, T* item) {
         list.end());
 }
 
-// Never freed at exit on purpose: components of a Runtime that outlives static destruction may still
-// reach it while they are torn down. A new Runtime replaces it.
-Physics3DModule*& Current() {
-    static Physics3DModule* module = nullptr;
-    return module;
-}
-
 }  // namespace
 
 Physics3DModule::Physics3DModule() {
-    const std::string& assets = Application::assetsPath();
-    std::string path = (assets.empty() ? std::string(".") : assets) + "/Data/Layers.json";
-    if (std::filesystem::exists(path)) {
-        LayerMatrix m;
-        std::string error;
-        if (m.LoadFile(path, &error))
-            world_.SetLayerMatrix(m);
-        else
-            Log::Error("3D physics: " + error + "; every layer collides");
+    if (LayerMatrix m; LayerMatrix::LoadGameLayers(m, "3D physics")) world_.SetLayerMatrix(m);
+    if (Runtime::Exists()) {
+        // After the 2D step in the same phase.
+        owner_ = &Runtime::Current();
+        hookId_ = owner_->AddHook(
+            Phase::PHYSICS_STEP,
+            [this](float dt) {
+                if (autoSimulation) Step(dt);
+            },
+            1);
     }
 }
 
+Physics3DModule::~Physics3DModule() {
+    if (owner_) owner_->RemoveHook(hookId_);
+}
+
 Physics3DModule& Physics3DModule::Get() {
-    auto& m = Current();
-    uint64_t serial = Runtime::Exists() ? Runtime::Current().serial() : 0;
-    if (!m || (serial != 0 && m->runtimeSerial_ != serial)) {
-        delete m;
-        m = new Physics3DModule();
-        m->runtimeSerial_ = serial;
-        if (serial != 0)
-            Runtime::Current().AddHook(
-                Phase::PHYSICS_STEP,
-                [](float dt) {
-                    Physics3DModule& mod = Get();
-                    if (mod.autoSimulation) mod.Step(dt);
-                },
-                1);
-    }
-    return *m;
+    if (Runtime::Exists()) return Runtime::Current().Service<Physics3DModule>();
+    // A world used with no frame loop at all: one module, never stepped by a hook, kept to the end.
+    static Physics3DModule* detached = new Physics3DModule();
+    return *detached;
 }
 
 void Physics3DModule::AddBody(Rigidbody& rb) {

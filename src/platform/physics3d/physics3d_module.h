@@ -12,6 +12,8 @@ namespace Engine {
 class Rigidbody;
 class Collider;
 
+class Runtime;
+
 class Physics3DModule {
 public:
     static Physics3DModule& Get();
@@ -30,14 +32,17 @@ public:
     Collider* ColliderOf(Phys3D::ShapeId s) const;
 
 private:
+    friend class Runtime;  // made as a service of the run
     Physics3DModule();
+    ~Physics3DModule();
     void Pull();
     void Dispatch();
 
     Phys3D::World world_;
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> colliders_;
-    uint64_t runtimeSerial_ = 0;
+    Runtime* owner_ = nullptr;  // the run whose fixed step drives this module (none when detached)
+    int hookId_ = 0;
     bool stepping_ = false;
 };
 
