@@ -3,6 +3,7 @@
 
 #include "platform/physics2d/polygon_split.h"
 #include "platform/physics2d/world2d_internal.h"
+#include "platform/physics2d/world_slots.h"
 
 namespace Engine::Phys2D {
 
@@ -29,35 +30,9 @@ BodyType FromB2(b2BodyType t) {
     }
 }
 
-template <class Slot>
-uint32_t Allocate(std::vector<Slot>& slots, std::vector<uint32_t>& freeList) {
-    uint32_t index;
-    if (!freeList.empty()) {
-        index = freeList.back();
-        freeList.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots.size());
-        slots.emplace_back();
-    }
-    slots[index].alive = true;
-    return index;
-}
-
-template <class Slot>
-void Release(std::vector<Slot>& slots, std::vector<uint32_t>& freeList, uint32_t index) {
-    Slot fresh;
-    fresh.generation = slots[index].generation + 1;
-    if (fresh.generation == 0) fresh.generation = 1;
-    slots[index] = std::move(fresh);
-    freeList.push_back(index);
-}
-
-template <class Slot, class IdT>
-Slot* Lookup(std::vector<Slot>& slots, IdT id) {
-    if (id.IsNull() || id.index >= slots.size()) return nullptr;
-    Slot& s = slots[id.index];
-    return s.alive && s.generation == id.generation ? &s : nullptr;
-}
+using PhysicsSlots::Allocate;
+using PhysicsSlots::Lookup;
+using PhysicsSlots::Release;
 
 bool Finite(b2Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -71,19 +46,19 @@ BodySlot* World::Impl::Body(BodyId id) {
     return Lookup(bodies, id);
 }
 const BodySlot* World::Impl::Body(BodyId id) const {
-    return Lookup(const_cast<std::vector<BodySlot>&>(bodies), id);
+    return Lookup(bodies, id);
 }
 ShapeSlot* World::Impl::Shape(ShapeId id) {
     return Lookup(shapes, id);
 }
 const ShapeSlot* World::Impl::Shape(ShapeId id) const {
-    return Lookup(const_cast<std::vector<ShapeSlot>&>(shapes), id);
+    return Lookup(shapes, id);
 }
 JointSlot* World::Impl::Joint(JointId id) {
     return Lookup(joints, id);
 }
 const JointSlot* World::Impl::Joint(JointId id) const {
-    return Lookup(const_cast<std::vector<JointSlot>&>(joints), id);
+    return Lookup(joints, id);
 }
 
 // ---- world ----
@@ -104,10 +79,7 @@ b2Vec2 World::Gravity() const {
 }
 
 void World::SetLayerMatrix(const LayerMatrix& m) {
-    if (locked_) {
-        impl_->pending.push_back([this, m] { SetLayerMatrix(m); });
-        return;
-    }
+    if (DeferWhileLocked([this, m] { SetLayerMatrix(m); })) return;
     layers_ = m;
     for (auto& s : impl_->shapes) {
         if (!s.alive) continue;
@@ -176,10 +148,7 @@ void World::Impl::RealizeBody(uint32_t index) {
 }
 
 void World::DestroyBody(BodyId id) {
-    if (locked_) {
-        impl_->pending.push_back([this, id] { DestroyBody(id); });
-        return;
-    }
+    if (DeferWhileLocked([this, id] { DestroyBody(id); })) return;
     BodySlot* s = impl_->Body(id);
     if (!s) return;
     for (uint32_t j : std::vector<uint32_t>(s->joints)) DestroyJoint(JointId{j, impl_->joints[j].generation});
@@ -201,10 +170,7 @@ BodyType World::GetType(BodyId b) const {
 }
 
 void World::SetType(BodyId b, BodyType t) {
-    if (locked_) {
-        impl_->pending.push_back([this, b, t] { SetType(b, t); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, t] { SetType(b, t); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s || !s->body) return;
     s->def.type = t;
@@ -234,10 +200,7 @@ float World::Angle(BodyId b) const {
 
 void World::SetTransform(BodyId b, b2Vec2 position, float angle) {
     if (!Finite(position) || !std::isfinite(angle)) return;
-    if (locked_) {
-        impl_->pending.push_back([this, b, position, angle] { SetTransform(b, position, angle); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, position, angle] { SetTransform(b, position, angle); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->def.position = position;
@@ -254,10 +217,7 @@ b2Vec2 World::LinearVelocity(BodyId b) const {
 
 void World::SetLinearVelocity(BodyId b, b2Vec2 v) {
     if (!Finite(v)) return;
-    if (locked_) {
-        impl_->pending.push_back([this, b, v] { SetLinearVelocity(b, v); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, v] { SetLinearVelocity(b, v); })) return;
     BodySlot* s = impl_->Body(b);
     if (s && s->body) s->body->SetLinearVelocity(v);
 }
@@ -269,10 +229,7 @@ float World::AngularVelocity(BodyId b) const {
 
 void World::SetAngularVelocity(BodyId b, float w) {
     if (!std::isfinite(w)) return;
-    if (locked_) {
-        impl_->pending.push_back([this, b, w] { SetAngularVelocity(b, w); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, w] { SetAngularVelocity(b, w); })) return;
     BodySlot* s = impl_->Body(b);
     if (s && s->body) s->body->SetAngularVelocity(w);
 }
@@ -285,10 +242,7 @@ float World::GravityScale(BodyId b) const {
 
 void World::SetGravityScale(BodyId b, float g) {
     if (!std::isfinite(g)) return;
-    if (locked_) {
-        impl_->pending.push_back([this, b, g] { SetGravityScale(b, g); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, g] { SetGravityScale(b, g); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->def.gravityScale = g;
@@ -307,10 +261,7 @@ float World::Mass(BodyId b) const {
 
 void World::SetMass(BodyId b, float mass) {
     if (!std::isfinite(mass)) return;
-    if (locked_) {
-        impl_->pending.push_back([this, b, mass] { SetMass(b, mass); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, mass] { SetMass(b, mass); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->mass = mass;
@@ -336,10 +287,7 @@ bool World::IsEnabled(BodyId b) const {
 }
 
 void World::SetEnabled(BodyId b, bool enabled) {
-    if (locked_) {
-        impl_->pending.push_back([this, b, enabled] { SetEnabled(b, enabled); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, enabled] { SetEnabled(b, enabled); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->def.enabled = enabled;
@@ -351,10 +299,7 @@ void World::SetEnabled(BodyId b, bool enabled) {
 }
 
 void World::SetFixedRotation(BodyId b, bool fixed) {
-    if (locked_) {
-        impl_->pending.push_back([this, b, fixed] { SetFixedRotation(b, fixed); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, fixed] { SetFixedRotation(b, fixed); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->def.fixedRotation = fixed;
@@ -366,10 +311,7 @@ void World::SetFixedRotation(BodyId b, bool fixed) {
 
 void World::SetDamping(BodyId b, float linear, float angular) {
     if (!std::isfinite(linear) || !std::isfinite(angular)) return;
-    if (locked_) {
-        impl_->pending.push_back([this, b, linear, angular] { SetDamping(b, linear, angular); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, linear, angular] { SetDamping(b, linear, angular); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->def.linearDamping = std::max(0.0f, linear);
@@ -386,20 +328,14 @@ bool World::IsAwake(BodyId b) const {
 }
 
 void World::SetAwake(BodyId b, bool awake) {
-    if (locked_) {
-        impl_->pending.push_back([this, b, awake] { SetAwake(b, awake); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, awake] { SetAwake(b, awake); })) return;
     BodySlot* s = impl_->Body(b);
     if (s && s->body) s->body->SetAwake(awake);
 }
 
 void World::ApplyForce(BodyId b, b2Vec2 force, ForceMode mode) {
     if (!Finite(force)) return;
-    if (locked_) {
-        impl_->pending.push_back([this, b, force, mode] { ApplyForce(b, force, mode); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, force, mode] { ApplyForce(b, force, mode); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s || !s->body) return;
     if (mode == ForceMode::IMPULSE)
@@ -410,10 +346,7 @@ void World::ApplyForce(BodyId b, b2Vec2 force, ForceMode mode) {
 
 void World::ApplyForceAtPoint(BodyId b, b2Vec2 force, b2Vec2 point, ForceMode mode) {
     if (!Finite(force) || !Finite(point)) return;
-    if (locked_) {
-        impl_->pending.push_back([this, b, force, point, mode] { ApplyForceAtPoint(b, force, point, mode); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, force, point, mode] { ApplyForceAtPoint(b, force, point, mode); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s || !s->body) return;
     if (mode == ForceMode::IMPULSE)
@@ -424,10 +357,7 @@ void World::ApplyForceAtPoint(BodyId b, b2Vec2 force, b2Vec2 point, ForceMode mo
 
 void World::ApplyTorque(BodyId b, float torque, ForceMode mode) {
     if (!std::isfinite(torque)) return;
-    if (locked_) {
-        impl_->pending.push_back([this, b, torque, mode] { ApplyTorque(b, torque, mode); });
-        return;
-    }
+    if (DeferWhileLocked([this, b, torque, mode] { ApplyTorque(b, torque, mode); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s || !s->body) return;
     if (mode == ForceMode::IMPULSE)
@@ -564,10 +494,7 @@ void World::Impl::DestroyFixturesOf(ShapeSlot& s) {
 }
 
 void World::ReplaceShape(ShapeId id, const ShapeDef& def) {
-    if (locked_) {
-        impl_->pending.push_back([this, id, def] { ReplaceShape(id, def); });
-        return;
-    }
+    if (DeferWhileLocked([this, id, def] { ReplaceShape(id, def); })) return;
     ShapeSlot* s = impl_->Shape(id);
     if (!s) return;
     s->def = def;
@@ -582,10 +509,7 @@ void World::ReplaceShape(ShapeId id, const ShapeDef& def) {
 }
 
 void World::DestroyShape(ShapeId id) {
-    if (locked_) {
-        impl_->pending.push_back([this, id] { DestroyShape(id); });
-        return;
-    }
+    if (DeferWhileLocked([this, id] { DestroyShape(id); })) return;
     ShapeSlot* s = impl_->Shape(id);
     if (!s) return;
     BodySlot& body = impl_->bodies[s->body];
@@ -614,10 +538,7 @@ int World::ShapeLayer(ShapeId id) const {
 }
 
 void World::SetShapeLayer(ShapeId id, int layer) {
-    if (locked_) {
-        impl_->pending.push_back([this, id, layer] { SetShapeLayer(id, layer); });
-        return;
-    }
+    if (DeferWhileLocked([this, id, layer] { SetShapeLayer(id, layer); })) return;
     ShapeSlot* s = impl_->Shape(id);
     if (!s || layer < 0 || layer >= LayerMatrix::MAX_LAYERS || s->def.layer == layer) return;
     s->def.layer = layer;
@@ -633,10 +554,7 @@ bool World::IsSensor(ShapeId id) const {
 }
 
 void World::SetSensor(ShapeId id, bool sensor) {
-    if (locked_) {
-        impl_->pending.push_back([this, id, sensor] { SetSensor(id, sensor); });
-        return;
-    }
+    if (DeferWhileLocked([this, id, sensor] { SetSensor(id, sensor); })) return;
     ShapeSlot* s = impl_->Shape(id);
     if (!s || s->def.isSensor == sensor) return;
     s->def.isSensor = sensor;
@@ -724,10 +642,7 @@ void World::Impl::RealizeJoint(uint32_t index) {
 }
 
 void World::DestroyJoint(JointId id) {
-    if (locked_) {
-        impl_->pending.push_back([this, id] { DestroyJoint(id); });
-        return;
-    }
+    if (DeferWhileLocked([this, id] { DestroyJoint(id); })) return;
     JointSlot* j = impl_->Joint(id);
     if (!j) return;
     if (j->joint) impl_->world.DestroyJoint(j->joint);
@@ -743,10 +658,7 @@ bool World::IsValid(JointId j) const {
 }
 
 void World::SetJointEnabled(JointId id, bool enabled) {
-    if (locked_) {
-        impl_->pending.push_back([this, id, enabled] { SetJointEnabled(id, enabled); });
-        return;
-    }
+    if (DeferWhileLocked([this, id, enabled] { SetJointEnabled(id, enabled); })) return;
     JointSlot* j = impl_->Joint(id);
     if (!j || j->def.enabled == enabled) return;
     j->def.enabled = enabled;
@@ -772,10 +684,7 @@ float World::JointDistance(JointId id) const {
 
 void World::SetJointDistance(JointId id, float distance) {
     if (!std::isfinite(distance) || distance < 0.0f) return;
-    if (locked_) {
-        impl_->pending.push_back([this, id, distance] { SetJointDistance(id, distance); });
-        return;
-    }
+    if (DeferWhileLocked([this, id, distance] { SetJointDistance(id, distance); })) return;
     JointSlot* j = impl_->Joint(id);
     if (!j) return;
     j->def.distance = distance;

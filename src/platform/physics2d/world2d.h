@@ -202,6 +202,11 @@ public:
 
 private:
     struct Impl;
+    // While a step runs, queues `redo` to run after it and returns true: the changes the step must not see
+    // wait for its end.
+    template <class F>
+    bool DeferWhileLocked(F&& redo);
+
     std::unique_ptr<Impl> impl_;
     LayerMatrix layers_;
     bool locked_ = false;

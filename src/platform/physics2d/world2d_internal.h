@@ -115,4 +115,11 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     void FinishStep();
 };
 
+template <class F>
+bool World::DeferWhileLocked(F&& redo) {
+    if (!locked_) return false;
+    impl_->pending.push_back(std::forward<F>(redo));
+    return true;
+}
+
 }  // namespace Engine::Phys2D

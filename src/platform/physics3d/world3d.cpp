@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/physics2d/world_slots.h"
+
 namespace Engine::Phys3D {
 
 float Dot(V3 a, V3 b) {
@@ -56,27 +58,8 @@ uint64_t Packed(ShapeId s) {
     return static_cast<uint64_t>(s.generation) << 32 | s.index;
 }
 
-template <class Slot>
-uint32_t Allocate(std::vector<Slot>& slots, std::vector<uint32_t>& freeList) {
-    uint32_t index;
-    if (!freeList.empty()) {
-        index = freeList.back();
-        freeList.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots.size());
-        slots.emplace_back();
-    }
-    slots[index].alive = true;
-    return index;
-}
-
-template <class Slot>
-void Release(std::vector<Slot>& slots, std::vector<uint32_t>& freeList, uint32_t index) {
-    Slot fresh;
-    fresh.generation = slots[index].generation + 1 == 0 ? 1 : slots[index].generation + 1;
-    slots[index] = fresh;
-    freeList.push_back(index);
-}
+using PhysicsSlots::Allocate;
+using PhysicsSlots::Release;
 
 }  // namespace
 
@@ -94,8 +77,7 @@ BodyId World::CreateBody(const BodyDef& def) {
 }
 
 bool World::IsValid(BodyId b) const {
-    return !b.IsNull() && b.index < bodies_.size() && bodies_[b.index].alive &&
-           bodies_[b.index].generation == b.generation;
+    return PhysicsSlots::Lookup(bodies_, b) != nullptr;
 }
 
 void World::DestroyBody(BodyId b) {
@@ -164,8 +146,7 @@ ShapeId World::CreateShape(BodyId body, const ShapeDef& def) {
 }
 
 bool World::IsValid(ShapeId s) const {
-    return !s.IsNull() && s.index < shapes_.size() && shapes_[s.index].alive &&
-           shapes_[s.index].generation == s.generation;
+    return PhysicsSlots::Lookup(shapes_, s) != nullptr;
 }
 
 void World::DestroyShape(ShapeId s) {
