@@ -33,13 +33,16 @@ void Erase(std::vector<Ref<T>>& list, T* item) {
         list.end());
 }
 
+Physics3DModule* newest = nullptr;  // the module of the newest run that still has one
+
 }  // namespace
 
 Physics3DModule::Physics3DModule() {
     if (LayerMatrix m; LayerMatrix::LoadGameLayers(m, "3D physics")) world_.SetLayerMatrix(m);
     if (Runtime::Exists()) {
-        // After the 2D step in the same phase.
         owner_ = &Runtime::Current();
+        newest = this;
+        // After the 2D step in the same phase.
         hookId_ = owner_->AddHook(
             Phase::PHYSICS_STEP,
             [this](float dt) {
@@ -51,10 +54,17 @@ Physics3DModule::Physics3DModule() {
 
 Physics3DModule::~Physics3DModule() {
     if (owner_) owner_->RemoveHook(hookId_);
+    if (newest == this) newest = nullptr;
 }
 
 Physics3DModule& Physics3DModule::Get() {
-    if (Runtime::Exists()) return Runtime::Current().Service<Physics3DModule>();
+    if (Runtime::Exists()) {
+        // Reached on every body and collider call: the newest run's module is kept at hand. It is alive, so
+        // its run is too, and comparing the run's address is sound.
+        Runtime& run = Runtime::Current();
+        if (newest && newest->owner_ == &run) return *newest;
+        return run.Service<Physics3DModule>();
+    }
     // A world used with no frame loop at all: one module, never stepped by a hook, kept to the end.
     static Physics3DModule* detached = new Physics3DModule();
     return *detached;
