@@ -63,37 +63,10 @@ void FillCollision(Collision2D& c, Collider2D& receiver, Rigidbody2D* receiverBo
         c.contacts.push_back({{e.points[i].x, e.points[i].y}, receiverIsA ? -n : n, &other, &receiver});
 }
 
-Physics2DModule* newest = nullptr;  // the module of the newest run that still has one
-
 }  // namespace
 
-Physics2DModule::Physics2DModule() {
+Physics2DModule::Physics2DModule() : PhysicsRunModule("2D physics", 0) {
     if (LayerMatrix m; LayerMatrix::LoadGameLayers(m, "2D physics")) world_.SetLayerMatrix(m);
-    if (Runtime::Exists()) {
-        owner_ = &Runtime::Current();
-        newest = this;
-        hookId_ = owner_->AddHook(Phase::PHYSICS_STEP, [this](float dt) {
-            if (autoSimulation) Step(dt);
-        });
-    }
-}
-
-Physics2DModule::~Physics2DModule() {
-    if (owner_) owner_->RemoveHook(hookId_);
-    if (newest == this) newest = nullptr;
-}
-
-Physics2DModule& Physics2DModule::Get() {
-    if (Runtime::Exists()) {
-        // Reached on every body and collider call: the newest run's module is kept at hand. It is alive, so
-        // its run is too, and comparing the run's address is sound.
-        Runtime& run = Runtime::Current();
-        if (newest && newest->owner_ == &run) return *newest;
-        return run.Service<Physics2DModule>();
-    }
-    // A world used with no frame loop at all: one module, never stepped by a hook, kept to the end.
-    static Physics2DModule* detached = new Physics2DModule();
-    return *detached;
 }
 
 // ---- membership ----
@@ -349,19 +322,6 @@ void Physics2DModule::Sync() {
     syncList_.clear();
     for (auto& ref : joints_)
         if (DistanceJoint2D* j = ref.get()) MakeJoint(*j);
-}
-
-void Physics2DModule::Step(float dt) {
-    if (stepping_) {
-        Log::Warning("2D physics: a step was asked for while one is delivering its contacts; ignored");
-        return;
-    }
-    stepping_ = true;
-    Sync();
-    world_.Step(dt);
-    Pull();
-    Dispatch();
-    stepping_ = false;
 }
 
 void Physics2DModule::Pull() {

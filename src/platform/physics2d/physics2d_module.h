@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/physics2d/physics_run_module.h"
 #include "platform/physics2d/world2d.h"
 
 namespace Engine {
@@ -15,13 +16,8 @@ class Rigidbody2D;
 class Collider2D;
 class DistanceJoint2D;
 
-class Runtime;
-
-class Physics2DModule {
+class Physics2DModule : public PhysicsRunModule<Physics2DModule> {
 public:
-    // The module of the current Runtime, made on first use.
-    static Physics2DModule& Get();
-
     Phys2D::World& world() { return world_; }
 
     void AddBody(Rigidbody2D& rb);
@@ -36,10 +32,7 @@ public:
     // Pushes transforms moved by code into bodies, rebuilds changed colliders, follows layer changes and
     // makes pending joints.
     void Sync();
-    // One full step: Sync, world step, pull, contact delivery.
-    void Step(float dt);
-
-    bool autoSimulation = true;
+    // Step(dt), from the base: Sync, world step, pull, contact delivery.
 
     Collider2D* ColliderOf(uint64_t userData) const;
     Collider2D* ColliderOf(Phys2D::ShapeId shape) const;
@@ -49,8 +42,9 @@ public:
 
 private:
     friend class Runtime;  // made as a service of the run
+    friend class PhysicsRunModule<Physics2DModule>;
     Physics2DModule();
-    ~Physics2DModule();
+    ~Physics2DModule() = default;
     void Pull();
     void Dispatch();
     void SyncCollider(Collider2D& c);
@@ -61,9 +55,6 @@ private:
     std::vector<Ref<Collider2D>> colliders_;
     std::vector<Ref<DistanceJoint2D>> joints_;
     std::vector<Ref<Collider2D>> syncList_;  // Sync's copy of colliders_
-    Runtime* owner_ = nullptr;  // the run whose fixed step drives this module (none when detached)
-    int hookId_ = 0;
-    bool stepping_ = false;
 };
 
 }  // namespace Engine

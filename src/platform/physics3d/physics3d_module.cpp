@@ -33,41 +33,10 @@ void Erase(std::vector<Ref<T>>& list, T* item) {
         list.end());
 }
 
-Physics3DModule* newest = nullptr;  // the module of the newest run that still has one
-
 }  // namespace
 
-Physics3DModule::Physics3DModule() {
+Physics3DModule::Physics3DModule() : PhysicsRunModule("3D physics", 1) {
     if (LayerMatrix m; LayerMatrix::LoadGameLayers(m, "3D physics")) world_.SetLayerMatrix(m);
-    if (Runtime::Exists()) {
-        owner_ = &Runtime::Current();
-        newest = this;
-        // After the 2D step in the same phase.
-        hookId_ = owner_->AddHook(
-            Phase::PHYSICS_STEP,
-            [this](float dt) {
-                if (autoSimulation) Step(dt);
-            },
-            1);
-    }
-}
-
-Physics3DModule::~Physics3DModule() {
-    if (owner_) owner_->RemoveHook(hookId_);
-    if (newest == this) newest = nullptr;
-}
-
-Physics3DModule& Physics3DModule::Get() {
-    if (Runtime::Exists()) {
-        // Reached on every body and collider call: the newest run's module is kept at hand. It is alive, so
-        // its run is too, and comparing the run's address is sound.
-        Runtime& run = Runtime::Current();
-        if (newest && newest->owner_ == &run) return *newest;
-        return run.Service<Physics3DModule>();
-    }
-    // A world used with no frame loop at all: one module, never stepped by a hook, kept to the end.
-    static Physics3DModule* detached = new Physics3DModule();
-    return *detached;
 }
 
 void Physics3DModule::AddBody(Rigidbody& rb) {
@@ -170,19 +139,6 @@ void Physics3DModule::Sync() {
         else if (const Phys3D::ShapeDef* d = world_.Shape(c->shape_); d && d->layer != c->gameObject().layer)
             BuildCollider(*c);
     }
-}
-
-void Physics3DModule::Step(float dt) {
-    if (stepping_) {
-        Log::Warning("3D physics: a step was asked for while one is delivering its contacts; ignored");
-        return;
-    }
-    stepping_ = true;
-    Sync();
-    world_.Step(dt);
-    Pull();
-    Dispatch();
-    stepping_ = false;
 }
 
 void Physics3DModule::Pull() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/physics2d/physics_run_module.h"
 #include "platform/physics3d/world3d.h"
 
 namespace Engine {
@@ -12,11 +13,8 @@ namespace Engine {
 class Rigidbody;
 class Collider;
 
-class Runtime;
-
-class Physics3DModule {
+class Physics3DModule : public PhysicsRunModule<Physics3DModule> {
 public:
-    static Physics3DModule& Get();
     Phys3D::World& world() { return world_; }
 
     void AddBody(Rigidbody& rb);
@@ -26,24 +24,19 @@ public:
     void BuildCollider(Collider& c);
 
     void Sync();
-    void Step(float dt);
-    bool autoSimulation = true;
-
     Collider* ColliderOf(Phys3D::ShapeId s) const;
 
 private:
     friend class Runtime;  // made as a service of the run
+    friend class PhysicsRunModule<Physics3DModule>;
     Physics3DModule();
-    ~Physics3DModule();
+    ~Physics3DModule() = default;
     void Pull();
     void Dispatch();
 
     Phys3D::World world_;
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> colliders_;
-    Runtime* owner_ = nullptr;  // the run whose fixed step drives this module (none when detached)
-    int hookId_ = 0;
-    bool stepping_ = false;
 };
 
 }  // namespace Engine
