@@ -1,5 +1,7 @@
 #include "app/level_chain.h"
 
+#include "app/level_host.h"
+
 #include "audio/sound_system.h"
 #include "backend/game_config.h"
 #include "backend/game_info.h"
@@ -12,15 +14,6 @@
 namespace Quartet {
 
 void LevelChain::Start() { StartCoroutine(Run()); }
-
-namespace {
-BaseGame::BaseGame* FindController(Engine::Scene* scene) {
-    if (!scene) return nullptr;
-    for (Engine::GameObject* root : scene->GetRootGameObjects())
-        if (auto* c = root->GetComponentInChildren<BaseGame::BaseGame>()) return c;
-    return nullptr;
-}
-}  // namespace
 
 Engine::Co LevelChain::Run() {
     std::vector<std::string> levels;
@@ -47,7 +40,7 @@ Engine::Co LevelChain::Run() {
         auto load = Engine::SceneManager::LoadSceneAsync(current_);
         co_await Engine::WaitUntil([&] { return load->isDone(); });
         Engine::Scene* scene = load->scene();
-        Engine::Ref<BaseGame::BaseGame> game = FindController(scene);
+        Engine::Ref<BaseGame::BaseGame> game = LevelHost::FindController(scene);
         if (!game) {
             Engine::Log::Error("The level " + current_ + " cannot be played: it has no level controller");
             co_return;

@@ -14,15 +14,20 @@ struct LevelHost::State {
 LevelHost::LevelHost() : state_(std::make_unique<State>()) {}
 LevelHost::~LevelHost() = default;
 
+BaseGame::BaseGame* LevelHost::FindController(Engine::Scene* scene) {
+    if (!scene) return nullptr;
+    for (Engine::GameObject* root : scene->GetRootGameObjects())
+        if (auto* c = root->GetComponentInChildren<BaseGame::BaseGame>()) return c;
+    return nullptr;
+}
+
 bool LevelHost::Begin(const std::string& level, std::string* error) {
     scene_ = Engine::SceneManager::LoadScene(level, true);
     if (!scene_) {
         if (error) *error = "no level named " + level;
         return false;
     }
-    BaseGame::BaseGame* found = nullptr;
-    for (Engine::GameObject* root : scene_->GetRootGameObjects())
-        if (!found) found = root->GetComponentInChildren<BaseGame::BaseGame>();
+    BaseGame::BaseGame* found = FindController(scene_);
     if (!found) {
         if (error) *error = "level " + level + " has no level controller";
         return false;

@@ -31,6 +31,8 @@ public:
     bool Won() const;
     // Seconds of game time since the level began.
     double Elapsed() const;
+    // The level controller of a loaded scene, or null.
+    static BaseGame::BaseGame* FindController(Engine::Scene* scene);
     // The scene it loaded (also when that scene has no level controller).
     Engine::Scene* scene() const { return scene_; }
     // Runs frames until the level ends or `maxSeconds` of game time passed; returns whether it ended.
