@@ -119,18 +119,19 @@ bool LaserDuck::RayForward(Engine::Vec2& from, Engine::Vec2& dir, Engine::GameOb
             met = true;
             continue;
         }
+        // A mirror slider's glass reflects, on "Obstacle" as on "Ground" (the sliders' solid glass).
+        if (go.GetComponentInParent<MirrorPin>()) {
+            // The incoming ray mirrored across the mirror's surface line.
+            Engine::Vec2 r = go.transform().right().xy().Normalized();
+            Engine::Vec2 out = (r * (2.0f * Engine::Vec2::Dot(dir, r)) - dir).Normalized();
+            SetEnd(At(hit.point, z));
+            ContactMirror();
+            from = hit.point;
+            dir = out;
+            ignore = &go;
+            return true;
+        }
         if (layer == obstacleLayer) {
-            if (go.GetComponentInParent<MirrorPin>()) {
-                // The incoming ray mirrored across the mirror's surface line.
-                Engine::Vec2 r = go.transform().right().xy().Normalized();
-                Engine::Vec2 out = (r * (2.0f * Engine::Vec2::Dot(dir, r)) - dir).Normalized();
-                SetEnd(At(hit.point, z));
-                ContactMirror();
-                from = hit.point;
-                dir = out;
-                ignore = &go;
-                return true;
-            }
             if (LaserDuck* duck = go.GetComponentInParent<LaserDuck>()) {
                 duck->TriggerDead();
                 Impact(Engine::Phone::UIFeedbackType::ImpactMedium);

@@ -32,7 +32,8 @@ void PortalItem::TriggerActiveFX() {
 
 void PortalItem::OnTriggerEnter2D(Engine::Collider2D& other) {
     PortalLinker* l = linker.get();
-    if (!l || other.gameObject().layer != characterLayer) return;
+    // A character meets things through its trigger; its solid colliders would report the same entry again.
+    if (!l || !other.isTrigger() || other.gameObject().layer != characterLayer) return;
     Character* c = other.gameObject().GetComponent<Character>();
     if (!c) return;
     if (l->IsCharacterTransportFromOtherSide(c, this)) {
