@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes small demo levels that show the weapons, hazards and villains at work (they play by themselves, or
-with one pull): assets/Scenes/PullThePin_Demo_{Weapons,Hazards,Villains,Throwers}.json. They are listed in the
-build's scene list only, not in the level configurations."""
+with one pull): assets/Scenes/PullThePin_Demo_{Weapons,Hazards,Villains,Throwers}.json, and the benchmark's heavy level
+PullThePin_Bench_Items.json. They are listed in the build's scene list only, not in the level configurations."""
 import json
 import os
 
@@ -143,9 +143,41 @@ def throwers():
     return level(chars, [], others)
 
 
+def bench():
+    """The benchmark's heavy level: every item kind at work at once. Lasers recast through two mirrors, guns
+    look every frame, walkers cross portals back and forth, rocks bounce between spring walls, 60 drops of
+    water pour; at 6 s the pin between three throwers and their targets is pulled (the benchmark's script)
+    and the projectiles fly until the level is lost."""
+    chars = [character("Villains/Solider", "Walker1", -3.0, 4.0, 0.5, 1), character("Villains/BullyGuy", "Walker2", 3.0, 4.0, 0.5, -1),
+             character("Villains/MadScientist", "Mad", -3.4, -3.5, 0), character("Characters/Hero", "Hero1", 3.4, -3.5, 0),
+             character("Villains/TopHatGuy", "TopHat", -3.4, -7.0, 0), character("Characters/Hero", "Hero2", 3.4, -7.0, 0),
+             character("Villains/FootballPlayer", "Football", -2.2, -7.0, 0)]
+    others = [shelf("Top", 4.0), wall("TopL", -4.35, 4.0, 5.6), wall("TopR", 4.35, 4.0, 5.6),
+              {"template": "PullThePin/Hazards/PortalPairTeal", "name": "Portals", "position": [0, 4.6, 0]},
+              item("Weapons/LaserDuck", "Laser1", -3.9, 6.6), block("LaserShelf", -3.9, 6.1, 1.0, 0.3, "#a1887f", grass=False),
+              {"template": "PullThePin/Pins/MirrorSlider", "name": "Mirror1", "position": [3.2, 8.2, -1], "rotation": 45},
+              item("Weapons/FireGun", "FireGun", -3.9, 2.9), item("Weapons/FreezeGun", "FreezeGun", 3.9, 2.9, 180),
+              shelf("Mid", 2.4, -4.5, 4.5), wall("Guard", 0, 2.4, 3.8),
+              shelf("Basin", -0.5, -4.5, 4.5), wall("BasinL", -4.35, -0.5, 1.2),
+              item("Hazards/SpringWall", "SpringL", -1.8, 0.35), item("Hazards/SpringWall", "SpringR", 4.0, 0.35, 180),
+              item("Hazards/RollingRock", "Rock1", 1.2, 0.9), item("Hazards/RollingRock", "Rock2", 2.6, 1.8),
+              {"name": "Water", "position": [-3.2, 1.8, 0], "components": [{"type": "PullThePinGame.Water2D.LiquidSpawner",
+               "fields": {"dropTemplate": "PullThePin/Drops/Water", "dropType": "WATER", "DropCount": 60, "Direction": [0, 0]}}]},
+              shelf("Row3", -3.5), item("Weapons/LaserDuck", "Laser2", -0.6, -1.75, 90),
+              shelf("Row4", -7.0), item("Weapons/Bomb", "Bomb1", 1.4, -6.7), item("Weapons/Bomb", "Bomb2", 2.0, -6.7)]
+    pins = [pin("Gate3", 0.2, -3.5, 3, 0), pin("Gate4", 0.2, -7.0, 3, 0)]
+    # Both gates stand upright between the throwers and the heroes, pulled up and out.
+    for gate in (pins[0], pins[1]):
+        gate[0]["rotation"] = 90
+        gate[0]["position"][1] += 1.55
+        gate[1]["position"] = [gate[0]["position"][0], gate[0]["position"][1] + 3.5, -1]
+    return level(chars, pins, others)
+
+
 def main():
-    for name, build in (("Weapons", weapons), ("Hazards", hazards), ("Villains", villains), ("Throwers", throwers)):
-        path = os.path.join(ROOT, "assets/Scenes/PullThePin_Demo_%s.json" % name)
+    for name, build in (("Demo_Weapons", weapons), ("Demo_Hazards", hazards), ("Demo_Villains", villains),
+                        ("Demo_Throwers", throwers), ("Bench_Items", bench)):
+        path = os.path.join(ROOT, "assets/Scenes/PullThePin_%s.json" % name)
         with open(path, "w") as f:
             json.dump(build(), f, indent=1)
             f.write("\n")
