@@ -101,10 +101,10 @@ def weapons():
 
 def hazards():
     chars = [character("Villains/Prisoner", "Crushed", -2.5, 4.5, 0),
-             character("Villains/Solider", "Flushed", -3.0, 1.0, 0.5, 1),
-             character("Villains/TopHatGuy", "Passer", -4.0, 1.0, 0.5, 1),
+             character("Villains/Solider", "Flushed", -1.6, 1.0, 0.5, 1),
+             character("Villains/TopHatGuy", "Passer", -3.2, 1.0, 0.5, 1),
              character("Villains/BullyGuy", "Traveller", -3.6, -2.5, 0.5, 1),
-             character("Villains/MadScientist", "Rolled", 2.8, -6.0, 0)]
+             character("Villains/MadScientist", "Rolled", 1.0, -6.0, 0)]
     others = [shelf("Shelf1", 4.5), item("Hazards/Anvil", "Anvil", -2.5, 7.0),
               item("Hazards/SpringWall", "Spring", 3.9, 5.3),
               shelf("Shelf2", 1.0), item("Hazards/Toilet", "Toilet", 0.5, 1.45), wall("W2", 4.35, 1.0, 2.4),

@@ -11,6 +11,7 @@
 #include "games/pullthepin/portal.h"
 #include "games/pullthepin/villains.h"
 #include "pin_level_fixture.h"
+#include "platform/animation/animator.h"
 #include "platform/physics2d/rigidbody2d.h"
 
 using namespace PinFixture;
@@ -78,6 +79,8 @@ TEST_F(HazardsTest, ToiletFlushesTheFirstComerOnlyAndHides) {
     StepSeconds(0.6f);
     EXPECT_FALSE(first->gameObject().activeSelf());
     EXPECT_TRUE(toilet->isHidden);
+    ASSERT_TRUE(toilet->animator);
+    EXPECT_EQ(toilet->animator->currentStateName(), "Hide");
     // The second walks past the taken toilet to the wall and back.
     StepSeconds(6.0f);
     EXPECT_TRUE(second->gameObject().activeSelf());
