@@ -332,9 +332,13 @@ def build_weapons():
         if kind == "FireGun":
             fields["objFire"] = ref("g", "Fire")
         else:
-            ice = sprite("IceShell", inked([RR((0, 0), 0.9, 1.3, "#AED6F1A0", corner=0.12)], 0.02) +
-                         [RR((-0.2, 0.3), 0.1, 0.5, "#FFFFFFA0", corner=0.04, rot=10), RR((0.25, -0.3), 0.08, 0.3, "#FFFFFF80", corner=0.03)])
-            children.append(node("FreezeFX", comps=[sr(ice, 24, layer="Effects")], active=False))
+            # A shell of ice round the victim's body; the game puts the frost 0.85 above a character's centre.
+            ice = sprite("IceShell", [RR((0, 0), 1.0, 1.45, "#5DADE2B0", corner=0.16), RR((0, 0), 0.9, 1.35, "#D6F0FF80", corner=0.12),
+                                      RR((-0.24, 0.3), 0.09, 0.55, "#FFFFFFC0", corner=0.04, rot=12),
+                                      RR((0.26, -0.32), 0.07, 0.3, "#FFFFFFA0", corner=0.03, rot=12),
+                                      shape("STAR", (0.28, 0.52), (0.16, 0.16), "#FFFFFF", innerRatio=0.3, sides=4)])
+            children.append(node("FreezeFX", children=[node("Shell", (0, -0.85), comps=[sr(ice, 24, layer="Effects")])],
+                                 active=False))
             fields["objFreeze"] = ref("g", "Freeze")
             fields["objFreezeFX"] = ref("g", "FreezeFX")
         gameplay["Weapons/" + kind] = {"name": kind, "id": "g", "components": [comp("PullThePinGame." + kind, **fields)],
