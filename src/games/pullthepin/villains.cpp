@@ -94,8 +94,9 @@ void Brawler::TriggerHitOtherCharacter(Character* other) {
 }
 
 void Brawler::OnPunchedHitEvent() {
+    // The punch loops with the held attack; it lands on someone still standing, while the level runs.
     Character* t = target.get();
-    if (!t) return;
+    if (!t || t->IsDead() || HasEnd()) return;
     t->TriggerDead();
     if (game && t->deadFXPoint) game->GenerateHitFXAt(t->deadFXPoint->position());
     if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
