@@ -113,6 +113,10 @@ def build_sprites():
     sprite("Inlet", inked([RR((0, -0.02), 0.56, 0.2, BRASS, corner=0.06), RR((0, -0.16), 0.36, 0.16, BRASS_DARK, corner=0.03)], 0.03)
            + [RR((0, 0.03), 0.4, 0.07, "#3A2E28", corner=0.03), RR((-0.12, -0.05), 0.18, 0.04, BRASS_LIGHT, corner=0.02),
               C((0.2, -0.02), 0.05, BRASS_LIGHT)])
+    # A hole that must not spray: the same mouth in hazard red with warning stripes.
+    sprite("InletDanger", inked([RR((0, -0.02), 0.56, 0.2, "#E53935", corner=0.06), RR((0, -0.16), 0.36, 0.16, "#B71C1C", corner=0.03)], 0.03)
+           + [RR((0, 0.03), 0.4, 0.07, "#3A2E28", corner=0.03)]
+           + [RR((-0.18 + k * 0.12, -0.05), 0.05, 0.12, "#F6C33A", corner=0.0, rot=30) for k in range(4)])
     # A plain open end: a steel lip, drawn opening up.
     sprite("Outlet", inked([RR((0, -0.04), 0.42, 0.14, STEEL, corner=0.04)], 0.03)
            + [RR((0, 0.01), 0.26, 0.05, "#2E3338", corner=0.02), RR((-0.08, -0.07), 0.16, 0.03, STEEL_LIGHT, corner=0.015)])
@@ -398,6 +402,7 @@ class Pipe:
         self.level, self.id, self.points, self.start = level, pid, points, start
         self.openings = []   # nodes
         self.refs = []
+        self.branches = []   # more runs of the same pipe
 
     def _opening(self, oid, at, facing, spr, flags, snap=False, fx=None):
         d = FACING[facing]
@@ -414,7 +419,8 @@ class Pipe:
         self.refs.append(ref(oid, component="WaterPipeGame.Connector"))
 
     def inlet(self, oid, at, facing="up", failed=False):
-        self._opening(oid, at, facing, "Inlet", {"IsFailedConnector": True} if failed else {}, snap=True)
+        self._opening(oid, at, facing, "InletDanger" if failed else "Inlet", {"IsFailedConnector": True} if failed else {},
+                      snap=True)
 
     def outlet(self, oid, at, facing="down", drain=True):
         self._opening(oid, at, facing, "Outlet", {})
@@ -468,9 +474,10 @@ class Pipe:
 
     def build(self):
         tube, water = [], []
-        pts = self.points
-        for i in range(len(pts) - 1):
-            (x0, y0), (x1, y1) = pts[i], pts[i + 1]
+        runs = [self.points] + self.branches
+        pts = [q for run in runs for q in run]
+        segs = [(run[i], run[i + 1]) for run in runs for i in range(len(run) - 1)]
+        for i, ((x0, y0), (x1, y1)) in enumerate(segs):
             length = math.hypot(x1 - x0, y1 - y0)
             mid = ((x0 + x1) / 2, (y0 + y1) / 2)
             rot = math.degrees(math.atan2(y1 - y0, x1 - x0))
@@ -480,7 +487,8 @@ class Pipe:
                 node("Shine", (0, TUBE * 0.22), [own("ROUNDED_RECT", (length + TUBE * 0.5, TUBE * 0.18), STEEL_LIGHT, 3, corner=0.03)]),
                 node("Shade", (0, -TUBE * 0.3), [own("ROUNDED_RECT", (length + TUBE * 0.6, TUBE * 0.16), STEEL_DARK, 2, corner=0.03)])]))
             water.append(node("W%d" % i, mid, [own("ROUNDED_RECT", (length + TUBE * 0.4, TUBE * 0.34), WATER, 4, corner=0.05)], rot=rot))
-        for i, (x, y) in enumerate(pts[1:-1]):
+        bends = [q for run in runs for q in run[1:-1]] + [run[0] for run in self.branches]
+        for i, (x, y) in enumerate(bends):
             tube.append(node("Bend%d" % i, (x, y), [own("CIRCLE", (TUBE + 0.17, TUBE + 0.17), INK, 4),
                                                    own("CIRCLE", (TUBE + 0.1, TUBE + 0.1), STEEL_DARK, 5)]))
         children = [node("Tube", children=tube), node("Water", children=water, active=False)] + self.openings
@@ -533,61 +541,127 @@ def build_scene(level, spec):
 # The levels, from one hose and three inlets to three hoses with decoys and forbidden outlets beside the goal.
 # Each names its moves: the hose to drag and the inlet it goes to, in order; the failing moves lose.
 
+def layout(name, dialog, mirror, tank, gardener_x, hoses, routes, solution, fails):
+    """A level from its hoses and routes. hoses: id -> (pipe, root, length); routes: (pipe, inlet or None,
+    points, end) with end "goal", "box", "drain", "plug" (a forbidden inlet that a hose may close) or None;
+    a route whose pipe owns hoses carries them. `mirror` flips the level left to right."""
+    m = (lambda p: (-p[0], p[1])) if mirror else (lambda p: p)
+    L = Level(name, dialog)
+    start = [m((tank[0] + 0.8, 4.3)), m((hoses["HoseA"][1][0], 4.3))]
+    pipes = {"Start": L.pipe("Start", start, start=True)}
+    goal = None
+    for pid, inlet, points, end in routes:
+        pts = [m(q) for q in points]
+        if pid in pipes:
+            pipes[pid].branches.append(pts)
+        else:
+            pipes[pid] = L.pipe(pid, pts)
+        pp = pipes[pid]
+        if inlet:
+            pp.inlet(inlet, m(points[0]))
+        last = m(points[-1])
+        tip = (last[0], last[1] - 0.15)
+        if end == "goal":
+            pp.goal("Goal", tip)
+            goal = tip
+        elif end == "box":
+            pp.forbidden("Zap" + pid, tip)
+        elif end == "drain":
+            pp.outlet("Out" + pid, tip)
+        elif isinstance(end, tuple) and end[0] == "plug":
+            pp.inlet("Plug" + pid, last, failed=True)
+            L.extra.append(node("PlugBox" + pid, m((points[-1][0] + end[1], points[-1][1] + end[2])),
+                                [sr("Sprites/WaterPipe/ElectricBox", 5)]))
+    for hid, (pid, root, length) in hoses.items():
+        pipes[pid].hose(hid, m(root), length)
+    gx = goal[0]
+    spec = dict(source=m(tank), gardener=(m((gardener_x, 0))[0], -5.5), goal=goal)
+    return L, spec, solution, fails
+
+
 def levels():
     out = []
-
-    # 1: one hose, three inlets: the shower, a drain and the electric box.
-    L = Level("WaterPipe_1", "Water the right pipe!")
-    s = L.pipe("Start", [(-2.3, 4.3), (0.2, 4.3)], start=True)
-    s.hose("HoseA", (0.2, 4.3))
-    g = L.pipe("GoalPipe", [(-1.3, 2.6), (-1.3, 0.6), (-2.6, 0.6), (-2.6, -2.3)])
-    g.inlet("InG", (-1.3, 2.6))
-    g.goal("Goal", (-2.6, -2.45))
-    d = L.pipe("DrainPipe", [(1.7, 2.6), (1.7, 0.2), (3.3, 0.2), (3.3, -3.6)])
-    d.inlet("InD", (1.7, 2.6))
-    d.outlet("OutD", (3.3, -3.75))
-    f = L.pipe("BoxPipe", [(0.4, 1.6), (0.4, -1.4)])
-    f.inlet("InF", (0.4, 1.6))
-    f.forbidden("Zap", (0.4, -1.55))
-    out.append((L, dict(source=(-3.2, 4.7), gardener=(-3.2, 2.55), goal=(-2.6, -2.45)),
-                [("HoseA", "InG")], [[("HoseA", "InF")], [("HoseA", "InD")]]))
-
-    # 2: one hose, four inlets; the box sits right beside the shower's pipe.
-    L = Level("WaterPipe_2", "Careful, electricity!")
-    s = L.pipe("Start", [(-2.3, 4.3), (0.6, 4.3)], start=True)
-    s.hose("HoseA", (0.6, 4.3))
-    f = L.pipe("BoxPipe", [(-0.8, 2.8), (-0.8, 0.2), (-2.9, 0.2), (-2.9, -1.4)])
-    f.inlet("InF", (-0.8, 2.8))
-    f.forbidden("Zap", (-2.9, -1.55))
-    d = L.pipe("DrainPipe", [(2.4, 3.1), (2.4, -3.5)])
-    d.inlet("InD", (2.4, 3.1))
-    d.outlet("OutD", (2.4, -3.65))
-    g = L.pipe("GoalPipe", [(0.9, 2.5), (0.9, -2.5)])
-    g.inlet("InG", (0.9, 2.5))
-    g.goal("Goal", (0.9, -2.65))
-    e = L.pipe("DeadEnd", [(-0.2, 2.0), (-0.2, 0.8), (-1.5, 0.8)])
-    e.inlet("InE", (-0.2, 2.0))
-    out.append((L, dict(source=(-3.2, 4.7), gardener=(-3.35, 2.55), goal=(0.9, -2.65)),
-                [("HoseA", "InG")], [[("HoseA", "InF")], [("HoseA", "InD")]]))
-
-    # 3: two hoses in a chain: the source reaches a middle pipe whose own hose reaches the shower.
-    L = Level("WaterPipe_3", "Two hoses make a chain.")
-    s = L.pipe("Start", [(-2.3, 4.3), (-0.6, 4.3)], start=True)
-    s.hose("HoseA", (-0.6, 4.3))
-    m = L.pipe("Middle", [(-1.6, 2.5), (-1.6, 1.6), (1.4, 1.6), (1.4, 2.4)])
-    m.inlet("InM", (-1.6, 2.5))
-    m.hose("HoseB", (1.4, 2.4), 2.2)
-    g = L.pipe("GoalPipe", [(2.9, 1.0), (2.9, -2.4)])
-    g.inlet("InG", (2.9, 1.0))
-    g.goal("Goal", (2.9, -2.55))
-    f = L.pipe("BoxPipe", [(0.2, 0.6), (0.2, -1.5)])
-    f.inlet("InF", (0.2, 0.6))
-    f.forbidden("Zap", (0.2, -1.65))
-    d = L.pipe("DrainPipe", [(0.9, 3.4), (3.6, 3.4), (3.6, 2.4)])
-    d.inlet("InD", (0.9, 3.4))
-    d.outlet("OutD", (3.6, 2.25), drain=False)
-    out.append((L, dict(source=(-3.2, 4.7), gardener=(-3.35, 2.55), goal=(2.9, -2.55)),
-                [("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InF")], [("HoseA", "InD")]]))
+    one = dict(HoseA=("Start", (0.2, 4.3), 2.0))
+    # 1: one hose and three inlets; trace the pipes to the shower.
+    out.append(layout("WaterPipe_1", "", False, (-3.2, 4.7), 0.3, one, [
+        ("G", "InG", [(-1.1, 2.9), (-1.1, 0.6), (-2.7, 0.6), (-2.7, -2.3)], "goal"),
+        ("D", "InD", [(1.9, 3.2), (1.9, 1.4), (3.5, 1.4), (3.5, -3.4)], "drain"),
+        ("F", "InF", [(1.0, 2.4), (1.0, -1.6)], "box")],
+        [("HoseA", "InG")], [[("HoseA", "InF")]]))
+    # 2: the pipes cross; the one under the hose leads to the box.
+    out.append(layout("WaterPipe_2", "", True, (-3.2, 4.7), 1.4, one, [
+        ("G", "InG", [(-1.1, 2.9), (-1.1, 1.8), (1.0, 1.8), (1.0, -2.3)], "goal"),
+        ("D", "InD", [(1.9, 3.2), (3.5, 3.2), (3.5, -3.4)], "drain"),
+        ("F", "InF", [(1.0, 2.4), (1.0, 2.1), (-2.6, 2.1), (-2.6, -1.6)], "box")],
+        [("HoseA", "InG")], [[("HoseA", "InF")]]))
+    four = dict(HoseA=("Start", (0.6, 4.3), 2.3))
+    # 3: four inlets, a dead end among them, the box right beside the shower.
+    out.append(layout("WaterPipe_3", "", False, (-3.2, 4.7), -1.6, four, [
+        ("F", "InF", [(-0.9, 3.0), (-0.9, 0.2), (0.6, 0.2), (0.6, -1.6)], "box"),
+        ("E", "InE", [(-0.3, 2.5), (-0.3, 1.2), (-2.0, 1.2)], None),
+        ("G", "InG", [(1.6, 2.4), (1.6, -2.3)], "goal"),
+        ("D", "InD", [(2.7, 3.3), (3.8, 3.3), (3.8, -3.4)], "drain")],
+        [("HoseA", "InG")], [[("HoseA", "InF")]]))
+    chain = dict(HoseA=("Start", (-0.6, 4.3), 2.0), HoseB=("M", (1.3, 2.2), 2.2))
+    chain_routes = [("M", "InM", [(-1.6, 2.6), (-1.6, 1.4), (1.3, 1.4), (1.3, 2.2)], None),
+                    ("D", "InD", [(0.9, 3.2), (3.7, 3.2), (3.7, 2.6)], "drain")]
+    # 4: two hoses in a chain: the source reaches a middle pipe whose own hose reaches the shower.
+    out.append(layout("WaterPipe_4", "", False, (-3.2, 4.7), -2.0, chain, chain_routes + [
+        ("G", "InG", [(2.9, 1.0), (2.9, -2.3)], "goal"),
+        ("F", "InF", [(0.1, 0.6), (0.1, -1.6)], "box")],
+        [("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InF")]]))
+    # 5: the chain again, the shower and the box traded, mirrored.
+    out.append(layout("WaterPipe_5", "", True, (-3.2, 4.7), -2.0, chain, chain_routes + [
+        ("G", "InG", [(0.1, 0.6), (0.1, -0.2), (-1.2, -0.2), (-1.2, -2.3)], "goal"),
+        ("F", "InF", [(2.9, 1.0), (2.9, -1.6)], "box")],
+        [("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InF")]]))
+    plug = dict(HoseA=("Start", (-0.4, 4.3), 2.0), HoseB=("P", (3.0, 3.0), 2.2))
+    plug_routes = [("P", None, [(3.9, 3.0), (3.0, 3.0)], None),
+                   ("D", "InD", [(1.0, 3.1), (1.0, 2.0), (-3.0, 2.0), (-3.0, -3.4)], "drain")]
+    # 6: a hole in the shower's pipe sprays on the box: close it with the spare hose first.
+    out.append(layout("WaterPipe_6", "", False, (-3.2, 4.7), -2.4, plug, plug_routes + [
+        ("G", "InG", [(-1.5, 2.8), (-1.5, 0.4), (0.6, 0.4), (0.6, -2.3)], None),
+        ("G", None, [(0.6, 0.4), (2.3, 0.4), (2.3, 0.9)], ("plug", 0.0, 1.0)),
+        ("G", None, [(0.6, -2.2), (0.6, -2.3)], "goal")],
+        [("HoseB", "PlugG"), ("HoseA", "InG")], [[("HoseA", "InG")]]))
+    # 7: the same trap, mirrored, with the drain closer to hand.
+    out.append(layout("WaterPipe_7", "", True, (-3.2, 4.7), -2.4, plug, [
+        ("P", None, [(3.9, 3.0), (3.0, 3.0)], None),
+        ("D", "InD", [(0.6, 2.8), (0.6, 1.2), (-3.0, 1.2), (-3.0, -3.4)], "drain"),
+        ("G", "InG", [(-1.5, 2.8), (-1.5, 0.4), (0.6, 0.4), (0.6, -2.3)], None),
+        ("G", None, [(0.6, 0.4), (2.3, 0.4), (2.3, 0.9)], ("plug", 0.0, 1.0)),
+        ("G", None, [(0.6, -2.2), (0.6, -2.3)], "goal")],
+        [("HoseB", "PlugG"), ("HoseA", "InG")], [[("HoseA", "InG")]]))
+    three = dict(HoseA=("Start", (-0.6, 4.3), 2.0), HoseB=("M", (1.3, 2.2), 2.2), HoseC=("P", (3.0, 3.4), 2.4))
+    # 8: three hoses: the chain to the shower, and a hole beside it to close first.
+    out.append(layout("WaterPipe_8", "", False, (-3.2, 4.7), -2.4, three, [
+        ("M", "InM", [(-1.6, 2.6), (-1.6, 1.4), (1.3, 1.4), (1.3, 2.2)], None),
+        ("P", None, [(3.9, 3.4), (3.0, 3.4)], None),
+        ("G", "InG", [(2.6, 1.2), (2.6, -0.4), (1.2, -0.4), (1.2, -2.3)], None),
+        ("G", None, [(2.6, 0.2), (3.5, 0.2), (3.5, 1.0)], ("plug", 0.2, 1.0)),
+        ("G", None, [(1.2, -2.2), (1.2, -2.3)], "goal"),
+        ("F", "InF", [(0.0, 0.6), (0.0, -1.6)], "box")],
+        [("HoseC", "PlugG"), ("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InG")]]))
+    # 9: the three-hose trap mirrored, with a drain the source can also reach.
+    out.append(layout("WaterPipe_9", "", True, (-3.2, 4.7), -2.4, three, [
+        ("M", "InM", [(-1.6, 2.6), (-1.6, 1.4), (1.3, 1.4), (1.3, 2.2)], None),
+        ("D", "InD", [(0.5, 3.0), (0.5, 2.2), (-0.3, 2.2)], None),
+        ("P", None, [(3.9, 3.4), (3.0, 3.4)], None),
+        ("G", "InG", [(2.6, 1.2), (2.6, -0.4), (1.2, -0.4), (1.2, -2.3)], None),
+        ("G", None, [(2.6, 0.2), (3.5, 0.2), (3.5, 1.0)], ("plug", 0.2, 1.0)),
+        ("G", None, [(1.2, -2.2), (1.2, -2.3)], "goal"),
+        ("F", "InF", [(0.0, 0.6), (0.0, -1.6)], "box")],
+        [("HoseC", "PlugG"), ("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InG")]]))
+    # 10: three hoses in a row down the wall, each with a wrong inlet in reach.
+    out.append(layout("WaterPipe_10", "", False, (-3.2, 4.7), -2.4, dict(
+        HoseA=("Start", (-0.6, 4.3), 2.0), HoseB=("M", (0.9, 2.4), 2.2), HoseC=("N", (3.6, 0.6), 2.2)), [
+        ("M", "InM", [(-1.6, 2.6), (-1.6, 1.9), (0.9, 1.9), (0.9, 2.4)], None),
+        ("D", "InD", [(0.9, 3.2), (3.7, 3.2), (3.7, 2.6)], "drain"),
+        ("N", "InN", [(2.3, 1.0), (2.3, 0.6), (3.6, 0.6)], None),
+        ("F", "InF", [(-0.3, 0.6), (-0.3, -1.6)], "box"),
+        ("G", "InG", [(2.4, -1.2), (2.4, -1.7), (1.0, -1.7), (1.0, -2.3)], "goal"),
+        ("K", "InK", [(4.0, -0.9), (4.0, -1.6)], "box")],
+        [("HoseA", "InM"), ("HoseB", "InN"), ("HoseC", "InG")], [[("HoseA", "InM"), ("HoseB", "InF")]]))
     return out
 
 
