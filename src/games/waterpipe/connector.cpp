@@ -63,16 +63,16 @@ void Connector::CheckStatus() {
 }
 
 void Connector::TriggerWaterFX() {
-    if (Engine::ParticleSystem* fx = waterFX.get(); fx && !fx->isPlaying()) fx->Play();
+    if (Engine::ParticleSystem* fx = waterFX.get(); fx && !fx->isEmitting()) fx->Play();
 }
 
 void Connector::StopWaterFX() {
-    if (Engine::ParticleSystem* fx = waterFX.get(); fx && fx->isPlaying()) fx->Stop();
+    if (Engine::ParticleSystem* fx = waterFX.get(); fx && fx->isEmitting()) fx->Stop();
 }
 
 bool Connector::IsSpraying() const {
     Engine::ParticleSystem* fx = waterFX.get();
-    return fx && fx->isPlaying();
+    return fx && fx->isEmitting();
 }
 
 }  // namespace WaterPipeGame

@@ -34,6 +34,7 @@ public:
     void CheckStatus();
     void TriggerWaterFX();
     void StopWaterFX();
+    // Whether the spray is on (its last drops may still be falling after it stopped).
     bool IsSpraying() const;
 
     Engine::Ref<Engine::ParticleSystem> waterFX;
