@@ -163,8 +163,6 @@ def build_sprites():
            RR((0, -5.55), 10, 0.06, "#8C6440", corner=0.0)]
     for k in range(9):
         bd.append(RR((-4.5 + k * 1.12, -7.0), 0.04, 3.0, "#A57A50", corner=0.0))
-    bd += [RR((-3.3, 3.1), 1.5, 1.1, "#BFE6FF", corner=0.08), RR((-3.3, 3.1), 1.5, 0.05, "#FFFFFF", corner=0.0),
-           RR((-3.3, 3.1), 0.05, 1.1, "#FFFFFF", corner=0.0)]
     sprite("Backdrop", bd)
     sprite("Ledge", inked([RR((0, 0), 1.0, 0.22, "#A86F3E", corner=0.05)], 0.03)
            + [RR((0, 0.06), 1.0, 0.04, "#C98E55", corner=0.02)])
@@ -181,7 +179,7 @@ def build_sprites():
                         E((0, -0.02), 0.18, 0.24, "#FFF3A0")])
     sprite("Pot", inked([shape("POLYGON", (0, -0.05), (0.56, 0.46), "#D2693B", sides=4, rot=45),
                          RR((0, 0.18), 0.66, 0.14, "#E07B4A", corner=0.04)], 0.03)
-           + [RR((0, 0.2), 0.6, 0.04, "#F29A6A", corner=0.02), C((0, 0.26), 0.5, "#6B4226")])
+           + [RR((0, 0.2), 0.6, 0.04, "#F29A6A", corner=0.02), E((0, 0.25), 0.54, 0.1, "#6B4226")])
     sprite("Stem", inked([CAP((0, 0.3), 0.07, 0.62, "#4CAF50"), E((0.14, 0.22), 0.24, 0.1, "#66BB6A", rot=30),
                           E((-0.13, 0.34), 0.22, 0.09, "#66BB6A", rot=-30)], 0.025))
     sprite("Bloom", inked([C((math.cos(a) * 0.12, math.sin(a) * 0.12), 0.17, "#FF5C8A") for a in
@@ -269,7 +267,8 @@ def girl(nid, look, pos, scale=1.3, face_left=True):
     faces = ["Sprites/PullThePin/Girl%sFace%s" % (look, k) for k in P.FACES]
     vis = {"template": "PullThePin/Visuals/Girl" + look, "name": "Visual", "id": nid,
            "overrides": {"Engine.Animator": {"controller": "WaterPipe/Anim/EndCharacter"}},
-           "components": [comp("PullThePinGame.CharacterModel", faceRenderer=ref(nid, "Body/Head/Face"),
+           "components": [comp("PullThePinGame.HumanAnimationCatcher"),
+                          comp("PullThePinGame.CharacterModel", faceRenderer=ref(nid, "Body/Head/Face"),
                                bodyRenderers=[ref(nid, "Body/Torso")], type="NONE", faceMaterials=faces,
                                bodyMaterials=[P.GIRLS[look]["dress"], "#4a3b35"],
                                rightHandPoint=ref(nid, "Body/ArmFront/HandFront"), leftHandPoint=ref(nid, "Body/ArmBack/HandBack"))]}
@@ -295,7 +294,8 @@ def fat_guy_visual():
 def fat_guy(nid, pos, scale=1.3):
     faces = ["Sprites/PullThePin/HeroCFace%s" % k for k in P.FACES]
     vis = {"template": "WaterPipe/Visuals/FatGuy", "name": "Visual", "id": nid,
-           "components": [comp("PullThePinGame.CharacterModel", faceRenderer=ref(nid, "Body/Head/Face"), type="NONE",
+           "components": [comp("PullThePinGame.HumanAnimationCatcher"),
+                          comp("PullThePinGame.CharacterModel", faceRenderer=ref(nid, "Body/Head/Face"), type="NONE",
                                faceMaterials=faces, bodyMaterials=["#FFFFFF", "#4a3b35"])]}
     return node("FatGuy", pos, children=[node("Display", (0, 0.6 * scale), children=[vis], scale=[scale, scale, 1]),
                                          emote(nid + "e", (0, 1.25 * scale + 0.45))])
@@ -381,9 +381,8 @@ def build_end_scenes():
 # Level pieces. Pipes are runs of tube through points; openings sit at a point and face a direction.
 
 class Level:
-    def __init__(self, name, dialog):
+    def __init__(self, name):
         self.name = name
-        self.dialog = dialog
         self.pipes = []
         self.extra = []
         self.hoses = []      # (hose id, rest point)
@@ -507,7 +506,7 @@ def source(level, at):
 
 
 def gardener(at):
-    guy = {"template": "PullThePin/Visuals/HeroA", "name": "Visual"}
+    guy = {"template": "PullThePin/Visuals/HeroA", "name": "Visual", "components": [comp("PullThePinGame.HumanAnimationCatcher")]}
     return node("Gardener", at, children=[node("Display", (0, 0.78), children=[guy], scale=[1.3, 1.3, 1]),
                                           emote("gardenerEmo", (0, 2.1))])
 
@@ -541,12 +540,12 @@ def build_scene(level, spec):
 # The levels, from one hose and three inlets to three hoses with decoys and forbidden outlets beside the goal.
 # Each names its moves: the hose to drag and the inlet it goes to, in order; the failing moves lose.
 
-def layout(name, dialog, mirror, tank, gardener_x, hoses, routes, solution, fails):
+def layout(name, mirror, tank, gardener_x, hoses, routes, solution, fails):
     """A level from its hoses and routes. hoses: id -> (pipe, root, length); routes: (pipe, inlet or None,
     points, end) with end "goal", "box", "drain", "plug" (a forbidden inlet that a hose may close) or None;
     a route whose pipe owns hoses carries them. `mirror` flips the level left to right."""
     m = (lambda p: (-p[0], p[1])) if mirror else (lambda p: p)
-    L = Level(name, dialog)
+    L = Level(name)
     start = [m((tank[0] + 0.8, 4.3)), m((hoses["HoseA"][1][0], 4.3))]
     pipes = {"Start": L.pipe("Start", start, start=True)}
     goal = None
@@ -574,7 +573,6 @@ def layout(name, dialog, mirror, tank, gardener_x, hoses, routes, solution, fail
                                 [sr("Sprites/WaterPipe/ElectricBox", 5)]))
     for hid, (pid, root, length) in hoses.items():
         pipes[pid].hose(hid, m(root), length)
-    gx = goal[0]
     spec = dict(source=m(tank), gardener=(m((gardener_x, 0))[0], -5.5), goal=goal)
     return L, spec, solution, fails
 
@@ -583,22 +581,22 @@ def levels():
     out = []
     one = dict(HoseA=("Start", (0.2, 4.3), 2.0))
     # 1: one hose and three inlets; trace the pipes to the shower.
-    out.append(layout("WaterPipe_1", "", False, (-3.2, 4.7), 0.3, one, [
+    out.append(layout("WaterPipe_1", False, (-3.2, 4.7), 0.3, one, [
         ("G", "InG", [(-1.1, 2.9), (-1.1, 0.6), (-2.7, 0.6), (-2.7, -2.3)], "goal"),
         ("D", "InD", [(1.9, 3.2), (1.9, 1.4), (3.5, 1.4), (3.5, -3.4)], "drain"),
         ("F", "InF", [(1.0, 2.4), (1.0, -1.6)], "box")],
         [("HoseA", "InG")], [[("HoseA", "InF")]]))
     # 2: the pipes cross; the one under the hose leads to the box.
-    out.append(layout("WaterPipe_2", "", True, (-3.2, 4.7), 1.4, one, [
+    out.append(layout("WaterPipe_2", True, (-3.2, 4.7), 1.4, one, [
         ("G", "InG", [(-1.1, 2.9), (-1.1, 1.8), (1.0, 1.8), (1.0, -2.3)], "goal"),
         ("D", "InD", [(1.9, 3.2), (3.5, 3.2), (3.5, -3.4)], "drain"),
         ("F", "InF", [(1.0, 2.4), (1.0, 2.1), (-2.6, 2.1), (-2.6, -1.6)], "box")],
         [("HoseA", "InG")], [[("HoseA", "InF")]]))
     four = dict(HoseA=("Start", (0.6, 4.3), 2.3))
     # 3: four inlets, a dead end among them, the box right beside the shower.
-    out.append(layout("WaterPipe_3", "", False, (-3.2, 4.7), -1.6, four, [
+    out.append(layout("WaterPipe_3", False, (-3.2, 4.7), -1.6, four, [
         ("F", "InF", [(-0.9, 3.0), (-0.9, 0.2), (0.6, 0.2), (0.6, -1.6)], "box"),
-        ("E", "InE", [(-0.3, 2.5), (-0.3, 1.2), (-2.0, 1.2)], None),
+        ("E", "InE", [(-0.3, 2.5), (-0.3, 1.5)], None),
         ("G", "InG", [(1.6, 2.4), (1.6, -2.3)], "goal"),
         ("D", "InD", [(2.7, 3.3), (3.8, 3.3), (3.8, -3.4)], "drain")],
         [("HoseA", "InG")], [[("HoseA", "InF")]]))
@@ -606,12 +604,12 @@ def levels():
     chain_routes = [("M", "InM", [(-1.6, 2.6), (-1.6, 1.4), (1.3, 1.4), (1.3, 2.2)], None),
                     ("D", "InD", [(0.9, 3.2), (3.7, 3.2), (3.7, 2.6)], "drain")]
     # 4: two hoses in a chain: the source reaches a middle pipe whose own hose reaches the shower.
-    out.append(layout("WaterPipe_4", "", False, (-3.2, 4.7), -2.0, chain, chain_routes + [
+    out.append(layout("WaterPipe_4", False, (-3.2, 4.7), -2.0, chain, chain_routes + [
         ("G", "InG", [(2.9, 1.0), (2.9, -2.3)], "goal"),
         ("F", "InF", [(0.1, 0.6), (0.1, -1.6)], "box")],
         [("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InF")]]))
     # 5: the chain again, the shower and the box traded, mirrored.
-    out.append(layout("WaterPipe_5", "", True, (-3.2, 4.7), -2.0, chain, chain_routes + [
+    out.append(layout("WaterPipe_5", True, (-3.2, 4.7), -2.0, chain, chain_routes + [
         ("G", "InG", [(0.1, 0.6), (0.1, -0.2), (-1.2, -0.2), (-1.2, -2.3)], "goal"),
         ("F", "InF", [(2.9, 1.0), (2.9, -1.6)], "box")],
         [("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InF")]]))
@@ -619,13 +617,13 @@ def levels():
     plug_routes = [("P", None, [(3.9, 3.0), (3.0, 3.0)], None),
                    ("D", "InD", [(1.0, 3.1), (1.0, 2.0), (-3.0, 2.0), (-3.0, -3.4)], "drain")]
     # 6: a hole in the shower's pipe sprays on the box: close it with the spare hose first.
-    out.append(layout("WaterPipe_6", "", False, (-3.2, 4.7), -2.4, plug, plug_routes + [
+    out.append(layout("WaterPipe_6", False, (-3.2, 4.7), -2.4, plug, plug_routes + [
         ("G", "InG", [(-1.5, 2.8), (-1.5, 0.4), (0.6, 0.4), (0.6, -2.3)], None),
         ("G", None, [(0.6, 0.4), (2.3, 0.4), (2.3, 0.9)], ("plug", 0.0, 1.0)),
         ("G", None, [(0.6, -2.2), (0.6, -2.3)], "goal")],
         [("HoseB", "PlugG"), ("HoseA", "InG")], [[("HoseA", "InG")]]))
     # 7: the same trap, mirrored, with the drain closer to hand.
-    out.append(layout("WaterPipe_7", "", True, (-3.2, 4.7), -2.4, plug, [
+    out.append(layout("WaterPipe_7", True, (-3.2, 4.7), -2.4, plug, [
         ("P", None, [(3.9, 3.0), (3.0, 3.0)], None),
         ("D", "InD", [(0.6, 2.8), (0.6, 1.2), (-3.0, 1.2), (-3.0, -3.4)], "drain"),
         ("G", "InG", [(-1.5, 2.8), (-1.5, 0.4), (0.6, 0.4), (0.6, -2.3)], None),
@@ -634,7 +632,7 @@ def levels():
         [("HoseB", "PlugG"), ("HoseA", "InG")], [[("HoseA", "InG")]]))
     three = dict(HoseA=("Start", (-0.6, 4.3), 2.0), HoseB=("M", (1.3, 2.2), 2.2), HoseC=("P", (3.0, 3.4), 2.4))
     # 8: three hoses: the chain to the shower, and a hole beside it to close first.
-    out.append(layout("WaterPipe_8", "", False, (-3.2, 4.7), -2.4, three, [
+    out.append(layout("WaterPipe_8", False, (-3.2, 4.7), -2.4, three, [
         ("M", "InM", [(-1.6, 2.6), (-1.6, 1.4), (1.3, 1.4), (1.3, 2.2)], None),
         ("P", None, [(3.9, 3.4), (3.0, 3.4)], None),
         ("G", "InG", [(2.6, 1.2), (2.6, -0.4), (1.2, -0.4), (1.2, -2.3)], None),
@@ -643,7 +641,7 @@ def levels():
         ("F", "InF", [(0.0, 0.6), (0.0, -1.6)], "box")],
         [("HoseC", "PlugG"), ("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InG")]]))
     # 9: the three-hose trap mirrored, with a drain the source can also reach.
-    out.append(layout("WaterPipe_9", "", True, (-3.2, 4.7), -2.4, three, [
+    out.append(layout("WaterPipe_9", True, (-3.2, 4.7), -2.4, three, [
         ("M", "InM", [(-1.6, 2.6), (-1.6, 1.4), (1.3, 1.4), (1.3, 2.2)], None),
         ("D", "InD", [(0.5, 3.0), (0.5, 2.2), (-0.3, 2.2)], None),
         ("P", None, [(3.9, 3.4), (3.0, 3.4)], None),
@@ -653,7 +651,7 @@ def levels():
         ("F", "InF", [(0.0, 0.6), (0.0, -1.6)], "box")],
         [("HoseC", "PlugG"), ("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InG")]]))
     # 10: three hoses in a row down the wall, each with a wrong inlet in reach.
-    out.append(layout("WaterPipe_10", "", False, (-3.2, 4.7), -2.4, dict(
+    out.append(layout("WaterPipe_10", False, (-3.2, 4.7), -2.4, dict(
         HoseA=("Start", (-0.6, 4.3), 2.0), HoseB=("M", (0.9, 2.4), 2.2), HoseC=("N", (3.6, 0.6), 2.2)), [
         ("M", "InM", [(-1.6, 2.6), (-1.6, 1.9), (0.9, 1.9), (0.9, 2.4)], None),
         ("D", "InD", [(0.9, 3.2), (3.7, 3.2), (3.7, 2.6)], "drain"),
