@@ -82,9 +82,14 @@ void Joint::Snap(Engine::Collider& point, Connector* connector) {
 void Joint::SetCallbacks(std::function<void(Connector*)> connect, std::function<void(Connector*)> disconnect) {
     PipeConnectAction = std::move(connect);
     PipeDisconnectAction = std::move(disconnect);
-    if (!PipeConnectAction || !resting) return;
+}
+
+bool Joint::SnapResting() {
+    if (!IsLastBody || !PipeConnectAction || !resting) return false;
     Connector* c = InletOf(*resting);
-    if (c && !c->IsLocked) Snap(*resting, c);
+    if (!c || c->IsLocked) return false;
+    Snap(*resting, c);
+    return true;
 }
 
 }  // namespace WaterPipeGame

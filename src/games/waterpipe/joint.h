@@ -33,9 +33,11 @@ public:
     void DecreaseTouchZone();
     void SetNextRotation(Engine::Quat q) { nextRotation = q; }
     Engine::Quat NextRotation() const { return nextRotation; }
-    // Sets the hose's callbacks (or clears them with empty ones). A free end already resting on a free inlet
-    // when they are set snaps onto it then.
+    // Sets the hose's callbacks (or clears them with empty ones).
     void SetCallbacks(std::function<void(Connector*)> connect, std::function<void(Connector*)> disconnect);
+    // Snaps a free end that rests on a free inlet's snapping point without having snapped (it got there before
+    // the level began, or the inlet was freed under it); true when it did.
+    bool SnapResting();
 
     Engine::Ref<Engine::Rigidbody> body;
     Engine::Ref<Engine::BoxCollider2D> touchZone;
@@ -50,7 +52,7 @@ private:
     Engine::Vec2 saveSize{1, 1};
     Engine::Quat nextRotation;
     int inputPointLayer = -1;
-    // The snapping point the end rests on, kept so that callbacks set later can still snap.
+    // The free snapping point the end rests on.
     Engine::Ref<Engine::Collider> resting;
 };
 

@@ -167,7 +167,10 @@ void Loxo::OnPointerUp(Engine::BaseEventData* data) {
 
 void Loxo::PhysicsStepGame(float dt) {
     Connector::PhysicsStepGame(dt);
-    if (!isTouchDown || isConnected || !lastBody) return;
+    if (isConnected || !lastBody) return;
+    // Every item has begun by now, so both pipes of a join are known.
+    if (!isTouchDown && lastBody->SnapResting()) return;
+    if (!isTouchDown) return;
     if (Engine::Rigidbody* body = lastBody->body.get()) {
         body->SetVelocity({});
         body->MovePosition(newPosition);

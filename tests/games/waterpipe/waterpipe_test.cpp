@@ -254,3 +254,39 @@ TEST_F(WaterLevelTest, TheHoseSkinIsATubeOfTenRingsThroughTheJoints) {
     EXPECT_NEAR((sum / 9).x, end.x, 0.05);
     EXPECT_NEAR((sum / 9).y, end.y, 0.05);
 }
+
+TEST_F(WaterLevelTest, AnotherHosePassingThroughAJoinedInletLeavesThatJoinAlone) {
+    json pipes = json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4), Hose("HoseB", 1.2f, 4)}), true),
+                              PipeNode("A", json::array({Opening("InA", 0.6f, 2.4f, true), Opening("OutA", 3, 0, false)}))});
+    ASSERT_TRUE(LoadLevel(Level(pipes)));
+    DragHose(HoseNamed("HoseA"), {0.6f, 2.52f});
+    ASSERT_TRUE(HoseNamed("HoseA")->IsConnected());
+    WaterPipeGame::Loxo* b = HoseNamed("HoseB");
+    DragHose(b, {0.6f, 2.52f}, false);  // onto the taken inlet: no snap
+    EXPECT_FALSE(b->IsConnected());
+    Engine::PointerEventData d;
+    d.pointerId = -1;
+    d.pointerCurrentRaycast.worldPosition = {2.2f, 2.4f, 0};  // and away again
+    b->OnDrag(&d);
+    Step(3);
+    b->OnPointerUp(&d);
+    Step(2);
+    EXPECT_TRUE(HoseNamed("HoseA")->IsConnected());
+    EXPECT_TRUE(OpeningNamed("InA")->IsLocked);
+    EXPECT_TRUE(PipeNamed("A")->HasWaterSource());
+}
+
+TEST_F(WaterLevelTest, AHoseThatBeginsOnAGoalPipesInletJoinsAndZoomsOnceTheLevelRuns) {
+    json flags{{"IsEndConnector", true}};
+    // The free end hangs 1.6 below its root, right on the inlet's snapping point.
+    json pipes = json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4, 1.6f)}), true),
+                              PipeNode("A", json::array({Opening("InA", 0, 2.28f, true), Opening("Goal", 2, -2, false, flags)}))});
+    ASSERT_TRUE(LoadLevel(Level(pipes), false));
+    Step(3);                                           // the end already touches the inlet...
+    EXPECT_FALSE(HoseNamed("HoseA")->IsConnected());  // ...but joins nothing before the level begins
+    game->BeginGame(false);
+    Step(2);
+    EXPECT_TRUE(HoseNamed("HoseA")->IsConnected());
+    EXPECT_TRUE(PipeNamed("A")->HasWaterSource());
+    EXPECT_EQ(game->State(), Game::STATE::CAMERA_IN);
+}
