@@ -24,8 +24,8 @@ void EndPipe::Serialize(Engine::Fields& f) {
     PipeItem::Serialize(f);
     f.Enum("raycastDir", raycastDir, {{"LEFT", LEFT}, {"RIGHT", RIGHT}, {"TOP", TOP}, {"BOTTOM", BOTTOM}});
     f("IsGoodEnd", IsGoodEnd);
-    f("startIds", startIds);
-    f("endIds", endIds);
+    f.EnumField("startIds", startIds, ExSoundIDNames());
+    f.EnumField("endIds", endIds, ExSoundIDNames());
     f("pFX", pFX);
     f("animator", animator);
     f("iceCube", iceCube);
