@@ -380,8 +380,10 @@ def build_anim():
     controllers["Door"] = {
         "parameters": {"triggers": ["open"]},
         "clips": [{"name": "Shut", "length": 0.1, "tracks": [{"path": "Panel", "property": "position", "keys": [{"t": 0, "v": [0, -0.05]}]}]},
-                  {"name": "Open", "length": 0.6, "tracks": [{"path": "Panel", "property": "position", "keys": [
-                      {"t": 0, "v": [0, -0.05], "ease": "inOutQuad"}, {"t": 0.6, "v": [0, 1.5]}]}]}],
+                  # A shutter: the bars roll up into the top of the frame.
+                  {"name": "Open", "length": 0.6, "tracks": [
+                      {"path": "Panel", "property": "position", "keys": [{"t": 0, "v": [0, -0.05], "ease": "inOutQuad"}, {"t": 0.6, "v": [0, 0.72]}]},
+                      {"path": "Panel", "property": "scale", "keys": [{"t": 0, "v": [1, 1, 1], "ease": "inOutQuad"}, {"t": 0.6, "v": [1, 0.08, 1]}]}]}],
         "states": [{"name": "Shut", "clip": "Shut"}, {"name": "Open", "clip": "Open"}], "default": "Shut",
         "transitions": [{"from": "Shut", "to": "Open", "trigger": "open"}]}
 
