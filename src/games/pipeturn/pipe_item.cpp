@@ -77,7 +77,7 @@ void PipeItem::Update() {
     Engine::Quat now = Display->localRotation();
     if (!(now == nextRotation)) {
         // Close enough reads as there, so a finished turn stops costing a slerp every frame.
-        Engine::Quat q = Engine::Quat::Angle(now, nextRotation) < 0.05f ? nextRotation
+        Engine::Quat q = Engine::Quat::Angle(now, nextRotation) < 0.1f ? nextRotation
                                                                          : Engine::Quat::Slerp(now, nextRotation, dt * TURN_RATE);
         Display->SetLocalRotation(q);
     }
@@ -98,7 +98,7 @@ void PipeItem::OnItemClick(Engine::BaseEventData*) {
         if (auto* snd = SoundSystem::Instance()) snd->PlaySFX(ExSoundIDs::SFX_CLANK);
         return;
     }
-    nextRotation = nextRotation * Engine::Quat::Euler(0, 0, -90);
+    nextRotation = (nextRotation * Engine::Quat::Euler(0, 0, -90)).Normalized();
     TurnRight();
     if (auto* snd = SoundSystem::Instance()) snd->PlaySFX(ExSoundIDs::SFX_POP_BUBBLE);
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);

@@ -81,8 +81,11 @@ inline std::string Level(const std::vector<std::vector<std::string>>& rows) {
 }  // namespace PipeFixture
 
 class PipeLevelTest : public EngineTest {
-protected:
+public:
     using Rows = std::vector<std::vector<std::string>>;
+
+protected:
+    void StepSeconds(float s) { runtime->StepSeconds(s); }
     // Loads a board and runs its creation steps; `begin` also begins the level.
     PipeTurnGame::Game* LoadBoard(const Rows& rows, bool begin = true) {
         if (!Load(PipeFixture::Level(rows))) return nullptr;
