@@ -13,8 +13,6 @@ A level is drawn as rows of cell tokens:
   VU GD ...    a goal opening that way: V the villain, G a girl, B a boy (innocents); a trailing g makes it a
                gas goal (the character turns green), else an ice goal (the character freezes)
 The solution and failing scripts are tap lists, each tap a (row, column) of the level's grid."""
-import json
-import math
 import os
 import shutil
 import sys
@@ -402,8 +400,8 @@ PLAY = (-4.3, 4.3, -3.1, 6.25)  # x min, x max, y min, y max of the board's fram
 
 
 class Level:
-    def __init__(self, number, rows, solution, fails, hint):
-        self.number, self.rows, self.solution, self.fails, self.hint = number, rows, solution, fails, hint
+    def __init__(self, number, rows, solution, fails):
+        self.number, self.rows, self.solution, self.fails = number, rows, solution, fails
         self.grid = [row.split() for row in rows]
         self.h, self.w = len(self.grid), max(len(rw) for rw in self.grid)
 
@@ -611,65 +609,64 @@ def laid(h, w, path, seed, goals, source=("SiU", None), tees=0.35, locked=(), wa
 LEVELS_DATA = [
     Level(1, ["GD . VD",
               "L2 T1 L0",
-              ". SiU ."], [(1, 2), (1, 1)], [[(1, 1), (1, 1)]], "tap"),
+              ". SiU ."], [(1, 2), (1, 1)], [[(1, 1), (1, 1)]]),
     Level(2, ["GDg . VDg",
               "T0* T2 I0",
               "L0 T1 L0",
-              ". SgU ."], [(2, 2), (2, 1), (1, 2)], [[(2, 1), (2, 1), (2, 0), (2, 0)]], "locked"),
+              ". SgU ."], [(2, 2), (2, 1), (1, 2)], [[(2, 1), (2, 1), (2, 0), (2, 0)]]),
     Level(3, ["BD . VD GD",
               "T3 T1 I0 L1",
               "T3 T3 L2 I0",
-              ". SiU . ."], [(2, 2), (2, 2), (2, 2), (1, 2)], [[(2, 1), (1, 1)]], ""),
+              ". SiU . ."], [(2, 2), (2, 2), (2, 2), (1, 2)], [[(2, 1), (1, 1)]]),
     Level(4, ["GDg . VDg BDg",
               "T3 T1 I0 L1",
               "T3 T0 L0 I0",
               "L0 I0 L0 #",
-              ". SgU . ."], [(3, 1), (2, 2), (2, 1), (2, 1), (1, 2)], [[(3, 1), (1, 1)]], "wall"),
+              ". SgU . ."], [(3, 1), (2, 2), (2, 1), (2, 1), (1, 2)], [[(3, 1), (1, 1)]]),
     Level(5, ["BD . GD . VD",
               "L1 L2 T2 T1 I0",
               "L1 T0 I0 T0 T0",
               "L1 L1* T0 I0 I1",
               "L1 T2 T0 L3 L2",
-              ". . SiU . ."], [(2, 3), (1, 2), (2, 2), (1, 4), (1, 3), (1, 3)], [[(2, 2)]], ""),
+              ". . SiU . ."], [(2, 3), (1, 2), (2, 2), (1, 4), (1, 3), (1, 3)], [[(2, 2)]]),
     Level(6, ["GDg BDg . VDg .",
               "I1 T2 L1 I0 T3",
               "I0* T0 L2 L0 T1",
               "I0 T0 L3 I0 #",
               "T3 I0 T3 T0* T2",
-              ". SgU . . ."], [(1, 1), (4, 1), (2, 3), (1, 3), (1, 2), (1, 2), (1, 2)], [[(4, 1)]], ""),
+              ". SgU . . ."], [(1, 1), (4, 1), (2, 3), (1, 3), (1, 2), (1, 2), (1, 2)], [[(4, 1)]]),
     Level(7, ["HD VD . BD GD",
               "I0 I0 L3 I1 I0",
               "T2 I0 L1 T2* T1",
               "T2 L1 L1 T0 I1",
               "# L0 T0 T3 L3",
               "L3* I1 I0 I0 T1",
-              ". . . SiU ."], [(5, 3), (3, 2), (3, 2), (3, 2), (4, 2), (3, 1), (2, 1), (1, 1)], [[(5, 3), (4, 3)]], ""),
+              ". . . SiU ."], [(5, 3), (3, 2), (3, 2), (3, 2), (4, 2), (3, 1), (2, 1), (1, 1)], [[(5, 3), (4, 3)]]),
     Level(8, ["GDg . KDg . VDg HDg",
               "T1 L3* L0 L1 I0 T3",
               "L2 T0 L1 I1 L0 I0",
               "# L1 I0 T3 L1* T1",
               "T1 I1 T2 T0 L1 I1",
               "I0 T2 L3 T3 L1 T0",
-              "SgU . . . . ."], [(5, 0), (4, 2), (4, 1), (4, 0), (3, 1), (2, 4), (2, 3), (2, 2), (1, 4)], [[(5, 0), (4, 2), (4, 1), (4, 0), (3, 1), (1, 2)]], ""),
+              "SgU . . . . ."], [(5, 0), (4, 2), (4, 1), (4, 0), (3, 1), (2, 4), (2, 3), (2, 2), (1, 4)], [[(5, 0), (4, 2), (4, 1), (4, 0), (3, 1), (1, 2)]]),
     Level(9, ["BD VD . GD . HD",
               "I1 I0 T0 T1 I0 I0",
               "T3 L0 L3 T3 T3* T0",
               "T2 L0 L3 I1 L3 T3",
               "T0 # T2 I0 L3 T0",
               "I0 L1 L1* L2 L1 I0",
-              ". . . . . SiU"], [(5, 5), (3, 5), (3, 4), (3, 4), (3, 3), (3, 2), (3, 2), (3, 2), (2, 2), (2, 1), (2, 1), (1, 1)], [[(5, 5), (4, 3), (1, 5)]], ""),
+              ". . . . . SiU"], [(5, 5), (3, 5), (3, 4), (3, 4), (3, 3), (3, 2), (3, 2), (3, 2), (2, 2), (2, 1), (2, 1), (1, 1)], [[(5, 5), (4, 3), (1, 5)]]),
     Level(10, ["GD . VDg KD . HDg",
                "L0 T0 L1 T1 L2 I0",
                "# L1 L3 L0 L3 L1",
                "L2 L2* I0 I1 I0 L0",
                "I0 T3 L0 I1 L2 I0",
                "L3 T1 I0 L3 L2 L3*",
-               ". . SiU . SgU ."], [(5, 4), (5, 4), (5, 3), (5, 3), (5, 3), (2, 4), (2, 4), (2, 3), (2, 3), (2, 3), (1, 4), (1, 2), (1, 4)], [[(5, 2), (4, 4), (4, 4), (4, 4), (4, 3), (4, 2), (4, 2), (4, 2), (3, 4), (1, 5)]], "both"),
+               ". . SiU . SgU ."], [(5, 4), (5, 4), (5, 3), (5, 3), (5, 3), (2, 4), (2, 4), (2, 3), (2, 3), (2, 3), (1, 4), (1, 2), (1, 4)], [[(5, 2), (4, 4), (4, 4), (4, 4), (4, 3), (4, 2), (4, 2), (4, 2), (3, 4), (1, 5)]]),
 ]
 
 
 def main():
-    P.INK  # the shared ink
     build_pieces()
     build_villain()
     build_characters()
