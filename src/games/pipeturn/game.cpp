@@ -67,6 +67,8 @@ void Game::UpdateGame(float dt) {
         SetLose();
 }
 
+double Game::FillTime() { return traceStart + PipeItem::FILL_STEP * ++fillOrder; }
+
 void Game::DeactiveAllPipe() {
     for (auto& r : pipes)
         if (PipeItem* p = r.get(); p && p->GetPipeType() != PIPE_TYPE::START_PIPE) p->DeactivePipe();
@@ -80,8 +82,11 @@ void Game::CleanUpParticle() {
 void Game::CheckGameStatus(bool skipPressAnim) {
     DeactiveAllPipe();
     if (!skipPressAnim && mainBlockAnim) mainBlockAnim->TriggerPressButton();
-    for (size_t i = 0; i < startPipes.size(); ++i)
+    traceStart = Engine::Time::timeAsDouble();
+    for (size_t i = 0; i < startPipes.size(); ++i) {
+        fillOrder = 0;
         if (PipeItem* s = startPipes[i].get()) s->CheckSurround(0);
+    }
 
     EndPipe* reached = nullptr;
     for (auto& r : endPipes)

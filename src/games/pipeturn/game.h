@@ -39,6 +39,9 @@ public:
     // Traces the flow from every source and lets the first goal reached decide; `skipPressAnim` keeps the
     // hero from pressing his button (the check at begin).
     void CheckGameStatus(bool skipPressAnim);
+    // When the next piece filled in this trace shows its fill: each source's flow runs outward from the
+    // check's time, one piece every PipeItem::FILL_STEP.
+    double FillTime();
     void DeactiveAllPipe();
     void CleanUpParticle();
     // Makes the spray pool of an agent (0 ice, 1 gas) once; nothing for an index without a template.
@@ -73,6 +76,8 @@ private:
     STATE state = STATE::PLAYING;
     float ticker = 0;
     bool isWin = false;
+    double traceStart = 0;
+    int fillOrder = 0;
 };
 
 }  // namespace PipeTurnGame

@@ -72,6 +72,7 @@ void PipeItem::Awake() {
 }
 
 void PipeItem::Update() {
+    if (pendingLook != shownLook && Engine::Time::timeAsDouble() >= lookAt) ShowLook(pendingLook);
     if (!Display) return;
     float dt = Engine::Time::deltaTime();
     Engine::Quat now = Display->localRotation();
@@ -91,6 +92,8 @@ void PipeItem::Update() {
 void PipeItem::OnItemClick(Engine::BaseEventData*) {
     Game* g = GetGame();
     if (g && g->IsFinished()) return;
+    // Sources and goals never turn; turning their picture would show openings they do not have.
+    if (!IsTurnable()) return;
     if (isLocked) {
         // A bolted piece answers with a short shake and a clank, so the player sees why nothing turned.
         if (shake <= 0) shake = SHAKE_TIME;
@@ -106,6 +109,19 @@ void PipeItem::OnItemClick(Engine::BaseEventData*) {
 }
 
 void PipeItem::SetLook(int index) {
+    pendingLook = index;
+    Game* g = GetGame();
+    if (!g) {
+        ShowLook(index);
+        return;
+    }
+    // Shown by Update: emptying at the next frame (so a piece the trace fills again does not blink), a fill
+    // when its turn in the trace comes.
+    lookAt = index == DEACTIVE ? 0.0 : g->FillTime();
+}
+
+void PipeItem::ShowLook(int index) {
+    shownLook = index;
     if (index < 0 || index >= static_cast<int>(materials.size()) || !materials[index]) return;
     for (auto& r : meshRenderer)
         if (r) r->SetSharedMaterial(materials[index]);

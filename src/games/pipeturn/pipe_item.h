@@ -54,14 +54,18 @@ public:
     // Shows the spray number `particleIndex` at the open end on side `dir` (with a controller only).
     void GenerateFX(int dir);
 
-    // Whether this piece turns at all, and whether the level locked it.
-    bool IsTurnable() const { return MaxRotate(GetPipeType()) > 1; }
+    // Whether this piece turns at all (the turnable kinds), and whether the level locked it.
+    virtual bool IsTurnable() const { return false; }
     bool IsLocked() const { return isLocked; }
     int Direction() const { return direction; }
     int TurnIndex() const { return turnIndex; }
     int ActiveIndex() const { return activeIndex; }
     Engine::Quat NextRotation() const { return nextRotation; }
     size_t SprayCount() const { return particleList.size(); }
+    // The material index the fill renderers show now. A fill shows a moment after the flow reached the piece,
+    // by its place in the trace, so the agent is seen running from the source outward; emptying shows at once.
+    int ShownLook() const { return shownLook; }
+    static constexpr float FILL_STEP = 0.05f;  // seconds between one piece's fill and the next
     const std::vector<Engine::Ref<ParticleLifeCheck>>& Sprays() const { return particleList; }
 
     // Scene data.
@@ -75,8 +79,11 @@ public:
 
 protected:
     void SetLook(int index);
+    void ShowLook(int index);
 
     bool isActive = false;
+    int shownLook = DEACTIVE, pendingLook = DEACTIVE;
+    double lookAt = 0;  // game time at which the pending look shows
     int activeIndex = 1;
     Engine::Quat nextRotation = Engine::Quat::Identity();
     std::vector<Engine::Ref<ParticleLifeCheck>> particleList;
@@ -98,6 +105,7 @@ public:
         UpdateDirection();
     }
     PIPE_TYPE GetPipeType() const override { return KIND; }
+    bool IsTurnable() const override { return true; }
     void UpdateDirection() override {
         turnIndex = ((turnIndex % MAX_ROTATE) + MAX_ROTATE) % MAX_ROTATE;
         direction = Openings(KIND, turnIndex);

@@ -138,7 +138,7 @@ TEST_F(PipeLevelTest, OneTapReachingTwoGoalsIsDecidedByTheFirstInOrderAndEndsThe
     }
 }
 
-TEST_F(PipeLevelTest, ALockedPieceRefusesTapsWithAWarning) {
+TEST_F(PipeLevelTest, ALockedPieceRefusesTapsWithAWarningAndASourceDoesNotTurn) {
     Rows rows = {{"VD", "."},
                  {"I0*", "."},
                  {"SiU", "."}};
@@ -148,6 +148,12 @@ TEST_F(PipeLevelTest, ALockedPieceRefusesTapsWithAWarning) {
     EXPECT_EQ(Piece(1, 0)->Direction(), LEFT | RIGHT);
     EXPECT_FALSE(game->IsFinished());
     EXPECT_EQ(Engine::Phone::HapticFeedback::Count(Engine::Phone::UIFeedbackType::Warning), 3);
+    EXPECT_EQ(Engine::Phone::HapticFeedback::Count(Engine::Phone::UIFeedbackType::ImpactLight), 0);
+    // A source never turns, not even its picture.
+    Engine::Quat before = Piece(2, 0)->NextRotation();
+    Tap(2, 0);
+    EXPECT_TRUE(Piece(2, 0)->NextRotation() == before);
+    EXPECT_EQ(Piece(2, 0)->Direction(), TOP);
     EXPECT_EQ(Engine::Phone::HapticFeedback::Count(Engine::Phone::UIFeedbackType::ImpactLight), 0);
 }
 
@@ -171,4 +177,31 @@ TEST_F(PipeLevelTest, TapsDuringATurnCountAtOnceWhileThePieceCatchesUpOnScreen) 
     Engine::Quat q = p->Display->localRotation();
     EXPECT_TRUE(q == p->NextRotation()) << "it settles exactly";
     EXPECT_LT(Engine::Quat::Angle(q, Engine::Quat::Euler(0, 0, 0)), 0.1f);
+}
+
+TEST_F(PipeLevelTest, TheAgentShowsRunningOutwardAndAPieceFilledAgainDoesNotBlink) {
+    Rows rows = {{"SiR", "I0", "I0", "I1", "I0"}};
+    ASSERT_NE(LoadBoard(rows), nullptr);
+    auto shown = [&](int c) { return Piece(0, c)->ShownLook(); };
+    EXPECT_EQ(shown(0), PipeItem::ACTIVE_ICE) << "a source shows its agent from the start";
+    EXPECT_EQ(shown(1), PipeItem::DEACTIVE) << "filled, but not shown yet";
+    StepSeconds(PipeItem::FILL_STEP * 1.4f);
+    EXPECT_EQ(shown(1), PipeItem::ACTIVE_ICE);
+    EXPECT_EQ(shown(2), PipeItem::DEACTIVE) << "the next piece shows a step later";
+    StepSeconds(PipeItem::FILL_STEP * 2);
+    EXPECT_EQ(shown(2), PipeItem::ACTIVE_ICE);
+
+    Tap(0, 3);
+    Step(1);
+    EXPECT_EQ(shown(1), PipeItem::ACTIVE_ICE) << "traced again, it keeps its look";
+    EXPECT_EQ(shown(2), PipeItem::ACTIVE_ICE);
+    EXPECT_EQ(shown(4), PipeItem::DEACTIVE);
+    StepSeconds(PipeItem::FILL_STEP * 5);
+    EXPECT_EQ(shown(4), PipeItem::ACTIVE_ICE);
+
+    Tap(0, 3);
+    Step(1);
+    EXPECT_EQ(shown(3), PipeItem::DEACTIVE) << "emptying shows at once";
+    EXPECT_EQ(shown(4), PipeItem::DEACTIVE);
+    EXPECT_EQ(shown(2), PipeItem::ACTIVE_ICE);
 }

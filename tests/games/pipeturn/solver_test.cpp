@@ -117,6 +117,8 @@ TEST_F(PipeLevelTest, TheSolverReportsBoardsDecidedAtTheStartOrThatCannotBeWon) 
         EXPECT_EQ(s.decidedAtStart, c.decidedAtStart);
         EXPECT_EQ(s.solvable, c.solvable);
         double total = s.winShare + s.loseShare + s.openShare;
-        if (!c.decidedAtStart) EXPECT_NEAR(total, 1.0, 1e-9) << "the shares cover every rotation";
+        if (!c.decidedAtStart) {
+            EXPECT_NEAR(total, 1.0, 1e-9) << "the shares cover every rotation";
+        }
     }
 }
