@@ -70,6 +70,16 @@ TEST_F(PipeLevelTest, TheFlowFollowsMeetingOpeningsAndSpraysAtAMismatchOrAnOpenE
     EXPECT_FALSE(game->IsFinished());
 }
 
+TEST_F(PipeLevelTest, AGoalReachedFromASideItDoesNotOpenToStaysDryAndTheFlowSpraysThere) {
+    // The villain's pipe opens upward; the ice arrives from the left.
+    Rows rows = {{"SiR", "I0", "VU"}};
+    ASSERT_NE(LoadBoard(rows), nullptr);
+    EXPECT_EQ(Filled(rows), "ii.");
+    EXPECT_FALSE(game->IsFinished());
+    ASSERT_EQ(Piece(0, 1)->SprayCount(), 1u);
+    EXPECT_NEAR(Piece(0, 1)->Sprays().front()->transform().position().x, 1.5f, 1e-4) << "at the meeting point";
+}
+
 TEST_F(PipeLevelTest, AWallEndsTheFlowWithoutASprayAndTwoSourcesFillWithTheirOwnAgents) {
     // Ice from the left stops at the wall; gas from below fills its column; the elbow both could reach takes
     // the agent of the first source.
