@@ -66,7 +66,10 @@ void PipeItem::Serialize(Engine::Fields& f) {
 }
 
 void PipeItem::Awake() {
-    if (Display) nextRotation = Display->localRotation();
+    if (Display) {
+        nextRotation = Display->localRotation();
+        displayHome = Display->localPosition();
+    }
     if (!raycastPoint) raycastPoint = Display ? Display.get() : &transform();
     UpdateDirection();
 }
@@ -85,7 +88,7 @@ void PipeItem::Update() {
     if (shake > 0) {
         shake = std::max(0.0f, shake - dt);
         float x = shake > 0 ? 0.06f * std::sin(shake * 80.0f) * (shake / SHAKE_TIME) : 0.0f;
-        Display->SetLocalPosition({x, 0, Display->localPosition().z});
+        Display->SetLocalPosition({displayHome.x + x, displayHome.y, displayHome.z});
     }
 }
 

@@ -89,6 +89,7 @@ protected:
     std::vector<Engine::Ref<ParticleLifeCheck>> particleList;
     int particleIndex = 0;
     float shake = 0;  // seconds of the refused-tap shake left
+    Engine::Vec3 displayHome;
 };
 
 // A turnable piece whose openings follow its kind's table.
