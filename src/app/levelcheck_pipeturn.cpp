@@ -54,9 +54,12 @@ int ReportPipeTurn(const std::string& assets, const std::string& level) {
     } else if (!s.solvable) {
         std::printf("%-16s solver: cannot be won (%ld nodes)  <-- problem\n", "", s.nodes);
     } else {
-        std::printf("%-16s solver: fewest taps %d%s, rotations losing %.1f %% / winning %.1f %%%s, %ld nodes%s\n", "",
-                    s.fewestTaps, s.exact ? "" : " (not proven fewest)", s.loseShare * 100, s.winShare * 100,
-                    s.sharesSampled ? " (sampled)" : "", s.nodes, s.exact ? "" : "  <-- problem");
+        double decided = s.loseShare + s.winShare;
+        std::printf("%-16s solver: fewest taps %d%s, rotations losing %.1f %% / winning %.1f %%%s (%.0f %% of the "
+                    "deciding ones lose), %ld nodes%s\n",
+                    "", s.fewestTaps, s.exact ? "" : " (not proven fewest)", s.loseShare * 100, s.winShare * 100,
+                    s.sharesSampled ? " sampled" : "", decided > 0 ? 100 * s.loseShare / decided : 0.0, s.nodes,
+                    s.exact ? "" : "  <-- problem");
         std::string taps;
         for (int i : s.taps) taps += " " + c.board.pieces[i].name;
         std::printf("%-16s taps:%s\n", "", taps.c_str());
