@@ -9,6 +9,7 @@
 
 #include "app/level_check.h"
 #include "app/levelcheck_waterpipe.h"
+#include "app/levelcheck_pipeturn.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
             ++problems;
         }
         problems += Quartet::PrintHoseCheck(assets, level);
+        if (Quartet::IsPipeTurnLevel(level)) problems += Quartet::ReportPipeTurn(assets, level);
         reports.push_back(std::move(r));
     }
     if (reports.empty()) {
