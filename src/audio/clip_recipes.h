@@ -2,6 +2,7 @@
 // The game's own sounds: one synthesizer recipe per clip, listed in identifier order (index = identifier
 // value: 0 the brand jingle, 1 the background tune, then every effect, cry and ambience loop).
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct ClipRecipe {
     const char* name;
     ClipKind kind;
     Engine::Synth::Buffer (*build)();
+    // The number of samples build() makes, at the synthesizer's default rate: a clip's length is known
+    // without making the clip (a test holds it to what build() gives).
+    size_t sampleCount;
 };
 
 // All recipes in identifier order; there are CLIP_COUNT of them.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "audio/clip_recipes.h"
 #include "audio/sound_clip_bank.h"
@@ -172,4 +174,59 @@ TEST(SoundClipBank, SharedClipsFollowTheBackendAndKeepOnlyLengthsForTheNullOne) 
     }
 }
 
+TEST(ClipRecipes, TableLengthIsTheLengthEachRecipeRenders) {
+    // A clip's length comes from the table wherever nothing is synthesized (headless runs), so it must be
+    // exactly what rendering would give.
+    const auto& recipes = ClipRecipes();
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        SCOPED_TRACE(recipes[i].name);
+        EXPECT_EQ(Rendered()[i].sampleRate, Engine::Synth::DEFAULT_SAMPLE_RATE);
+        EXPECT_EQ(recipes[i].sampleCount, Rendered()[i].samples.size());
+    }
+}
+
+TEST(SoundClipBank, BackgroundBuildHandsOutLengthsAtOnceAndDeliversTheSamePcm) {
+    SoundClipBank::BackgroundBuild build(3);
+    const auto& clips = build.clips();
+    ASSERT_EQ(static_cast<int>(clips.size()), CLIP_COUNT);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        ASSERT_TRUE(clips[i]);
+        EXPECT_EQ(clips[i]->name(), ClipRecipes()[i].name);
+        EXPECT_EQ(clips[i]->sampleCount(), Rendered()[i].samples.size());
+    }
+    build.Wait();
+    for (size_t i = 0; i < clips.size(); ++i) {
+        SCOPED_TRACE(ClipRecipes()[i].name);
+        ASSERT_TRUE(clips[i]->hasSamples());
+        const auto& want = Rendered()[i].samples;
+        ASSERT_EQ(clips[i]->samples().size(), want.size());
+        size_t off = 0;
+        for (size_t k = 0; k < want.size(); ++k)
+            off += clips[i]->samples()[k] != Engine::AudioClip::ToPcm(want[k]) ? 1 : 0;
+        EXPECT_EQ(off, 0u);
+    }
+}
+
+TEST(SoundClipBank, BackgroundBuildDroppedAtOnceStopsWithoutHarm) {
+    // A game closed during its first second leaves clips that never began silent rather than waiting for them.
+    std::vector<Engine::AudioClipPtr> kept;
+    {
+        SoundClipBank::BackgroundBuild build(2);
+        kept = build.clips();
+    }
+    ASSERT_EQ(static_cast<int>(kept.size()), CLIP_COUNT);
+    // Its workers are gone with it: nothing arrives afterwards, and what arrived is whole.
+    std::vector<bool> arrived;
+    for (const auto& c : kept) arrived.push_back(c->hasSamples());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(kept[i]->name());
+        EXPECT_EQ(kept[i]->hasSamples(), arrived[i]);
+        if (arrived[i]) {
+            EXPECT_EQ(kept[i]->samples().size(), Rendered()[i].samples.size());
+        }
+    }
+}
+
 }  // namespace
+

@@ -44,6 +44,8 @@ SdlAudioBackend::~SdlAudioBackend() {
 Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
     if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
     if (clip->sampleCount() == 0) return nullptr;
+    // A clip still being made plays as silence until its samples arrive; it is converted at its first play after.
+    if (clip->awaitsSamples()) return nullptr;
     if (!clip->hasSamples()) {
         Log::Warning("SDL audio: clip \"" + clip->name() +
                      "\" was made without its samples and stays silent");

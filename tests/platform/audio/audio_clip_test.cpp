@@ -44,4 +44,41 @@ TEST(AudioClip, LengthOnlyClipKeepsItsLengthAndNoSamples) {
     EXPECT_FLOAT_EQ(AudioClip::LengthOnly("bad", 0, 3).length(), 3.0f);
 }
 
+TEST(AudioClip, PendingClipHasItsLengthAtOnceAndItsSamplesOnceDelivered) {
+    struct Case {
+        const char* what;
+        std::vector<float> delivered;
+        std::vector<int16_t> held;
+    };
+    const Case cases[] = {
+        {"exact", {0.5f, -1.0f, 0.0f}, {16384, -32767, 0}},
+        {"short rendering padded with silence", {1.0f}, {32767, 0, 0}},
+        {"long rendering cut to the length", {0.25f, 0.25f, 0.25f, 1.0f}, {8192, 8192, 8192}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto clip = AudioClip::Pending("later", 1000, 3);
+        EXPECT_FALSE(clip->hasSamples());
+        EXPECT_TRUE(clip->awaitsSamples());
+        EXPECT_TRUE(clip->samples().empty());
+        EXPECT_FLOAT_EQ(clip->length(), 0.003f);
+        clip->Deliver(c.delivered);
+        ASSERT_TRUE(clip->hasSamples());
+        EXPECT_FALSE(clip->awaitsSamples());
+        EXPECT_EQ(clip->samples(), c.held);
+        EXPECT_EQ(clip->sampleCount(), 3u);
+        // Only the first delivery counts.
+        clip->Deliver({-1.0f, -1.0f, -1.0f});
+        EXPECT_EQ(clip->samples(), c.held);
+    }
+    // A clip made whole or as a length alone is not waiting for anything and takes no delivery.
+    AudioClip lengthOnly = AudioClip::LengthOnly("tune", 1000, 3);
+    EXPECT_FALSE(lengthOnly.awaitsSamples());
+    lengthOnly.Deliver({0.5f, 0.5f, 0.5f});
+    EXPECT_FALSE(lengthOnly.hasSamples());
+    AudioClip whole("tone", 1000, {0.5f});
+    whole.Deliver({1.0f});
+    EXPECT_EQ(whole.samples(), (std::vector<int16_t>{16384}));
+}
+
 }  // namespace

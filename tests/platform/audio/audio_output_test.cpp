@@ -129,6 +129,13 @@ TEST(SdlAudioBackend, PlaysAndStopsOnTheDummyDriver) {
     EXPECT_EQ(b->Play(std::make_shared<const AudioClip>(AudioClip::LengthOnly("lengths", 44100, 44100)),
                       false, 1.0f),
               NO_VOICE);
+    // A clip still being made is silent until its samples arrive, then plays.
+    auto pending = AudioClip::Pending("later", 44100, 44100);
+    EXPECT_EQ(b->Play(pending, false, 1.0f), NO_VOICE);
+    pending->Deliver(std::vector<float>(44100, 0.25f));
+    const VoiceId later = b->Play(pending, false, 1.0f);
+    ASSERT_NE(later, NO_VOICE);
+    EXPECT_TRUE(b->IsPlaying(later));
 }
 
 }  // namespace
