@@ -22,6 +22,9 @@ bool CoverageRaster::Begin(const Path& path, const IRect& clip) {
               static_cast<int>(std::ceil(std::min(maxX, 1e8f))) + 1, static_cast<int>(std::ceil(std::min(maxY, 1e8f))) + 1};
     ClearPending();
     bounds_ = box.Intersect(clip);
+    // Edges are laid out from the path's own top row, not the clip's, so a row's coverage is the same
+    // however the clip cuts the path (bands of one picture drawn apart match the whole).
+    rowOffset_ = bounds_.y0 - box.y0;
     if (bounds_.empty()) return false;
     int bw = bounds_.x1 - bounds_.x0, bh = bounds_.y1 - bounds_.y0;
     stride_ = bw + 3;
@@ -30,10 +33,11 @@ bool CoverageRaster::Begin(const Path& path, const IRect& clip) {
     rowMin_.assign(bh, stride_);
     rowMax_.assign(bh, -1);
     if (rowOut_.size() < static_cast<size_t>(stride_)) rowOut_.resize(stride_);
+    const float originY = static_cast<float>(box.y0);
     for (const auto& c : path.contours) {
         for (size_t i = 0, n = c.size(); i < n; ++i) {
             PointF p = c[i], q = c[(i + 1) % n];
-            AddClippedLine({p.x - bounds_.x0, p.y - bounds_.y0}, {q.x - bounds_.x0, q.y - bounds_.y0});
+            AddClippedLine({p.x - bounds_.x0, p.y - originY}, {q.x - bounds_.x0, q.y - originY});
         }
     }
     return true;
@@ -82,16 +86,22 @@ void CoverageRaster::AddLine(PointF p0, PointF p1) {
         std::swap(p0, p1);
         dir = -1.0f;
     }
-    int h = bounds_.y1 - bounds_.y0;
-    float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
-    float x = p0.x;
-    if (p0.y < 0) x -= p0.y * dxdy;  // start where the edge enters the first row
-    int yStart = std::max(0, static_cast<int>(std::floor(p0.y)));
-    int yEnd = std::min(h, static_cast<int>(std::ceil(p1.y)));
-    for (int y = yStart; y < yEnd; ++y) {
+    // Rows are counted from the path's top; the region starts rowOffset_ rows below it.
+    const int h = bounds_.y1 - bounds_.y0;
+    const float w = static_cast<float>(bounds_.x1 - bounds_.x0);
+    const float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
+    const int yStart = std::max(rowOffset_, static_cast<int>(std::floor(p0.y)));
+    const int yEnd = std::min(rowOffset_ + h, static_cast<int>(std::ceil(p1.y)));
+    for (int row = yStart; row < yEnd; ++row) {
+        // Where the edge enters and leaves this row, each from the edge's start, so no row depends on
+        // the rows before it.
+        const float top = std::max(static_cast<float>(row), p0.y);
+        const float bottom = std::min(static_cast<float>(row + 1), p1.y);
+        const float x = std::clamp(p0.x + (top - p0.y) * dxdy, 0.0f, w);
+        const float xnext = std::clamp(p0.x + (bottom - p0.y) * dxdy, 0.0f, w);
+        const int y = row - rowOffset_;
         float* line = acc_.data() + static_cast<size_t>(y) * stride_;
-        float dy = std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
-        float xnext = x + dxdy * dy;
+        float dy = bottom - top;
         float d = dy * dir;
         float x0 = std::min(x, xnext), x1 = std::max(x, xnext);
         float x0floor = std::floor(x0);
@@ -123,7 +133,6 @@ void CoverageRaster::AddLine(PointF p0, PointF p1) {
         }
         rowMin_[y] = std::min(rowMin_[y], x0i);
         rowMax_[y] = std::max(rowMax_[y], x1i);
-        x = xnext;
     }
 }
 

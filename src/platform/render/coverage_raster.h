@@ -34,6 +34,7 @@ private:
     void AddClippedLine(PointF p0, PointF p1);
 
     IRect bounds_;
+    int rowOffset_ = 0;  // rows between the path's top row and the region's
     int stride_ = 0;
     std::vector<float> acc_;
     std::vector<int> rowMin_, rowMax_;

@@ -8,7 +8,8 @@ namespace Engine::Gfx {
 // The field is sampled every second pixel: sample (i, j) sits on the centre of full-resolution pixel
 // (2i, 2j). Each drop adds (1 - d²/R²)² with support R = 2r, which is exactly THRESHOLD at d = r.
 
-void MetaballPass::Splat(int targetWidth, int targetHeight, std::span<const MetaballDrop> drops) {
+void MetaballPass::Splat(int targetWidth, int targetHeight, std::span<const MetaballDrop> drops, int rowFrom,
+                         int rowTo) {
     ClearField();
     tw_ = std::max(0, targetWidth);
     th_ = std::max(0, targetHeight);
@@ -20,6 +21,8 @@ void MetaballPass::Splat(int targetWidth, int targetHeight, std::span<const Meta
         rowMin_.assign(fh_, fw_);
         rowMax_.assign(fh_, -1);
     }
+    // Target rows [rowFrom, rowTo) read field rows rowFrom / 2 … (rowTo - 1) / 2 + 1.
+    const int jFrom = std::max(0, rowFrom) / 2, jTo = std::min(fh_ - 1, std::max(0, rowTo - 1) / 2 + 1);
     float radiusSum = 0;
     int counted = 0;
     for (const MetaballDrop& d : drops) {
@@ -31,8 +34,11 @@ void MetaballPass::Splat(int targetWidth, int targetHeight, std::span<const Meta
         int i0 = std::max(0, static_cast<int>(std::ceil(cx - fr))), i1 = std::min(fw_ - 1, static_cast<int>(std::floor(cx + fr)));
         int j0 = std::max(0, static_cast<int>(std::ceil(cy - fr))), j1 = std::min(fh_ - 1, static_cast<int>(std::floor(cy + fr)));
         if (i0 > i1 || j0 > j1) continue;
+        // The edge softness follows every drop in the field, whichever rows are drawn.
         radiusSum += d.radius;
         ++counted;
+        j0 = std::max(j0, jFrom);
+        j1 = std::min(j1, jTo);
         for (int j = j0; j <= j1; ++j) {
             float dy = (static_cast<float>(j) - cy) * 2.0f;
             float dy2 = dy * dy * invR2;
@@ -68,7 +74,7 @@ float MetaballPass::FieldAt(int x, int y) const {
     return top + (bottom - top) * ty;
 }
 
-void MetaballPass::Resolve(Image& target, const MetaballStyle& style) {
+void MetaballPass::Resolve(Image& target, const MetaballStyle& style, int rowFrom, int rowTo) {
     if (field_.empty()) return;
     const float lo = THRESHOLD - edge_ * 0.5f, hi = THRESHOLD + edge_ * 0.5f;
     const float invEdge = 1.0f / (hi - lo);
@@ -79,6 +85,8 @@ void MetaballPass::Resolve(Image& target, const MetaballStyle& style) {
     // The rim is the band where the field is still below this (slope ~0.75/r per pixel).
     const float rimHi = THRESHOLD + edge_ * std::max(style.rimWidthPixels, 0.0f);
     const int W = std::min(target.width(), tw_), H = std::min(target.height(), th_);
+    const int yFrom = std::max(0, rowFrom), yTo = std::min(H, rowTo);
+    if (yFrom >= yTo) return;
 
     auto shade = [&](uint32_t& dst, float f) {
         if (f <= lo) return;
@@ -94,7 +102,7 @@ void MetaballPass::Resolve(Image& target, const MetaballStyle& style) {
         }
     };
 
-    for (int j = 0; j + 1 < fh_; ++j) {
+    for (int j = yFrom / 2; j + 1 < fh_ && 2 * j < yTo; ++j) {
         int a = std::min(rowMin_[j], rowMin_[j + 1]);
         int b = std::max(rowMax_[j], rowMax_[j + 1]);
         if (b < a) continue;
@@ -103,8 +111,8 @@ void MetaballPass::Resolve(Image& target, const MetaballStyle& style) {
         const float* r0 = field_.data() + static_cast<size_t>(j) * fw_;
         const float* r1 = r0 + fw_;
         int y0 = 2 * j, y1 = 2 * j + 1;
-        uint32_t* d0 = y0 < H ? target.row(y0) : nullptr;
-        uint32_t* d1 = y1 < H ? target.row(y1) : nullptr;
+        uint32_t* d0 = y0 >= yFrom && y0 < yTo ? target.row(y0) : nullptr;
+        uint32_t* d1 = y1 >= yFrom && y1 < yTo ? target.row(y1) : nullptr;
         for (int i = a; i <= b; ++i) {
             float f00 = r0[i], f10 = r0[i + 1], f01 = r1[i], f11 = r1[i + 1];
             float mx = std::max(std::max(f00, f10), std::max(f01, f11));
@@ -128,8 +136,13 @@ void MetaballPass::Resolve(Image& target, const MetaballStyle& style) {
 }
 
 void MetaballPass::Draw(Image& target, std::span<const MetaballDrop> drops, const MetaballStyle& style) {
-    Splat(target.width(), target.height(), drops);
-    Resolve(target, style);
+    Draw(target, drops, style, 0, target.height());
+}
+
+void MetaballPass::Draw(Image& target, std::span<const MetaballDrop> drops, const MetaballStyle& style, int rowFrom,
+                        int rowTo) {
+    Splat(target.width(), target.height(), drops, rowFrom, rowTo);
+    Resolve(target, style, rowFrom, rowTo);
 }
 
 void MetaballPass::ClearField() {

@@ -28,13 +28,18 @@ public:
     // Draws one liquid layer over the target. The field buffer is kept between calls, so a pass per
     // liquid per frame allocates nothing once warmed up.
     void Draw(Image& target, std::span<const MetaballDrop> drops, const MetaballStyle& style);
+    // The same, limited to target rows [rowFrom, rowTo): the pixels there come out exactly as a whole
+    // Draw gives them, so bands drawn apart make the same picture.
+    void Draw(Image& target, std::span<const MetaballDrop> drops, const MetaballStyle& style, int rowFrom,
+              int rowTo);
 
     // The field value at full-resolution pixel centre (x, y) after the last Splat, for tests.
     float FieldAt(int x, int y) const;
 
     // The two halves of Draw, separable for tests and benchmarks.
-    void Splat(int targetWidth, int targetHeight, std::span<const MetaballDrop> drops);
-    void Resolve(Image& target, const MetaballStyle& style);
+    void Splat(int targetWidth, int targetHeight, std::span<const MetaballDrop> drops, int rowFrom = 0,
+               int rowTo = 1 << 30);
+    void Resolve(Image& target, const MetaballStyle& style, int rowFrom = 0, int rowTo = 1 << 30);
 
     // A lone drop's field equals this value at its radius.
     static constexpr float THRESHOLD = 0.5625f;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/render/raster_threads.h"
 
 namespace Engine::Gfx {
 
@@ -134,17 +139,142 @@ const Image& DefaultNoise() {
     return noise;
 }
 
-Painter::Painter(Image& target) : target_(&target) { ResetClip(); }
+struct Painter::Command {
+    IRect clip;
+    int y0, y1;  // the target rows it may touch
+    std::function<void(Painter&)> draw;
+};
 
-void Painter::SetClip(const IRect& clip) { clip_ = clip.Intersect({0, 0, target_->width(), target_->height()}); }
+struct Painter::Deferred {
+    bool on = false;
+    std::vector<Command> commands;
+    std::vector<std::unique_ptr<Painter>> bands;
+};
 
-void Painter::ResetClip() { clip_ = {0, 0, target_->width(), target_->height()}; }
+namespace {
 
-void Painter::Clear(ColorF color) { target_->Fill(Premultiply(color)); }
+// Rows [y0, y1) that points spread over `margin` pixels around them may touch.
+template <typename Points>
+std::pair<int, int> RowsOf(const Points& points, float margin) {
+    float lo = 1e30f, hi = -1e30f;
+    for (const auto& p : points) {
+        if (!std::isfinite(p.y)) continue;
+        lo = std::min(lo, p.y);
+        hi = std::max(hi, p.y);
+    }
+    if (lo > hi) return {0, 0};
+    return {static_cast<int>(std::floor(std::max(lo - margin, -1e8f))),
+            static_cast<int>(std::ceil(std::min(hi + margin, 1e8f))) + 1};
+}
+
+std::optional<Dissolve> Copy(const Dissolve* d) { return d ? std::optional<Dissolve>(*d) : std::nullopt; }
+const Dissolve* Use(const std::optional<Dissolve>& d) { return d ? &*d : nullptr; }
+
+}  // namespace
+
+Painter::Painter(Image& target) : target_(&target) {
+    area_ = {0, 0, target.width(), target.height()};
+    ResetClip();
+}
+
+Painter::Painter(Image& target, const IRect& area) : target_(&target), area_(area) { ResetClip(); }
+
+Painter::~Painter() { Flush(); }
+
+void Painter::SetTarget(Image& target) {
+    Flush();
+    target_ = &target;
+    area_ = {0, 0, target.width(), target.height()};
+    ResetClip();
+}
+
+void Painter::SetClip(const IRect& clip) { clip_ = clip.Intersect(area_); }
+
+void Painter::ResetClip() { clip_ = area_; }
+
+template <typename F>
+bool Painter::Record(int y0, int y1, F&& draw) {
+    if (!deferred_ || !deferred_->on) return false;
+    const int top = std::max(y0, clip_.y0), bottom = std::min(y1, clip_.y1);
+    if (top < bottom) deferred_->commands.push_back({clip_, top, bottom, std::forward<F>(draw)});
+    return true;
+}
+
+void Painter::Defer() {
+    if (!deferred_) deferred_ = std::make_unique<Deferred>();
+    deferred_->on = true;
+}
+
+bool Painter::deferred() const { return deferred_ && deferred_->on; }
+
+void Painter::Flush() {
+    if (!deferred()) return;
+    deferred_->on = false;
+    std::vector<Command> commands = std::move(deferred_->commands);
+    deferred_->commands.clear();
+    const int height = area_.y1 - area_.y0;
+    if (commands.empty() || height <= 0) return;
+    // More bands than threads, so that a band crowded with drawing (a pool of liquid) does not hold the
+    // frame while the other threads wait; bands of fewer than 16 rows are not worth their set-up.
+    const int threads = RasterThreads::Count();
+    const int count = threads <= 1 ? 1 : std::clamp(height / 16, 1, threads * 3);
+    auto& bands = deferred_->bands;
+    if (static_cast<int>(bands.size()) != count) bands.clear();
+    for (int b = 0; b < count; ++b) {
+        const IRect band{area_.x0, area_.y0 + height * b / count, area_.x1, area_.y0 + height * (b + 1) / count};
+        if (b < static_cast<int>(bands.size())) {
+            bands[b]->target_ = target_;
+            bands[b]->area_ = band;
+        } else {
+            bands.push_back(std::unique_ptr<Painter>(new Painter(*target_, band)));
+        }
+    }
+    const IRect whole = clip_;
+    RasterThreads::Run(count, [&](int b) {
+        Painter& p = *bands[static_cast<size_t>(b)];
+        for (const Command& c : commands) {
+            if (c.y1 <= p.area_.y0 || c.y0 >= p.area_.y1) continue;
+            p.SetClip(c.clip);
+            c.draw(p);
+        }
+        p.ResetClip();
+    });
+    clip_ = whole;
+}
+
+void Painter::Clear(ColorF color) {
+    if (Record(area_.y0, area_.y1, [color](Painter& p) { p.Clear(color); })) return;
+    const uint32_t px = Premultiply(color);
+    if (area_.x0 == 0 && area_.y0 == 0 && area_.x1 == target_->width() && area_.y1 == target_->height()) {
+        target_->Fill(px);
+        return;
+    }
+    for (int y = area_.y0; y < area_.y1; ++y) std::fill(target_->row(y) + area_.x0, target_->row(y) + area_.x1, px);
+}
+
+void Painter::DrawMetaballs(std::span<const MetaballDrop> drops, const MetaballStyle& style) {
+    if (drops.empty()) return;
+    if (deferred()) {
+        float margin = 2;
+        for (const MetaballDrop& d : drops)
+            if (std::isfinite(d.radius)) margin = std::max(margin, 2.0f * d.radius + 2.0f);
+        const auto [y0, y1] = RowsOf(drops, margin);
+        std::vector<MetaballDrop> copy(drops.begin(), drops.end());
+        // Liquids ignore the clip: they take the band's whole rows.
+        const IRect clip = clip_;
+        clip_ = area_;
+        Record(y0, y1, [copy = std::move(copy), style](Painter& p) { p.DrawMetaballs(copy, style); });
+        clip_ = clip;
+        return;
+    }
+    if (!metaballs_) metaballs_ = std::make_unique<MetaballPass>();
+    metaballs_->Draw(*target_, drops, style, area_.y0, area_.y1);
+}
 
 void Painter::FillRect(const IRect& rect, ColorF color) {
     IRect r = rect.Intersect(clip_);
     if (r.empty()) return;
+    if (Record(r.y0, r.y1, [rect, color](Painter& p) { p.FillRect(rect, color); })) return;
     uint32_t p = Premultiply(color);
     for (int y = r.y0; y < r.y1; ++y) {
         uint32_t* row = target_->row(y);
@@ -178,6 +308,17 @@ void Painter::BlendCoverageRows(uint32_t premul) {
 
 void Painter::FillPath(const Path& pixelPath, ColorF color) {
     if (color.a <= 0 || pixelPath.empty()) return;
+    if (deferred()) {
+        int y0 = 0, y1 = 0;
+        for (const auto& c : pixelPath.contours) {
+            const auto [a, b] = RowsOf(c, 1.0f);
+            if (a >= b) continue;
+            y0 = y0 < y1 ? std::min(y0, a) : a;
+            y1 = std::max(y1, b);
+        }
+        Record(y0, y1, [pixelPath, color](Painter& p) { p.FillPath(pixelPath, color); });
+        return;
+    }
     if (!raster_.Begin(pixelPath, clip_)) return;
     BlendCoverageRows(Premultiply(color));
 }
@@ -253,6 +394,17 @@ void Painter::StrokeVarying(std::span<const PointF> pts, std::span<const float> 
 void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indices, const TriangleStyle& style) {
     DissolveState ds = PrepareDissolve(style.dissolve);
     if (ds.gone) return;
+    if (deferred()) {
+        const auto [y0, y1] = RowsOf(v, 1.0f);
+        Record(y0, y1,
+               [verts = std::vector<Vertex>(v.begin(), v.end()), idx = std::vector<int>(indices.begin(), indices.end()),
+                style, dissolve = Copy(style.dissolve)](Painter& p) {
+                   TriangleStyle s = style;
+                   s.dissolve = Use(dissolve);
+                   p.DrawTriangles(verts, idx, s);
+               });
+        return;
+    }
     const Image* tex = style.texture && !style.texture->empty() ? style.texture : nullptr;
     const float cx0 = static_cast<float>(clip_.x0), cx1 = static_cast<float>(clip_.x1);
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -335,6 +487,13 @@ void Painter::DrawImage(const Image& img, const Affine& m, ColorF tint, const Di
     if (img.empty() || tint.a <= 0) return;
     DissolveState ds = PrepareDissolve(dissolve);
     if (ds.gone) return;
+    if (deferred()) {
+        const float iw = static_cast<float>(img.width()), ih = static_cast<float>(img.height());
+        const PointF corners[4] = {m.Apply({0, 0}), m.Apply({iw, 0}), m.Apply({iw, ih}), m.Apply({0, ih})};
+        const auto [y0, y1] = RowsOf(corners, 2.0f);
+        Record(y0, y1, [image = &img, m, tint, d = Copy(dissolve)](Painter& p) { p.DrawImage(*image, m, tint, Use(d)); });
+        return;
+    }
     uint32_t tintPx = Premultiply(tint);
     bool plainTint = tintPx == 0xFFFFFFFFu;
     float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());

@@ -8,6 +8,7 @@
 
 #include "platform/render/coverage_raster.h"
 #include "platform/render/image.h"
+#include "platform/render/metaball.h"
 #include "platform/render/path.h"
 
 namespace Engine::Gfx {
@@ -40,7 +41,12 @@ struct TriangleStyle {
 class Painter {
 public:
     explicit Painter(Image& target);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
 
+    // Draws into another target from now on (the clip covers it whole). Anything deferred is drawn first.
+    void SetTarget(Image& target);
     Image& target() { return *target_; }
     int width() const { return target_->width(); }
     int height() const { return target_->height(); }
@@ -74,12 +80,34 @@ public:
     // Whole-pixel translations without tint take a direct path, so text labels stay crisp.
     void DrawImage(const Image& image, const Affine& imageToPixels, ColorF tint = {}, const Dissolve* dissolve = nullptr);
 
+    // Liquid drops merged into smooth blobs over the whole target (the clip does not apply).
+    void DrawMetaballs(std::span<const MetaballDrop> drops, const MetaballStyle& style);
+
+    // Deferred drawing: after Defer() every call is recorded (shapes already made into paths, spans copied)
+    // and Flush() draws the lot in horizontal bands on the rasterizer's threads (RasterThreads). The picture
+    // is byte for byte what drawing at once gives, whatever the thread count. Images and textures handed
+    // over must stay alive and unchanged until the flush. Flush ends deferral; the destructor flushes too.
+    void Defer();
+    void Flush();
+    bool deferred() const;
+
 private:
+    // A painter for one band of another painter's target.
+    Painter(Image& target, const IRect& area);
     void BlendCoverageRows(uint32_t premul);
+    struct Command;
+    // While deferring, records `draw` (to be run on each band's painter, under the current clip, for the
+    // target rows [y0, y1) it may touch) and returns true.
+    template <typename F>
+    bool Record(int y0, int y1, F&& draw);
 
     Image* target_;
+    IRect area_;  // where this painter may draw: the whole target, or one band of it
     IRect clip_;
     CoverageRaster raster_;
+    std::unique_ptr<MetaballPass> metaballs_;
+    struct Deferred;
+    std::unique_ptr<Deferred> deferred_;
 };
 
 }  // namespace Engine::Gfx

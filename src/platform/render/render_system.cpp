@@ -12,7 +12,6 @@
 #include "platform/engine/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas_pass.h"
-#include "platform/render/metaball.h"
 #include "platform/render/metaball_layer.h"
 #include "platform/render/painter.h"
 #include "platform/render/renderer.h"
@@ -38,7 +37,8 @@ RenderSystem* current = nullptr;
 }
 
 struct RenderSystem::State {
-    Gfx::MetaballPass metaballs;
+    // Kept from frame to frame with its bands' scratch buffers.
+    std::unique_ptr<Gfx::Painter> painter;
     std::vector<Gfx::MetaballDrop> drops;
 };
 
@@ -84,7 +84,11 @@ struct Item {
 void RenderSystem::DrawFrame(Gfx::Image& target) {
     stats_ = {};
     Screen::SetSize(target.width(), target.height());
-    Gfx::Painter painter(target);
+    if (!state_->painter) state_->painter = std::make_unique<Gfx::Painter>(target);
+    Gfx::Painter& painter = *state_->painter;
+    painter.SetTarget(target);
+    // The frame is recorded, then drawn in bands on the rasterizer's threads.
+    painter.Defer();
     std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) painter.Clear({0, 0, 0, 1});
@@ -151,12 +155,13 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
             style.color = {head.color.r, head.color.g, head.color.b, head.color.a};
             style.rimWidthPixels = head.rimWidth;
             style.rimColor = {head.rimColor.r, head.rimColor.g, head.rimColor.b, head.rimColor.a};
-            state_->metaballs.Draw(target, buf, style);
+            painter.DrawMetaballs(buf, style);
             ++stats_.liquids;
             stats_.drops += static_cast<int>(buf.size());
         }
     }
     CanvasPasses::RunAll(painter);
+    painter.Flush();
 }
 
 }  // namespace Engine

@@ -1,0 +1,99 @@
+// Every frame of every level's scripted solution drawn at a chosen size, each frame timed on its own: the
+// figure a player feels is the slowest frames, not the mean. Arguments: width, height, rasterizer threads.
+// QUARTET_BENCH_SLOWEST=N also prints the N slowest frames (level and game time) to stderr.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/level_check.h"
+#include "app/level_host.h"
+#include "platform/engine/engine.h"
+#include "platform/render/backend.h"
+#include "platform/render/image.h"
+#include "platform/render/raster_threads.h"
+#include "platform/render/render_system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FrameTime {
+    double ms;
+    std::string level;
+    double at;
+};
+
+// Plays one level's solution with no backend and draws each frame into `target` by hand.
+void TimeLevel(const std::string& assets, const std::string& level, Engine::Gfx::Image& target,
+               std::vector<FrameTime>& out) {
+    const fs::path script = fs::path(assets) / "Levels" / (level + ".solution.json");
+    if (!fs::exists(script)) return;
+    Engine::RuntimeOptions ro;
+    ro.assetsPath = assets;
+    ro.persistentDataPath = (fs::temp_directory_path() / ("quartet-bench-frames-" + std::to_string(::getpid()))).string();
+    {
+        Engine::Runtime runtime(ro);
+        Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
+        Quartet::LevelHost host;
+        if (Engine::SceneManager::LoadScene("Boot") && host.Begin(level, nullptr) &&
+            host.PlayScript(script.string(), nullptr)) {
+            while (!host.HasEnded() && host.Elapsed() < 30.0) {
+                runtime.Step();
+                const auto start = std::chrono::steady_clock::now();
+                render.DrawFrame(target);
+                const auto end = std::chrono::steady_clock::now();
+                out.push_back({std::chrono::duration<double, std::milli>(end - start).count(), level, host.Elapsed()});
+            }
+        }
+        runtime.DestroyAll();
+    }
+    fs::remove_all(ro.persistentDataPath);
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+void BM_EveryLevelSolutionFrames(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Engine::Gfx::RasterThreads::Set(static_cast<int>(state.range(2)));
+    const std::string assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
+    const std::vector<std::string> levels = Quartet::LevelCheck::BuildLevels(assets);
+    Engine::Gfx::Image target(w, h);
+    std::vector<FrameTime> frames;
+    for (auto _ : state) {
+        frames.clear();
+        for (const std::string& level : levels) TimeLevel(assets, level, target, frames);
+    }
+    Engine::Gfx::RasterThreads::Set(1);
+    std::vector<double> ms;
+    for (const FrameTime& f : frames) ms.push_back(f.ms);
+    state.counters["frames"] = static_cast<double>(ms.size());
+    state.counters["p50_ms"] = Percentile(ms, 0.50);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["max_ms"] = Percentile(ms, 1.0);
+    if (const char* n = std::getenv("QUARTET_BENCH_SLOWEST")) {
+        std::sort(frames.begin(), frames.end(), [](const FrameTime& a, const FrameTime& b) { return a.ms > b.ms; });
+        for (size_t i = 0; i < std::min(frames.size(), static_cast<size_t>(std::atoi(n))); ++i)
+            std::fprintf(stderr, "%8.2f ms  %-24s %6.2f s\n", frames[i].ms, frames[i].level.c_str(), frames[i].at);
+    }
+}
+BENCHMARK(BM_EveryLevelSolutionFrames)
+    ->Args({540, 960, 1})
+    ->Args({540, 960, 4})
+    ->Args({1080, 1920, 1})
+    ->Args({1080, 1920, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
