@@ -31,13 +31,21 @@ std::unique_ptr<Engine::Gfx::RenderBackend> MakeBackend(const HostOptions& o, bo
     windowed = false;
     if (!o.headless) {
         std::string error;
-        if (auto w = Engine::Gfx::CreateWindowBackend({}, &error)) {
+        Engine::Gfx::WindowOptions wo;
+        if (o.width > 0 && o.height > 0) {
+            // A size asked for wins over the remembered place.
+            wo.width = o.width, wo.height = o.height;
+            wo.rememberPlace = false;
+            wo.maxFrameHeight = std::max(wo.maxFrameHeight, o.height);
+        }
+        if (auto w = Engine::Gfx::CreateWindowBackend(wo, &error)) {
             windowed = true;
             return w;
         }
         std::fprintf(stderr, "No window could be opened (%s); running headless\n", error.c_str());
     }
-    if (!o.screenshot.empty()) return Engine::Gfx::CreateOffscreenBackend(540, 960);
+    if (!o.screenshot.empty())
+        return Engine::Gfx::CreateOffscreenBackend(o.width > 0 ? o.width : 540, o.height > 0 ? o.height : 960);
     return Engine::Gfx::CreateNullBackend();
 }
 
