@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/level_check.h"
+#include "app/level_explore.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -34,8 +35,11 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assets, "Assets folder (default: the repository's)");
     app.add_option("--sheet", sheetPath, "Draw a contact sheet PNG of every level's first and last frame");
     app.add_option("--level", only, "Check only this level");
+    bool explore = false;
+    app.add_flag("--explore", explore, "Play every order of each level's moves and count the winning ones");
     CLI11_PARSE(app, argc, argv);
     if (assets.empty()) assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
+    if (explore) return Quartet::ExploreMain(assets, only);
 
     std::vector<Quartet::LevelReport> reports;
     int problems = 0;
