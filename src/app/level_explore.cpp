@@ -18,6 +18,7 @@
 #include "games/pullthepin/rope_item.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
+#include "platform/input/event_trigger.h"
 #include "platform/input/input_script.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/render/backend.h"
@@ -89,16 +90,29 @@ Move PinMove(PullThePinGame::Pin& pin) {
     return {pin.gameObject().name(), {Press(0, at.xy()), Release(0.1f)}};
 }
 
-// A swipe across the middle of the rope.
-Move RopeMove(PullThePinGame::RopeItem& rope) {
+// A swipe across the rope, starting where the press reaches the level's swipe surface and nothing else.
+Move RopeMove(PullThePinGame::RopeItem& rope, const Engine::GameObject* surface) {
     Engine::Vec3 a = rope.holder ? rope.holder->position() : rope.transform().position();
     Engine::Vec3 b = rope.item ? rope.item->position() : a;
-    Engine::Vec2 mid = ((a + b) * 0.5f).xy();
     Engine::Vec2 along = (b - a).xy().Normalized();
     Engine::Vec2 across{-along.y, along.x};
     if (across.Length() < 0.5f) across = {1, 0};
-    return {rope.gameObject().name(),
-            {Press(0, mid + across * 0.7f), DragTo(0.02f, mid - across * 0.7f, 0.15f), Release(0.25f)}};
+    Engine::Vec2 at = ((a + b) * 0.5f).xy();
+    bool found = false;
+    for (float f : {0.5f, 0.35f, 0.65f, 0.2f, 0.8f}) {
+        Engine::Vec2 mid = (a + (b - a) * f).xy();
+        for (float side : {0.6f, -0.6f, 0.4f, -0.4f}) {
+            if (surface && Reaches(*surface, mid + across * side)) {
+                at = mid;
+                across = across * (side > 0 ? 1.0f : -1.0f);
+                found = true;
+                break;
+            }
+        }
+        if (found) break;
+    }
+    float w = 0.6f;
+    return {rope.gameObject().name(), {Press(0, at + across * w), DragTo(0.02f, at - across * w, 0.15f), Release(0.25f)}};
 }
 
 // A drag of the slider's mirror to the end of its track farthest from where it rests.
@@ -270,8 +284,15 @@ ExploreReport LevelExplore::Explore(const std::string& assets, const std::string
         report.exempt = game->Tutorial() != nullptr;
         for (const auto& p : game->Pins())
             if (p) moves.push_back(PinMove(*p));
+        // The swipe surface: whatever carries the controller's pointer binding.
+        const Engine::GameObject* surface = nullptr;
+        for (Engine::EventTrigger* t : Engine::FindObjectsOfType<Engine::EventTrigger>())
+            for (const auto& entry : t->triggers)
+                for (const auto& call : entry.callback.calls)
+                    if (call.target.get() == &game->gameObject() && call.method == "OnPointerDown")
+                        surface = &t->gameObject();
         for (const auto& r : game->Ropes())
-            if (r) moves.push_back(RopeMove(*r));
+            if (r) moves.push_back(RopeMove(*r, surface));
         for (PullThePinGame::MirrorPin* m : Engine::FindObjectsOfType<PullThePinGame::MirrorPin>())
             moves.push_back(SliderMove(*m));
     }
