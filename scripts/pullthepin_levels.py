@@ -49,6 +49,7 @@ class Level:
         self.chars = []
         self.pins = []
         self.pin_geo = {}
+        self.pin_moves = {}  # name: (dx, dy, elevator) of one pull
         self.ropes = {}
         self.blocks = 0
         self.scripts = {}
@@ -136,6 +137,7 @@ class Level:
                           "overrides": {"PullThePinGame.Pin": {"targetPoint": ref(name + "T")}}})
         self.pins.append({"name": name + "T", "id": name + "T", "position": [r(x + dx * travel), r(y + dy * travel), -1]})
         self.pin_geo[name] = (x - dx * length / 2, y - dy * length / 2)
+        self.pin_moves[name] = (dx * travel, dy * travel, kind.startswith("Elevator"))
 
     def spawner(self, kind, x, y, count, direction=(0, 0)):
         self.spawners += 1
@@ -159,12 +161,18 @@ class Level:
     def script(self, kind, moves, spacing=1.2):
         """A scripted play: moves are pin or rope names, or (name, seconds to wait before it)."""
         actions, t = [], FIRST_TAP
+        out = {}  # elevator pins standing at their far end
         for m in moves:
             if isinstance(m, tuple):
                 m, wait = m
                 t += wait
             if m in self.pin_geo:
                 x, y = self.pin_geo[m]
+                dx, dy, elevator = self.pin_moves[m]
+                if out.get(m):
+                    x, y = x + dx, y + dy
+                if elevator:
+                    out[m] = not out.get(m)
                 actions += [{"t": r(t), "press": [r(x), r(y)]}, {"t": r(t + 0.1), "release": True}]
             elif m in self.ropes:
                 x, hang = self.ropes[m]
@@ -514,6 +522,126 @@ def level12():
     L.script("solution", ["Drain", ("Bridge", 3.0), "HeroPin"])
     L.script("fail", ["LavaPin"])
     L.script("fail2", ["Drain", "HeroPin"])
+    return L
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Levels with weapons, hazards and villains. Most keep a villain in a pen between the hero's gate and the girl's
+# gate: the villain has to be dealt with before either gate opens (he punches or pelts the hero, or grabs the
+# girl, as soon as he sees one of them).
+
+PROJECTILES = {"boogerTemplate": "PullThePin/Projectiles/Booger", "footballTemplate": "PullThePin/Projectiles/Football",
+               "poisonTemplate": "PullThePin/Projectiles/PoisonBottle", "sandwichTemplate": "PullThePin/Projectiles/SandWich"}
+PEN = 0.95  # the gates of the villain's pen stand this far either side of the middle
+
+
+def guarded(n, villain, frame=(0, 0.0, 6.6, 8.8)):
+    L = Level(n, frame=frame)
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.girl(2.6)
+    L.pin("HeroGate", -PEN, -1.9, "U", length=2, travel=2.6)
+    L.pin("GirlGate", PEN, -1.9, "U", length=2, travel=2.6)
+    if villain:
+        L.character("PullThePin/Villains/" + villain, villain, 0.0,
+                    overrides={"PullThePinGame." + villain: {"speed": 0.5}})
+    return L
+
+
+def held(L, template, name, y=1.3, x=0.0, pin_len=2):
+    """An item resting on a pin over the pen, dropped when the pin goes."""
+    L.item("PullThePin/" + template, name, x, y + 0.45)
+    L.pin(name + "Pin", x + pin_len / 2, y, "R", length=pin_len, travel=pin_len + 1.2)
+    L.wall(x - pin_len / 2 - 0.1, y - 0.15, y + 1.2)
+    L.wall(x + pin_len / 2 + 0.1, y + 0.2, y + 1.2)
+
+
+def gun(L, template, name, shield_y=1.15):
+    """A gun over the pen, pointing down; a pin under its muzzle keeps it from seeing the pen."""
+    L.item("PullThePin/" + template, name, 0.0, 2.1, rotation=-90)
+    L.pin("Shield", 0.9, shield_y, "R", length=2, travel=2.6)
+
+
+@level(13)
+def level13():
+    """A bomb over the soldier: drop it before either gate opens."""
+    L = guarded(13, "Solider")
+    held(L, "Weapons/Bomb", "Bomb")
+    L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(15)
+def level15():
+    """The fire gun sees the bully once its shield is gone; then the gates."""
+    L = guarded(15, "BullyGuy")
+    gun(L, "Weapons/FireGun", "FireGun")
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["GirlGate"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(16)
+def level16():
+    """The freeze gun for the football player; then the gates."""
+    L = guarded(16, "FootballPlayer")
+    gun(L, "Weapons/FreezeGun", "FreezeGun")
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(17)
+def level17():
+    """A bomb for the top-hat man; the anvil over the girl must stay where it is."""
+    L = guarded(17, "TopHatGuy")
+    held(L, "Weapons/Bomb", "Bomb")
+    L.item("PullThePin/Hazards/Anvil", "Anvil", 2.6, 1.05)
+    L.pin("AnvilPin", 3.15, 0.6, "R", length=2, travel=2.5)
+    L.wall(1.75, 0.45, 1.6)
+    L.script("solution", ["BombPin", ("GirlGate", 1.0), "HeroGate"])
+    L.script("fail", ["AnvilPin"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(14)
+def level14():
+    """The toilet takes the first one who walks in: let the prisoner get there before the hero."""
+    L = Level(14, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.7)
+    L.pin("HeroGate", -2.0, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", -1.0, GROUND_TOP + 0.4)
+    L.pin("ToiletGate", 0.0, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", 1.0,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.5, "direction": [-1, 0]}})
+    L.pin("GirlGate", 2.0, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.7)
+    L.script("solution", ["ToiletGate", ("HeroGate", 2.5), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(18)
+def level18():
+    """The laser duck over the pen sits behind a sliding shield: slide it open for the scientist, slide it
+    shut again, then open the gates. A gate opened while the beam is on walks into it."""
+    L = guarded(18, "MadScientist", frame=(0, 0.2, 6.6, 9.2))
+    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -0.2, 2.3, rotation=-90)
+    L.pin("Shield", 0.8, 1.15, "R", length=2, travel=2.2, kind="ElevatorPin")
+    L.script("solution", ["Shield", ("Shield", 1.0), ("HeroGate", 0.5), "GirlGate"])
+    L.script("fail", ["Shield", ("HeroGate", 1.0)])
+    L.script("fail2", ["HeroGate"])
     return L
 
 
