@@ -51,6 +51,7 @@ class Level:
         self.pin_geo = {}
         self.pin_moves = {}  # name: (dx, dy, elevator) of one pull
         self.ropes = {}
+        self.sliders = {}  # name: (rest point of its mirror, far end)
         self.blocks = 0
         self.scripts = {}
         self.ignore = []
@@ -139,6 +140,28 @@ class Level:
         self.pin_geo[name] = (x - dx * length / 2, y - dy * length / 2)
         self.pin_moves[name] = (dx * travel, dy * travel, kind.startswith("Elevator"))
 
+    def portals(self, a, b, color="Teal", name="Portals"):
+        """A portal pair, its two ends placed apart (the pair's own template with the ends moved)."""
+        with open(os.path.join(ROOT, "assets", "Resources", "PullThePin", "Hazards", "PortalPair%s.json" % color)) as f:
+            pair = json.load(f)
+        text = json.dumps(pair)
+        for old, new in (('"pp"', '"%sPair"' % name), ('"A"', '"%sA"' % name), ('"B"', '"%sB"' % name)):
+            text = text.replace(old, new)
+        pair = json.loads(text)
+        pair["name"] = name
+        for end, at in zip(pair["children"], (a, b)):
+            end["position"] = [r(at[0]), r(at[1]), 0]
+        self.objects.append(pair)
+
+    def slider(self, name, x, y, rotation, length=2.0):
+        """A mirror slider whose track runs along its up axis; its mirror rests at the track's low end."""
+        import math
+        a = math.radians(rotation)
+        up = (-math.sin(a), math.cos(a))
+        self.objects.append({"template": "PullThePin/Pins/MirrorSlider", "name": name, "id": name,
+                             "position": [r(x), r(y), -1], "rotation": rotation})
+        self.sliders[name] = ((x - up[0] * length, y - up[1] * length), (x + up[0] * length, y + up[1] * length))
+
     def spawner(self, kind, x, y, count, direction=(0, 0)):
         self.spawners += 1
         t = kind.capitalize()
@@ -174,6 +197,14 @@ class Level:
                 if elevator:
                     out[m] = not out.get(m)
                 actions += [{"t": r(t), "press": [r(x), r(y)]}, {"t": r(t + 0.1), "release": True}]
+            elif m in self.sliders:
+                (x0, y0), (x1, y1) = self.sliders[m]
+                if out.get(m):
+                    (x0, y0), (x1, y1) = (x1, y1), (x0, y0)
+                out[m] = not out.get(m)
+                actions += [{"t": r(t), "press": [r(x0), r(y0)]},
+                            {"t": r(t + 0.02), "drag": [r(x1), r(y1)], "duration": 0.3},
+                            {"t": r(t + 0.4), "release": True}]
             elif m in self.ropes:
                 x, hang = self.ropes[m]
                 y = hang - 0.3
@@ -642,6 +673,177 @@ def level18():
     L.script("solution", ["Shield", ("Shield", 1.0), ("HeroGate", 0.5), "GirlGate"])
     L.script("fail", ["Shield", ("HeroGate", 1.0)])
     L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(19)
+def level19():
+    """Who is in the pen this time? Whoever it is, the fire gun deals with him first."""
+    L = guarded(19, None)
+    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner", "position": [0.0, GROUND_TOP + HALF_HEIGHT, 0]})
+    gun(L, "Weapons/FireGun", "FireGun")
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(20)
+def level20():
+    """The portal takes the hero down to her; the lava over the portal's far side must stay shut."""
+    L = Level(20, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.3, 0.6, 0.0)
+    L.hero(-2.6, top=0.0)
+    L.pin("HeroGate", -1.7, 2.1, "U", length=2, travel=2.6)
+    L.portals((0.1, 0.0 + HALF_HEIGHT), (-2.4, GROUND_TOP + HALF_HEIGHT))
+    L.girl(2.8)
+    L.pin("GirlGate", 2.15, -1.9, "U", length=2, travel=2.6)
+    L.wall(0.5, -1.05, -0.15, w=0.3)
+    L.wall(1.6, -1.05, 0.4)
+    L.pin("LavaPin", 1.8, -1.0, "R", length=2, travel=2.3)
+    L.spawner("lava", 1.05, -0.6, 14)
+    L.script("solution", ["HeroGate", ("GirlGate", 0.5)])
+    L.script("fail", ["LavaPin", "HeroGate"])
+    L.script("fail2", ["GirlGate", "LavaPin", ("HeroGate", 1.0)])
+    return L
+
+
+@level(21)
+def level21():
+    """A bomb for the prisoner, and a rock over the girl that must stay put."""
+    L = guarded(21, "Prisoner")
+    held(L, "Weapons/Bomb", "Bomb")
+    L.item("PullThePin/Hazards/RollingRock", "Rock", 2.6, 1.1)
+    L.pin("RockPin", 3.15, 0.6, "R", length=2, travel=2.5)
+    L.wall(1.75, 0.45, 1.6)
+    L.script("solution", ["BombPin", ("GirlGate", 1.0), "HeroGate"])
+    L.script("fail", ["RockPin"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(22)
+def level22():
+    """The mirror turns the laser down into the pen: slide it up for the soldier, slide it back, then the gates."""
+    L = guarded(22, "Solider", frame=(0, 0.3, 6.6, 9.4))
+    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -2.9, 1.5)
+    L.slider("Mirror", -1.92, 0.8, -45)
+    L.block(-2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
+    L.block(2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
+    L.script("solution", ["Mirror", ("Mirror", 1.0), ("HeroGate", 0.5), "GirlGate"])
+    L.script("fail", ["Mirror", ("HeroGate", 1.0)])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(23)
+def level23():
+    """A spring wall at the hero's back, a freeze gun for the bully and a bomb over the hero's head."""
+    L = guarded(23, "BullyGuy")
+    L.item("PullThePin/Hazards/SpringWall", "Spring", -3.0, GROUND_TOP + 0.8)
+    gun(L, "Weapons/FreezeGun", "FreezeGun")
+    L.item("PullThePin/Weapons/Bomb", "Bomb2", -2.3, 0.9)
+    L.pin("HeroBombPin", -1.6, 0.6, "R", length=2, travel=2.5)
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["HeroBombPin"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(24)
+def level24():
+    """Lava for the top-hat man, then water to wash the pen, then the gates."""
+    L = guarded(24, "TopHatGuy", frame=(0, 0.4, 6.6, 9.6))
+    L.wall(-0.6, 0.85, 2.2)
+    L.wall(0.6, 0.85, 2.2)
+    L.pin("LavaPin", 0.9, 1.0, "R", length=2, travel=2.4)
+    L.spawner("lava", 0, 1.5, 10)
+    L.wall(-0.6, 2.45, 3.8)
+    L.wall(0.6, 2.45, 3.8)
+    L.pin("WaterPin", -0.9, 2.6, "L", length=2, travel=2.4)
+    L.spawner("water", 0, 3.2, 13)
+    L.script("solution", ["LavaPin", ("WaterPin", 1.5), ("HeroGate", 2.5), "GirlGate"])
+    L.script("fail", ["WaterPin", ("LavaPin", 1.0), ("HeroGate", 1.0)])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(25)
+def level25():
+    """The fire gun for the football player; the bomb over the hero must stay where it is."""
+    L = guarded(25, "FootballPlayer")
+    gun(L, "Weapons/FireGun", "FireGun")
+    L.item("PullThePin/Weapons/Bomb", "Bomb2", -2.3, 0.9)
+    L.pin("HeroBombPin", -1.6, 0.6, "R", length=2, travel=2.5)
+    L.script("solution", ["Shield", ("GirlGate", 1.5), "HeroGate"])
+    L.script("fail", ["HeroBombPin"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(26)
+def level26():
+    """She hangs over the pen: freeze the scientist first, then cut her down, then let the hero in."""
+    L = Level(26, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.pin("HeroGate", -1.2, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/MadScientist", "MadScientist", 0.8,
+                overrides={"PullThePinGame.MadScientist": {"speed": 0.5}})
+    L.item("PullThePin/Weapons/FreezeGun", "FreezeGun", 0.9, 2.1, rotation=-90)
+    L.pin("Shield", 1.9, 1.15, "R", length=2, travel=2.6)
+    g = L.girl(2.5, top=-1.9, speed=0.5, tied="HANGING_TIED", hang=0.3)
+    L.rope(g, 2.5, 0.3)
+    L.script("solution", ["Shield", ("Rope", 1.5), ("HeroGate", 0.5)])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(27)
+def level27():
+    """Anyone may be in the pen: drop the bomb on him; the lava over the girl is a trap."""
+    L = guarded(27, None)
+    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner", "position": [0.0, GROUND_TOP + HALF_HEIGHT, 0]})
+    held(L, "Weapons/Bomb", "Bomb")
+    L.wall(1.75, 0.45, 1.6)
+    L.wall(3.15, 0.45, 1.6, w=0.01)
+    L.pin("LavaPin", 3.15, 0.6, "R", length=2, travel=2.5)
+    L.spawner("lava", 2.5, 1.0, 12)
+    L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
+    L.script("fail", ["LavaPin"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(28)
+def level28():
+    """The finale: through the portal to a pen with a soldier, a bomb for him, and lava to leave alone."""
+    L = Level(28, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.3, -0.6, 0.0)
+    L.hero(-2.6, top=0.0)
+    L.pin("HeroGate", -1.8, 2.1, "U", length=2, travel=2.6)
+    L.portals((-1.0, 0.0 + HALF_HEIGHT), (-2.6, GROUND_TOP + HALF_HEIGHT))
+    L.pin("PenGate", -1.6, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Solider", "Solider", 0.4,
+                overrides={"PullThePinGame.Solider": {"speed": 0.5}})
+    held(L, "Weapons/Bomb", "Bomb", x=0.4, y=0.6)
+    L.pin("GirlGate", 1.9, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.7)
+    L.wall(2.15, 1.05, 2.2)
+    L.wall(3.15, 1.05, 2.2, w=0.01)
+    L.pin("LavaPin", 3.15, 1.2, "R", length=2, travel=2.5)
+    L.spawner("lava", 2.65, 1.6, 10)
+    L.script("solution", ["BombPin", ("HeroGate", 1.0), ("PenGate", 1.0), "GirlGate"])
+    L.script("fail", ["PenGate", "HeroGate"])
+    L.script("fail2", ["LavaPin"])
     return L
 
 

@@ -161,6 +161,8 @@ Engine::Co Pin::Leaving() {
             if (r) r->color = Engine::Color(c.r, c.g, c.b, c.a * a);
     }
     gameObject().SetActive(false);
+    // Gone, it blocks no other pin's way any more.
+    if (game) game->TriggerUnlockedPins();
 }
 
 void Pin::TriggerUnlocked() {

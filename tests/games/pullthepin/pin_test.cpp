@@ -98,6 +98,23 @@ TEST_F(PinTest, APulledPinFadesOutAndIsGoneWhileAnElevatorStays) {
     EXPECT_FALSE(lift->HasLeft());  // an elevator waits to be pulled back
 }
 
+TEST_F(PinTest, APinStillInTheWayAtItsTargetUnlocksTheOtherOnceItHasLeft) {
+    json pins = BlockedPair(1.5f);
+    pins[1][1]["position"] = {1.5f, 1.5f, 0};  // the blocker moves up by only half a unit: still across the path
+    LoadLevel(Level(json::array(), pins));
+    Begin();
+    Pin* pulled = P("pulled");
+    Pin* blocker = P("blocker");
+    ASSERT_EQ(pulled->GetState(), PS::LOCKED);
+    blocker->OnClick();
+    StepSeconds(0.6f);
+    ASSERT_EQ(blocker->GetState(), PS::DONE);
+    EXPECT_EQ(pulled->GetState(), PS::LOCKED);
+    StepSeconds(0.4f);
+    ASSERT_TRUE(blocker->HasLeft());
+    EXPECT_EQ(pulled->GetState(), PS::ACTIVE);
+}
+
 TEST_F(PinTest, DragRules) {
     struct Case {
         const char* what;
