@@ -53,7 +53,12 @@ bool Runtime::Exists() { return current != nullptr; }
 void Runtime::DestroyAll() {
     if (scenes_) scenes_->DestroyAll();
     FlushDestroyed();
+    for (Component* c : live_)
+        if (c) c->updateSlot_ = -1;
+    for (Component* c : pendingStart_)
+        if (c) c->startSlot_ = -1;
     live_.clear();
+    liveHoles_ = 0;
     pendingStart_.clear();
 }
 
@@ -102,6 +107,12 @@ void Runtime::QueueStart(Component* c) {
     if (c->startSlot_ >= 0) return;
     c->startSlot_ = static_cast<int>(pendingStart_.size());
     pendingStart_.push_back(c);
+}
+
+void Runtime::DequeueStart(Component* c) {
+    const auto slot = static_cast<size_t>(c->startSlot_);
+    if (c->startSlot_ >= 0 && slot < pendingStart_.size() && pendingStart_[slot] == c) pendingStart_[slot] = nullptr;
+    c->startSlot_ = -1;
 }
 
 void Runtime::FlushStarts() {

@@ -93,6 +93,7 @@ public:
     void RegisterLive(Component* c);
     void UnregisterLive(Component* c);
     void QueueStart(Component* c);
+    void DequeueStart(Component* c);
     void QueueDestroy(Object* o, float delay);
     void FlushStarts();
     void FlushDestroyed();

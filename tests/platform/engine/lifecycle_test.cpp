@@ -211,3 +211,28 @@ TEST_F(LifecycleTest, ServicesLiveOncePerRuntime) {
     EXPECT_EQ(CountedService::alive, 0);
     EXPECT_EQ(runtime->Service<CountedService>().value, 0);
 }
+
+namespace {
+// Makes a probe in LateUpdate, after the frame's last start flush, and destroys it in the same frame.
+class LateSpawner : public Component {
+public:
+    int frames = 0;
+    void LateUpdate() override {
+        ++frames;
+        auto* go = GameObject::Create("Late" + std::to_string(frames));
+        go->AddComponent<Probe>();
+        Destroy(go);
+    }
+};
+QUARTET_COMPONENT(LateSpawner, "Tests.LateSpawner", Engine::Component);
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentMadeAndDestroyedAfterTheLastStartFlushLeavesTheStartQueue) {
+    auto* spawner = GameObject::Create("Spawner")->AddComponent<LateSpawner>();
+    Step(3);
+    EXPECT_EQ(spawner->frames, 3);
+    // Each late probe woke and ended, but never started: it was gone before the next flush.
+    EXPECT_EQ(Count("p.Awake"), 3);
+    EXPECT_EQ(Count("p.OnDestroy"), 3);
+    EXPECT_EQ(Count("p.Start"), 0);
+}
