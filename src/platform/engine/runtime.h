@@ -30,6 +30,9 @@ struct RuntimeOptions {
     std::string persistentDataPath; // empty: $XDG_DATA_HOME/PuzzleQuartet (or ~/.local/share/...)
     uint64_t seed = 12345;
     float headlessFrameTime = 1.0f / 60.0f;
+    // Varies each headless frame time by up to this fraction of it (0.5: between 0.5 and 1.5 times), from its
+    // own seeded sequence: a repeatable uneven clock for checking that play does not depend on frame times.
+    float headlessFrameJitter = 0.0f;
     int maxFixedSteps = 8;
 };
 
@@ -102,6 +105,7 @@ private:
     template <class F>
     void RunPass(F&& call);
     void RunHooks(Phase phase, float dt);
+    float HeadlessFrameTime();
 
     RuntimeOptions options_;
     std::unique_ptr<CoroutineScheduler> scheduler_;
@@ -128,6 +132,7 @@ private:
         void (*destroy)(void*);
     };
     std::vector<ServiceEntry> services_;
+    uint64_t jitterState_ = 0;
     int nextHookId_ = 1;
     double fixedAccumulator_ = 0;
     bool paused_ = false, focused_ = true, quitRequested_ = false;
