@@ -38,8 +38,8 @@ void Rigidbody2D::Serialize(Fields& f) {
     f("drag", drag_);
     f("angularDrag", angularDrag_);
     f("freezeRotation", freezeRotation_);
-    f("velocity", initialVelocity_);
-    f("angularVelocity", initialAngularVelocity_);
+    f.Bounded("velocity", initialVelocity_);
+    f.Bounded("angularVelocity", initialAngularVelocity_);
 }
 
 void Rigidbody2D::OnEnable() {
