@@ -4,6 +4,8 @@
 //   sequences waiting for a fixed step), each 0.02 s of game time, at most maxFixedSteps a frame → pending
 //   Starts → Update → timed sequences → LateUpdate → LATE_UPDATE hooks → RENDER hooks → end-of-frame
 //   sequences → END_FRAME hooks → deferred destruction.
+// A frame moves game time by its frame time, at most Time::maximumDeltaTime (0.1 s) and never further than its
+// fixed steps cover, so timers, frame-driven motion and physics agree at any frame rate.
 // Objects or components added during a pass get no call of that pass. One Runtime exists at a time; tests
 // make their own and call Step().
 #include <cstdint>
