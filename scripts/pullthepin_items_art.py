@@ -97,9 +97,9 @@ def villain_face(kind, who):
 def villain_hat(who):
     p = VILLAINS[who]
     if who == "Solider":
-        helmet = [E((-0.02, 0.13), 0.56, 0.36, "#556B2F"), RR((-0.02, 0.02), 0.62, 0.07, "#4A5E28", corner=0.03)]
-        return inked(helmet) + [E((-0.1, 0.2), 0.14, 0.07, "#6E8B3D"), C((0.12, 0.14), 0.05, "#3E4E20"),
-                                C((-0.14, 0.1), 0.05, "#3E4E20"), C((0.0, 0.22), 0.04, "#3E4E20")]
+        helmet = [E((-0.02, 0.19), 0.56, 0.32, "#556B2F"), RR((-0.02, 0.1), 0.62, 0.06, "#4A5E28", corner=0.03)]
+        return inked(helmet) + [E((-0.1, 0.26), 0.14, 0.07, "#6E8B3D"), C((0.12, 0.2), 0.05, "#3E4E20"),
+                                C((-0.14, 0.16), 0.05, "#3E4E20"), C((0.0, 0.28), 0.04, "#3E4E20")]
     if who == "Prisoner":
         # A short buzz cut and a striped cap.
         cap = [E((-0.02, 0.16), 0.46, 0.2, "#F2F2F2"), RR((0.18, 0.1), 0.16, 0.04, "#F2F2F2", corner=0.02)]
@@ -110,8 +110,8 @@ def villain_hat(who):
         return inked(mohawk + cap) + [C((0.0, 0.26), 0.04, "#1F618D")]
     if who == "FootballPlayer":
         # A helmet over the crown and the back of the head; the face shows through the bars of its mask.
-        helmet = [E((-0.05, 0.12), 0.56, 0.38, "#D35400"), RR((-0.17, -0.02), 0.2, 0.3, "#D35400", corner=0.08)]
-        out = inked(helmet) + [RR((-0.06, 0.16), 0.05, 0.34, "#FFFFFF", corner=0.02, rot=-70), C((-0.16, 0.0), 0.09, "#A04000")]
+        helmet = [E((-0.04, 0.21), 0.56, 0.26, "#D35400"), RR((-0.19, 0.04), 0.17, 0.34, "#D35400", corner=0.07)]
+        out = inked(helmet) + [RR((-0.06, 0.24), 0.05, 0.34, "#FFFFFF", corner=0.02, rot=-80), C((-0.18, 0.02), 0.08, "#A04000")]
         out += [CAP((0.24, -0.06), 0.035, 0.22, "#BDC3C7"), CAP((0.15, -0.15), 0.22, 0.03, "#BDC3C7"),
                 CAP((0.15, -0.07), 0.22, 0.03, "#BDC3C7")]
         return out
@@ -332,9 +332,13 @@ def build_weapons():
         if kind == "FireGun":
             fields["objFire"] = ref("g", "Fire")
         else:
-            ice = sprite("IceShell", inked([RR((0, 0), 0.9, 1.3, "#AED6F1A0", corner=0.12)], 0.02) +
-                         [RR((-0.2, 0.3), 0.1, 0.5, "#FFFFFFA0", corner=0.04, rot=10), RR((0.25, -0.3), 0.08, 0.3, "#FFFFFF80", corner=0.03)])
-            children.append(node("FreezeFX", comps=[sr(ice, 24, layer="Effects")], active=False))
+            # A shell of ice round the victim's body; the game puts the frost 0.85 above a character's centre.
+            ice = sprite("IceShell", [RR((0, 0), 1.0, 1.45, "#5DADE2B0", corner=0.16), RR((0, 0), 0.9, 1.35, "#D6F0FF80", corner=0.12),
+                                      RR((-0.24, 0.3), 0.09, 0.55, "#FFFFFFC0", corner=0.04, rot=12),
+                                      RR((0.26, -0.32), 0.07, 0.3, "#FFFFFFA0", corner=0.03, rot=12),
+                                      shape("STAR", (0.28, 0.52), (0.16, 0.16), "#FFFFFF", innerRatio=0.3, sides=4)])
+            children.append(node("FreezeFX", children=[node("Shell", (0, -0.85), comps=[sr(ice, 24, layer="Effects")])],
+                                 active=False))
             fields["objFreeze"] = ref("g", "Freeze")
             fields["objFreezeFX"] = ref("g", "FreezeFX")
         gameplay["Weapons/" + kind] = {"name": kind, "id": "g", "components": [comp("PullThePinGame." + kind, **fields)],

@@ -9,6 +9,8 @@
 
 #include "app/level_check.h"
 #include "app/level_explore.h"
+#include "app/levelcheck_waterpipe.h"
+#include "app/levelcheck_pipeturn.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
     app.add_option("--level", only, "Check only this level");
     bool explore = false;
     app.add_flag("--explore", explore, "Play every order of each level's moves and count the winning ones");
+    Quartet::LevelClock clock;
+    app.add_option("--fps", clock.fps, "Frames a second of the headless clock")->check(CLI::Range(1.0f, 1000.0f));
+    app.add_option("--jitter", clock.jitter, "Uneven frame times: each varies by up to this fraction")
+        ->check(CLI::Range(0.0f, 0.9f));
     CLI11_PARSE(app, argc, argv);
     if (assets.empty()) assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
     if (explore) return Quartet::ExploreMain(assets, only);
@@ -45,7 +51,7 @@ int main(int argc, char** argv) {
     int problems = 0;
     for (const std::string& level : Quartet::LevelCheck::BuildLevels(assets)) {
         if (!only.empty() && level != only) continue;
-        Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, !sheetPath.empty());
+        Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, !sheetPath.empty(), clock);
         if (!r.hasSolution) continue;
         for (size_t i = 0; i < r.runs.size(); ++i) {
             const auto& run = r.runs[i];
@@ -59,6 +65,8 @@ int main(int argc, char** argv) {
             std::printf("%-16s has no failing script\n", "");
             ++problems;
         }
+        problems += Quartet::PrintHoseCheck(assets, level);
+        if (Quartet::IsPipeTurnLevel(level)) problems += Quartet::ReportPipeTurn(assets, level);
         reports.push_back(std::move(r));
     }
     if (reports.empty()) {

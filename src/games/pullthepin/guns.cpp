@@ -115,6 +115,8 @@ void FreezeGun::HitCharacter(Character& c) {
     c.TriggerOnFreeze();
     if (Engine::GameObject* fx = objFreezeFX.get()) {
         fx->transform().SetPosition(c.transform().position() + Engine::Vec3{0, FROST_HEIGHT, 0});
+        // Upright on the victim, however the gun was turned.
+        fx->transform().SetRotation(Engine::Quat::Identity());
         fx->transform().SetParent(&c.transform(), true);
         fx->SetActive(true);
         Engine::Destroy(fx, FROST_LIFE);

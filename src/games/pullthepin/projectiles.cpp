@@ -89,6 +89,8 @@ void Football::Serialize(Engine::Fields& f) {
 
 void Football::BeginGame() {
     FadingBullet::BeginGame();
+    // A ball taken back from its pool flies upright again, whatever its last bounce left it at.
+    transform().SetRotation(Engine::Quat::Identity());
     if (body && body->bodyType() != Engine::RigidbodyType2D::KINEMATIC) {
         body->SetBodyType(Engine::RigidbodyType2D::KINEMATIC);
         body->SetVelocity({0, 0});

@@ -69,8 +69,17 @@ void Brawler::SeeCharacter(Character& c) {
     Laugh();
 }
 
+namespace {
+// A villain that has won, attacks, holds someone or is dead takes no notice of whoever else touches it: a
+// second contact during a grab would otherwise restart the grab's clock or put the newcomer in its hands.
+bool Busy(Character::STATE s) {
+    using S = Character::STATE;
+    return s == S::WIN || s == S::ATTACK || s == S::DEAD || s == S::GRAB;
+}
+}  // namespace
+
 void Brawler::TriggerHitOtherCharacter(Character* other) {
-    if (!other || state == STATE::WIN || state == STATE::ATTACK || state == STATE::DEAD) return;
+    if (!other || Busy(state)) return;
     switch (other->GetRole()) {
         case ROLE::ZOMBIE:
             LookAtPos(other->transform().position());
@@ -85,8 +94,9 @@ void Brawler::TriggerHitOtherCharacter(Character* other) {
 }
 
 void Brawler::OnPunchedHitEvent() {
+    // The punch loops with the held attack; it lands on someone still standing, while the level runs.
     Character* t = target.get();
-    if (!t) return;
+    if (!t || t->IsDead() || HasEnd()) return;
     t->TriggerDead();
     if (game && t->deadFXPoint) game->GenerateHitFXAt(t->deadFXPoint->position());
     if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
@@ -117,7 +127,7 @@ void Thrower::SeeCharacter(Character& c) {
 }
 
 void Thrower::TriggerHitOtherCharacter(Character* other) {
-    if (!other || state == STATE::WIN || state == STATE::ATTACK || state == STATE::DEAD) return;
+    if (!other || Busy(state)) return;
     if (other->GetRole() == ROLE::ZOMBIE)
         AttackTarget(*other);
     else if (other->GetRole() == ROLE::HUMAN)

@@ -181,6 +181,22 @@ TEST_F(VillainTest, ThePunchLandsOnTheHeroAndTheGrabTakesTheHuman) {
     EXPECT_EQ(target->Display()->parent(), &Object("Hold")->transform());
 }
 
+TEST_F(VillainTest, WhileHoldingTheHumanTheHerosTouchChangesNothing) {
+    LoadWith(json::array({VillainAt("Prisoner", 0, 0, 1, true), Target("human", 2),
+                          Person("hero", "PullThePinGame.Zombie", -2, 0, 0)}));
+    villain->TriggerHitOtherCharacter(target);
+    ASSERT_EQ(villain->GetState(), STATE::GRAB);
+    StepSeconds(0.6f);
+    villain->TriggerHitOtherCharacter(Find<Character>("hero"));
+    EXPECT_EQ(villain->Target(), target);
+    Catcher()->OnCatchedEvent();
+    EXPECT_EQ(target->GetState(), STATE::DETECTED);
+    EXPECT_EQ(Find<Character>("hero")->Display()->parent(), &Find<Character>("hero")->transform());
+    // The grab's clock ran on: lost 1.0 s after the grab, not after the touch.
+    StepSeconds(0.5f);
+    EXPECT_TRUE(game->HasLost());
+}
+
 TEST_F(VillainTest, AGrabThatCannotHoldLosesAtOnceWithAnError) {
     LoadWith(json::array({VillainAt("Prisoner", 0, 0, 1, true, false), Target("human", 2)}));
     villain->TriggerHitOtherCharacter(target);
