@@ -31,6 +31,8 @@ namespace Quartet {
 
 namespace {
 
+constexpr const char* NOT_A_PIN_LEVEL = "not a pin-pulling level";
+
 // One move of the player: its gesture, timed from the move's start, in world units.
 struct Move {
     std::string name;
@@ -278,7 +280,7 @@ ExploreReport LevelExplore::Explore(const std::string& assets, const std::string
         }
         PullThePinGame::Game* game = s.game();
         if (!game) {
-            report.error = "not a pin-pulling level";
+            report.error = NOT_A_PIN_LEVEL;
             return report;
         }
         report.exempt = game->Tutorial() != nullptr;
@@ -331,12 +333,17 @@ std::string Join(const std::vector<std::string>& v) {
 }  // namespace
 
 int ExploreMain(const std::string& assets, const std::string& only) {
+    // Levels of the other puzzle kinds have no pins to pull: they are left to their own checks.
     int problems = 0, levels = 0;
     for (const std::string& level : LevelCheck::BuildLevels(assets)) {
         if (!only.empty() && level != only) continue;
         if (!fs::exists(fs::path(assets) / "Levels" / (level + ".solution.json"))) continue;
         ++levels;
         ExploreReport r = LevelExplore::Explore(assets, level);
+        if (r.error == NOT_A_PIN_LEVEL) {
+            --levels;
+            continue;
+        }
         std::printf("%-16s", level.c_str());
         if (!r.error.empty()) {
             std::printf(" ERROR %s\n", r.error.c_str());
