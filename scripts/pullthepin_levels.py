@@ -313,7 +313,7 @@ def level1():
 @level(2)
 def level2():
     """Water puts out lava: pour the water, then let the rest down, then open the gate."""
-    L = Level(2, frame=(0, -0.2, 6.6, 8.2), tutorial=[(-1.1, 1.6), (-2.4, 1.6)])
+    L = Level(2, frame=(0, -0.2, 6.6, 8.2), tutorial=[(1.2, 1.6), (-0.4, 1.6)])
     frame_walls(L, y1=3.8)
     L.ground(-3.3, 3.3)
     L.hero(-2.6)
