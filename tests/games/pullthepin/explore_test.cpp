@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "app/level_explore.h"
@@ -52,6 +55,29 @@ TEST(Explore, TheTutorialLevelCountsOneWinInTwoAndIsExemptForItsHand) {
     EXPECT_TRUE(r.ok());
     r.exempt = false;
     EXPECT_FALSE(r.ok());
+}
+
+// A solution file may leave moves out of the count; naming a move the level does not have is an error.
+TEST(Explore, MovesTheSolutionFileLeavesOutAreNotPlayed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quartet-explore-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Levels");
+    for (const char* sub : {"Scenes", "Resources", "Data", "StreamingAssets"})
+        fs::create_directory_symlink(fs::path(ASSETS) / sub, dir / sub);
+    auto solution = [&](const std::string& ignore) {
+        std::ofstream(dir / "Levels" / "PullThePin_1.solution.json")
+            << R"({"level": "PullThePin_1", "actions": [], "explore": {"ignore": [")" << ignore << R"("]}})";
+    };
+    solution("LavaPin");
+    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(dir.string(), "PullThePin_1");
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.moves, (std::vector<std::string>{"Gate"}));
+    EXPECT_EQ(r.ignored, (std::vector<std::string>{"LavaPin"}));
+    for (const auto& t : r.tallies) EXPECT_EQ(t.won, 1);  // the gate alone wins
+    solution("NoSuchPin");
+    r = Quartet::LevelExplore::Explore(dir.string(), "PullThePin_1");
+    EXPECT_NE(r.error.find("NoSuchPin"), std::string::npos) << r.error;
+    fs::remove_all(dir);
 }
 
 TEST(Explore, AnUnknownLevelIsAnError) {
