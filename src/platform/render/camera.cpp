@@ -21,6 +21,7 @@ void Camera::Serialize(Fields& f) {
     f("cullingMask", cullingMask);
     f.Enum("clearFlags", clearFlags, {{"SOLID_COLOR", CLEAR::SOLID_COLOR}, {"NOTHING", CLEAR::NOTHING}});
     f("backgroundColor", backgroundColor);
+    f("depthTest", depthTest);
 }
 
 Camera* Camera::main() {

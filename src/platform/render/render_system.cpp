@@ -98,6 +98,7 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
             Color bg = cam->backgroundColor;
             painter.Clear({bg.r, bg.g, bg.b, 1});
         }
+        painter.EnableDepth(cam->depthTest);
         RenderContext ctx(painter, *cam);
         std::vector<Item> items;
         int seq = 0;
@@ -132,6 +133,8 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
             return a.seq < b.seq;
         });
         for (const Item& it : items) {
+            // Under a depth buffer, whatever is not a mesh stands at its sort point's depth.
+            if (painter.depthEnabled()) painter.SetDepthTest(it.depth);
             if (it.renderer) {
                 it.renderer->Render(ctx);
                 ++stats_.renderers;
@@ -156,6 +159,7 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
             stats_.drops += static_cast<int>(buf.size());
         }
     }
+    painter.EnableDepth(false);
     CanvasPasses::RunAll(painter);
 }
 
