@@ -39,7 +39,9 @@ public:
     // views such as a tile board; a 2D view keeps pure layer-and-order drawing.
     bool depthTest = false;
 
-    // The enabled camera on an active object tagged "MainCamera", else the first enabled camera.
+    // The enabled camera on an active object tagged "MainCamera" (of several, the one with the highest depth:
+    // a level that brings its own view over the start-up scene's camera is what the player sees and touches),
+    // else the first enabled camera.
     static Camera* main();
 
     float aspect() const;
