@@ -393,16 +393,21 @@ def build_scene(name, lv):
     sx, sz = world(scell, cols, nrows)
     gx, gz = world(gcell, cols, nrows)
 
-    # The view: a fixed tilt; the board centred in the play area between the top band and the bottom band.
-    extent_z = nrows + 2
-    half_w = (cols + 1.3) / 2.0
-    size = max(half_w / (540.0 / 960.0), extent_z * 0.9 / 1.4)
+    # The view: a fixed tilt; the board with its runner and goal centred in the play area between the top
+    # band (a tenth of the height) and the bottom band (about an eighth), with a margin at the sides.
     pitch = 52.0
+    xs = [world(k, cols, nrows)[0] for k in list(cells) + [scell, gcell]]
+    zs = [world(k, cols, nrows)[1] for k in list(cells) + [scell, gcell]]
+    cx, cz = (min(xs) + max(xs)) / 2.0, (min(zs) + max(zs)) / 2.0
+    half_w = (max(xs) - min(xs)) / 2.0 + 0.5 + 0.55
+    tall = (max(zs) - min(zs) + 1) * math.sin(math.radians(pitch)) + 1.6  # tiles, then people standing up
+    size = max(half_w / (540.0 / 960.0), tall / (2 * 0.72))
     fwd = (0, -math.sin(math.radians(pitch)), math.cos(math.radians(pitch)))
     up = (0, math.cos(math.radians(pitch)), math.sin(math.radians(pitch)))
-    # Play area centre sits 2.5 % of the height above the picture's centre.
-    shift = 0.025 * 2 * size
-    target = (0, -0.1, 0)
+    # The play area's centre sits 2.5 % of the height above the picture's centre; people stand above
+    # their tiles, so the view looks a little above the board's middle.
+    shift = 0.025 * 2 * size - 0.35
+    target = (cx, -0.1, cz)
     cam = [target[i] - fwd[i] * 30 - up[i] * shift for i in range(3)]
 
     base_w, base_d = cols + 0.36, nrows + 0.36
