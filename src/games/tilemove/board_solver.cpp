@@ -215,7 +215,8 @@ SolveResult Search(const BoardModel& board, const std::vector<int>& order, int m
         uint16_t depth;
     };
     std::vector<Node> nodes;
-    Visited seen(1 << 16);
+    nodes.reserve(std::min<size_t>(maxStates, 1 << 20));
+    Visited seen(1 << 20);
     Key start = pk.Pack(order);
     nodes.push_back({start, UINT32_MAX, 0, 0});
     seen.FindOrInsert(start, 0);

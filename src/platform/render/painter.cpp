@@ -296,7 +296,7 @@ void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indi
         }
         PremulF ca = ToPremulF(a->color), cb = ToPremulF(b->color), cc = ToPremulF(c->color);
         const bool zTest = perVertexDepth, constTest = !perVertexDepth && depthTest_;
-        bool flat = !zTest && !constTest && !tex && !ds.active && ca.r == cb.r && ca.r == cc.r && ca.g == cb.g && ca.g == cc.g &&
+        bool flat = !constTest && !tex && !ds.active && ca.r == cb.r && ca.r == cc.r && ca.g == cb.g && ca.g == cc.g &&
                     ca.b == cb.b && ca.b == cc.b && ca.a == cb.a && ca.a == cc.a;
         uint32_t flatPx = PackPremulF(ca.r, ca.g, ca.b, ca.a);
         if (flat && ChannelA(flatPx) == 0) continue;
@@ -331,6 +331,22 @@ void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indi
             int xe = std::min(clip_.x1, static_cast<int>(std::ceil(xr - 0.5f)));
             if (xs >= xe) continue;
             uint32_t* row = target_->row(y);
+            if (flat && zTest) {
+                // One colour, depth interpolated along the row.
+                float* zrow = depth_.data() + static_cast<size_t>(y) * stride;
+                float px0 = static_cast<float>(xs) + 0.5f;
+                float w0 = edge(b, c, px0, py) * inv, w1 = edge(c, a, px0, py) * inv;
+                float dw0 = -(c->y - b->y) * inv, dw1 = -(a->y - c->y) * inv;
+                float z = w0 * a->z + w1 * b->z + (1.0f - w0 - w1) * c->z;
+                float dz = dw0 * a->z + dw1 * b->z - (dw0 + dw1) * c->z;
+                const bool opaque = ChannelA(flatPx) == 255;
+                for (int x = xs; x < xe; ++x, z += dz) {
+                    if (z > zrow[x]) continue;
+                    row[x] = opaque ? flatPx : BlendOver(row[x], flatPx);
+                    if (writeDepth) zrow[x] = z;
+                }
+                continue;
+            }
             if (flat) {
                 if (ChannelA(flatPx) == 255) {
                     std::fill(row + xs, row + xe, flatPx);

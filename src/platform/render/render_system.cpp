@@ -92,6 +92,11 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
     std::vector<Renderer*> renderers = FindObjectsOfType<Renderer>();
     std::vector<MetaballLayer*> drops = FindObjectsOfType<MetaballLayer>();
 
+    // Every camera draws the whole picture, so one that clears it hides all drawn before: start there.
+    size_t firstShown = 0;
+    for (size_t i = 0; i < cameras.size(); ++i)
+        if (cameras[i]->clearFlags == Camera::CLEAR::SOLID_COLOR) firstShown = i;
+    cameras.erase(cameras.begin(), cameras.begin() + static_cast<std::ptrdiff_t>(firstShown));
     for (Camera* cam : cameras) {
         ++stats_.cameras;
         if (cam->clearFlags == Camera::CLEAR::SOLID_COLOR) {

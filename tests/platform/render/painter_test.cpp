@@ -338,6 +338,18 @@ TEST(PainterDepth, NearerSolidsWinWhateverTheOrder) {
     EXPECT_EQ(ChannelB(img.At(6, 4)), 255u);
     EXPECT_NEAR(p.DepthAt(1, 4), 1.5f, 1e-3f);
     EXPECT_FLOAT_EQ(p.DepthAt(6, 4), 4.0f);
+    // Shaded (not flat) triangles take the same test: a square blending blue to white at depth 4 still
+    // loses on the left half.
+    {
+        Vertex v[4] = {{0, 0, 0, 0, blue, 4}, {8, 0, 0, 0, {1, 1, 1, 1}, 4}, {8, 8, 0, 0, {1, 1, 1, 1}, 4}, {0, 8, 0, 0, blue, 4}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        TriangleStyle style;
+        style.depth = DepthMode::TEST_WRITE;
+        p.DrawTriangles(v, idx, style);
+        EXPECT_EQ(ChannelR(img.At(1, 4)), 255u);
+        EXPECT_EQ(ChannelG(img.At(1, 4)), 0u);
+        EXPECT_GT(ChannelG(img.At(6, 4)), 100u);
+    }
     // A test-only triangle draws where it is nearer but leaves the buffer as it was.
     DepthSquare(p, 3, 3, {0, 1, 0, 1}, DepthMode::TEST);
     EXPECT_EQ(ChannelG(img.At(6, 4)), 255u);
