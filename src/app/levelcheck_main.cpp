@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/level_check.h"
+#include "app/levelcheck_waterpipe.h"
+#include "app/levelcheck_pipeturn.h"
 #include "app/levelcheck_tilemove.h"
 #include "platform/render/image.h"
 
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
             std::printf("%-16s has no failing script\n", "");
             ++problems;
         }
+        problems += Quartet::PrintHoseCheck(assets, level);
+        if (Quartet::IsPipeTurnLevel(level)) problems += Quartet::ReportPipeTurn(assets, level);
         if (Quartet::TileMoveReport t = Quartet::CheckTileMoveLevel(assets, level); t.applies) {
             std::printf("%-16s %s%s\n", "", t.message.c_str(), t.ok ? "" : "  <-- board check");
             if (!t.ok) ++problems;
