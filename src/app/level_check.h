@@ -38,8 +38,9 @@ public:
 
     // The build's scene list (in order).
     static std::vector<std::string> BuildLevels(const std::string& assets);
-    // Seconds an unsolved script's level is watched after the script's last action.
-    static constexpr float OPEN_GRACE_SECONDS = 3.0f;
+    // Seconds an unsolved script's level is watched after the script's last action: long enough for a
+    // puzzle solved by mistake to play its ending out (a runner walking a whole board).
+    static constexpr float OPEN_GRACE_SECONDS = 10.0f;
 
     // The scripts of a level under assets/Levels: NAME.solution.json and NAME.fail.json, NAME.fail2.json, ...
     // (which must lose), NAME.unsolved.json, NAME.unsolved2.json, ... (which must not win).

@@ -59,6 +59,7 @@ bool BoardModel::FromGame(const Game& game, BoardModel* out, std::string* error)
     m.start = CellOf(start->transform().position(), ox, oz);
     m.goal = CellOf(end->transform().position(), ox, oz);
     m.startDir = start->raycastDir;
+    if (m.slots.size() > 25) return fail("the board has more than 25 tiles, more than the search packs");
     m.Prepare();
     for (size_t i = 0; i < m.slots.size(); ++i)
         for (size_t j = i + 1; j < m.slots.size(); ++j)

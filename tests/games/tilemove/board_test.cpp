@@ -40,6 +40,18 @@ TEST_F(TileBoardTest, TraceLightsThePathFromTheRunnerAndBackFromTheGoal) {
     EXPECT_FALSE(game->IsHitEndPoint());
 }
 
+TEST_F(TileBoardTest, APathThatClosesOnItselfEndsTheTrace) {
+    // In from below through a side T, up, left, down and back into the T from above, which sends it right
+    // again: a ring the path would circle forever. The trace ends, lights the ring and does not reach the goal.
+    Board b;
+    b.rows = {{T | B | R, T | L}, {B | R, B | L}};
+    b.goalX = 5, b.goalZ = 5;
+    ASSERT_TRUE(LoadBoard(b));
+    EXPECT_FALSE(game->IsHitEndPoint());
+    for (auto& t : game->Tiles()) EXPECT_TRUE(t->IsActive()) << t->gameObject().name();
+    EXPECT_LE(game->Positions().size(), game->Tiles().size() * 4 + 2);
+}
+
 TEST_F(TileBoardTest, ASolvedBoardStartsTheRunnerOnTheFirstRunningFrame) {
     ASSERT_TRUE(LoadBoard(Column(T | B)));
     EXPECT_TRUE(game->IsHitEndPoint());
