@@ -410,6 +410,19 @@ def build_scene(name, lv):
     target = (cx, -0.1, cz)
     cam = [target[i] - fwd[i] * 30 - up[i] * shift for i in range(3)]
 
+    # The levels' backdrop of hills and clouds, stood up far behind the board and facing the camera.
+    back = [target[i] + fwd[i] * 40 for i in range(3)]
+    h = size
+    def blob(name, kind, at, wh, color, order):
+        return node(name, comps=[{"type": "Engine.SpriteRenderer", "fields": {
+            "shape": kind, "size": [pin.r(wh[0]), pin.r(wh[1])], "color": color, "sortingOrder": order,
+            "sortingLayer": "Background", "offset": [pin.r(at[0]), pin.r(at[1])]}}])
+    backdrop = node("Backdrop", back, rotation=[pitch, 0, 0], children=[
+        blob("Hill1", "CIRCLE", (-0.35 * h, -1.05 * h), (1.1 * h, 0.62 * h), "#a5d6a7", -20),
+        blob("Hill2", "CIRCLE", (0.45 * h, -1.1 * h), (1.25 * h, 0.75 * h), "#81c784", -19),
+        blob("Cloud1", "CAPSULE", (-0.3 * h, 0.8 * h), (0.27 * h, 0.09 * h), "#ffffffcc", -18),
+        blob("Cloud2", "CAPSULE", (0.32 * h, 0.7 * h), (0.2 * h, 0.065 * h), "#ffffffaa", -18)])
+
     base_w, base_d = cols + 0.36, nrows + 0.36
     board_children = tiles
     objects = [
@@ -420,6 +433,7 @@ def build_scene(name, lv):
         {"name": "Game", "id": "game", "components": [{"type": "TileMoveGame.Game", "fields": {
             "mainCamera": {"ref": "cam"}, "startBlock": {"ref": "start"}, "endBlock": {"ref": "goal"},
             "minRange": min_range, "maxRange": max_range, "levelParent": {"ref": "board"}}}]},
+        backdrop,
         {"name": "Tray", "children": [
             cube("Base", (0, -FLOOR_H - 0.2, 0), (base_w, 0.4, base_d), "Base"),
             cube("Rim", (0, -FLOOR_H - 0.44, 0), (base_w + 0.22, 0.14, base_d + 0.22), "BaseRim")]},
