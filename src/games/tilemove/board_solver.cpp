@@ -123,55 +123,73 @@ bool BoardModel::Solved(const std::vector<int>& order) const {
 
 namespace {
 
-using Key = unsigned __int128;
-
-// Orders packed five bits a slot, by tile kind (openings and pickability), so that equal kinds coincide.
-struct Packer {
-    std::vector<int> kindOf;  // by tile ID
-    std::vector<int> exemplar;  // a tile ID of each kind
-    size_t slots = 0;
-    bool ok = true;
-    explicit Packer(const BoardModel& b) : slots(b.slots.size()) {
+// Board kinds: tiles of equal openings and pickability are interchangeable.
+struct Kinds {
+    std::vector<int> kindOf;    // by tile ID
+    std::vector<int> openings;  // by kind
+    std::vector<bool> pickable; // by kind
+    explicit Kinds(const BoardModel& b) {
         for (const auto& t : b.tiles) {
             int kind = -1;
-            for (size_t k = 0; k < exemplar.size(); ++k) {
-                const auto& e = b.tiles[static_cast<size_t>(exemplar[k])];
-                if (e.openings == t.openings && e.pickable == t.pickable) kind = static_cast<int>(k);
-            }
+            for (size_t k = 0; k < openings.size(); ++k)
+                if (openings[k] == t.openings && pickable[k] == t.pickable) kind = static_cast<int>(k);
             if (kind < 0) {
-                kind = static_cast<int>(exemplar.size());
-                exemplar.push_back(static_cast<int>(&t - b.tiles.data()));
+                kind = static_cast<int>(openings.size());
+                openings.push_back(t.openings);
+                pickable.push_back(t.pickable);
             }
             kindOf.push_back(kind);
         }
-        ok = exemplar.size() <= 32 && slots <= 25;
     }
-    Key Pack(const std::vector<int>& order) const {
-        Key k = 0;
-        for (size_t s = 0; s < slots; ++s) k |= static_cast<Key>(kindOf[static_cast<size_t>(order[s])]) << (5 * s);
-        return k;
-    }
-    int KindAt(Key k, size_t s) const { return static_cast<int>((k >> (5 * s)) & 31); }
-    // An order of tile IDs with the kinds of `k` (any tile of the right kind in each slot).
-    std::vector<int> Unpack(Key k) const {
-        std::vector<int> order(slots);
-        for (size_t s = 0; s < slots; ++s) order[s] = exemplar[static_cast<size_t>(KindAt(k, s))];
-        return order;
-    }
-    Key Swap(Key k, size_t a, size_t b) const {
-        Key ka = (k >> (5 * a)) & 31, kb = (k >> (5 * b)) & 31;
-        k &= ~((static_cast<Key>(31) << (5 * a)) | (static_cast<Key>(31) << (5 * b)));
-        return k | (kb << (5 * a)) | (ka << (5 * b));
+    int BitsPerSlot() const {
+        int bits = 1;
+        while ((1u << bits) < openings.size()) ++bits;
+        return bits;
     }
 };
 
+// Orders packed a few bits a slot, by kind. Key is 64 or 128 bits wide, whichever the board needs.
+template <class Key>
+struct Packer {
+    int bits;
+    Key mask;
+    size_t slots;
+    Packer(int bitsPerSlot, size_t slotCount)
+        : bits(bitsPerSlot), mask((static_cast<Key>(1) << bitsPerSlot) - 1), slots(slotCount) {}
+    Key Pack(const Kinds& kinds, const std::vector<int>& order) const {
+        Key k = 0;
+        for (size_t s = 0; s < slots; ++s)
+            k |= static_cast<Key>(kinds.kindOf[static_cast<size_t>(order[s])]) << (bits * s);
+        return k;
+    }
+    int KindAt(Key k, size_t s) const { return static_cast<int>((k >> (bits * s)) & mask); }
+    Key Swap(Key k, size_t a, size_t b) const {
+        Key ka = (k >> (bits * a)) & mask, kb = (k >> (bits * b)) & mask;
+        k &= ~((mask << (bits * a)) | (mask << (bits * b)));
+        return k | (kb << (bits * a)) | (ka << (bits * b));
+    }
+};
+
+inline uint64_t HashKey(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDull;
+    k ^= k >> 33;
+    k *= 0xC4CEB9FE1A85EC53ull;
+    return k ^ (k >> 33);
+}
+inline uint64_t HashKey(unsigned __int128 k) {
+    uint64_t hi = static_cast<uint64_t>(k >> 64) + static_cast<uint64_t>(0x9E3779B97F4A7C15ull);
+    return HashKey(static_cast<uint64_t>(static_cast<uint64_t>(k) ^ HashKey(hi)));
+}
+
 // Open addressing: key → index into the node list.
+template <class Key>
 class Visited {
 public:
     explicit Visited(size_t capacityPow2) : keys_(capacityPow2), idx_(capacityPow2, UINT32_MAX), mask_(capacityPow2 - 1) {}
     // The index stored for `k`, or inserts `value` and returns UINT32_MAX.
     uint32_t FindOrInsert(Key k, uint32_t value) {
-        size_t h = Hash(k) & mask_;
+        size_t h = static_cast<size_t>(HashKey(k)) & mask_;
         for (;;) {
             if (idx_[h] == UINT32_MAX) {
                 keys_[h] = k;
@@ -193,32 +211,52 @@ public:
     }
 
 private:
-    static size_t Hash(Key k) {
-        uint64_t lo = static_cast<uint64_t>(k), hi = static_cast<uint64_t>(k >> 64);
-        uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-        return static_cast<size_t>(h ^ (h >> 29));
-    }
     std::vector<Key> keys_;
     std::vector<uint32_t> idx_;
     size_t mask_;
     size_t size_ = 0;
 };
 
-SolveResult Search(const BoardModel& board, const std::vector<int>& order, int maxDepth, size_t maxStates,
-                   const std::function<bool(const Packer&, Key)>& accept) {
+// What the search looks for: a solved order, or one exact order (by kinds).
+struct Goal {
+    bool solved = true;
+    std::vector<int> target;  // kinds by slot, when not `solved`
+};
+
+template <class Key>
+SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vector<int>& order, int maxDepth,
+                   size_t maxStates, const Goal& goal) {
     SolveResult r;
-    Packer pk(board);
-    if (!pk.ok || order.size() != board.slots.size()) return r;
+    Packer<Key> pk(kinds.BitsPerSlot(), board.slots.size());
     struct Node {
         Key key;
         uint32_t parent;
         uint16_t move;
         uint16_t depth;
     };
+    Key target = 0;
+    if (!goal.solved)
+        for (size_t s = 0; s < goal.target.size(); ++s) target |= static_cast<Key>(goal.target[s]) << (pk.bits * s);
+    // The same trace as BoardModel::Solved, read straight from the packed kinds.
+    auto accept = [&](Key k) {
+        if (!goal.solved) return k == target;
+        Cell cur = board.start;
+        DIRECTION dir = board.startDir;
+        for (size_t step = 0; dir != DIRECTION::NONE && step <= board.tiles.size() * 4; ++step) {
+            Engine::Vec3 v = DirectionVector(dir);
+            Cell next{cur.x + static_cast<int>(v.x), cur.z + static_cast<int>(v.z)};
+            if (next == board.goal) return true;
+            int s = board.SlotAt(next);
+            if (s < 0) return false;
+            dir = ExitDir(kinds.openings[static_cast<size_t>(pk.KindAt(k, static_cast<size_t>(s)))], dir);
+            cur = next;
+        }
+        return false;
+    };
     std::vector<Node> nodes;
     nodes.reserve(std::min<size_t>(maxStates, 1 << 20));
-    Visited seen(1 << 20);
-    Key start = pk.Pack(order);
+    Visited<Key> seen(1 << 20);
+    Key start = pk.Pack(kinds, order);
     nodes.push_back({start, UINT32_MAX, 0, 0});
     seen.FindOrInsert(start, 0);
     const auto& pairs = board.Neighbours();
@@ -230,22 +268,19 @@ SolveResult Search(const BoardModel& board, const std::vector<int>& order, int m
         r.explored = nodes.size();
         return r;
     };
-    if (accept(pk, start)) return finish(0);
+    if (accept(start)) return finish(0);
     for (size_t head = 0; head < nodes.size(); ++head) {
         const Node cur = nodes[head];
         if (cur.depth >= maxDepth) break;
         for (size_t m = 0; m < pairs.size(); ++m) {
             size_t a = static_cast<size_t>(pairs[m].first), b = static_cast<size_t>(pairs[m].second);
             int ka = pk.KindAt(cur.key, a), kb = pk.KindAt(cur.key, b);
-            if (ka == kb) continue;
-            const auto& ta = board.tiles[static_cast<size_t>(pk.exemplar[static_cast<size_t>(ka)])];
-            const auto& tb = board.tiles[static_cast<size_t>(pk.exemplar[static_cast<size_t>(kb)])];
-            if (!ta.pickable && !tb.pickable) continue;
+            if (ka == kb || (!kinds.pickable[static_cast<size_t>(ka)] && !kinds.pickable[static_cast<size_t>(kb)])) continue;
             Key next = pk.Swap(cur.key, a, b);
             if (seen.size() * 2 > seen.capacity()) seen.Grow();
             if (seen.FindOrInsert(next, static_cast<uint32_t>(nodes.size())) != UINT32_MAX) continue;
             nodes.push_back({next, static_cast<uint32_t>(head), static_cast<uint16_t>(m), static_cast<uint16_t>(cur.depth + 1)});
-            if (accept(pk, next)) return finish(static_cast<uint32_t>(nodes.size() - 1));
+            if (accept(next)) return finish(static_cast<uint32_t>(nodes.size() - 1));
             if (nodes.size() >= maxStates) {
                 r.tooLarge = true;
                 r.explored = nodes.size();
@@ -257,32 +292,32 @@ SolveResult Search(const BoardModel& board, const std::vector<int>& order, int m
     return r;
 }
 
+SolveResult Run(const BoardModel& board, const std::vector<int>& order, int maxDepth, size_t maxStates,
+                const Kinds& kinds, const Goal& goal) {
+    if (order.size() != board.slots.size() || board.slots.empty()) return {};
+    size_t bits = static_cast<size_t>(kinds.BitsPerSlot()) * board.slots.size();
+    if (bits <= 64) return Search<uint64_t>(board, kinds, order, maxDepth, maxStates, goal);
+    if (bits <= 128) return Search<unsigned __int128>(board, kinds, order, maxDepth, maxStates, goal);
+    SolveResult r;
+    r.tooLarge = true;
+    return r;
+}
+
 }  // namespace
 
 SolveResult Solve(const BoardModel& board, const std::vector<int>& order, int maxDepth, size_t maxStates) {
-    // The same trace as BoardModel::Solved, read straight from the packed kinds.
-    return Search(board, order, maxDepth, maxStates, [&board](const Packer& pk, Key k) {
-        Cell cur = board.start;
-        DIRECTION dir = board.startDir;
-        for (size_t step = 0; dir != DIRECTION::NONE && step <= board.tiles.size() * 4; ++step) {
-            Cell next = Step(cur, dir);
-            if (next == board.goal) return true;
-            int s = board.SlotAt(next);
-            if (s < 0) return false;
-            int tile = pk.exemplar[static_cast<size_t>(pk.KindAt(k, static_cast<size_t>(s)))];
-            dir = ExitDir(board.tiles[static_cast<size_t>(tile)].openings, dir);
-            cur = next;
-        }
-        return false;
-    });
+    Kinds kinds(board);
+    return Run(board, order, maxDepth, maxStates, kinds, Goal{});
 }
 
 SolveResult Reach(const BoardModel& board, const std::vector<int>& from, const std::vector<int>& to, int maxDepth,
                   size_t maxStates) {
-    Packer pk(board);
-    if (!pk.ok || to.size() != board.slots.size()) return {};
-    Key target = pk.Pack(to);
-    return Search(board, from, maxDepth, maxStates, [target](const Packer&, Key k) { return k == target; });
+    Kinds kinds(board);
+    if (to.size() != board.slots.size()) return {};
+    Goal goal;
+    goal.solved = false;
+    for (int id : to) goal.target.push_back(kinds.kindOf[static_cast<size_t>(id)]);
+    return Run(board, from, maxDepth, maxStates, kinds, goal);
 }
 
 }  // namespace TileMoveGame

@@ -73,6 +73,25 @@ TEST_F(TileBoardTest, TilesOutOfReachOrUnpickableLimitTheSearch) {
     EXPECT_TRUE(TileMoveGame::Solve(m, game->CurrentOrder()).found);
 }
 
+TEST_F(TileBoardTest, BoardsOfManyKindsPackWiderOrders) {
+    // A 5 × 4 board of fifteen kinds (four bits a slot, eighty in all): the straight up column 0 lacks one
+    // piece, which sits beside it.
+    Board b;
+    const int others[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    int next = 0;
+    b.rows.assign(4, std::vector<int>(5, 0));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) b.rows[r][c] = others[next++ % 15];
+    b.rows[0][0] = b.rows[2][0] = b.rows[3][0] = b.rows[1][1] = UP;
+    b.rows[1][0] = 0;
+    b.goalX = 0, b.goalZ = 4;
+    ASSERT_TRUE(LoadBoard(b));
+    BoardModel m = Model(game);
+    TileMoveGame::SolveResult r = TileMoveGame::Solve(m, game->CurrentOrder());
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.swaps, 1);
+}
+
 // Every shipped tile-move level: in the build, won by its solution and left open by its unsolved script in
 // the real game, not solved at the start, solvable, and its solution optimal. The fewest swaps rise.
 TEST(ShippedTileLevels, AreRealPuzzlesOfRisingDifficulty) {
