@@ -2,7 +2,11 @@
 // cannot pick, tiles out of the drag bounds, and the checks of the shipped tile-move levels.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "app/level_check.h"
 #include "app/levelcheck_tilemove.h"
@@ -119,4 +123,63 @@ TEST(ShippedTileLevels, AreRealPuzzlesOfRisingDifficulty) {
         previous = t.fewest;
     }
     EXPECT_GE(previous, 6);
+}
+
+namespace {
+
+// An assets folder of its own: the shipped content linked in, with its own scenes and scripts.
+struct ScratchAssets {
+    std::filesystem::path root;
+    ScratchAssets() {
+        namespace fs = std::filesystem;
+        const fs::path shipped = fs::path(QUARTET_SOURCE_DIR) / "assets";
+        root = fs::temp_directory_path() / ("quartet-tilecheck-assets-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Scenes");
+        fs::create_directories(root / "Levels");
+        for (const char* d : {"Data", "Resources", "StreamingAssets"}) fs::create_directory_symlink(shipped / d, root / d);
+        fs::create_symlink(shipped / "Scenes" / "Boot.json", root / "Scenes" / "Boot.json");
+    }
+    ~ScratchAssets() { std::filesystem::remove_all(root); }
+    void Write(const std::string& rel, const std::string& text) const {
+        std::ofstream(root / rel) << text;
+    }
+};
+
+}  // namespace
+
+TEST(TileLevelCheck, FailsALevelSolvedAtTheStartOrWonOnAnotherBoard) {
+    ScratchAssets a;
+    // Solved as it loads: a straight column.
+    Board solved;
+    solved.rows = {{UP}, {UP}};
+    solved.goalX = 0, solved.goalZ = 2;
+    a.Write("Scenes/TileMove_Solved.json", Scene(solved).dump());
+    // One swap to solve, but the shipped "solution" presses beside the board and wins nothing.
+    Board open;
+    open.rows = {{ACROSS, UP}, {UP, 0}};
+    open.goalX = 0, open.goalZ = 2;
+    a.Write("Scenes/TileMove_Open.json", Scene(open).dump());
+    a.Write("Scenes/build.json", R"({"scenes": ["Boot", "TileMove_Solved", "TileMove_Open"]})");
+    const char* idle = R"({"actions": [{"t": 0.5, "press": [5, 0, 5]}, {"t": 0.6, "release": true}]})";
+    a.Write("Levels/TileMove_Solved.solution.json", idle);
+    a.Write("Levels/TileMove_Open.solution.json", idle);
+
+    Quartet::TileMoveReport r = Quartet::CheckTileMoveLevel(a.root.string(), "TileMove_Solved");
+    EXPECT_TRUE(r.applies);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "solved at the start");
+    r = Quartet::CheckTileMoveLevel(a.root.string(), "TileMove_Open");
+    EXPECT_TRUE(r.applies);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.fewest, 1);
+    EXPECT_NE(r.message.find("does not win"), std::string::npos) << r.message;
+    // With a real solution it passes, and says how few swaps it takes.
+    a.Write("Levels/TileMove_Open.solution.json",
+            R"({"actions": [{"t": 0.5, "press": [1, 0, 0]}, {"t": 0.6, "drag": [0, 0, 0], "duration": 0.3},
+                            {"t": 1.0, "release": true}]})");
+    r = Quartet::CheckTileMoveLevel(a.root.string(), "TileMove_Open");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.solutionSwaps, 1);
+    EXPECT_NE(r.message.find("fewest swaps 1"), std::string::npos) << r.message;
 }

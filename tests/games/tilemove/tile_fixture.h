@@ -67,7 +67,8 @@ inline json Scene(const Board& b) {
     camera["tag"] = "MainCamera";
     camera["position"] = {cx, -0.1f + 30 * std::sin(pitch), cz - 30 * std::cos(pitch)};
     camera["rotation"] = {52, 0, 0};
-    camera["components"] = json::array({comp("Engine.Camera", {{"orthographicSize", 5}, {"depthTest", true}})});
+    // Drawn over the start-up scene's camera, as the levels' is.
+    camera["components"] = json::array({comp("Engine.Camera", {{"orthographicSize", 5}, {"depth", 1}, {"depthTest", true}})});
 
     json fields;
     fields["mainCamera"] = ref("cam");
