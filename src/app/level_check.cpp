@@ -43,7 +43,8 @@ std::vector<std::string> LevelCheck::BuildLevels(const std::string& assets) {
 }
 
 LevelRun LevelCheck::Play(const std::string& assets, const std::string& level, const std::string& scriptPath,
-                          bool shouldWin, Engine::Gfx::Image* first, Engine::Gfx::Image* last, bool mayStayOpen) {
+                          bool shouldWin, Engine::Gfx::Image* first, Engine::Gfx::Image* last,
+                          LevelClock clock, bool mayStayOpen) {
     LevelRun out;
     out.script = fs::path(scriptPath).filename().string();
     out.shouldWin = shouldWin;
@@ -51,6 +52,8 @@ LevelRun LevelCheck::Play(const std::string& assets, const std::string& level, c
     Engine::RuntimeOptions ro;
     ro.assetsPath = assets;
     ro.persistentDataPath = ScratchDir("run");
+    ro.headlessFrameTime = 1.0f / std::max(clock.fps, 1.0f);
+    ro.headlessFrameJitter = clock.jitter;
     {
         Engine::Runtime runtime(ro);
         bool frames = first || last;
@@ -84,7 +87,8 @@ LevelRun LevelCheck::Play(const std::string& assets, const std::string& level, c
     return out;
 }
 
-LevelReport LevelCheck::Check(const std::string& assets, const std::string& level, bool frames) {
+LevelReport LevelCheck::Check(const std::string& assets, const std::string& level, bool frames,
+                              LevelClock clock) {
     LevelReport report;
     report.level = level;
     fs::path dir = fs::path(assets) / "Levels";
@@ -92,7 +96,7 @@ LevelReport LevelCheck::Check(const std::string& assets, const std::string& leve
     if (!fs::exists(solution)) return report;
     report.hasSolution = true;
     report.runs.push_back(Play(assets, level, solution.string(), true, frames ? &report.firstFrame : nullptr,
-                               frames ? &report.lastFrame : nullptr));
+                               frames ? &report.lastFrame : nullptr, clock));
     auto scripts = [&](const std::string& kind) {
         std::vector<fs::path> found;
         std::error_code ec;
@@ -106,9 +110,10 @@ LevelReport LevelCheck::Check(const std::string& assets, const std::string& leve
         std::sort(found.begin(), found.end());
         return found;
     };
-    for (const fs::path& f : scripts("fail")) report.runs.push_back(Play(assets, level, f.string(), false, nullptr, nullptr));
+    for (const fs::path& f : scripts("fail"))
+        report.runs.push_back(Play(assets, level, f.string(), false, nullptr, nullptr, clock));
     for (const fs::path& f : scripts("unsolved"))
-        report.runs.push_back(Play(assets, level, f.string(), false, nullptr, nullptr, true));
+        report.runs.push_back(Play(assets, level, f.string(), false, nullptr, nullptr, clock, true));
     return report;
 }
 

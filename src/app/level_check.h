@@ -24,6 +24,13 @@ struct LevelRun {
     }
 };
 
+// The headless clock a check plays under: frames a second, and how uneven the frame times are (a fraction, as
+// Engine::RuntimeOptions::headlessFrameJitter).
+struct LevelClock {
+    float fps = 60.0f;
+    float jitter = 0.0f;
+};
+
 struct LevelReport {
     std::string level;
     bool hasSolution = false;
@@ -44,11 +51,12 @@ public:
 
     // The scripts of a level under assets/Levels: NAME.solution.json and NAME.fail.json, NAME.fail2.json, ...
     // (which must lose), NAME.unsolved.json, NAME.unsolved2.json, ... (which must not win).
-    static LevelReport Check(const std::string& assets, const std::string& level, bool frames);
+    static LevelReport Check(const std::string& assets, const std::string& level, bool frames,
+                             LevelClock clock = {});
     // One run of one script.
     static LevelRun Play(const std::string& assets, const std::string& level, const std::string& scriptPath,
                          bool shouldWin, Engine::Gfx::Image* first, Engine::Gfx::Image* last,
-                         bool mayStayOpen = false);
+                         LevelClock clock = {}, bool mayStayOpen = false);
 };
 
 }  // namespace Quartet
