@@ -91,8 +91,12 @@ TileMoveReport CheckTileMoveLevel(const std::string& assets, const std::string& 
                     } else if (!board.Solved(final)) {
                         fail("the shipped solution wins on an order the search does not count as solved");
                     } else {
-                        TileMoveGame::SolveResult reach = TileMoveGame::Reach(board, initial, final, out.solutionSwaps);
-                        if (!reach.found)
+                        TileMoveGame::SolveResult reach =
+                            TileMoveGame::Reach(board, initial, final, out.solutionSwaps, 4'000'000);
+                        if (reach.tooLarge)
+                            fail("the shipped solution takes " + std::to_string(out.solutionSwaps) +
+                                 " swaps, too many to confirm (the fewest are " + std::to_string(out.fewest) + ")");
+                        else if (!reach.found)
                             fail("the shipped solution's order is not reachable in its " +
                                  std::to_string(out.solutionSwaps) + " swaps");
                         else
