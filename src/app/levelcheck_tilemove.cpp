@@ -105,11 +105,16 @@ TileMoveReport CheckTileMoveLevel(const std::string& assets, const std::string& 
                 }
             }
             if (!out.ok && out.fewest < 0 && !board.slots.empty() && out.message.find("search") != std::string::npos)
-                out.message += " (" + PathEnd(homes, board, initial) + ")";
+                out.message += " (" + PathEnd(homes, board, initial) + ')';
             if (out.ok) {
                 out.message = "fewest swaps " + std::to_string(out.fewest) + ", solution " +
                               std::to_string(out.solutionSwaps) + ", " + std::to_string(out.explored) + " orders searched:";
-                for (const auto& [a, b] : best.moves) out.message += " " + CellText(homes, a) + "-" + CellText(homes, b);
+                for (const auto& [a, b] : best.moves) {
+                    out.message += ' ';
+                    out.message += CellText(homes, a);
+                    out.message += '-';
+                    out.message += CellText(homes, b);
+                }
             }
         }
         runtime.DestroyAll();

@@ -201,6 +201,13 @@ public:
             h = (h + 1) & mask_;
         }
     }
+    // The index stored for `k`, or UINT32_MAX.
+    uint32_t Find(Key k) const {
+        for (size_t h = static_cast<size_t>(HashKey(k)) & mask_;; h = (h + 1) & mask_) {
+            if (idx_[h] == UINT32_MAX) return UINT32_MAX;
+            if (keys_[h] == k) return idx_[h];
+        }
+    }
     size_t size() const { return size_; }
     size_t capacity() const { return keys_.size(); }
     void Grow() {
@@ -217,15 +224,10 @@ private:
     size_t size_ = 0;
 };
 
-// What the search looks for: a solved order, or one exact order (by kinds).
-struct Goal {
-    bool solved = true;
-    std::vector<int> target;  // kinds by slot, when not `solved`
-};
-
+// Breadth first from `order` to the first solved order.
 template <class Key>
 SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vector<int>& order, int maxDepth,
-                   size_t maxStates, const Goal& goal) {
+                   size_t maxStates) {
     SolveResult r;
     Packer<Key> pk(kinds.BitsPerSlot(), board.slots.size());
     struct Node {
@@ -234,12 +236,8 @@ SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vecto
         uint16_t move;
         uint16_t depth;
     };
-    Key target = 0;
-    if (!goal.solved)
-        for (size_t s = 0; s < goal.target.size(); ++s) target |= static_cast<Key>(goal.target[s]) << (pk.bits * s);
     // The same trace as BoardModel::Solved, read straight from the packed kinds.
     auto accept = [&](Key k) {
-        if (!goal.solved) return k == target;
         Cell cur = board.start;
         DIRECTION dir = board.startDir;
         for (size_t step = 0; dir != DIRECTION::NONE && step <= board.tiles.size() * 4; ++step) {
@@ -292,12 +290,67 @@ SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vecto
     return r;
 }
 
+// Fewest swaps between two orders, searched from both ends at once (a swap undoes itself, so the moves are
+// the same both ways): each side grows by whole layers, the smaller first, until the sides meet.
+template <class Key>
+SolveResult Meet(const BoardModel& board, const Kinds& kinds, const std::vector<int>& from, const std::vector<int>& toKinds,
+                 int maxDepth, size_t maxStates) {
+    SolveResult r;
+    Packer<Key> pk(kinds.BitsPerSlot(), board.slots.size());
+    Key a = pk.Pack(kinds, from), b = 0;
+    for (size_t s = 0; s < toKinds.size(); ++s) b |= static_cast<Key>(toKinds[s]) << (pk.bits * s);
+    if (a == b) {
+        r.found = true;
+        r.swaps = 0;
+        return r;
+    }
+    struct Side {
+        Visited<Key> seen{1 << 16};
+        std::vector<Key> frontier;
+        int depth = 0;
+    } sides[2];
+    sides[0].frontier = {a};
+    sides[0].seen.FindOrInsert(a, 0);
+    sides[1].frontier = {b};
+    sides[1].seen.FindOrInsert(b, 0);
+    const auto& pairs = board.Neighbours();
+    while (sides[0].depth + sides[1].depth < maxDepth && !sides[0].frontier.empty() && !sides[1].frontier.empty()) {
+        Side& grow = sides[0].frontier.size() <= sides[1].frontier.size() ? sides[0] : sides[1];
+        Side& other = &grow == &sides[0] ? sides[1] : sides[0];
+        std::vector<Key> next;
+        ++grow.depth;
+        for (Key k : grow.frontier)
+            for (const auto& [sa, sb] : pairs) {
+                int ka = pk.KindAt(k, static_cast<size_t>(sa)), kb = pk.KindAt(k, static_cast<size_t>(sb));
+                if (ka == kb || (!kinds.pickable[static_cast<size_t>(ka)] && !kinds.pickable[static_cast<size_t>(kb)])) continue;
+                Key n = pk.Swap(k, static_cast<size_t>(sa), static_cast<size_t>(sb));
+                if (grow.seen.size() * 2 > grow.seen.capacity()) grow.seen.Grow();
+                if (grow.seen.FindOrInsert(n, static_cast<uint32_t>(grow.depth)) != UINT32_MAX) continue;
+                if (uint32_t there = other.seen.Find(n); there != UINT32_MAX) {
+                    r.found = true;
+                    r.swaps = grow.depth + static_cast<int>(there);
+                    r.explored = sides[0].seen.size() + sides[1].seen.size();
+                    return r;
+                }
+                next.push_back(n);
+                if (sides[0].seen.size() + sides[1].seen.size() >= maxStates) {
+                    r.tooLarge = true;
+                    r.explored = sides[0].seen.size() + sides[1].seen.size();
+                    return r;
+                }
+            }
+        grow.frontier = std::move(next);
+    }
+    r.explored = sides[0].seen.size() + sides[1].seen.size();
+    return r;
+}
+
 SolveResult Run(const BoardModel& board, const std::vector<int>& order, int maxDepth, size_t maxStates,
-                const Kinds& kinds, const Goal& goal) {
+                const Kinds& kinds) {
     if (order.size() != board.slots.size() || board.slots.empty()) return {};
     size_t bits = static_cast<size_t>(kinds.BitsPerSlot()) * board.slots.size();
-    if (bits <= 64) return Search<uint64_t>(board, kinds, order, maxDepth, maxStates, goal);
-    if (bits <= 128) return Search<unsigned __int128>(board, kinds, order, maxDepth, maxStates, goal);
+    if (bits <= 64) return Search<uint64_t>(board, kinds, order, maxDepth, maxStates);
+    if (bits <= 128) return Search<unsigned __int128>(board, kinds, order, maxDepth, maxStates);
     SolveResult r;
     r.tooLarge = true;
     return r;
@@ -307,17 +360,21 @@ SolveResult Run(const BoardModel& board, const std::vector<int>& order, int maxD
 
 SolveResult Solve(const BoardModel& board, const std::vector<int>& order, int maxDepth, size_t maxStates) {
     Kinds kinds(board);
-    return Run(board, order, maxDepth, maxStates, kinds, Goal{});
+    return Run(board, order, maxDepth, maxStates, kinds);
 }
 
 SolveResult Reach(const BoardModel& board, const std::vector<int>& from, const std::vector<int>& to, int maxDepth,
                   size_t maxStates) {
     Kinds kinds(board);
-    if (to.size() != board.slots.size()) return {};
-    Goal goal;
-    goal.solved = false;
-    for (int id : to) goal.target.push_back(kinds.kindOf[static_cast<size_t>(id)]);
-    return Run(board, from, maxDepth, maxStates, kinds, goal);
+    if (to.size() != board.slots.size() || from.size() != board.slots.size() || board.slots.empty()) return {};
+    std::vector<int> target;
+    for (int id : to) target.push_back(kinds.kindOf[static_cast<size_t>(id)]);
+    size_t bits = static_cast<size_t>(kinds.BitsPerSlot()) * board.slots.size();
+    if (bits <= 64) return Meet<uint64_t>(board, kinds, from, target, maxDepth, maxStates);
+    if (bits <= 128) return Meet<unsigned __int128>(board, kinds, from, target, maxDepth, maxStates);
+    SolveResult r;
+    r.tooLarge = true;
+    return r;
 }
 
 }  // namespace TileMoveGame

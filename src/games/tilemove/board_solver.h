@@ -65,7 +65,8 @@ struct SolveResult {
 // swaps and `maxStates` distinct orders.
 SolveResult Solve(const BoardModel& board, const std::vector<int>& order, int maxDepth = 64,
                   size_t maxStates = 20'000'000);
-// Fewest swaps from `from` to an order equal to `to` up to interchangeable tiles.
+// Fewest swaps from `from` to an order equal to `to` up to interchangeable tiles, searched from both ends
+// (the count only: `moves` stays empty).
 SolveResult Reach(const BoardModel& board, const std::vector<int>& from, const std::vector<int>& to, int maxDepth,
                   size_t maxStates = 20'000'000);
 

@@ -55,6 +55,18 @@ TEST_F(TileBoardTest, TheSearchFindsTheFewestSwapsOnALiveBoard) {
     EXPECT_FALSE(TileMoveGame::Reach(m, game->CurrentOrder(), order, 1).found);
     // A solved order needs no swap.
     EXPECT_EQ(TileMoveGame::Solve(m, order).swaps, 0);
+    // Searched from both ends, the distance is the same either way, and a walk of swaps is never shorter.
+    std::vector<int> walked = game->CurrentOrder();
+    const std::pair<int, int> walk[] = {{0, 1}, {1, 2}, {2, 5}, {5, 4}, {4, 3}};
+    for (auto [a, c] : walk) std::swap(walked[static_cast<size_t>(a)], walked[static_cast<size_t>(c)]);
+    TileMoveGame::SolveResult there = TileMoveGame::Reach(m, game->CurrentOrder(), walked, 10);
+    TileMoveGame::SolveResult back = TileMoveGame::Reach(m, walked, game->CurrentOrder(), 10);
+    ASSERT_TRUE(there.found && back.found);
+    EXPECT_EQ(there.swaps, back.swaps);
+    // Five slots differ by kind (so at least three swaps), and three do it: the upper straight steps right,
+    // the lower row shifts left twice.
+    EXPECT_EQ(there.swaps, 3);
+    EXPECT_EQ(TileMoveGame::Reach(m, walked, walked, 0).swaps, 0);
 }
 
 TEST_F(TileBoardTest, TilesOutOfReachOrUnpickableLimitTheSearch) {
