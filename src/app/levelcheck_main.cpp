@@ -11,6 +11,7 @@
 #include "app/level_explore.h"
 #include "app/levelcheck_waterpipe.h"
 #include "app/levelcheck_pipeturn.h"
+#include "app/levelcheck_tilemove.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
             const auto& run = r.runs[i];
             const char* outcome = !run.error.empty() ? "ERROR" : !run.ended ? "no end" : run.won ? "won" : "lost";
             std::printf("%-16s %-26s %-6s %6.2f s%s%s\n", i == 0 ? level.c_str() : "", run.script.c_str(), outcome,
-                        run.seconds, run.ok() ? "" : (run.shouldWin ? "  <-- should win" : "  <-- should lose"),
+                        run.seconds,
+                        run.ok() ? "" : (run.shouldWin ? "  <-- should win" : run.mayStayOpen ? "  <-- should not win" : "  <-- should lose"),
                         run.error.empty() ? "" : ("  " + run.error).c_str());
             if (!run.ok()) ++problems;
         }
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
         }
         problems += Quartet::PrintHoseCheck(assets, level);
         if (Quartet::IsPipeTurnLevel(level)) problems += Quartet::ReportPipeTurn(assets, level);
+        if (Quartet::TileMoveReport t = Quartet::CheckTileMoveLevel(assets, level); t.applies) {
+            std::printf("%-16s %s%s\n", "", t.message.c_str(), t.ok ? "" : "  <-- board check");
+            if (!t.ok) ++problems;
+        }
         reports.push_back(std::move(r));
     }
     if (reports.empty()) {
