@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/json_depth.h"
+
 namespace Quorbel::Json {
 
 using nlohmann::ordered_json;
@@ -145,7 +147,7 @@ template <Record T>
 T FromJsonText(std::string_view text) {
     ordered_json j;
     try {
-        j = ordered_json::parse(text.begin(), text.end());
+        j = Engine::JsonDepth::ParseOrdered(text);
     } catch (const nlohmann::json::exception& e) {
         throw JsonError(e.what());
     }
