@@ -88,6 +88,27 @@ TEST(RecordIo, DamagedMissingOrForeignRecordFilesRaiseToTheCaller) {
     fs::remove_all(dir);
 }
 
+TEST(RecordIo, DeeplyNestedFilesAndTextsAreDamagedNotACrash) {
+    // 200,000 bytes of 0x81 (an array holding an array ...) overflowed the stack of the decoder before.
+    std::vector<std::uint8_t> arrays(200000, 0x81);
+    std::vector<std::uint8_t> maps;
+    for (int i = 0; i < 100000; ++i) maps.insert(maps.end(), {0xA1, 0x60});  // {"": {"": ...
+    for (const auto* bytes : {&arrays, &maps}) {
+        EXPECT_THROW(ConvertByteArrayToSerializeObject<GameConfig>(*bytes), RecordError);
+        EXPECT_THROW(ConvertByteArrayToSerializeObject<std::vector<SDK::TrackingEvent>>(*bytes), RecordError);
+    }
+    std::string deepText = std::string(200000, '[') + std::string(200000, ']');
+    EXPECT_THROW(GameConfigFromJson(deepText), std::runtime_error);
+    EXPECT_THROW(JsonHelper::getJsonArray<SDK::TrackingEvent>(deepText), Json::JsonError);
+    // A record carrying a nested but reasonable unknown member still reads.
+    nlohmann::ordered_json nested = 1;
+    for (int i = 0; i < 60; ++i) nested = nlohmann::ordered_json::array({nested});
+    nlohmann::ordered_json fields = nlohmann::ordered_json::parse(GameConfigToJson(GameConfig{}));
+    fields["future"] = nested;
+    auto bytes = Engine::RecordFile::Encode(GameConfig::TYPE_NAME, fields);
+    EXPECT_EQ(ConvertByteArrayToSerializeObject<GameConfig>(bytes).cfgId, "localConfig");
+}
+
 TEST(RecordIo, ShippedDefaultConfigurationIsTheRecordOfItsJsonSource) {
     std::string streaming = std::string(QUARTET_SOURCE_DIR) + "/assets/StreamingAssets/";
     auto shipped = LoadFileFullPath<GameConfig>(streaming + "Config/data.bin");

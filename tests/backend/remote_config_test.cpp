@@ -183,15 +183,19 @@ TEST_F(RemoteConfigTest, FirstStartOfflineDeliversAndSavesTheShippedDefault) {
 TEST_F(RemoteConfigTest, DamagedSavedCopyIsDeletedAndTheDefaultUsed) {
     MakeGameInfo(DeadBaseUrl());
     OfflineData::SetString("BUILD_NUMBER", "7");
-    {
-        std::ofstream out(Quorbel::Utils::PersistentPath("save.bin"), std::ios::binary);
-        out << "not a record file at all";
+    for (const std::string& damaged : {std::string("not a record file at all"), std::string(200000, '\x81')}) {
+        {
+            std::ofstream out(Quorbel::Utils::PersistentPath("save.bin"), std::ios::binary);
+            out << damaged;
+        }
+        Engine::Log::Capture log;
+        RemoteConfig rc;
+        auto got = Load(rc);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].cfgId, SHIPPED_ID);
+        EXPECT_EQ(SavedId(), SHIPPED_ID);
+        EXPECT_GE(log.Count("record file", Engine::LogLevel::ERROR), 1);
     }
-    RemoteConfig rc;
-    auto got = Load(rc);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].cfgId, SHIPPED_ID);
-    EXPECT_EQ(SavedId(), SHIPPED_ID);
 }
 
 TEST_F(RemoteConfigTest, NeverAnsweringBackendIsAbandonedAtTheTimeOut) {
