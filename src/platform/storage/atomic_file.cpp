@@ -62,11 +62,6 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         return false;
     };
     fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) return fail("Cannot create the folder " + target.parent_path().string() + ": " + ec.message());
-    }
     static std::atomic<unsigned> counter{0};
     fs::path tmp = target;
     tmp += TMP_MARK + std::to_string(::getpid()) + "_" + std::to_string(counter++);

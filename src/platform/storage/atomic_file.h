@@ -10,7 +10,7 @@ namespace Engine {
 
 // Returns false when the file could not be written; the old file is then untouched. The reason goes to
 // `error` when one is given (the caller reports it), otherwise it is logged here, once.
-// Creates missing parent folders. The temporary name is unique per process and call (".tmp<pid>_<n>"), so two
+// The folder must exist. The temporary name is unique per process and call (".tmp<pid>_<n>"), so two
 // processes saving into one folder never share one, and a leftover of any name never blocks a later save;
 // leftovers of processes that died mid-write are removed by the next successful write of the same file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);

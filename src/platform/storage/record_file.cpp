@@ -1,5 +1,6 @@
 #include "platform/storage/record_file.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -51,6 +52,15 @@ std::string TypeName(std::span<const std::uint8_t> bytes) {
 }
 
 bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error) {
+    std::error_code ec;
+    std::filesystem::path target(path);
+    if (target.has_parent_path()) {
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec) {
+            if (error) *error = "cannot create folder " + target.parent_path().string() + ": " + ec.message();
+            return false;
+        }
+    }
     std::string why;
     bool ok = WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &why);
     if (!ok && error) *error = why;
