@@ -30,7 +30,7 @@ std::shared_ptr<TemplateData> ParseTemplate(const std::string& path, const std::
     d->path = path;
     try {
         d->root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a parse error, or a number out of range
         Log::Error(path + ": " + e.what());
         return nullptr;
     }
@@ -46,7 +46,7 @@ std::shared_ptr<SceneData> ParseScene(const std::string& name, const std::string
     d->name = name;
     try {
         d->root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a parse error, or a number out of range
         Log::Error(name + ": " + e.what());
         return nullptr;
     }
@@ -605,7 +605,7 @@ DataAsset* BuildDataAsset(const std::string& name, const std::string& text) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a parse error, or a number out of range
         Log::Error(file + ": " + e.what());
         return nullptr;
     }
