@@ -48,6 +48,15 @@ TEST(RecordIo, ReadingLeavesAbsentKeysAtDefaultsIgnoresUnknownOnesAndRejectsWron
     for (const char* bad : {"", "[]", "{\"cfgId\":5}", "{\"levelsData\":\"x\"}", "{\"cfgId\":", "nope"}) {
         EXPECT_THROW(GameConfigFromJson(bad), std::runtime_error) << bad;
     }
+    // Numbers the field cannot hold are refused rather than converted into something else.
+    for (const char* huge : {R"({"reviewLevel":1e300})", R"({"reviewLevel":4294967386})", R"({"reviewLevel":-2147483649})",
+                             R"({"adsFrequencyDef":{"Interstitial":9.3e122}})", R"({"reviewLevel":-1e999})"}) {
+        EXPECT_THROW(GameConfigFromJson(huge), std::runtime_error) << huge;
+    }
+    EXPECT_EQ(GameConfigFromJson(R"({"reviewLevel":7.9})").reviewLevel, 7);
+    EXPECT_EQ(GameConfigFromJson(R"({"reviewLevel":-2147483648})").reviewLevel, INT32_MIN);
+    EXPECT_THROW(Json::FromJsonText<SDK::TrackingEvent>(R"({"timeInMs":1e19})"), Json::JsonError);
+    EXPECT_EQ(Json::FromJsonText<SDK::TrackingEvent>(R"({"timeInMs":1700000000123})").timeInMs, 1700000000123);
 }
 
 TEST(RecordIo, SavedRecordLoadsBackAndAShorterSaveOverALongerFileWins) {
