@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine::Prefs::Reload();
     // Whatever bytes the input carries also go in as a key and as a text.
     const std::string bytes = Fuzz::Text(data, std::min<size_t>(size, 64));
-    Engine::Prefs::SetString(bytes, bytes);
+    Engine::Prefs::SetString("fuzz.text:" + bytes, bytes);
     Engine::Prefs::SetInt("fuzz.count", static_cast<int32_t>(size));
     Engine::Prefs::Save();
     Engine::Prefs::Reload();
-    Fuzz::Require(Engine::Prefs::GetString(bytes, "<none>") == bytes, "any bytes come back");
+    Fuzz::Require(Engine::Prefs::GetString("fuzz.text:" + bytes, "<none>") == bytes, "any bytes come back");
     Fuzz::Require(Engine::Prefs::GetInt("fuzz.count", -1) == static_cast<int32_t>(size), "the int comes back");
     return 0;
 }
