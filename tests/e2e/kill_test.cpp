@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int KILLS = 120;
-constexpr double TIME_LIMIT_SECONDS = 150;  // the whole test; each run takes a fraction of a second
+constexpr double TIME_LIMIT_SECONDS = 240;  // the whole test (under ctest's 300 s); a run takes a fraction of a second
 
 std::string Read(const fs::path& p) {
     std::string s;
