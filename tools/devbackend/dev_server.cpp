@@ -31,7 +31,6 @@ bool SameSecret(const std::string& given, const std::string& expected) {
     return diff == 0;
 }
 
-
 // Whether the request announces a body longer than `limit`; a length that is not a plain number counts as
 // longer. (A chunked body announces nothing; the library's cap stops it while it is read.)
 bool AnnouncesMoreThan(const httplib::Request& req, size_t limit) {
@@ -70,8 +69,10 @@ std::string DevServer::BaseUrl() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
-// Only the files named as configurations are served: whatever else lies in the folder stays private.
+// Only the files named as configurations are served, and only plain names inside the folder: whatever else
+// lies there (or beside it) stays private.
 bool DevServer::Served(const std::string& name) const {
+    if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos) return false;
     if (name == options_.configName) return true;
     return std::find(options_.served.begin(), options_.served.end(), name) != options_.served.end();
 }
