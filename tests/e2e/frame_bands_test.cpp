@@ -1,6 +1,6 @@
 // Whole game frames drawn by the render system on one rasterizer thread and on several must be the same
 // bytes: real levels bring every kind of drawing (liquids, smoke, meshes, labels) and band edges cut them
-// everywhere.
+// everywhere, and a tile board's depth buffer is shared by the bands.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -29,6 +29,7 @@ TEST_F(FrameBandsTest, LevelFramesAreTheSameOnAnyRasterThreadCount) {
         {"PullThePin_Demo_Villains", false, {1.0f, 3.0f, 5.0f}},
         {"WaterPipe_10", true, {0.5f, 3.0f, 6.0f}},
         {"PipeTurn_10", true, {0.5f, 2.0f, 4.0f}},
+        {"TileMove_10", true, {0.5f, 2.0f, 4.0f}},  // a depth-tested 3D board
     };
     struct Size {
         int w, h;

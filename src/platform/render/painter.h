@@ -4,7 +4,9 @@
 // corner, y down; callers map world or canvas units with an Affine.
 
 #include <memory>
+#include <functional>
 #include <span>
+#include <vector>
 
 #include "platform/render/coverage_raster.h"
 #include "platform/render/image.h"
@@ -30,12 +32,18 @@ struct Vertex {
     float x = 0, y = 0;
     float u = 0, v = 0;
     ColorF color;
+    float z = 0;  // view depth, read only by depth-tested triangles
 };
+
+// How a triangle meets the painter's depth buffer (when one is enabled): not at all (the painter's depth
+// test value, if set, still applies), tested against the vertices' interpolated z, or tested and written.
+enum class DepthMode { NONE, TEST, TEST_WRITE };
 
 struct TriangleStyle {
     const Image* texture = nullptr;  // multiplied with the vertex colours when set
     float uvScaleX = 1, uvScaleY = 1, uvOffsetX = 0, uvOffsetY = 0;  // uv' = uv * scale + offset
     const Dissolve* dissolve = nullptr;
+    DepthMode depth = DepthMode::NONE;
 };
 
 class Painter {
@@ -91,6 +99,20 @@ public:
     void Flush();
     bool deferred() const;
 
+    // Depth buffer, off by default: one view depth per pixel (nearer is smaller), cleared to "nothing yet".
+    // Depth-tested triangles keep their nearer pixels; while a depth test value is set, every other drawing
+    // (shapes, paths, images, untested triangles) is hidden where the buffer holds something nearer than
+    // that value, so a flat picture standing at one depth is covered by the solids in front of it. Depth is
+    // interpolated linearly in screen space, which is exact for orthographic views.
+    // Under deferred drawing these are recorded in order with the drawing.
+    void EnableDepth(bool on);
+    bool depthEnabled() const { return depthOn_; }
+    void ClearDepth();
+    void SetDepthTest(float z);
+    void ClearDepthTest();
+    // The buffer's value at a pixel (infinity when nothing depth-written covers it or depth is off).
+    float DepthAt(int x, int y) const;
+
 private:
     // A painter for one band of another painter's target.
     Painter(Image& target, const IRect& area);
@@ -100,6 +122,12 @@ private:
     // target rows [y0, y1) it may touch) and returns true.
     template <typename F>
     bool Record(int y0, int y1, F&& draw);
+    // Records a change of drawing state that every band makes, whatever the clip.
+    void RecordState(std::function<void(Painter&)> change);
+    // Whether the constant depth test hides pixel (x, y).
+    bool Hidden(int x, int y) const {
+        return depthTest_ && depth_[static_cast<size_t>(y) * static_cast<size_t>(target_->width()) + x] < depthValue_;
+    }
 
     Image* target_;
     IRect area_;  // where this painter may draw: the whole target, or one band of it
@@ -108,6 +136,13 @@ private:
     std::unique_ptr<MetaballPass> metaballs_;
     struct Deferred;
     std::unique_ptr<Deferred> deferred_;
+    // Depth: the values (width × height, row by row) live in depthStore_, a band's in its owner's.
+    bool depthOn_ = false;
+    float* depth_ = nullptr;
+    std::vector<float> depthStore_;
+    Painter* depthOwner_ = nullptr;
+    bool depthTest_ = false;
+    float depthValue_ = 0;
 };
 
 }  // namespace Engine::Gfx

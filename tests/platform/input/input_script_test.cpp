@@ -21,6 +21,12 @@ TEST(InputScriptFile, RejectsBadScriptsAndNamesMismatches) {
         {R"({"actions": [{"t": 1, "key": "f13"}]})", "unknown key"},
         {R"({"actions": [{"t": 1, "press": [0, 0], "space": "polar"}]})", "space is world or screen"},
         {R"({"build": "1"})", "needs \"actions\""},
+        // Numbers a float or an int cannot hold (found by fuzzing: converting them is undefined).
+        {R"({"actions": [{"t": 1e300, "tap": "Play"}]})", "t is out of range"},
+        {R"({"actions": [{"t": 1, "pointer": 3.3e122, "tap": "Play"}]})", "pointer is out of range"},
+        {R"({"actions": [{"t": 1, "press": [1e39, 0]}]})", "x is out of range"},
+        {R"({"actions": [{"t": 1, "drag": [0, 0], "duration": -1e300}]})", "duration is out of range"},
+        {R"({"actions": [{"t": 1, "pointer": 2, "press": [-3.5, 1e30]}]})", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -101,5 +107,29 @@ TEST_F(EngineTest, ScriptPlaysTapsAndDragsOnTime) {
     EXPECT_NEAR(t->upTimes[0], 1.6f, 0.02f);
     EXPECT_TRUE(log.Contains("no active button named Missing"));
     EXPECT_TRUE(player.finished());
+    Screen::SetSize(Screen::DEFAULT_WIDTH, Screen::DEFAULT_HEIGHT);
+}
+
+TEST_F(EngineTest, ScriptPointsOfThe3DWorldGoThroughTheCamera) {
+    Screen::SetSize(540, 960);
+    // A board seen from above at an angle: a press at the 3D point (1, 0, 2) lands on the box there.
+    Load(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 8, -4], "rotation": [55, 0, 0],
+       "components": [{"type": "Engine.Camera", "fields": {"orthographicSize": 5}}]},
+      {"name": "Box", "position": [1, 0, 2], "components": [
+        {"type": "Engine.BoxCollider", "fields": {"size": [0.5, 0.1, 0.5]}}]}]})");
+    Trace* t = nullptr;
+    for (GameObject* g : SceneManager::GetActiveScene()->GetRootGameObjects())
+        if (g->name() == "Box") t = g->AddComponent<Trace>();
+    ASSERT_NE(t, nullptr);
+    InputScript s;
+    ASSERT_TRUE(InputScript::Parse(R"({"actions": [{"t": 0.1, "press": [1, 0, 2]}, {"t": 0.2, "release": true}]})", s,
+                                   nullptr));
+    ScriptPlayer player(s);
+    runtime->StepSeconds(0.3f);
+    ASSERT_EQ(t->points.size(), 1u);
+    EXPECT_NEAR(t->points[0].x, 1, 0.05f);
+    EXPECT_NEAR(t->points[0].z, 2, 0.1f);
+    EXPECT_EQ(t->upTimes.size(), 1u);
     Screen::SetSize(Screen::DEFAULT_WIDTH, Screen::DEFAULT_HEIGHT);
 }
