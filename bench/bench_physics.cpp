@@ -24,9 +24,11 @@ void BuildTank(World& w, int drops) {
         s.size = size;
         w.CreateShape(tank, s);
     };
+    // Walls tall enough to hold every drop: they start in rows of 20, 0.25 apart.
+    const float height = std::max(8.0f, 1.5f + 0.25f * static_cast<float>(drops / 20));
     wall({0, -0.25f}, {6, 0.5f});
-    wall({-3.25f, 4}, {0.5f, 8});
-    wall({3.25f, 4}, {0.5f, 8});
+    wall({-3.25f, height / 2}, {0.5f, height});
+    wall({3.25f, height / 2}, {0.5f, height});
     // A trigger at the bottom, as a level's dead zone or goal would have.
     ShapeDef zone;
     zone.offset = {0, 0.5f};
@@ -80,6 +82,34 @@ void BM_Physics2DStep200Drops(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Physics2DStep200Drops)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+
+// The tank at larger counts, from the pour to the settled pool (the first 250 steps, 5 s of play), repeated:
+// the figure liquids at scale are held to. The argument is the number of drops.
+void BM_Physics2DTankStep(benchmark::State& state) {
+    const int drops = static_cast<int>(state.range(0));
+    std::vector<double> samples;
+    std::unique_ptr<World> w;
+    int steps = 0;
+    for (auto _ : state) {
+        if (steps++ % 250 == 0) {
+            state.PauseTiming();
+            w = std::make_unique<World>();
+            BuildTank(*w, drops);
+            state.ResumeTiming();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        w->Step(0.02f);
+        auto events = w->TakeEvents();
+        benchmark::DoNotOptimize(events.data());
+        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(samples.begin(), samples.end());
+    if (!samples.empty()) {
+        state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+        state.counters["p50_ms"] = samples[samples.size() / 2];
+    }
+}
+BENCHMARK(BM_Physics2DTankStep)->Arg(200)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace
 

@@ -22,11 +22,16 @@ BaseGame::BaseGame* LevelHost::FindController(Engine::Scene* scene) {
 }
 
 bool LevelHost::Begin(const std::string& level, std::string* error) {
-    scene_ = Engine::SceneManager::LoadScene(level, true);
-    if (!scene_) {
+    Engine::Scene* scene = Engine::SceneManager::LoadScene(level, true);
+    if (!scene) {
         if (error) *error = "no level named " + level;
         return false;
     }
+    return Begin(scene, level, error);
+}
+
+bool LevelHost::Begin(Engine::Scene* scene, const std::string& level, std::string* error) {
+    scene_ = scene;
     BaseGame::BaseGame* found = FindController(scene_);
     if (!found) {
         if (error) *error = "level " + level + " has no level controller";

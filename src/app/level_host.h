@@ -23,6 +23,9 @@ public:
     // Loads the scene and begins its controller. False with a reason when the scene or its controller is
     // missing.
     bool Begin(const std::string& level, std::string* error);
+    // The same for a level scene already loaded (one built from JSON elsewhere, as the benchmarks' stress
+    // levels are), named `level` in messages.
+    bool Begin(Engine::Scene* scene, const std::string& level, std::string* error);
     // Plays a scripted input file alongside (pointer actions in world units). False with a reason when the
     // script cannot be read.
     bool PlayScript(const std::string& path, std::string* error);

@@ -405,9 +405,58 @@ void Painter::FillPath(const Path& pixelPath, ColorF color) {
 }
 
 void Painter::FillShape(const ShapeDesc& shape, const Affine& toPixels, ColorF color) {
+    if (shape.kind == ShapeKind::CIRCLE && shape.width == shape.height && shape.width > 0) {
+        // A transform whose two axes are square to each other and of one length keeps a circle round.
+        const float la = toPixels.a * toPixels.a + toPixels.b * toPixels.b;
+        const float lc = toPixels.c * toPixels.c + toPixels.d * toPixels.d;
+        const float dot = toPixels.a * toPixels.c + toPixels.b * toPixels.d;
+        const float radius = 0.5f * shape.width * std::sqrt(la);
+        if (std::fabs(la - lc) <= 1e-4f * la && std::fabs(dot) <= 1e-4f * la && radius >= 1.0f) {
+            FillDisc(toPixels.Apply({0, 0}), radius, color);
+            return;
+        }
+    }
     Path p = BuildShape(shape, toPixels.MaxScale());
     p.Transform(toPixels);
     FillPath(p, color);
+}
+
+void Painter::FillDisc(PointF centre, float radius, ColorF color) {
+    if (color.a <= 0 || !(radius > 0) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius))
+        return;
+    const float outer = radius + 0.5f, inner = std::max(0.0f, radius - 0.5f);
+    const int y0 = std::max(clip_.y0, static_cast<int>(std::floor(centre.y - outer)));
+    const int y1 = std::min(clip_.y1, static_cast<int>(std::ceil(centre.y + outer)));
+    if (y0 >= y1) return;
+    if (Record(y0, y1, [centre, radius, color](Painter& p) { p.FillDisc(centre, radius, color); })) return;
+    const uint32_t premul = Premultiply(color);
+    const bool opaque = ChannelA(premul) == 255;
+    for (int y = y0; y < y1; ++y) {
+        // Coverage is how far the pixel centre lies inside the edge, over one pixel of fade.
+        const float dy = static_cast<float>(y) + 0.5f - centre.y;
+        const float dy2 = dy * dy;
+        if (dy2 >= outer * outer) continue;
+        const float reach = std::sqrt(outer * outer - dy2);
+        const float full = dy2 < inner * inner ? std::sqrt(inner * inner - dy2) : -1.0f;
+        const int xs = std::max(clip_.x0, static_cast<int>(std::floor(centre.x - reach)));
+        const int xe = std::min(clip_.x1, static_cast<int>(std::ceil(centre.x + reach)));
+        uint32_t* row = target_->row(y);
+        for (int x = xs; x < xe; ++x) {
+            if (Hidden(x, y)) continue;
+            const float dx = static_cast<float>(x) + 0.5f - centre.x;
+            if (std::fabs(dx) <= full) {
+                row[x] = opaque ? premul : BlendOver(row[x], premul);
+                continue;
+            }
+            const float c = outer - std::sqrt(dx * dx + dy2);
+            if (c < 1.0f / 512.0f) continue;
+            if (c > 0.998f) {
+                row[x] = opaque ? premul : BlendOver(row[x], premul);
+            } else {
+                row[x] = BlendCoverage(row[x], premul, static_cast<uint32_t>(c * 256.0f + 0.5f));
+            }
+        }
+    }
 }
 
 void Painter::StrokeShape(const ShapeDesc& shape, const Affine& toPixels, float strokePixels, ColorF color) {

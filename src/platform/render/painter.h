@@ -71,6 +71,9 @@ public:
     void FillPath(const Path& pixelPath, ColorF color);
     // Fills a procedural shape laid out in its own units, mapped to pixels by `toPixels`.
     void FillShape(const ShapeDesc& shape, const Affine& toPixels, ColorF color);
+    // A round disc in target pixels, its edge anti-aliased by distance (circles drawn through FillShape by a
+    // transform that keeps them round come here: no path is built).
+    void FillDisc(PointF centre, float radius, ColorF color);
     // Outlines the shape's contour with a line `strokePixels` wide, centred on the contour.
     void StrokeShape(const ShapeDesc& shape, const Affine& toPixels, float strokePixels, ColorF color);
     // A line through target-pixel points in one colour, round joins.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <numbers>
 
 #include "platform/render/painter.h"
@@ -66,6 +69,45 @@ TEST(PainterShapes, FilledShapesCoverTheirExactArea) {
         }
         EXPECT_EQ(img.At(0, 0), 0u) << c.name << ": the corner stays empty";
     }
+}
+
+TEST(PainterShapes, CirclesUnderAnyTransformCoverTheirArea) {
+    // Turned and mirrored circles stay round (drawn as discs); stretched ones become ellipses (paths).
+    struct Case {
+        const char* name;
+        Affine toPixels;
+        double expectedArea;
+    };
+    const Case cases[] = {
+        {"turned and mirrored", Affine::Translate(80.4f, 79.7f) * Affine::Scale(30, -30) * Affine::Rotate(0.7f),
+         PI * 15 * 15},
+        {"stretched", Affine::Translate(80.4f, 79.7f) * Affine::Scale(60, 20), PI * 30 * 10},
+        {"stretched and turned", Affine::Translate(80.4f, 79.7f) * Affine::Rotate(0.5f) * Affine::Scale(60, 20),
+         PI * 30 * 10},
+        {"small", Affine::Translate(80.5f, 79.5f) * Affine::Scale(3, 3), PI * 1.5 * 1.5},
+    };
+    for (const Case& c : cases) {
+        Image img(160, 160);
+        Painter(img).FillShape({ShapeKind::CIRCLE, 1, 1}, c.toPixels, WHITE);
+        EXPECT_NEAR(CoveredArea(img), c.expectedArea, c.expectedArea * 0.02 + 0.3) << c.name;
+    }
+    // A disc's edge follows the exact coverage of a finely cut polygon to within a few per cent of a pixel.
+    Image disc(100, 100), polygon(100, 100);
+    Painter(disc).FillDisc({50.3f, 49.8f}, 31.7f, WHITE);
+    Path ring;
+    std::vector<PointF> pts;
+    for (int i = 0; i < 2048; ++i) {
+        const float a = 2 * PI * static_cast<float>(i) / 2048;
+        pts.push_back({50.3f + 31.7f * std::cos(a), 49.8f + 31.7f * std::sin(a)});
+    }
+    ring.AddContour(std::move(pts));
+    Painter(polygon).FillPath(ring, WHITE);
+    int worst = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            worst = std::max(worst, std::abs(static_cast<int>(ChannelA(disc.At(x, y))) -
+                                             static_cast<int>(ChannelA(polygon.At(x, y)))));
+    EXPECT_LE(worst, 20);
 }
 
 TEST(PainterShapes, RingHoleAndOutlineLeaveTheMiddleEmpty) {
