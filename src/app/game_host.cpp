@@ -211,17 +211,17 @@ int RunGame(const HostOptions& o) {
             std::fprintf(stderr, "Cannot play the script: %s\n", error.c_str());
             return 1;
         }
-        for (const std::string& w :
-             pendingScript.Mismatches(Engine::Application::version, o.level.empty() ? "Boot" : o.level))
-            std::fprintf(stderr, "Warning: %s\n", w.c_str());
         hasScript = true;
     }
     // Scripted play starts with the first level: the script's clock counts from its beginning.
     GameView::levelNotices = [&](const GameView::LevelNotice& n) {
         const bool first = !watch.began;
         watch(n);
-        if (first && hasScript && n.kind == GameView::LevelNotice::Kind::BEGIN)
+        if (first && hasScript && n.kind == GameView::LevelNotice::Kind::BEGIN) {
+            for (const std::string& w : pendingScript.Mismatches(Engine::Application::version, n.name))
+                std::fprintf(stderr, "Warning: %s\n", w.c_str());
             script = std::make_unique<Engine::ScriptPlayer>(std::move(pendingScript));
+        }
     };
 
     Boot::runLoadingSequence = true;

@@ -13,6 +13,8 @@
 // A full-screen view hides the views below it on its layer (down to and including the first full-screen
 // one) once its show animation has ended; popping it shows them again before its hide animation starts.
 // Escape (Back) goes to the topmost view of the highest non-empty layer, when the stack is ready.
+// A hidden view's timed sequences stop with it, so views that come up over a screen whose sequences must go
+// on (the result view over the game view) are not full-screen.
 #include <array>
 #include <deque>
 #include <functional>
@@ -74,6 +76,8 @@ public:
     bool IsLayerEmpty(UILayer layer) const;
     size_t LayerSize(UILayer layer) const { return Stack(layer).size(); }
     Engine::TemplateRef GetTemplate(const std::string& path);
+    // Serves `path` from a template made elsewhere (tests and tools build views from JSON text).
+    void PutTemplate(const std::string& path, Engine::TemplateRef t) { templateCache[path] = std::move(t); }
     void TriggerConfetti();
 
 private:
