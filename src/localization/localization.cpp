@@ -129,7 +129,8 @@ Engine::Co Localization::LoadingFontBundle(LanguageInfo* info) {
 }
 
 void Localization::ApplyTextTable(const std::string& language, const std::string& content) {
-    if (Engine::Text::IsBlank(content)) {
+    // Only a missing or empty file keeps the previous table; a file of blanks is a table without entries.
+    if (content.empty()) {
         Logger::Warning("Cannot find language " + language, TAG);
         return;
     }

@@ -80,6 +80,27 @@ TEST(ClipRecipes, EveryClipIsAudibleInRangeAndOfItsLengthClass) {
     }
 }
 
+// A clip that sits off zero thumps at its start and end: the mean of every clip and of every tenth of a
+// second of it stays near zero (a 50 % pulse wave offset would show as 0.5, an uneven one as 0.1 and more).
+TEST(ClipRecipes, NoClipCarriesADcOffset) {
+    const auto& recipes = ClipRecipes();
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        const auto& s = Rendered()[i].samples;
+        ASSERT_FALSE(s.empty()) << recipes[i].name;
+        double sum = 0.0, peak = 0.0;
+        for (float v : s) sum += v;
+        const double mean = sum / static_cast<double>(s.size());
+        const size_t window = static_cast<size_t>(Rendered()[i].sampleRate / 10);
+        for (size_t from = 0; from + window <= s.size(); from += window / 2) {
+            double w = 0.0;
+            for (size_t k = from; k < from + window; ++k) w += s[k];
+            peak = std::max(peak, std::fabs(w / static_cast<double>(window)));
+        }
+        EXPECT_LT(std::fabs(mean), 0.01) << recipes[i].name;
+        EXPECT_LT(peak, 0.03) << recipes[i].name << ": the most offset tenth of a second";
+    }
+}
+
 TEST(ClipRecipes, LoopsJoinWithoutAClickOrAGap) {
     const auto& recipes = ClipRecipes();
     int loops = 0;

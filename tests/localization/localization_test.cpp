@@ -197,10 +197,11 @@ TEST_F(LocalizationTest, ASwitchDuringAnotherReplacesItAndEveryCallbackRunsAfter
 TEST_F(LocalizationTest, TableFilesAreReadAsWrittenAndAMissingFileKeepsTheOldTable) {
     UseOwnAssets({
         {"Data/LanguageData.json",
-         R"({"type": "LanguageData", "fields": {"infos": [{"Name": "EN"}, {"Name": "FR"}, {"Name": "DE"}]}})"},
+         R"({"type": "LanguageData", "fields": {"infos": [{"Name": "EN"}, {"Name": "FR"}, {"Name": "DE"}, {"Name": "ES"}]}})"},
         {"StreamingAssets/Localizations/EN.txt",
          "HELLO|Hello\\nthere|ignored\r\nBROKEN LINE\r\n\r\n   \r\nHELLO|second\r\nBYE|Bye\r\n"},
         {"StreamingAssets/Localizations/DE.txt", ""},
+        {"StreamingAssets/Localizations/ES.txt", " \t\r\n  \n"},
     });
     Localization& localization = Boot();
     Engine::Log::Capture log;
@@ -219,6 +220,12 @@ TEST_F(LocalizationTest, TableFilesAreReadAsWrittenAndAMissingFileKeepsTheOldTab
         EXPECT_EQ(localization.CurrentLanguage(), code);
         EXPECT_EQ(Localization::GetTextWithID("BYE"), "Bye\r") << code << ": the previous table stays";
     }
+    // A table of blanks is read as a table: it has no entries, so lookups give the identifier back.
+    localization.LoadLanguage("ES", false, [] {});
+    FinishLoading(localization);
+    EXPECT_EQ(localization.CurrentLanguage(), "ES");
+    EXPECT_EQ(Localization::GetTextWithID("BYE"), "BYE");
+    EXPECT_EQ(log.Count("Cannot find language ES", LogLevel::WARNING), 0);
 }
 
 TEST_F(LocalizationTest, AMissingLanguageListStillLoadsTextsAndKeepsTheStoredChoice) {

@@ -147,8 +147,10 @@ void AddTone(Buffer& out, float start, const Tone& tone, bool wrap) {
                 s = 4.0f * std::fabs(phase - 0.5f) - 1.0f;
                 break;
             case Wave::SQUARE:
+                // A pulse of width w averages 2w - 1; taking that off keeps an uneven pulse centred, so
+                // notes start and stop without a thump.
                 s = (phase < tone.pulseWidth ? 1.0f : -1.0f) + PolyBlep(phase, dt) -
-                    PolyBlep(Wrap01(phase + 1.0f - tone.pulseWidth), dt);
+                    PolyBlep(Wrap01(phase + 1.0f - tone.pulseWidth), dt) - (2.0f * tone.pulseWidth - 1.0f);
                 break;
             case Wave::SAW:
                 s = 2.0f * phase - 1.0f - PolyBlep(phase, dt);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -161,6 +162,18 @@ FontFace* FontAsset::Face(int pixelSize, int outline) {
     TTF_Font* font = TTF_OpenFontIndex(path_.c_str(), pixelSize, faceIndex_);
     if (!font) return nullptr;
     return faces_.emplace(key, std::make_unique<FontFace>(font, pixelSize, outline)).first->second.get();
+}
+
+int FontAsset::LineAscent(int pixelSize) {
+    if (lineAscent > 0.0f) return static_cast<int>(std::lround(lineAscent * static_cast<float>(pixelSize)));
+    FontFace* face = Face(pixelSize);
+    return face ? face->ascent() : 0;
+}
+
+int FontAsset::LineDescent(int pixelSize) {
+    if (lineDescent > 0.0f) return -static_cast<int>(std::lround(lineDescent * static_cast<float>(pixelSize)));
+    FontFace* face = Face(pixelSize);
+    return face ? face->descent() : 0;
 }
 
 // ---- font files ----

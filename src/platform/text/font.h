@@ -92,6 +92,13 @@ public:
     // The face at a pixel size; outline > 0 gives the stroked face used for outlines.
     FontFace* Face(int pixelSize, int outline = 0);
 
+    // The line box that layout gives this font, in fractions of the pixel size above and below the baseline.
+    // Scripts whose fonts declare a line far taller than their letters (an Arabic face reserves room for
+    // stacked marks that our texts never use) set it from their bundle; 0 keeps the face's own metrics.
+    float lineAscent = 0.0f, lineDescent = 0.0f;
+    int LineAscent(int pixelSize);
+    int LineDescent(int pixelSize);  // negative, below the baseline
+
 private:
     FontAsset(std::string name, std::string path, int faceIndex, TTF_Font* probe);
     FontAsset* FontForImpl(char32_t cp, int depth);

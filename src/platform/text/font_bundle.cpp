@@ -112,6 +112,15 @@ std::shared_ptr<FontBundle> FontBundle::LoadFromString(std::string_view manifest
                 return fail(where + ": material '" + f.at("material").get<std::string>() + "' is not listed");
             }
         }
+        // An optional line box, in fractions of the font size above and below the baseline.
+        for (auto [key, value] : {std::pair{"lineAscent", &entry.lineAscent}, {"lineDescent", &entry.lineDescent}}) {
+            if (!f.contains(key)) continue;
+            const auto& v = f.at(key);
+            if (!v.is_number() || !(v.get<double>() > 0.0 && v.get<double>() <= 4.0)) {
+                return fail(where + ": '" + key + "' must be a number in 0..4");
+            }
+            *value = v.get<float>();
+        }
         bundle->fonts_[ToLowerAscii(f.at("name").get<std::string>())] = std::move(entry);
     }
     return bundle;
@@ -131,6 +140,8 @@ std::shared_ptr<FontAsset> FontBundle::LoadFont(std::string_view name, std::stri
     if (!entry.font) {
         entry.font = FontAsset::Open(std::string(name), entry.path, entry.index, error);
         if (!entry.font) return nullptr;
+        entry.font->lineAscent = entry.lineAscent;
+        entry.font->lineDescent = entry.lineDescent;
         if (!entry.material.empty()) {
             entry.font->material = materials_.at(entry.material);
         } else {

@@ -41,6 +41,7 @@ private:
         std::string path;
         int index = 0;
         std::string material;
+        float lineAscent = 0.0f, lineDescent = 0.0f;
         std::shared_ptr<FontAsset> font;
     };
     std::map<std::string, FontEntry> fonts_;

@@ -166,6 +166,8 @@ Attempt Lay(const std::u32string& text, FontAsset& primary, int pixelSize, int m
             if (face) {
                 item.advance = face->Advance(cp);
                 if (previousFont == item.font) item.advance += face->Kerning(previousCp, cp);
+                // A combining mark takes no room of its own: it is drawn over the letter it follows.
+                if (IsCombiningMark(cp)) item.advance = 0;
             }
             previousFont = item.font;
             previousCp = cp;
@@ -186,10 +188,8 @@ Attempt Lay(const std::u32string& text, FontAsset& primary, int pixelSize, int m
         start = end + 1;
     }
     for (FontAsset* font : out.fontsUsed) {
-        if (FontFace* face = font->Face(pixelSize)) {
-            out.ascent = std::max(out.ascent, face->ascent());
-            out.descent = std::min(out.descent, face->descent());
-        }
+        out.ascent = std::max(out.ascent, font->LineAscent(pixelSize));
+        out.descent = std::min(out.descent, font->LineDescent(pixelSize));
     }
     out.faceHeight = out.ascent - out.descent;
     return out;
@@ -283,8 +283,26 @@ TextLayout LayoutText(std::string_view text, const std::shared_ptr<FontAsset>& f
         if (settings.horizontal == HorizontalAlignment::CENTER) x = (layout.width - width) / 2;
         if (settings.horizontal == HorizontalAlignment::RIGHT) x = layout.width - width - outline;
         const int baseline = top + static_cast<int>(l) * advance + best.ascent;
+        // Lines are in display order with each mark right after its base letter (in right-to-left runs too),
+        // so a mark is centred over the advance of the letter drawn just before it.
+        int baseX = x, baseAdvance = 0;
         for (const Item& item : best.lines[l]) {
-            if (!item.space) layout.glyphs.push_back({item.font, item.cp, x, baseline, item.missing});
+            if (item.space) {
+                x += item.advance;
+                baseAdvance = 0;
+                continue;
+            }
+            int at = x;
+            if (IsCombiningMark(item.cp) && baseAdvance > 0) {
+                if (FontFace* face = item.font->Face(pixelSize)) {
+                    const GlyphBitmap& mark = face->Glyph(item.cp);
+                    at = baseX + baseAdvance / 2 - mark.offsetX - mark.width / 2;
+                }
+            } else if (!IsCombiningMark(item.cp)) {
+                baseX = x;
+                baseAdvance = item.advance;
+            }
+            layout.glyphs.push_back({item.font, item.cp, at, baseline, item.missing});
             x += item.advance;
         }
     }

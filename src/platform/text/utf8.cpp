@@ -131,6 +131,25 @@ bool IsInvisible(char32_t cp) {
            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
 }
 
+bool IsCombiningMark(char32_t cp) {
+    struct Range {
+        char32_t from, to;
+    };
+    static constexpr Range MARKS[] = {
+        {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
+        {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
+        {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x08D3, 0x08E1},
+        {0x08E3, 0x08FF}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0x3099, 0x309A},
+        {0xFE20, 0xFE2F},
+    };
+    if (cp < 0x0300) return false;
+    for (const Range& r : MARKS) {
+        if (cp < r.from) return false;
+        if (cp <= r.to) return true;
+    }
+    return false;
+}
+
 bool IsBlank(std::string_view text) {
     for (size_t pos = 0; pos < text.size();) {
         const char32_t cp = DecodeNext(text, pos);

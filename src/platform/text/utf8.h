@@ -26,6 +26,9 @@ std::string ToUpperUtf8(std::string_view text);
 bool IsSpace(char32_t cp);
 // Control characters and zero-width format characters: laid out as nothing and never a missing glyph.
 bool IsInvisible(char32_t cp);
+// Non-spacing combining marks (accents, Arabic and Hebrew vowel signs, kana voicing marks): drawn over the
+// letter before them, taking no room of their own.
+bool IsCombiningMark(char32_t cp);
 // True when a text holds nothing but spaces and control characters.
 bool IsBlank(std::string_view text);
 

@@ -193,3 +193,75 @@ TEST_F(TextLayoutTest, ShrinksToFitWhenAskedAndFlagsWhatCannotFit) {
 
 }  // namespace
 }  // namespace Engine::Text
+namespace Engine::Text {
+namespace {
+
+// The columns where a glyph's bitmap has ink, in layout pixels.
+std::pair<int, int> InkColumns(FontFace& face, const PlacedGlyph& g) {
+    const GlyphBitmap& b = face.Glyph(g.codePoint);
+    int lo = 1 << 20, hi = -(1 << 20);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (b.coverage[static_cast<size_t>(y) * b.width + x] > 64) {
+                lo = std::min(lo, g.x + b.offsetX + x);
+                hi = std::max(hi, g.x + b.offsetX + x);
+            }
+    return {lo, hi};
+}
+
+// "Thank you" carries a double fatha on its third letter and "OK" is Latin; a vowel mark must sit over its
+// own letter, not over the next one in display order.
+TEST_F(TextLayoutTest, VowelMarksSitOverTheirOwnLetter) {
+    struct Case {
+        const char* text;
+        char32_t mark, base;
+        bool arabicFont;
+    };
+    const Case cases[] = {
+        {"شكرًا", U'\u064B', U'\uFEAE', true},   // double fatha over the final reh
+        {"لَا", U'\u064E', U'\uFEDF', true},    // fatha over the initial lam (no ligature past a mark)
+        {"حسنًا", U'\u064B', U'\uFEE8', true},  // the OK button: double fatha over the medial noon
+        {"e\u0301t\u0301", U'\u0301', U'e', false},  // acute accents, left to right
+    };
+    for (const Case& c : cases) {
+        LayoutSettings s;
+        s.fontSize = 100;
+        const auto& font = c.arabicFont ? arabic : latin;
+        const TextLayout l = LayoutText(ShapeArabic(c.text), font, s);
+        FontFace* face = font->Face(l.pixelSize);
+        ASSERT_TRUE(face);
+        const PlacedGlyph* mark = nullptr;
+        const PlacedGlyph* base = nullptr;
+        for (size_t i = 0; i < l.glyphs.size(); ++i) {
+            if (l.glyphs[i].codePoint == c.base && !base) base = &l.glyphs[i];
+            if (l.glyphs[i].codePoint == c.mark && !mark) mark = &l.glyphs[i];
+        }
+        ASSERT_TRUE(mark && base) << c.text;
+        const auto [markLo, markHi] = InkColumns(*face, *mark);
+        const int centre = (markLo + markHi) / 2;
+        const int baseLo = base->x, baseHi = base->x + face->Advance(c.base);
+        EXPECT_GE(centre, baseLo) << c.text;
+        EXPECT_LE(centre, baseHi) << c.text;
+        // The letter after the mark follows its base as if the mark were not there (kerning aside).
+        const size_t next = static_cast<size_t>(mark - l.glyphs.data()) + 1;
+        if (next < l.glyphs.size()) {
+            EXPECT_NEAR(l.glyphs[next].x, base->x + face->Advance(c.base), 2) << c.text << ": marks take no room";
+        }
+    }
+}
+
+// An Arabic line is as tall as its letters, not as the face's reserve for stacked marks: at one font size
+// its line box is at most a third taller than a Latin one.
+TEST_F(TextLayoutTest, ArabicLinesAreAsTallAsTheirLetters) {
+    LayoutSettings s;
+    s.fontSize = 100;
+    const TextLayout ar = LayoutText(ShapeArabic("حسنًا\nلا شكرًا"), arabic, s);
+    const TextLayout en = LayoutText("OK\nNo thanks", latin, s);
+    ASSERT_EQ(ar.lineCount, 2);
+    ASSERT_EQ(en.lineCount, 2);
+    EXPECT_LE(ar.height, en.height * 4 / 3);
+    EXPECT_GE(ar.height, 2 * 140) << "two lines keep room for the letters' full height";
+}
+
+}  // namespace
+}  // namespace Engine::Text
