@@ -10,6 +10,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
+  xvfb xdotool
 )
 
 missing=()

@@ -245,10 +245,13 @@ int RunGame(const HostOptions& o) {
     if (!windowed && frames < 0)
         frames = 600;  // a headless run without a limit stops after 10 s of game time
     // With --level the limit counts from the level on screen, not from the start-up splash.
-    auto counting = [&] {
-        if (o.level.empty()) return true;
-        GameView* view = boot ? boot->GetGameView() : nullptr;
-        return boot && boot->IsBootLoaded() && view && !view->IsLoadingLevel();
+    bool counting = o.level.empty();
+    auto counts = [&] {
+        if (!counting) {
+            GameView* view = boot->GetGameView();
+            counting = watch.began || (boot->IsBootLoaded() && view && !view->IsLoadingLevel());
+        }
+        return counting;
     };
 
     using Clock = std::chrono::steady_clock;
@@ -279,7 +282,7 @@ int RunGame(const HostOptions& o) {
                 std::this_thread::sleep_until(due);
             }
         }
-        if (counting()) ++i;
+        if (counts()) ++i;
         // Headless, a level run stops a second after its end (the outcome is in the last frame).
         if (!o.level.empty() && watch.ended && !windowed && ++framesAfterEnd > 60) break;
     }
