@@ -13,6 +13,7 @@
 #include "core/boot.h"
 #include "platform/sdk/ad_mediation_sdk.h"
 #include "ui/game_view.h"
+#include "ui/ui_manager.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
@@ -194,8 +195,9 @@ int RunGame(const HostOptions& o) {
         if (!Engine::AudioOutput::Get().OpenDevice(error))
             std::fprintf(stderr, "No sound device (%s); playing silently\n", error.c_str());
     }
-    // The simulated ad network closes its full-screen ads itself once their countdown has run.
-    Engine::Sdk::AdMediationSdk::Instance().autoClose = true;
+    // Without a window nobody can close a full-screen ad: the simulated network closes it itself once its
+    // countdown has run. In a window the player closes it (the game's ad overlay).
+    Engine::Sdk::AdMediationSdk::Instance().autoClose = !windowed;
 
     if (!o.level.empty() && !Engine::SceneManager::SceneExists(o.level)) {
         std::fprintf(stderr, "Cannot play %s: no level named %s\n", o.level.c_str(), o.level.c_str());
@@ -260,6 +262,7 @@ int RunGame(const HostOptions& o) {
     double paced = 0;
     FingerIds fingers;
     int framesAfterEnd = 0;
+    bool viewPushed = false;
     for (int i = 0; (frames < 0 || i < frames) && !runtime.quitRequested();) {
         if (windowed) {
             if (!PumpWindowEvents(runtime, render.backend(), fingers)) break;
@@ -283,6 +286,10 @@ int RunGame(const HostOptions& o) {
             }
         }
         if (counts()) ++i;
+        if (!o.view.empty() && !viewPushed && boot->IsBootLoaded()) {
+            viewPushed = true;
+            UIManager::Instance()->PushView(o.view, UILayer::FOREGROUND);
+        }
         // Headless, a level run stops a second after its end (the outcome is in the last frame).
         if (!o.level.empty() && watch.ended && !windowed && ++framesAfterEnd > 60) break;
     }

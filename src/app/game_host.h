@@ -18,6 +18,7 @@ struct HostOptions {
     std::string script;
     std::string level;
     bool realtime = false;
+    std::string view;  // a view pushed once start-up is done, to look at it
 };
 
 int RunGame(const HostOptions& options);
