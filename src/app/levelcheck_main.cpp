@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/level_check.h"
+#include "app/levelcheck_waterpipe.h"
+#include "app/levelcheck_pipeturn.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
             std::printf("%-16s has no failing script\n", "");
             ++problems;
         }
+        problems += Quartet::PrintHoseCheck(assets, level);
+        if (Quartet::IsPipeTurnLevel(level)) problems += Quartet::ReportPipeTurn(assets, level);
         reports.push_back(std::move(r));
     }
     if (reports.empty()) {

@@ -1,0 +1,47 @@
+#pragma once
+// The exhaustive check of a water-pipe level: finds which inlets each hose can really be snapped onto, then
+// plays every assignment of hoses to those inlets (a hose may also be left hanging), in every order of the
+// joins, each in a fresh headless engine, and reports which win and which lose. A level fails when nothing
+// wins, or when more than one random try in three wins.
+#include <string>
+#include <vector>
+
+namespace Quartet {
+
+struct HoseMove {
+    std::string hose, inlet;
+};
+
+struct HoseTry {
+    std::vector<HoseMove> moves;  // in the order played
+    bool ended = false, won = false;
+};
+
+struct HoseCheckReport {
+    std::string level;
+    bool isWaterPipe = false;
+    std::string error;
+    std::vector<std::string> hoses;
+    std::vector<std::vector<std::string>> reachable;  // per hose
+    std::vector<HoseTry> tries;
+    int Wins() const;
+    int Losses() const;
+    bool ok() const;
+};
+
+class HoseCheck {
+public:
+    static constexpr float SETTLE_SECONDS = 4.0f;
+    static HoseCheckReport Check(const std::string& assets, const std::string& level);
+    // One play of the moves; `snapped` (when given) tells which inlet each hose ended joined to.
+    static HoseTry Play(const std::string& assets, const std::string& level, const std::vector<HoseMove>& moves,
+                        std::vector<std::string>* snapped = nullptr, std::string* error = nullptr);
+    static std::string Describe(const HoseTry& t);
+};
+
+}  // namespace Quartet
+
+namespace Quartet {
+// Runs the check on a level (nothing for other kinds), prints its findings and returns the problems found.
+int PrintHoseCheck(const std::string& assets, const std::string& level);
+}  // namespace Quartet

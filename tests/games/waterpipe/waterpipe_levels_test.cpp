@@ -1,0 +1,45 @@
+// Every shipped water-pipe level: its scripted solution wins and its failing scripts lose, and the exhaustive
+// check over hose assignments finds it a real puzzle (something wins, a random try wins at most one time in
+// three).
+#include <gtest/gtest.h>
+
+#include "app/level_check.h"
+#include "app/levelcheck_waterpipe.h"
+
+namespace {
+
+const std::string ASSETS = std::string(QUARTET_SOURCE_DIR) + "/assets";
+
+TEST(WaterPipeLevels, TenOrMoreEachSolvedByItsScriptLostByItsFailsAndAPuzzleOverEveryHoseAssignment) {
+    std::vector<std::string> levels;
+    for (const auto& n : Quartet::LevelCheck::BuildLevels(ASSETS))
+        if (n.rfind("WaterPipe_", 0) == 0) levels.push_back(n);
+    ASSERT_GE(levels.size(), 10u);
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level);
+        Quartet::LevelReport r = Quartet::LevelCheck::Check(ASSETS, level, false);
+        ASSERT_TRUE(r.hasSolution);
+        ASSERT_GE(r.runs.size(), 2u);
+        for (const auto& run : r.runs) {
+            SCOPED_TRACE(run.script);
+            EXPECT_TRUE(run.error.empty()) << run.error;
+            EXPECT_TRUE(run.ended);
+            EXPECT_EQ(run.won, run.shouldWin);
+        }
+        Quartet::HoseCheckReport h = Quartet::HoseCheck::Check(ASSETS, level);
+        EXPECT_TRUE(h.isWaterPipe);
+        EXPECT_TRUE(h.error.empty()) << h.error;
+        EXPECT_GT(h.Wins(), 0);
+        EXPECT_LE(h.Wins() * 3, static_cast<int>(h.tries.size()));
+        EXPECT_TRUE(h.ok());
+    }
+}
+
+TEST(WaterPipeLevels, TheHoseCheckLeavesOtherKindsAlone) {
+    Quartet::HoseCheckReport h = Quartet::HoseCheck::Check(ASSETS, "PullThePin_1");
+    EXPECT_FALSE(h.isWaterPipe);
+    EXPECT_TRUE(h.tries.empty());
+    EXPECT_TRUE(h.ok());
+}
+
+}  // namespace
