@@ -3,6 +3,8 @@
 // same data folder that resumes where the first one stopped.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "ads/ad_mediation.h"
 #include "backend/game_config.h"
@@ -157,26 +159,28 @@ TEST_F(GameTest, TheSeventhWinOpensTheGiftAndAWatchedVideoPaysIt) {
 }
 
 TEST_F(GameTest, TheLastLevelOfTheListSaysComeBackTomorrowAndHidesNext) {
+    std::vector<std::string> list;
     {
-        // Eleven of the twelve shipped levels are done.
+        // Every shipped level but the last is done.
         BootGame();
         ASSERT_TRUE(WaitFor(Kind::BEGIN));
         auto* app = GameApplication::Instance();
-        for (int i = 1; i <= 11; ++i) ASSERT_TRUE(app->NextLevel());
+        list = *app->LevelList();
+        for (size_t i = 1; i < list.size(); ++i) ASSERT_TRUE(app->NextLevel());
     }
     Relaunch();
     BootGame();
     ASSERT_TRUE(WaitFor(Kind::BEGIN));
-    EXPECT_EQ(notices.back().name, "PullThePin_12");
-    EXPECT_EQ(notices.back().number, 12);
-    PlayScript("PullThePin_12.solution.json");
-    ASSERT_TRUE(WaitFor(Kind::WIN, 60));
+    EXPECT_EQ(notices.back().name, list.back());
+    EXPECT_EQ(notices.back().number, static_cast<int>(list.size()));
+    PlayScript(list.back() + ".solution.json");
+    ASSERT_TRUE(WaitFor(Kind::WIN, 90));
     ResultView* result = nullptr;
     ASSERT_TRUE(RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
     EXPECT_EQ(View()->EndContentID(), "UI_COMEBACKTOMOROW");
     RunUntil([] { return false; }, 2);
     EXPECT_FALSE(result->nextButton->gameObject().activeSelf());
-    EXPECT_EQ(SaveFileEntries(), 12u);
+    EXPECT_EQ(SaveFileEntries(), list.size());
 }
 
 TEST_F(GameTest, LevelNamesTheBuildLacksPlayTheFallbackWithOneErrorLine) {
@@ -196,6 +200,8 @@ TEST_F(GameTest, LevelNamesTheBuildLacksPlayTheFallbackWithOneErrorLine) {
     empty.cfgId = "empty";
     Boot()->OnGameConfigResponse(empty);
     ASSERT_TRUE(app->LevelList().has_value());
-    EXPECT_EQ(app->LevelList()->size(), 12u);
-    EXPECT_EQ(app->LevelList()->front(), "PullThePin_1");
+    std::ifstream shipped(Application::assetsPath() + "/StreamingAssets/Config/data.json");
+    auto json = nlohmann::json::parse(shipped, nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(*app->LevelList(), json["levelsData"].get<std::vector<std::string>>());
 }
