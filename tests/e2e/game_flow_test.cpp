@@ -134,6 +134,51 @@ TEST_F(GameTest, RestartAndSkipWithAndWithoutAds) {
     }
 }
 
+// Tripled by a watched video: 25 coins fly, 300 are paid and no interstitial follows; a video that fails
+// falls back to the normal payout, which then asks for an interstitial.
+TEST_F(GameTest, TriplingTheCoinsPaysThreeHundredWithoutAnInterstitial) {
+    struct Case {
+        bool fills;
+        int coins;
+        size_t icons;
+    };
+    for (Case c : {Case{true, 300, 25}, Case{false, 100, 5}}) {
+        SCOPED_TRACE(c.fills ? "video watched" : "no video");
+        Relaunch();
+        std::filesystem::remove_all(dataDir);  // a fresh install each time
+        Prefs::DeleteAll();
+        SetAdFill(true);
+        BootGame();
+        ASSERT_TRUE(WaitFor(Kind::BEGIN));
+        auto* ads = Quorbel::AdMediation::Instance();
+        // Both kinds of ad are ready before the win (the first interstitial loads 30 s in).
+        ASSERT_TRUE(RunUntil([&] { return ads->IsRewardedVideoReady() && ads->IsInterstitialReady(); }, 45));
+        PlayScript("PullThePin_1.solution.json");
+        ASSERT_TRUE(WaitFor(Kind::WIN));
+        ResultView* result = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
+        // The offer comes up once the gift bar has moved.
+        ASSERT_TRUE(RunUntil([&] { return result->objRvDoubleOffer->activeSelf() && result->btnRewared->IsInteractable(); }, 5));
+        auto& sdk = Sdk::AdMediationSdk::Instance();
+        if (!c.fills) {
+            // The ad layer reports that the video did not play to its end.
+            result->OnEndRewardedVideo(false);
+        } else {
+            Tap("Triple");
+        }
+        ASSERT_TRUE(RunUntil([] { return !FindObjectsOfType<MoneyAnimation>().empty(); }, 10));
+        EXPECT_EQ(FindObjectsOfType<MoneyAnimation>().size(), c.icons);
+        const size_t before = std::count_if(sdk.calls.begin(), sdk.calls.end(),
+                                            [](const std::string& s) { return s.rfind("ShowInterstitial", 0) == 0; });
+        ASSERT_TRUE(RunUntil([&] { return Money() == c.coins; }, 10));
+        ASSERT_TRUE(WaitFor(Kind::BEGIN, 20));
+        const size_t after = std::count_if(sdk.calls.begin(), sdk.calls.end(),
+                                           [](const std::string& s) { return s.rfind("ShowInterstitial", 0) == 0; });
+        EXPECT_EQ(Money(), c.coins);
+        EXPECT_EQ(after - before, c.fills ? 0u : 1u) << "an interstitial follows a normal payout only";
+    }
+}
+
 TEST_F(GameTest, TheSeventhWinOpensTheGiftAndAWatchedVideoPaysIt) {
     Prefs::SetInt("CURRENTPERCENT", 90);  // six wins so far
     BootGame();
