@@ -14,6 +14,7 @@
 #include "core/offline_data.h"
 #include "e2e/game_fixture.h"
 #include "economy/money_animation.h"
+#include "game/event_channels.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
@@ -249,4 +250,31 @@ TEST_F(GameTest, LevelNamesTheBuildLacksPlayTheFallbackWithOneErrorLine) {
     auto json = nlohmann::json::parse(shipped, nullptr, false);
     ASSERT_TRUE(json.is_object());
     EXPECT_EQ(*app->LevelList(), json["levelsData"].get<std::vector<std::string>>());
+}
+
+// A coin picked up inside a level reaches the game view through the shared channel and raises the balance
+// half a second later; a second pick-up while the first one shows is ignored.
+TEST_F(GameTest, CoinsPickedUpInALevelReachTheBalance) {
+    BootGame();
+    ASSERT_TRUE(WaitFor(Kind::BEGIN));
+    auto* channel = Assets::Load<IntEvent>("InGameCoinEvent");
+    ASSERT_NE(channel, nullptr);
+    channel->Raise(5);
+    EXPECT_TRUE(View()->IsCoinAnimation());
+    RunUntil([] { return false; }, 1.0f);
+    channel->Raise(5);
+    EXPECT_EQ(Money(), 5);
+    RunUntil([&] { return !View()->IsCoinAnimation(); }, 3);
+    EXPECT_EQ(Money(), 5);
+
+    // The real thing: the hero of level 6 walks over its coin on the way to the win.
+    auto* app = GameApplication::Instance();
+    app->GenerateLevelList({"PullThePin_6"});
+    app->BeginLevel();
+    View()->LoadLevel(app->GetLevelName());
+    ASSERT_TRUE(WaitFor(Kind::BEGIN, 10));
+    PlayScript("PullThePin_6.solution.json");
+    ASSERT_TRUE(WaitFor(Kind::WIN, 60));
+    RunUntil([&] { return !View()->IsCoinAnimation(); }, 3);
+    EXPECT_EQ(Money(), 10);
 }
