@@ -324,13 +324,26 @@ def result_view():
         "endContent": {"ref": "endText"}, "congrateContent": {"ref": "phrase"}, "txtMoney": {"ref": "tripleMoney"},
         "txtWinMoney": {"ref": "winMoney"}, "nextButton": {"ref": "next"}, "btnRewared": {"ref": "triple"},
         "objLoading": {"ref": "loading"}, "objVideo": {"ref": "videoIcon"}, "objRvDoubleOffer": {"ref": "triple"},
-        "objSettingButton": {"ref": "settings"}, "_giftDisplay": {"ref": "gift"}, "moneyFlyTemplate": "UI/MoneyFly", "tfToPosition": {"ref": "coins"},
+        "objSettingButton": {"ref": "settings"}, "crossPromoButton": {"ref": "promo"}, "_giftDisplay": {"ref": "gift"}, "moneyFlyTemplate": "UI/MoneyFly", "tfToPosition": {"ref": "coins"},
         "tfStartPosition": {"ref": "startTriple"}, "tfStartPositionNormal": {"ref": "startNormalSpot"},
         "tfContainMoney": {"ref": "flights"}},
-        [dim(), card, coin_counter("Coins", (-180, -90), nid="coins"),
+        [dim(), card, coin_counter("Coins", (-180, -90), nid="coins"), cross_promo_slot(),
          node("StartNormal", [rt((0.5, 0.5), None, (-120, -130), (10, 10))], nid="startNormalSpot"),
          node("StartTriple", [rt((0.5, 0.5), None, (0, -500), (10, 10))], nid="startTriple"),
          node("Flights", [fill()], nid="flights")], fullscreen=False))
+
+
+def cross_promo_slot():
+    """One of the maker's other games, in the free bottom-left corner: its animated picture and its name."""
+    return node("CrossPromo", [rt((0, 0), None, (150, 170), (220, 260)),
+                               {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"ref": "promo"}, "method": "OnButtonPressed"}]}},
+                               {"type": "Quorbel.CrossPromoButton", "fields": {
+                                   "GameName": {"ref": "promoName"}, "image": {"ref": "promoImage"}}}], [
+        node("Ink", [rt((0.5, 1), None, (0, 0), (220, 220), (0.5, 1)), img(INK, corner=40, ray=True)]),
+        node("Picture", [rt((0.5, 1), None, (0, -8), (204, 204), (0.5, 1)), {"type": "Engine.UI.RawImage", "fields": {"raycastTarget": False}}],
+             nid="promoImage"),
+        node("Name", [rt((0.5, 0), None, (0, 18), (260, 50))] + label("", BODY - 12), nid="promoName")],
+        active=False, nid="promo")
 
 
 def _with_gift(root):
