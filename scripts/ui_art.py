@@ -183,7 +183,8 @@ def coin_counter(name, pos, amin=(1, 1), nid=None):
     lst = {"type": "BasicEventListener", "fields": {"Event": "MoneyChangeEvent",
                                                     "Response": [{"target": {"ref": nid or name}, "method": "OnUpdateMoney"}]}}
     return node(name, [rt(amin, amin, pos, (300, 96)),
-                       {"type": "MoneyUpdate", "fields": {"txtMoney": {"ref": (nid or name) + "_label"}}}, lst], kids,
+                       {"type": "MoneyUpdate", "fields": {"txtMoney": {"ref": (nid or name) + "_label"}}}, lst,
+                       {"type": "TopMoneyController"}], kids,
                 nid=nid or name)
 
 
