@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Builds the screens' procedural art and view templates as data, in the levels' style (ink outlines, candy
-buttons with a darker bottom edge, one drop shadow). Run from the repository root; it rewrites
-assets/Data/Sprites/UI, assets/Resources/UI and assets/Scenes/Boot.json."""
+buttons with a darker bottom edge, one drop shadow). Run from the repository root; it rewrites its own files in
+assets/Data/Sprites/UI and assets/Resources/UI (splash, game view, result, gift, the shop's placeholder while the
+shop has no view of its own, the ad overlay, animations) and assets/Scenes/Boot.json."""
 import json
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -465,8 +465,7 @@ def boot_scene():
 
 def main():
     icons = build_icons()
-    shutil.rmtree(SPRITES, ignore_errors=True)
-    shutil.rmtree(UI, ignore_errors=True)
+    # Only this script's own files are rewritten: other screens' views and sprites live beside them.
     for name, shapes in sprites.items():
         write(os.path.join(SPRITES, name + ".json"), {"type": "Sprite", "fields": {"shapes": shapes}})
     write(os.path.join(UI, "Anim/View.json"), view_controller())
@@ -477,7 +476,9 @@ def main():
     write(os.path.join(UI, "Views/GameView.json"), game_view())
     write(os.path.join(UI, "Views/ResultView.json"), result_view())
     write(os.path.join(UI, "Views/GiftView.json"), gift_view())
-    write(os.path.join(UI, "Views/ShopView.json"), shop_placeholder())
+    shop = os.path.join(UI, "Views/ShopView.json")
+    if not os.path.exists(shop) or "UI_SHOP_SOON" in open(shop).read():
+        write(shop, shop_placeholder())  # until the shop's own view is there
     write(os.path.join(ROOT, "assets/Scenes/Boot.json"), boot_scene())
     print("%d sprites, %d icons" % (len(sprites), len(icons)))
 
