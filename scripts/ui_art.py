@@ -479,7 +479,14 @@ def main():
     shop = os.path.join(UI, "Views/ShopView.json")
     if not os.path.exists(shop) or "UI_SHOP_SOON" in open(shop).read():
         write(shop, shop_placeholder())  # until the shop's own view is there
-    write(os.path.join(ROOT, "assets/Scenes/Boot.json"), boot_scene())
+    # Objects that others added to the start-up scene stay, after this script's own.
+    boot_path = os.path.join(ROOT, "assets/Scenes/Boot.json")
+    boot = boot_scene()
+    if os.path.exists(boot_path):
+        ours = {o["name"] for o in boot["objects"]}
+        with open(boot_path) as f:
+            boot["objects"] += [o for o in json.load(f).get("objects", []) if o.get("name") not in ours]
+    write(boot_path, boot)
     print("%d sprites, %d icons" % (len(sprites), len(icons)))
 
 
