@@ -217,8 +217,9 @@ int GameApplication::GetLevelNumber() const {
     int listSize = levelList ? static_cast<int>(levelList->size()) : 0;
     if (isDebugMode && !testLevelName.empty())
         return testLevelNumber != -1 ? testLevelNumber : Engine::Random::Range(1, listSize);
-    if (levelIndexPos < static_cast<int>(levelIndices.size())) return levelIndexPos + startLevelNumber;
-    return listSize;
+    if (levelIndexPos < static_cast<int>(levelIndices.size()))
+        return levelIndexPos + startLevelNumber + levelNumberOffset;
+    return listSize + levelNumberOffset;
 }
 
 int GameApplication::GetLevelIndex() const {
