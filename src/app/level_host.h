@@ -35,8 +35,9 @@ public:
     static BaseGame::BaseGame* FindController(Engine::Scene* scene);
     // The scene it loaded (also when that scene has no level controller).
     Engine::Scene* scene() const { return scene_; }
-    // Runs frames until the level ends or `maxSeconds` of game time passed; returns whether it ended.
-    bool RunToEnd(float maxSeconds);
+    // Runs frames until the level ends or `maxSeconds` of game time passed; returns whether it ended. With a
+    // grace time, it also stops that long after the script played its last action.
+    bool RunToEnd(float maxSeconds, float afterScriptSeconds = -1);
 
     BaseGame::BaseGame* controller() const;
 
