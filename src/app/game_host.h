@@ -17,6 +17,8 @@ struct HostOptions {
     uint64_t seed = 12345;
     std::string script;
     std::string level;
+    bool realtime = false;
+    std::string view;  // a view pushed once start-up is done, to look at it
 };
 
 int RunGame(const HostOptions& options);
