@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
+  xvfb xdotool
 )
 
 missing=()

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/level_chain.h"
-#include "app/level_host.h"
+#include "app/frame_pacer.h"
 #include "backend/kit_setup.h"
+#include "core/boot.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
@@ -19,7 +19,10 @@
 #include "platform/render/backend.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/storage/prefs.h"
+#include "ui/game_view.h"
+#include "ui/ui_manager.h"
 
 namespace Quartet {
 
@@ -159,6 +162,24 @@ bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& back
     return true;
 }
 
+// Follows the levels of the game view: prints the headless lines, starts a script with the first level and
+// remembers how the last level ended.
+struct LevelWatch {
+    bool began = false, ended = false, won = false;
+    void operator()(const GameView::LevelNotice& n) {
+        using Kind = GameView::LevelNotice::Kind;
+        const char* what = n.kind == Kind::BEGIN ? "BEGIN" : n.kind == Kind::WIN ? "WIN" : "LOSE";
+        std::printf("LEVEL %d %s %s\n", n.number, n.name.c_str(), what);
+        std::fflush(stdout);
+        if (n.kind == Kind::BEGIN) {
+            began = true;
+        } else {
+            ended = true;
+            won = n.kind == Kind::WIN;
+        }
+    }
+};
+
 }  // namespace
 
 int RunGame(const HostOptions& o) {
@@ -182,45 +203,48 @@ int RunGame(const HostOptions& o) {
         if (!Engine::AudioOutput::Get().OpenDevice(error))
             std::fprintf(stderr, "No sound device (%s); playing silently\n", error.c_str());
     }
+    // Without a window nobody can close a full-screen ad: the simulated network closes it itself once its
+    // countdown has run. In a window the player closes it (the game's ad overlay).
+    Engine::Sdk::AdMediationSdk::Instance().autoClose = !windowed;
 
+    if (!o.level.empty() && !Engine::SceneManager::SceneExists(o.level)) {
+        std::fprintf(stderr, "Cannot play %s: no level named %s\n", o.level.c_str(), o.level.c_str());
+        return 1;
+    }
+    LevelWatch watch;
+    std::unique_ptr<Engine::ScriptPlayer> script;
+    Engine::InputScript pendingScript;
+    bool hasScript = false;
+    if (!o.script.empty()) {
+        std::string error;
+        if (!Engine::InputScript::Load(o.script, pendingScript, &error)) {
+            std::fprintf(stderr, "Cannot play the script: %s\n", error.c_str());
+            return 1;
+        }
+        hasScript = true;
+    }
+    // Scripted play starts with the first level: the script's clock counts from its beginning.
+    GameView::levelNotices = [&](const GameView::LevelNotice& n) {
+        const bool first = !watch.began;
+        watch(n);
+        if (first && hasScript && n.kind == GameView::LevelNotice::Kind::BEGIN) {
+            for (const std::string& w : pendingScript.Mismatches(Engine::Application::version, n.name))
+                std::fprintf(stderr, "Warning: %s\n", w.c_str());
+            script = std::make_unique<Engine::ScriptPlayer>(std::move(pendingScript));
+        }
+    };
+
+    Boot::runLoadingSequence = true;
     if (!Engine::SceneManager::LoadScene("Boot")) {
         std::fprintf(stderr, "Cannot start: the Boot scene did not load\n");
         return 1;
     }
-    // With --level the level is played by a small host that begins it and reports how it ended.
-    // Without --level the levels of the configuration are played in order; a scene without a level
-    // controller (the sandbox) is simply shown.
-    std::unique_ptr<LevelHost> level;
-    if (o.level.empty()) {
-        Engine::GameObject::Create("LevelChain")->AddComponent<LevelChain>();
-    } else {
-        level = std::make_unique<LevelHost>();
-        std::string error;
-        if (!level->Begin(o.level, &error)) {
-            if (!level->scene()) {
-                std::fprintf(stderr, "Cannot play %s: %s\n", o.level.c_str(), error.c_str());
-                return 1;
-            }
-            level.reset();
-        }
+    auto* boot = dynamic_cast<BootExt*>(Boot::Instance());
+    if (!boot || boot->HasFatalError()) {
+        std::fprintf(stderr, "Cannot start: %s\n", Boot::MISSING_GAME_INFO);
+        return 1;
     }
-    bool reported = false;
-    int framesAfterEnd = 0;
-
-    // Scripted play starts with the level: the script's clock counts from the first frame.
-    std::unique_ptr<Engine::ScriptPlayer> script;
-    if (!o.script.empty()) {
-        Engine::InputScript s;
-        std::string error;
-        if (!Engine::InputScript::Load(o.script, s, &error)) {
-            std::fprintf(stderr, "Cannot play the script: %s\n", error.c_str());
-            return 1;
-        }
-        for (const std::string& w :
-             s.Mismatches(Engine::Application::version, o.level.empty() ? "Boot" : o.level))
-            std::fprintf(stderr, "Warning: %s\n", w.c_str());
-        script = std::make_unique<Engine::ScriptPlayer>(std::move(s));
-    }
+    boot->playOnlyLevel = o.level;
 
     const float frameTime = ro.headlessFrameTime;
     int frames = o.frames;
@@ -230,34 +254,56 @@ int RunGame(const HostOptions& o) {
     }
     if (!windowed && frames < 0)
         frames = 600;  // a headless run without a limit stops after 10 s of game time
+    // With --level the limit counts from the level on screen, not from the start-up splash.
+    bool counting = o.level.empty();
+    auto counts = [&] {
+        if (!counting) {
+            GameView* view = boot->GetGameView();
+            counting = watch.began || (boot->IsBootLoaded() && view && !view->IsLoadingLevel());
+        }
+        return counting;
+    };
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    const auto began = Clock::now();
+    FramePacer pacer;
+    double paced = 0;
     FingerIds fingers;
-    for (int i = 0; (frames < 0 || i < frames) && !runtime.quitRequested(); ++i) {
+    int framesAfterEnd = 0;
+    bool viewPushed = false;
+    for (int i = 0; (frames < 0 || i < frames) && !runtime.quitRequested();) {
         if (windowed) {
             if (!PumpWindowEvents(runtime, render.backend(), fingers)) break;
             auto now = Clock::now();
-            float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            runtime.Step(std::clamp(dt, 0.0f, 0.1f));
+            if (!pacer.Tick(runtime, std::chrono::duration<double>(now - began).count())) {
+                // Minimised or in the background: wait for the window to come back.
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                continue;
+            }
             // Hold the frame rate near its target.
             auto spent = Clock::now() - now;
             auto budget = std::chrono::duration<float>(1.0f / std::max(1, Engine::Time::targetFrameRate()));
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         } else {
             runtime.Step();
+            if (o.realtime) {
+                // Game time follows the wall clock, so replies from a real server arrive in game time.
+                paced += frameTime;
+                auto due = began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(paced));
+                std::this_thread::sleep_until(due);
+            }
         }
-        if (level && !reported && level->HasEnded()) {
-            reported = true;
-            std::printf("%s\n", level->Won() ? "WIN" : "LOSE");
-            std::fflush(stdout);
+        if (counts()) ++i;
+        if (!o.view.empty() && !viewPushed && boot->IsBootLoaded()) {
+            viewPushed = true;
+            UIManager::Instance()->PushView(o.view, UILayer::FOREGROUND);
         }
         // Headless, a level run stops a second after its end (the outcome is in the last frame).
-        if (reported && !windowed && ++framesAfterEnd > 60) break;
+        if (!o.level.empty() && watch.ended && !windowed && ++framesAfterEnd > 60) break;
     }
     script.reset();
-    if (level && !reported) std::printf("NO END\n");
+    GameView::levelNotices = nullptr;
+    if (!o.level.empty()) std::printf("%s\n", !watch.ended ? "NO END" : watch.won ? "WIN" : "LOSE");
     runtime.Quit();
     Engine::Prefs::Save();
     if (!o.screenshot.empty()) {

@@ -17,6 +17,8 @@ struct HostOptions {
     uint64_t seed = 12345;
     std::string script;
     std::string level;
+    bool realtime = false;
+    std::string view;  // a view pushed once start-up is done, to look at it
     // Picture size in pixels (--size WxH); 0 keeps the default: 540 × 960 offscreen, the window's own size
     // on screen.
     int width = 0, height = 0;

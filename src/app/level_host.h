@@ -1,7 +1,7 @@
 #pragma once
 // A small host that plays one level scene until it ends: loads it next to the boot scene, finds its level
-// controller, begins it and watches for the outcome. Used by `quartet --level` (until the game view hosts
-// levels) and by the level checker.
+// controller, begins it and watches for the outcome. Used by the level checker (the game itself plays levels
+// inside its game view).
 #include <memory>
 #include <string>
 

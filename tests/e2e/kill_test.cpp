@@ -70,6 +70,9 @@ int Wait(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// Game seconds of one session: the splash, the first level won and saved, and the next level begun.
+constexpr double SESSION_SECONDS = 12.0;
+
 class KillTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,11 +80,17 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         data = root / "data";
-        // Taps where the first level's pin is, every half second: the chain wins that level (whenever it
-        // starts) and saves, then goes on with the next.
+        // Taps where the first level's solution taps, every half second: the game wins that level (whenever
+        // it starts, after the splash) and saves, then goes on with the next.
+        const nlohmann::json solution = nlohmann::json::parse(
+            std::ifstream(std::string(QUARTET_SOURCE_DIR) + "/assets/Levels/PullThePin_1.solution.json"));
+        nlohmann::json pin;
+        for (const auto& a : solution.at("actions"))
+            if (pin.is_null() && a.contains("press")) pin = a.at("press");
+        ASSERT_TRUE(pin.is_array()) << "the first level's solution taps nowhere";
         nlohmann::json actions = nlohmann::json::array();
-        for (double t = 0.5; t < 12; t += 0.5) {
-            actions.push_back({{"t", t}, {"press", {0.0, -2.5}}});
+        for (double t = 0.5; t < SESSION_SECONDS; t += 0.5) {
+            actions.push_back({{"t", t}, {"press", pin}});
             actions.push_back({{"t", t + 0.1}, {"release", true}});
         }
         script = (root / "taps.json").string();
@@ -165,7 +174,7 @@ TEST_F(KillTest, KilledAtRandomMomentsTheFilesStayWholeAndTheNextStartIsClean) {
     // How long a whole session takes here: the kills fall anywhere inside it.
     SeedOldFiles();
     auto start = Clock::now();
-    pid_t pid = Spawn(PlayArgs(6));
+    pid_t pid = Spawn(PlayArgs(SESSION_SECONDS));
     ASSERT_GT(pid, 0);
     ASSERT_EQ(Wait(pid), 0);
     double session = std::chrono::duration<double>(Clock::now() - start).count();
@@ -178,7 +187,7 @@ TEST_F(KillTest, KilledAtRandomMomentsTheFilesStayWholeAndTheNextStartIsClean) {
     int newSaves = 0, rounds = 0;
     for (; rounds < KILLS && Clock::now() < deadline; ++rounds) {
         SeedOldFiles();
-        pid_t game = Spawn(PlayArgs(6));
+        pid_t game = Spawn(PlayArgs(SESSION_SECONDS));
         ASSERT_GT(game, 0);
         std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
         ::kill(game, SIGKILL);
