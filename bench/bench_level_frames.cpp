@@ -1,6 +1,7 @@
 // Every frame of every level's scripted solution drawn at a chosen size, each frame timed on its own: the
 // figure a player feels is the slowest frames, not the mean. Arguments: width, height, rasterizer threads.
-// QUARTET_BENCH_SLOWEST=N also prints the N slowest frames (level and game time) to stderr.
+// QUARTET_BENCH_SLOWEST=N also prints the N slowest frames (level and game time) to stderr;
+// QUARTET_BENCH_LEVEL=NAME times that level alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -72,7 +73,9 @@ void BM_EveryLevelSolutionFrames(benchmark::State& state) {
     std::vector<FrameTime> frames;
     for (auto _ : state) {
         frames.clear();
-        for (const std::string& level : levels) TimeLevel(assets, level, target, frames);
+        const char* only = std::getenv("QUARTET_BENCH_LEVEL");
+        for (const std::string& level : levels)
+            if (!only || level == only) TimeLevel(assets, level, target, frames);
     }
     Engine::Gfx::RasterThreads::Set(1);
     std::vector<double> ms;

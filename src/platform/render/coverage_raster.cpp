@@ -34,9 +34,12 @@ bool CoverageRaster::Begin(const Path& path, const IRect& clip) {
     rowMax_.assign(bh, -1);
     if (rowOut_.size() < static_cast<size_t>(stride_)) rowOut_.resize(stride_);
     const float originY = static_cast<float>(box.y0);
+    const float top = static_cast<float>(bounds_.y0), bottom = static_cast<float>(bounds_.y1);
     for (const auto& c : path.contours) {
         for (size_t i = 0, n = c.size(); i < n; ++i) {
             PointF p = c[i], q = c[(i + 1) % n];
+            // An edge wholly above or below the region adds nothing to its rows (a band of a larger shape).
+            if (std::max(p.y, q.y) <= top || std::min(p.y, q.y) >= bottom) continue;
             AddClippedLine({p.x - bounds_.x0, p.y - originY}, {q.x - bounds_.x0, q.y - originY});
         }
     }

@@ -140,6 +140,10 @@ const Image& DefaultNoise() {
     return noise;
 }
 
+// Bands per rasterizer thread: a few more bands than threads even out a frame whose drawing crowds into
+// part of the picture, but each band walks the edges of every shape that crosses it.
+constexpr int BANDS_PER_THREAD = 2;
+
 struct Painter::Command {
     IRect clip;
     int y0, y1;  // the target rows it may touch
@@ -228,10 +232,9 @@ void Painter::Flush() {
         }
     };
     if (commands.empty() || height <= 0) return settleDepth();
-    // More bands than threads, so that a band crowded with drawing (a pool of liquid) does not hold the
-    // frame while the other threads wait; bands of fewer than 16 rows are not worth their set-up.
+    // Bands of fewer than 16 rows are not worth their set-up.
     const int threads = RasterThreads::Count();
-    const int count = threads <= 1 ? 1 : std::clamp(height / 16, 1, threads * 3);
+    const int count = threads <= 1 ? 1 : std::clamp(height / 16, 1, threads * BANDS_PER_THREAD);
     auto& bands = deferred_->bands;
     if (static_cast<int>(bands.size()) != count) bands.clear();
     for (int b = 0; b < count; ++b) {
@@ -377,10 +380,21 @@ void Painter::BlendCoverageRows(uint32_t premul) {
         uint32_t* row = target_->row(y);
         for (int x = x0; x < x1; ++x) {
             float c = cov[x - x0];
-            if (c < 1.0f / 512.0f || Hidden(x, y)) continue;
             if (c > 0.998f) {
-                row[x] = opaque ? premul : BlendOver(row[x], premul);
-            } else {
+                // A run of full coverage: an opaque colour is simply stored.
+                int end = x + 1;
+                while (end < x1 && cov[end - x0] > 0.998f) ++end;
+                if (opaque && !depthTest_) {
+                    std::fill(row + x, row + end, premul);
+                } else {
+                    for (int k = x; k < end; ++k)
+                        if (!Hidden(k, y)) row[k] = opaque ? premul : BlendOver(row[k], premul);
+                }
+                x = end - 1;
+                continue;
+            }
+            if (c < 1.0f / 512.0f || Hidden(x, y)) continue;
+            {
                 row[x] = BlendCoverage(row[x], premul, static_cast<uint32_t>(c * 256.0f + 0.5f));
             }
         }
