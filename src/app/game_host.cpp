@@ -1,4 +1,5 @@
 #include "app/game_host.h"
+#include "app/frame_pacer.h"
 
 #include <SDL.h>
 
@@ -8,9 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/level_chain.h"
-#include "app/level_host.h"
 #include "backend/kit_setup.h"
+#include "core/boot.h"
+#include "platform/sdk/ad_mediation_sdk.h"
+#include "ui/game_view.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
@@ -153,6 +155,24 @@ bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& back
 
 }  // namespace
 
+// Follows the levels of the game view: prints the headless lines, starts a script with the first level and
+// remembers how the last level ended.
+struct LevelWatch {
+    bool began = false, ended = false, won = false;
+    void operator()(const GameView::LevelNotice& n) {
+        using Kind = GameView::LevelNotice::Kind;
+        const char* what = n.kind == Kind::BEGIN ? "BEGIN" : n.kind == Kind::WIN ? "WIN" : "LOSE";
+        std::printf("LEVEL %d %s %s\n", n.number, n.name.c_str(), what);
+        std::fflush(stdout);
+        if (n.kind == Kind::BEGIN) {
+            began = true;
+        } else {
+            ended = true;
+            won = n.kind == Kind::WIN;
+        }
+    }
+};
+
 int RunGame(const HostOptions& o) {
     Engine::RuntimeOptions ro;
     ro.assetsPath = o.assetsDir;
@@ -174,45 +194,47 @@ int RunGame(const HostOptions& o) {
         if (!Engine::AudioOutput::Get().OpenDevice(error))
             std::fprintf(stderr, "No sound device (%s); playing silently\n", error.c_str());
     }
+    // The simulated ad network closes its full-screen ads itself once their countdown has run.
+    Engine::Sdk::AdMediationSdk::Instance().autoClose = true;
 
+    if (!o.level.empty() && !Engine::SceneManager::SceneExists(o.level)) {
+        std::fprintf(stderr, "Cannot play %s: no level named %s\n", o.level.c_str(), o.level.c_str());
+        return 1;
+    }
+    LevelWatch watch;
+    std::unique_ptr<Engine::ScriptPlayer> script;
+    Engine::InputScript pendingScript;
+    bool hasScript = false;
+    if (!o.script.empty()) {
+        std::string error;
+        if (!Engine::InputScript::Load(o.script, pendingScript, &error)) {
+            std::fprintf(stderr, "Cannot play the script: %s\n", error.c_str());
+            return 1;
+        }
+        hasScript = true;
+    }
+    // Scripted play starts with the first level: the script's clock counts from its beginning.
+    GameView::levelNotices = [&](const GameView::LevelNotice& n) {
+        const bool first = !watch.began;
+        watch(n);
+        if (first && hasScript && n.kind == GameView::LevelNotice::Kind::BEGIN) {
+            for (const std::string& w : pendingScript.Mismatches(Engine::Application::version, n.name))
+                std::fprintf(stderr, "Warning: %s\n", w.c_str());
+            script = std::make_unique<Engine::ScriptPlayer>(std::move(pendingScript));
+        }
+    };
+
+    Boot::runLoadingSequence = true;
     if (!Engine::SceneManager::LoadScene("Boot")) {
         std::fprintf(stderr, "Cannot start: the Boot scene did not load\n");
         return 1;
     }
-    // With --level the level is played by a small host that begins it and reports how it ended.
-    // Without --level the levels of the configuration are played in order; a scene without a level
-    // controller (the sandbox) is simply shown.
-    std::unique_ptr<LevelHost> level;
-    if (o.level.empty()) {
-        Engine::GameObject::Create("LevelChain")->AddComponent<LevelChain>();
-    } else {
-        level = std::make_unique<LevelHost>();
-        std::string error;
-        if (!level->Begin(o.level, &error)) {
-            if (!level->scene()) {
-                std::fprintf(stderr, "Cannot play %s: %s\n", o.level.c_str(), error.c_str());
-                return 1;
-            }
-            level.reset();
-        }
+    auto* boot = dynamic_cast<BootExt*>(Boot::Instance());
+    if (!boot || boot->HasFatalError()) {
+        std::fprintf(stderr, "Cannot start: %s\n", Boot::MISSING_GAME_INFO);
+        return 1;
     }
-    bool reported = false;
-    int framesAfterEnd = 0;
-
-    // Scripted play starts with the level: the script's clock counts from the first frame.
-    std::unique_ptr<Engine::ScriptPlayer> script;
-    if (!o.script.empty()) {
-        Engine::InputScript s;
-        std::string error;
-        if (!Engine::InputScript::Load(o.script, s, &error)) {
-            std::fprintf(stderr, "Cannot play the script: %s\n", error.c_str());
-            return 1;
-        }
-        for (const std::string& w :
-             s.Mismatches(Engine::Application::version, o.level.empty() ? "Boot" : o.level))
-            std::fprintf(stderr, "Warning: %s\n", w.c_str());
-        script = std::make_unique<Engine::ScriptPlayer>(std::move(s));
-    }
+    boot->playOnlyLevel = o.level;
 
     const float frameTime = ro.headlessFrameTime;
     int frames = o.frames;
@@ -222,34 +244,48 @@ int RunGame(const HostOptions& o) {
     }
     if (!windowed && frames < 0)
         frames = 600;  // a headless run without a limit stops after 10 s of game time
+    // With --level the limit counts from the level on screen, not from the start-up splash.
+    auto counting = [&] {
+        if (o.level.empty()) return true;
+        GameView* view = boot ? boot->GetGameView() : nullptr;
+        return boot && boot->IsBootLoaded() && view && !view->IsLoadingLevel();
+    };
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    const auto began = Clock::now();
+    FramePacer pacer;
+    double paced = 0;
     FingerIds fingers;
-    for (int i = 0; (frames < 0 || i < frames) && !runtime.quitRequested(); ++i) {
+    int framesAfterEnd = 0;
+    for (int i = 0; (frames < 0 || i < frames) && !runtime.quitRequested();) {
         if (windowed) {
             if (!PumpWindowEvents(runtime, render.backend(), fingers)) break;
             auto now = Clock::now();
-            float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            runtime.Step(std::clamp(dt, 0.0f, 0.1f));
+            if (!pacer.Tick(runtime, std::chrono::duration<double>(now - began).count())) {
+                // Minimised or in the background: wait for the window to come back.
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                continue;
+            }
             // Hold the frame rate near its target.
             auto spent = Clock::now() - now;
             auto budget = std::chrono::duration<float>(1.0f / std::max(1, Engine::Time::targetFrameRate()));
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         } else {
             runtime.Step();
+            if (o.realtime) {
+                // Game time follows the wall clock, so replies from a real server arrive in game time.
+                paced += frameTime;
+                auto due = began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(paced));
+                std::this_thread::sleep_until(due);
+            }
         }
-        if (level && !reported && level->HasEnded()) {
-            reported = true;
-            std::printf("%s\n", level->Won() ? "WIN" : "LOSE");
-            std::fflush(stdout);
-        }
+        if (counting()) ++i;
         // Headless, a level run stops a second after its end (the outcome is in the last frame).
-        if (reported && !windowed && ++framesAfterEnd > 60) break;
+        if (!o.level.empty() && watch.ended && !windowed && ++framesAfterEnd > 60) break;
     }
     script.reset();
-    if (level && !reported) std::printf("NO END\n");
+    GameView::levelNotices = nullptr;
+    if (!o.level.empty()) std::printf("%s\n", !watch.ended ? "NO END" : watch.won ? "WIN" : "LOSE");
     runtime.Quit();
     Engine::Prefs::Save();
     if (!o.screenshot.empty()) {

@@ -17,6 +17,7 @@ struct HostOptions {
     uint64_t seed = 12345;
     std::string script;
     std::string level;
+    bool realtime = false;
 };
 
 int RunGame(const HostOptions& options);

@@ -183,7 +183,7 @@ bool GameApplication::NextLevel() {
     if (levelIndexPos >= queued) return false;
     int old = levelIndexPos;
     levelIndexPos += 1;
-    if (old >= 0 && levelList) {
+    if (old >= 0 && levelList && saveProgress) {
         savedLevelHashes.insert(LevelHash::Of((*levelList)[levelIndices[old]]));
         SaveData();
     }

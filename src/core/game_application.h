@@ -56,6 +56,8 @@ public:
     // Shows a view by path on the overlay layer; the view stack installs it. Without it the rating prompt is
     // still recorded as shown, but nothing appears.
     std::function<void(const std::string& viewPath)> pushOverlayView;
+    // False for a run that plays one chosen level: wins are not recorded in game.bin.
+    bool saveProgress = true;
     // Told when debug mode is switched on (the ad layer turns off, the console and the debug button appear).
     Multicast DebugModeEnabled;
 

@@ -1,0 +1,429 @@
+#include "ui/game_view.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "ads/ad_mediation.h"
+#include "audio/sound_system.h"
+#include "backend/push_messaging_manager.h"
+#include "backend/tracking_manager.h"
+#include "core/core_utils.h"
+#include "core/game_application.h"
+#include "core/logger.h"
+#include "economy/meta_controller.h"
+#include "game/base_game.h"
+#include "localization/localization.h"
+#include "platform/animation/animator.h"
+#include "platform/engine/engine.h"
+#include "platform/input/event_system.h"
+#include "platform/phone/haptic_feedback.h"
+#include "platform/physics2d/physics2d.h"
+#include "platform/physics3d/physics.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
+#include "ui/result_icon.h"
+#include "ui/result_view.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+std::string FormatFirst(std::string text, const std::string& value) {
+    if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+    return text;
+}
+
+void Track(const std::string& name, const std::string& value) {
+    if (auto* t = Quorbel::SDK::TrackingManager::Instance()) t->SendEvent(name, value);
+}
+
+void SetObjectActive(const Engine::Ref<Engine::GameObject>& go, bool value) {
+    if (go) go->SetActive(value);
+}
+
+}  // namespace
+
+void GameView::Serialize(Engine::Fields& f) {
+    UIView::Serialize(f);
+    f("TIMESHOWSKIP", TIMESHOWSKIP);
+    f("levelTitle", levelTitle);
+    f("dialogContent", dialogContent);
+    f("dialogAnimator", dialogAnimator);
+    f("_skipAnimator", _skipAnimator);
+    f("resultIcon", resultIcon);
+    f("hudGroup", hudGroup);
+    f("debugButton", debugButton);
+    f("objShopButton", objShopButton);
+    f("objWarning", objWarning);
+    f("objCoinInGame", objCoinInGame);
+    f("objSkipButton", objSkipButton);
+}
+
+void GameView::OnLoaded() {
+    Engine::Time::SetTargetFrameRate(60);
+    if (resultIcon) {
+        Engine::Ref<GameView> self = this;
+        resultIcon->OnFinishPlaying = [self] {
+            if (self) self->OnFinishPlayingResultIcon();
+        };
+        resultIcon->SetActive(false);
+    }
+    levelName.clear();
+    loadingLevelName.clear();
+    isReady = false;
+    state = State::PREPARE;
+    gameResult = GameResult::UNKNOWN;
+    if (auto* ads = Quorbel::AdMediation::Instance()) {
+        Engine::Ref<GameView> self = this;
+        ads->RegisterRewardedLoadedCallback(this, [self] {
+            if (self) self->SetSkipButton(true);
+        });
+    }
+    auto* app = GameApplication::Instance();
+    Engine::Ref<GameView> self = this;
+    app->DebugModeEnabled.Add(
+        [self] {
+            if (self) self->ShowDebugButton();
+        },
+        this);
+    SetObjectActive(debugButton, app->IsDebugMode());
+    SetObjectActive(objCoinInGame, false);
+    SetObjectActive(objWarning, false);
+    if (dialogContent) dialogContent->SetLabelText("");
+    HideDialog();
+    SetSkipButton(false);
+    UpdateLevelInfo();
+}
+
+void GameView::OnUnloaded() {
+    if (auto* ads = Quorbel::AdMediation::Instance()) ads->UnRegisterRewardedLoadedCallback(this);
+    if (resultIcon) resultIcon->OnFinishPlaying = nullptr;
+    GameApplication::Instance()->DebugModeEnabled.RemoveOwner(this);
+}
+
+void GameView::Begin() {
+    auto* app = GameApplication::Instance();
+    app->BeginLevel();
+    LoadLevel(app->GetLevelName());
+}
+
+void GameView::LoadLevel(const std::string& name) {
+    if (IsLoadingLevel()) return;
+    DelayLoadLevel(name);
+    if (IsLoadingLevel()) StartCoroutine(SwitchingLevel({}));
+}
+
+void GameView::DelayLoadLevel(const std::string& name) {
+    if (IsLoadingLevel()) return;
+    std::string scene = name;
+    if (!GameApplication::Instance()->HasScene(name) || !Engine::SceneManager::SceneExists(name)) {
+        Quorbel::Logger::Error("The level " + (name.empty() ? std::string("(none)") : name) +
+                                   " is not in the build; playing " + FALLBACK_LEVEL,
+                               "[GameView]");
+        scene = FALLBACK_LEVEL;
+    }
+    loadingLevelName = scene;
+    delayLevelLoadOperation = Engine::SceneManager::LoadSceneAsync(scene, true);
+    delayLevelLoadOperation->allowSceneActivation = false;
+}
+
+Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
+    auto op = delayLevelLoadOperation;
+    const bool withResult = bool(resultView);
+    while (!op->isDone() && op->progress() < 0.9f) co_await Engine::NextFrame();
+    if (withResult) {
+        if (resultView) resultView->EnableNextButton();
+        while (resultView && !resultView->ShouldShowNextLevel()) co_await Engine::NextFrame();
+    }
+    Engine::Physics::SetAutoSimulation(false);
+    Engine::Physics2D::SetAutoSimulation(false);
+    op->allowSceneActivation = true;
+    while (!op->isDone()) co_await Engine::NextFrame();
+    const bool isRefresh = levelName == loadingLevelName;
+    auto* ui = UIManager::Instance();
+    if (withResult && resultView && ui) {
+        ui->PopView(resultView.get());
+        co_await ui->WaitForReady();
+    }
+    auto* app = GameApplication::Instance();
+    if (BaseGame::BaseGame* old = app->GetCurrentGame()) old->EndGame(isRefresh);
+    app->SetCurrentGame(nullptr);
+    // The old level is the first scene after the start-up scene; the new one was added behind it.
+    if (!levelName.empty() && Engine::SceneManager::sceneCount() > 2) {
+        Engine::Scene* oldScene = Engine::SceneManager::GetSceneAt(1);
+        for (Engine::GameObject* root : oldScene->GetRootGameObjects()) root->SetActive(false);
+        co_await Engine::NextFrame();
+        auto unload = Engine::SceneManager::UnloadSceneAsync(oldScene);
+        while (!unload->isDone()) co_await Engine::NextFrame();
+    }
+    Engine::Physics::SetAutoSimulation(true);
+    Engine::Physics2D::SetAutoSimulation(true);
+    levelName = loadingLevelName;
+    loadingLevelName.clear();
+    Engine::Ref<BaseGame::BaseGame> controller;
+    if (Engine::Scene* scene = op->scene())
+        for (Engine::GameObject* root : scene->GetRootGameObjects())
+            if (auto* c = root->GetComponentInChildren<BaseGame::BaseGame>()) {
+                controller = c;
+                break;
+            }
+    app->SetCurrentGame(controller.get());
+    while (!isReady) co_await Engine::NextFrame();
+    if (controller) {
+        controller->BeginGame(isRefresh);
+        Engine::Ref<GameView> self = this;
+        controller->SetDialogAction([self](const std::string& text) {
+            if (self) self->TriggerDialog(text);
+        });
+        SetState(State::RUN);
+        TriggerDialog();
+        if (!isRefresh) StartCoroutine(CheckingUpdate());
+    }
+    SetSkipButton(false);
+    isClick = false;
+    SetObjectActive(objShopButton, true);
+    auto* meta = MetaController::Instance();
+    SetObjectActive(objWarning, meta && meta->Money() >= 2000);
+    Track("level_attempts_" + std::to_string(app->GetLevelIndex()), levelName);
+    UpdateLevelInfo();
+    if (controller) Notify(LevelNotice::Kind::BEGIN);
+}
+
+void GameView::Notify(LevelNotice::Kind kind) {
+    if (levelNotices) levelNotices({kind, GameApplication::Instance()->GetLevelNumber(), levelName});
+}
+
+void GameView::Update() {
+    if (IsInAnimation()) return;
+    auto& input = Engine::EventSystem::Current();
+    if (input.primary().wentDown && !isClick) {
+        isClick = true;
+        StartCoroutine(HidingShopButton());
+    }
+    if (!isTimeReadyShowSkip) {
+        currentTimeShowSkip += Engine::Time::deltaTime();
+        if (currentTimeShowSkip > TIMESHOWSKIP) isTimeReadyShowSkip = true;
+    }
+    if (isSkipCanShow && isTimeReadyShowSkip && !isShowSkip) {
+        if (_skipAnimator) _skipAnimator->SetTrigger("show");
+        SetObjectActive(objSkipButton, true);
+        isShowSkip = true;
+    }
+    if (state != State::RUN) return;
+    // While a level is being swapped no controller is current; that is not an outcome.
+    if (IsLoadingLevel()) return;
+    BaseGame::BaseGame* game = GameApplication::Instance()->GetCurrentGame();
+    if (!game) {
+        gameResult = GameResult::LOSE;
+    } else {
+        if (!game->HasEnd()) return;
+        HideDialog();
+        gameResult = game->HasWon() ? GameResult::WIN : GameResult::LOSE;
+        if (auto* sound = SoundSystem::Instance())
+            sound->PlaySFX(gameResult == GameResult::WIN ? ExSoundIDs::SFX_LEVEL_COMPLETED
+                                                         : ExSoundIDs::SFX_LEVEL_FAILED);
+        Notify(gameResult == GameResult::WIN ? LevelNotice::Kind::WIN : LevelNotice::Kind::LOSE);
+    }
+    SetState(State::SHOW_ICON);
+}
+
+Engine::Co GameView::HidingShopButton() {
+    co_await Engine::WaitForSeconds(0.2f);
+    SetObjectActive(objShopButton, false);
+}
+
+void GameView::SetState(State newState) {
+    if (state == newState) return;
+    if (state == State::SHOW_ICON && resultIcon) resultIcon->SetActive(false);
+    state = newState;
+    if (state == State::SHOW_ICON) {
+        if (resultIcon) {
+            resultIcon->SetActive(true);
+            resultIcon->PlayAnimation(gameResult == GameResult::WIN);
+        }
+        if (gameResult == GameResult::WIN)
+            if (auto* ui = UIManager::Instance()) ui->TriggerConfetti();
+    } else if (state == State::RESULT) {
+        auto* app = GameApplication::Instance();
+        std::string name = app->GetLevelName();
+        Quorbel::Logger::Important("Completed Level " + name, "[GameView]");
+        Track("completed_level_" + std::to_string(app->GetLevelIndex()), name);
+        endContentID = app->IsAtEndLevel() ? "UI_COMEBACKTOMOROW" : "END_" + Upper(name);
+        app->NextLevel();
+        DelayLoadLevel(app->GetLevelName());
+        Engine::Ref<GameView> self = this;
+        if (auto* ui = UIManager::Instance())
+            ui->PushView("UI/Views/ResultView", UILayer::FOREGROUND, [self](UIView* v) {
+                auto* result = dynamic_cast<ResultView*>(v);
+                if (!self || !result) return;
+                if (self->IsLoadingLevel()) self->StartCoroutine(self->SwitchingLevel(Engine::Ref<ResultView>(result)));
+                result->ShowEndText(self->endContentID);
+                result->SetEndLevel(self->endContentID == "UI_COMEBACKTOMOROW");
+            });
+    }
+}
+
+void GameView::OnFinishPlayingResultIcon() {
+    if (state != State::SHOW_ICON) return;
+    if (gameResult == GameResult::WIN) {
+        SetState(State::RESULT);
+    } else {
+        HideDialog();
+        LoadLevel(GameApplication::Instance()->GetLevelName());
+    }
+}
+
+void GameView::RefreshLevel() {
+    if (IsLoadingLevel() || state == State::SHOW_ICON) return;
+    HideDialog();
+    if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::UI_ACCEPT);
+    Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
+    Engine::Ref<GameView> self = this;
+    auto reload = [self] {
+        if (self) self->LoadLevel(GameApplication::Instance()->GetLevelName());
+    };
+    if (auto* ads = Quorbel::AdMediation::Instance())
+        ads->ShowInterstitial(reload);
+    else
+        reload();
+}
+
+void GameView::NextLevel() {
+    if (IsLoadingLevel() || state == State::SHOW_ICON) return;
+    HideDialog();
+    if (!isSkipCanShow) return;
+    SetSkipButton(false);
+    if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::UI_ACCEPT);
+    Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
+    auto* app = GameApplication::Instance();
+    if (app->IsDebugMode()) {
+        app->NextLevel();
+        LoadLevel(app->GetLevelName());
+        return;
+    }
+    Engine::Ref<GameView> self = this;
+    if (auto* ads = Quorbel::AdMediation::Instance())
+        ads->ShowRewardedVideo(
+            [self](bool success) {
+                if (self) self->OnEndRewardedVideo(success);
+            },
+            nullptr);
+}
+
+void GameView::OnEndRewardedVideo(bool success) {
+    if (!success) return;
+    if (BaseGame::BaseGame* game = GameApplication::Instance()->GetCurrentGame()) game->SetWin();
+}
+
+void GameView::SetSkipButton(bool isActive) {
+    if (!isActive) {
+        if (_skipAnimator) _skipAnimator->SetTrigger("hide");
+        SetObjectActive(objSkipButton, false);
+        currentTimeShowSkip = 0;
+        isTimeReadyShowSkip = false;
+        isShowSkip = false;
+    }
+    auto* ads = Quorbel::AdMediation::Instance();
+    isSkipCanShow = ads && ads->IsRewardedVideoReady();
+}
+
+void GameView::OnViewShop() {
+    if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::UI_ACCEPT);
+    Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::Selection);
+    if (auto* ui = UIManager::Instance()) ui->PushView("UI/Views/ShopView", UILayer::FOREGROUND);
+}
+
+void GameView::OnAddCoins(int coins) {
+    if (isCointAnimation) return;
+    isCointAnimation = true;
+    StartCoroutine(AddingCoins(coins));
+}
+
+Engine::Co GameView::AddingCoins(int coins) {
+    SetObjectActive(objCoinInGame, true);
+    if (auto* sound = SoundSystem::Instance())
+        sound->PlayRandomSFX(ExSoundIDs::SFX_COLLECT_ITEM_1, ExSoundIDs::SFX_COLLECT_ITEM_4);
+    co_await Engine::WaitForSeconds(0.5f);
+    if (auto* meta = MetaController::Instance()) meta->SetMoney(meta->Money() + coins);
+    co_await Engine::WaitForSeconds(1.2f);
+    SetObjectActive(objCoinInGame, false);
+    isCointAnimation = false;
+}
+
+void GameView::ShowDebugButton() { SetObjectActive(debugButton, true); }
+
+void GameView::ShowDebugView() {
+    if (auto* ui = UIManager::Instance()) ui->PushView("UI/Views/Debug", UILayer::FOREGROUND);
+}
+
+void GameView::EnableHUD(bool value) {
+    if (value)
+        UpdateLevelInfo();
+    else if (levelTitle)
+        levelTitle->SetLabelText("");
+    if (hudGroup) hudGroup->alpha = value ? 1.0f : 0.0f;
+}
+
+void GameView::ToggleVisibility() {
+    isHUDVisible = !isHUDVisible;
+    EnableHUD(isHUDVisible);
+}
+
+void GameView::TriggerDialog() {
+    std::string key = Upper(levelName);
+    Quorbel::Logger::Important("Start Level " + key, "[GameView]");
+    if (dialogContent) TriggerDialog(Quorbel::Localization::GetTextWithID(key));
+}
+
+void GameView::TriggerDialog(const std::string& text) {
+    if (dialogContent) {
+        dialogContent->SetLabelText(text);
+        if (auto* box = dialogContent->transform().parent()) box->gameObject().SetActive(true);
+    }
+    if (dialogAnimator) dialogAnimator->SetTrigger("show");
+    if (closeDialogSequence) StopCoroutine(closeDialogSequence);
+    Engine::Ref<GameView> self = this;
+    closeDialogSequence = StartCoroutine(Quorbel::CoreUtils::DelayRun(dialogTimer, [self] {
+        if (self) self->HideDialog();
+    }));
+}
+
+void GameView::HideDialog() {
+    if (dialogContent)
+        if (auto* box = dialogContent->transform().parent()) box->gameObject().SetActive(false);
+    if (!closeDialogSequence) return;
+    if (dialogAnimator) dialogAnimator->SetTrigger("hide");
+    StopCoroutine(closeDialogSequence);
+    closeDialogSequence = {};
+}
+
+void GameView::UpdateLevelInfo() {
+    if (!levelTitle) return;
+    const std::string number = std::to_string(GameApplication::Instance()->GetLevelNumber());
+    std::string title = Quorbel::Localization::GetTextWithID("UI_LEVEL");
+    if (title == "UI_LEVEL") title = "LEVEL {0}";
+    levelTitle->SetLabelText(FormatFirst(title, number));
+}
+
+Engine::Co GameView::CheckingUpdate() {
+    auto* checker = Quorbel::SDK::NewVersionChecker::Instance();
+    while (checker && checker->IsChecking()) {
+        co_await Engine::NextFrame();
+        checker = Quorbel::SDK::NewVersionChecker::Instance();
+    }
+    if (!checker || !checker->HasNewVersionOnStore()) co_return;
+    checker->ResetChecker();
+    if (auto* ui = UIManager::Instance()) ui->PushView("UI/Views/UpdateView", UILayer::FOREGROUND);
+}
+
+QUARTET_COMPONENT(GameView, "GameView", UIView);
+QUARTET_METHOD(GameView, "RefreshLevel", &GameView::RefreshLevel);
+QUARTET_METHOD(GameView, "NextLevel", &GameView::NextLevel);
+QUARTET_METHOD(GameView, "OnViewShop", &GameView::OnViewShop);
+QUARTET_METHOD(GameView, "OnAddCoins", &GameView::OnAddCoins);
+QUARTET_METHOD(GameView, "ShowDebugView", &GameView::ShowDebugView);
+QUARTET_METHOD(GameView, "ToggleVisibility", &GameView::ToggleVisibility);
