@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the screens' procedural art and view templates as data, in the levels' style (ink outlines, candy
 buttons with a darker bottom edge, one drop shadow). Run from the repository root; it rewrites
-assets/Data/Sprites/UI, assets/Resources/UI and assets/Scenes/Boot.json."""
+assets/Data/Sprites/UI, assets/Resources/UI and assets/Scenes/Boot.json. The secondary screens (shop, settings,
+languages, prompts, head-up and debug views) are in ui_screens_art.py, built from here."""
 import json
 import os
 import shutil
@@ -383,17 +384,6 @@ def gift_view():
     return root
 
 
-def shop_placeholder():
-    card = panel("Card", (0, 0), (820, 640), children=[
-        node("Icon", [rt((0.5, 1), None, (0, -150), (200, 200)), img(spr="Sprites/UI/Shop")]),
-        node("Title", [rt((0.5, 1), None, (0, -300), (740, 110))] + label("", HEAD + 8, INK, outline=False, key="UI_SHOP_TITLE")),
-        node("Message", [rt((0.5, 1), None, (0, -410), (740, 100))] + label("", BODY, "#6B5B73", outline=False, key="UI_SHOP_SOON")),
-        button("Close", (0, 110), (420, 130), RED, RED_D, "view", "OnClose", amin=(0.5, 0), key="UI_CLOSE")])
-    root = view_root("ShopView", "UIView", {}, [dim(), card], fullscreen=False)
-    root["components"].append({"type": "Engine.UI.CanvasGroup"})
-    return root
-
-
 # ---------------------------------------------------------------- the start-up scene
 
 def confetti(color_a, color_b, x, shape_kind):
@@ -437,7 +427,9 @@ def boot_scene():
 
 
 def main():
+    import ui_screens_art
     icons = build_icons()
+    ui_screens_art.build_sprites()
     shutil.rmtree(SPRITES, ignore_errors=True)
     shutil.rmtree(UI, ignore_errors=True)
     for name, shapes in sprites.items():
@@ -450,10 +442,12 @@ def main():
     write(os.path.join(UI, "Views/GameView.json"), game_view())
     write(os.path.join(UI, "Views/ResultView.json"), result_view())
     write(os.path.join(UI, "Views/GiftView.json"), gift_view())
-    write(os.path.join(UI, "Views/ShopView.json"), shop_placeholder())
+    ui_screens_art.build(lambda rel, n: write(os.path.join(UI, rel), n))
     write(os.path.join(ROOT, "assets/Scenes/Boot.json"), boot_scene())
     print("%d sprites, %d icons" % (len(sprites), len(icons)))
 
 
 if __name__ == "__main__":
+    # ui_screens_art imports this module by name: let it share this run's sprite table.
+    sys.modules.setdefault("ui_art", sys.modules["__main__"])
     main()

@@ -13,6 +13,7 @@
 #include "core/boot.h"
 #include "platform/sdk/ad_mediation_sdk.h"
 #include "ui/game_view.h"
+#include "ui/ui_manager.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
@@ -201,6 +202,11 @@ int RunGame(const HostOptions& o) {
         std::fprintf(stderr, "Cannot play %s: no level named %s\n", o.level.c_str(), o.level.c_str());
         return 1;
     }
+    if (!o.view.empty() && (o.view.rfind("UI/Views/", 0) != 0 || !Engine::Resources::Exists(o.view))) {
+        std::fprintf(stderr, "Cannot show %s: no view of that name under UI/Views/\n", o.view.c_str());
+        return 2;
+    }
+    std::string pendingView = o.view;
     LevelWatch watch;
     std::unique_ptr<Engine::ScriptPlayer> script;
     Engine::InputScript pendingScript;
@@ -280,6 +286,13 @@ int RunGame(const HostOptions& o) {
             }
         }
         if (counting()) ++i;
+        // --view: once the first level plays, the view comes up over the game view.
+        if (!pendingView.empty() && watch.began) {
+            if (auto* ui = UIManager::Instance(); ui && ui->IsReady()) {
+                ui->PushView(pendingView, UILayer::FOREGROUND);
+                pendingView.clear();
+            }
+        }
         // Headless, a level run stops a second after its end (the outcome is in the last frame).
         if (!o.level.empty() && watch.ended && !windowed && ++framesAfterEnd > 60) break;
     }

@@ -18,6 +18,8 @@ struct HostOptions {
     std::string script;
     std::string level;
     bool realtime = false;
+    // A view pushed on FOREGROUND once the game view is up ("UI/Views/ShopView").
+    std::string view;
 };
 
 int RunGame(const HostOptions& options);
