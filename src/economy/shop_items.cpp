@@ -8,12 +8,23 @@
 #include "platform/phone/haptic_feedback.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 void SetObjectActive(const Engine::Ref<Engine::GameObject>& o, bool value) {
     if (auto* g = o.get()) g->SetActive(value);
 }
 }  // namespace
+
+void PlaceInGrid(Engine::RectTransform& cell, int index, int columns, Engine::Vec2 cellSize, Engine::Vec2 spacing) {
+    const int cols = columns < 1 ? 1 : columns;
+    const int col = index % cols, row = index / cols;
+    cell.anchorMin = cell.anchorMax = {0.5f, 1.0f};
+    cell.pivot = {0.5f, 0.5f};
+    cell.anchoredPosition = {(col - (cols - 1) * 0.5f) * (cellSize.x + spacing.x),
+                             -cellSize.y * 0.5f - row * (cellSize.y + spacing.y)};
+    cell.sizeDelta = cellSize;
+}
 
 // --- ItemBlock ---
 

@@ -20,6 +20,12 @@ class Image;
 class Sprite;
 }  // namespace Engine
 class IntEvent;
+namespace Engine {
+class RectTransform;
+}
+
+// Places the index-th cell of a grid of `columns` cells a row, rows downward from the top centre of its parent.
+void PlaceInGrid(Engine::RectTransform& cell, int index, int columns, Engine::Vec2 cellSize, Engine::Vec2 spacing);
 
 class ItemBlock : public Engine::Component {
 public:

@@ -1,6 +1,5 @@
 #include "economy/shop_view.h"
 
-#include <algorithm>
 
 #include "ads/ad_mediation.h"
 #include "audio/sound_system.h"
@@ -138,14 +137,7 @@ void ShopView::UpdateDisplay() {
             o->SetActive(false);
             // Named after its entry, so scripts and tests can tap it.
             if (const ShopData* entry = _shopInfo->Entry(t, i)) o->SetName(entry->name);
-            if (auto* rt = o->GetComponent<Engine::RectTransform>()) {
-                const int col = i % std::max(1, columns), row = i / std::max(1, columns);
-                const int cols = std::max(1, columns);
-                const float x = (col - (cols - 1) * 0.5f) * (cellSize.x + spacing.x);
-                rt->anchorMin = rt->anchorMax = {0.5f, 1.0f};
-                rt->anchoredPosition = {x, -cellSize.y * 0.5f - row * (cellSize.y + spacing.y)};
-                rt->sizeDelta = cellSize;
-            }
+            if (auto* rt = o->GetComponent<Engine::RectTransform>()) PlaceInGrid(*rt, i, columns, cellSize, spacing);
             tiles.emplace_back(tile);
         }
     }
