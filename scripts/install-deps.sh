@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need, only when one is missing.
+# Installs the Debian packages the build, the tests (the sanitizer runtimes of ./test --sanitize among them)
+# and the game need, only when one is missing.
 # Quick when everything is there: one dpkg query and no network.
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
+  libasan8 libubsan1
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev
   libbox2d-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libfribidi-dev
   libcpp-httplib-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
+  xvfb xdotool
 )
 
 missing=()

@@ -9,7 +9,7 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pullthepin_art import INK, C, CAP, RR, E, shape, inked, write  # noqa: E402
+from pullthepin_art import INK, C, CAP, RR, E, crescent, shape, inked, write  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets/Data/Sprites/UI")
@@ -60,7 +60,7 @@ def build_icons():
                                       C((0.29, 0.16), 0.16, BLUE)])
     # Win: a gold star with a smile; lose: a red cross in a circle.
     star = [shape("STAR", (0, 0), (1.0, 1.0), GOLD, sides=5, innerRatio=0.5)]
-    face = [C((-0.12, 0.06), 0.08, INK), C((0.12, 0.06), 0.08, INK), CAP((0, -0.08), 0.22, 0.06, INK)]
+    face = [C((-0.12, 0.06), 0.08, INK), C((0.12, 0.06), 0.08, INK)] + crescent((0, -0.07), 0.2, INK, GOLD, 0.05)
     s["win"] = sprite("Win", inked(star, 0.06) + face)
     cross = [CAP((0, 0), 0.16, 0.62, "#FFFFFF", rot=45), CAP((0, 0), 0.16, 0.62, "#FFFFFF", rot=-45)]
     s["lose"] = sprite("Lose", inked([C((0, 0), 1.0, RED)], 0.06) + inked(cross, 0.05))
@@ -184,7 +184,8 @@ def coin_counter(name, pos, amin=(1, 1), nid=None):
     lst = {"type": "BasicEventListener", "fields": {"Event": "MoneyChangeEvent",
                                                     "Response": [{"target": {"ref": nid or name}, "method": "OnUpdateMoney"}]}}
     return node(name, [rt(amin, amin, pos, (300, 96)),
-                       {"type": "MoneyUpdate", "fields": {"txtMoney": {"ref": (nid or name) + "_label"}}}, lst], kids,
+                       {"type": "MoneyUpdate", "fields": {"txtMoney": {"ref": (nid or name) + "_label"}}}, lst,
+                       {"type": "TopMoneyController"}], kids,
                 nid=nid or name)
 
 
@@ -263,8 +264,8 @@ def game_view():
                icon="Sprites/UI/Shop", icon_size=(110, 110), nid="shopButton"),
         node("Warning", [rt((0, 0), None, (410, 220), (56, 56)), img(RED, kind="CIRCLE")], [
             node("Mark", [fill()] + label("!", BODY, outline=False))], active=False, nid="warning"),
-        button("Skip", (-170, 150), (260, 180), GREEN, GREEN_D, "view", "NextLevel", amin=(1, 0),
-               icon="Sprites/UI/Skip", icon_size=(110, 110), text="", key="UI_SKIP", text_size=BODY, nid="skipButton",
+        button("Skip", (-130, 150), (180, 180), GREEN, GREEN_D, "view", "NextLevel", amin=(1, 0),
+               icon="Sprites/UI/Skip", icon_size=(110, 110), nid="skipButton",
                extra=[node("Badge", [rt((1, 1), None, (-14, -8), (84, 70)), img(spr="Sprites/UI/Video")])]),
         button("Debug", (-90, -230), (120, 90), "#8C8C8C", "#5E5E5E", "view", "ShowDebugView", amin=(1, 1),
                text="DBG", text_size=BODY - 8, nid="debugButton", active=False),
@@ -291,16 +292,17 @@ def money_fly():
 
 
 def result_view():
-    card = panel("Card", (0, 40), (900, 1180), children=[
+    # Laid out from the card's top: ribbon, star, phrase, end text, reward, gift bar, x3 offer, next.
+    card = panel("Card", (0, 10), (900, 1320), children=[
         node("Ribbon", [rt((0.5, 1), None, (0, 10), (860, 260)), img(spr="Sprites/UI/Ribbon")], [
             node("Title", [rt((0, 0), (1, 1), (0, 30), (-160, -60))] + label("", HEAD + 8, key="UI_LEVEL_COMPLETE"))]),
-        node("Star", [rt((0.5, 1), None, (0, -300), (240, 240)), img(spr="Sprites/UI/Win")]),
-        node("Phrase", [rt((0.5, 1), None, (0, -470), (800, 90))] + label("", BODY + 4, INK, outline=False), nid="phrase"),
-        node("EndText", [rt((0.5, 1), None, (0, -570), (800, 110))] + label("", BODY, "#6B5B73", outline=False), nid="endText"),
-        node("Reward", [rt((0.5, 1), None, (0, -700), (420, 110)), img("#00000020", corner=55)], [
-            node("Coin", [rt((0, 0.5), None, (70, 0), (96, 96)), img(spr="Sprites/UI/Coin")], nid="startNormal"),
-            node("Amount", [rt((0, 0), (1, 1), (50, 0), (-120, 0))] + label("100", HEAD, GOLD), nid="winMoney")]),
-        node("Gift", [rt((0.5, 0), None, (0, 330), (760, 130))], [
+        node("Star", [rt((0.5, 1), None, (0, -330), (210, 210)), img(spr="Sprites/UI/Win")]),
+        node("Phrase", [rt((0.5, 1), None, (0, -490), (800, 90))] + label("", BODY + 4, INK, outline=False), nid="phrase"),
+        node("EndText", [rt((0.5, 1), None, (0, -585), (800, 100))] + label("", BODY, "#6B5B73", outline=False), nid="endText"),
+        node("Reward", [rt((0.5, 1), None, (0, -705), (380, 110)), img("#00000020", corner=55)], [
+            node("Coin", [rt((0, 0.5), None, (64, 0), (90, 90)), img(spr="Sprites/UI/Coin")]),
+            node("Amount", [rt((0, 0), (1, 1), (45, 0), (-110, 0))] + label("100", HEAD, GOLD), nid="winMoney")]),
+        node("Gift", [rt((0.5, 0), None, (0, 460), (760, 130))], [
             node("Box", [rt((0, 0.5), None, (40, 10), (120, 120)), img(spr="Sprites/UI/Gift")]),
             node("Track", [rt((0, 0.5), None, (120, -20), (600, 44), (0, 0.5)), img(INK, corner=22)], [
                 node("Back", [fill(6), img("#E6D8BE", corner=16)]),
@@ -309,29 +311,41 @@ def result_view():
             node("Percent", [rt((0, 0.5), None, (420, 40), (300, 60))] + label("0%", BODY, INK, outline=False), nid="giftText"),
             node("Label", [rt((0, 0.5), None, (250, 40), (300, 60))] + label("", BODY - 6, "#6B5B73", outline=False, key="UI_GIFT_PROGRESS"))],
              nid="gift"),
-        button("Triple", (0, 470), (560, 140), ORANGE, ORANGE_D, "view", "OnDoubleMoney", amin=(0.5, 0),
-               text="", key="UI_CLAIM_X3", icon="Sprites/UI/Video", icon_size=(96, 80), nid="triple", extra=[
-                   node("Loading", [rt((1, 0.5), None, (-60, 0), (70, 70)), img(spr="Sprites/UI/Spinner")], nid="loading"),
-                   node("Amount", [rt((1, 0.5), None, (-60, 0), (10, 10))], nid="videoIcon")]),
-        button("Next", (0, 150), (520, 150), GREEN, GREEN_D, "view", "OnNextClicked", amin=(0.5, 0), key="UI_NEXT",
+        button("Triple", (0, 300), (600, 140), ORANGE, ORANGE_D, "view", "OnDoubleMoney", amin=(0.5, 0),
+               text="", key="UI_CLAIM_X3", icon="Sprites/UI/Video", icon_size=(96, 80), nid="triple", text_size=HEAD - 8,
+               extra=[node("Loading", [rt((1, 0.5), None, (-60, 0), (70, 70)), img(spr="Sprites/UI/Spinner")], nid="loading"),
+                      node("VideoOk", [rt((1, 0.5), None, (-60, 0), (10, 10))], nid="videoIcon"),
+                      node("X3", [rt((1, 1), None, (-20, 10), (150, 64)), img(GOLD, corner=32)], [
+                          node("Amount", [fill()] + label("300", BODY, "#FFFFFF"), nid="tripleMoney")])]),
+        button("Next", (0, 130), (520, 150), GREEN, GREEN_D, "view", "OnNextClicked", amin=(0.5, 0), key="UI_NEXT",
                nid="next"),
         button("Settings", (-70, -70), (110, 110), BLUE, BLUE_D, "view", "OnSettingPressed", amin=(1, 1),
-               icon="Sprites/UI/Gear", icon_size=(80, 80)),
+               icon="Sprites/UI/Gear", icon_size=(80, 80), nid="settings"),
     ], nid="card")
-    # The tripled amount sits on the offer button.
-    _find(card, "triple")["children"].append(
-        node("X3", [rt((0.5, 1), None, (0, 36), (200, 60))] + label("300", BODY, GOLD), nid="tripleMoney"))
     return _with_gift(view_root("ResultView", "ResultView", {
         "endContent": {"ref": "endText"}, "congrateContent": {"ref": "phrase"}, "txtMoney": {"ref": "tripleMoney"},
         "txtWinMoney": {"ref": "winMoney"}, "nextButton": {"ref": "next"}, "btnRewared": {"ref": "triple"},
         "objLoading": {"ref": "loading"}, "objVideo": {"ref": "videoIcon"}, "objRvDoubleOffer": {"ref": "triple"},
-        "_giftDisplay": {"ref": "gift"}, "moneyFlyTemplate": "UI/MoneyFly", "tfToPosition": {"ref": "coins"},
+        "objSettingButton": {"ref": "settings"}, "crossPromoButton": {"ref": "promo"}, "_giftDisplay": {"ref": "gift"}, "moneyFlyTemplate": "UI/MoneyFly", "tfToPosition": {"ref": "coins"},
         "tfStartPosition": {"ref": "startTriple"}, "tfStartPositionNormal": {"ref": "startNormalSpot"},
         "tfContainMoney": {"ref": "flights"}},
-        [dim(), card, coin_counter("Coins", (-180, -90), nid="coins"),
+        [dim(), card, coin_counter("Coins", (-180, -90), nid="coins"), cross_promo_slot(),
          node("StartNormal", [rt((0.5, 0.5), None, (-120, -130), (10, 10))], nid="startNormalSpot"),
          node("StartTriple", [rt((0.5, 0.5), None, (0, -500), (10, 10))], nid="startTriple"),
          node("Flights", [fill()], nid="flights")], fullscreen=False))
+
+
+def cross_promo_slot():
+    """One of the maker's other games, in the free bottom-left corner: its animated picture and its name."""
+    return node("CrossPromo", [rt((0, 0), None, (150, 170), (220, 260)),
+                               {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"ref": "promo"}, "method": "OnButtonPressed"}]}},
+                               {"type": "Quorbel.CrossPromoButton", "fields": {
+                                   "GameName": {"ref": "promoName"}, "image": {"ref": "promoImage"}}}], [
+        node("Ink", [rt((0.5, 1), None, (0, 0), (220, 220), (0.5, 1)), img(INK, corner=40, ray=True)]),
+        node("Picture", [rt((0.5, 1), None, (0, -8), (204, 204), (0.5, 1)), {"type": "Engine.UI.RawImage", "fields": {"raycastTarget": False}}],
+             nid="promoImage"),
+        node("Name", [rt((0.5, 0), None, (0, 18), (260, 50))] + label("", BODY - 12), nid="promoName")],
+        active=False, nid="promo")
 
 
 def _with_gift(root):
@@ -354,20 +368,20 @@ def _find(n, nid):
 
 
 def gift_view():
-    card = panel("Card", (0, 0), (860, 1100), children=[
+    card = panel("Card", (0, 0), (880, 1220), children=[
         node("Title", [rt((0.5, 1), None, (0, -110), (780, 120))] + label("", HEAD + 8, INK, outline=False, key="UI_GIFT_TITLE")),
         node("Box", [rt((0.5, 1), None, (0, -400), (400, 400)), img(spr="Sprites/UI/Gift"),
                      {"type": "Engine.Animator", "fields": {"controller": "UI/Anim/GiftBox"}}], nid="box"),
         node("Message", [rt((0.5, 1), None, (0, -680), (760, 120))] + label("", BODY, "#6B5B73", outline=False, key="UI_GIFT_MESSAGE")),
-        node("Money", [rt((0.5, 1), None, (0, -790), (420, 100)), img("#00000020", corner=50)], [
+        node("Money", [rt((0.5, 1), None, (0, -770), (420, 100)), img("#00000020", corner=50)], [
             node("Coin", [rt((0, 0.5), None, (60, 0), (84, 84)), img(spr="Sprites/UI/Coin")]),
             node("Amount", [rt((0, 0), (1, 1), (40, 0), (-100, 0))] + label("1100", HEAD, GOLD), nid="giftMoney")]),
-        node("Buttons", [rt((0.5, 0), None, (0, 160), (760, 260))], [
-            button("Open", (0, 80), (560, 140), ORANGE, ORANGE_D, "view", "OnDoubleMoney", key="UI_GIFT_CLAIM",
-                   icon="Sprites/UI/Video", icon_size=(96, 80), nid="open", extra=[
+        node("Buttons", [rt((0.5, 0), None, (0, 150), (760, 260))], [
+            button("Open", (0, 60), (640, 140), ORANGE, ORANGE_D, "view", "OnDoubleMoney", key="UI_GIFT_CLAIM",
+                   icon="Sprites/UI/Video", icon_size=(96, 80), nid="open", text_size=HEAD - 8, extra=[
                        node("Loading", [rt((1, 0.5), None, (-60, 0), (70, 70)), img(spr="Sprites/UI/Spinner")], nid="gloading"),
                        node("VideoOk", [rt((1, 0.5), None, (-60, 0), (10, 10))], nid="gvideo")]),
-            node("NoThanks", [rt((0.5, 0.5), None, (0, -70), (420, 80)),
+            node("NoThanks", [rt((0.5, 0.5), None, (0, -80), (420, 80)),
                               {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"ref": "view"}, "method": "OnNormalMoney"}]}},
                               img("#00000000", ray=True)], [
                 node("Text", [fill()] + label("", BODY, "#6B5B73", outline=False, key="UI_NO_THANKS"))])], nid="buttons"),
@@ -392,6 +406,19 @@ def confetti(color_a, color_b, x, shape_kind):
         "startSize": [0.16, 0.3], "startRotation": [0, 360], "sizeEnd": 0.8, "gravityModifier": 0.35, "maxParticles": 120,
         "rateOverTime": 0, "bursts": [{"time": 0, "count": 40}], "angle": 70, "colorStart": color_a, "colorEnd": color_b,
         "particleShape": shape_kind, "sortingOrder": 50}}]}
+
+
+def ad_overlay():
+    """The simulated ad network's full-screen ad: over every view, with its countdown and close button."""
+    panel = node("Panel", [fill(), img("#1B1530F2", kind="RECT", ray=True)], [
+        node("Badge", [rt((0.5, 0.5), None, (0, 260), (300, 300)), img(spr="Sprites/UI/Video")]),
+        node("Title", [rt((0.5, 0.5), None, (0, 20), (900, 120))] + label("", TITLE), nid="adTitle"),
+        node("Countdown", [rt((0.5, 0.5), None, (0, -140), (300, 160))] + label("", TITLE + 40, GOLD), nid="adCount"),
+        button("CloseAd", (-110, -110), (140, 140), RED, RED_D, "ad", "OnClosePressed", amin=(1, 1), text="X",
+               nid="adClose")], active=False, nid="adPanel")
+    return node("AdOverlay", [fill(), {"type": "AdOverlay", "fields": {
+        "panel": {"ref": "adPanel"}, "closeButton": {"ref": "adClose"}, "title": {"ref": "adTitle"},
+        "countdown": {"ref": "adCount"}}}], [panel], nid="ad")
 
 
 def boot_scene():
@@ -422,7 +449,7 @@ def boot_scene():
                                             {"type": "UIManager", "fields": {
                                                 "LayerTransforms": [{"ref": "layerBackground"}, {"ref": "layerForeground"}, {"ref": "layerOverlay"}],
                                                 "pConfetti": {"ref": "confetti", "component": "Engine.ParticleSystem"}}}],
-         "children": layers},
+         "children": layers + [ad_overlay()]},
     ]}
 
 

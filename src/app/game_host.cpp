@@ -195,8 +195,9 @@ int RunGame(const HostOptions& o) {
         if (!Engine::AudioOutput::Get().OpenDevice(error))
             std::fprintf(stderr, "No sound device (%s); playing silently\n", error.c_str());
     }
-    // The simulated ad network closes its full-screen ads itself once their countdown has run.
-    Engine::Sdk::AdMediationSdk::Instance().autoClose = true;
+    // Without a window nobody can close a full-screen ad: the simulated network closes it itself once its
+    // countdown has run. In a window the player closes it (the game's ad overlay).
+    Engine::Sdk::AdMediationSdk::Instance().autoClose = !windowed;
 
     if (!o.level.empty() && !Engine::SceneManager::SceneExists(o.level)) {
         std::fprintf(stderr, "Cannot play %s: no level named %s\n", o.level.c_str(), o.level.c_str());
@@ -206,7 +207,6 @@ int RunGame(const HostOptions& o) {
         std::fprintf(stderr, "Cannot show %s: no view of that name under UI/Views/\n", o.view.c_str());
         return 2;
     }
-    std::string pendingView = o.view;
     LevelWatch watch;
     std::unique_ptr<Engine::ScriptPlayer> script;
     Engine::InputScript pendingScript;
@@ -251,10 +251,13 @@ int RunGame(const HostOptions& o) {
     if (!windowed && frames < 0)
         frames = 600;  // a headless run without a limit stops after 10 s of game time
     // With --level the limit counts from the level on screen, not from the start-up splash.
-    auto counting = [&] {
-        if (o.level.empty()) return true;
-        GameView* view = boot ? boot->GetGameView() : nullptr;
-        return boot && boot->IsBootLoaded() && view && !view->IsLoadingLevel();
+    bool counting = o.level.empty();
+    auto counts = [&] {
+        if (!counting) {
+            GameView* view = boot->GetGameView();
+            counting = watch.began || (boot->IsBootLoaded() && view && !view->IsLoadingLevel());
+        }
+        return counting;
     };
 
     using Clock = std::chrono::steady_clock;
@@ -263,6 +266,7 @@ int RunGame(const HostOptions& o) {
     double paced = 0;
     FingerIds fingers;
     int framesAfterEnd = 0;
+    bool viewPushed = false;
     for (int i = 0; (frames < 0 || i < frames) && !runtime.quitRequested();) {
         if (windowed) {
             if (!PumpWindowEvents(runtime, render.backend(), fingers)) break;
@@ -285,13 +289,10 @@ int RunGame(const HostOptions& o) {
                 std::this_thread::sleep_until(due);
             }
         }
-        if (counting()) ++i;
-        // --view: once the first level plays, the view comes up over the game view.
-        if (!pendingView.empty() && watch.began) {
-            if (auto* ui = UIManager::Instance(); ui && ui->IsReady()) {
-                ui->PushView(pendingView, UILayer::FOREGROUND);
-                pendingView.clear();
-            }
+        if (counts()) ++i;
+        if (!o.view.empty() && !viewPushed && boot->IsBootLoaded()) {
+            viewPushed = true;
+            UIManager::Instance()->PushView(o.view, UILayer::FOREGROUND);
         }
         // Headless, a level run stops a second after its end (the outcome is in the last frame).
         if (!o.level.empty() && watch.ended && !windowed && ++framesAfterEnd > 60) break;

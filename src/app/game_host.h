@@ -18,8 +18,7 @@ struct HostOptions {
     std::string script;
     std::string level;
     bool realtime = false;
-    // A view pushed on FOREGROUND once the game view is up ("UI/Views/ShopView").
-    std::string view;
+    std::string view;  // a view pushed once start-up is done, to look at it
 };
 
 int RunGame(const HostOptions& options);

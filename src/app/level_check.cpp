@@ -43,13 +43,16 @@ std::vector<std::string> LevelCheck::BuildLevels(const std::string& assets) {
 }
 
 LevelRun LevelCheck::Play(const std::string& assets, const std::string& level, const std::string& scriptPath,
-                          bool shouldWin, Engine::Gfx::Image* first, Engine::Gfx::Image* last) {
+                          bool shouldWin, Engine::Gfx::Image* first, Engine::Gfx::Image* last,
+                          LevelClock clock) {
     LevelRun out;
     out.script = fs::path(scriptPath).filename().string();
     out.shouldWin = shouldWin;
     Engine::RuntimeOptions ro;
     ro.assetsPath = assets;
     ro.persistentDataPath = ScratchDir("run");
+    ro.headlessFrameTime = 1.0f / std::max(clock.fps, 1.0f);
+    ro.headlessFrameJitter = clock.jitter;
     {
         Engine::Runtime runtime(ro);
         bool frames = first || last;
@@ -80,7 +83,8 @@ LevelRun LevelCheck::Play(const std::string& assets, const std::string& level, c
     return out;
 }
 
-LevelReport LevelCheck::Check(const std::string& assets, const std::string& level, bool frames) {
+LevelReport LevelCheck::Check(const std::string& assets, const std::string& level, bool frames,
+                              LevelClock clock) {
     LevelReport report;
     report.level = level;
     fs::path dir = fs::path(assets) / "Levels";
@@ -88,7 +92,7 @@ LevelReport LevelCheck::Check(const std::string& assets, const std::string& leve
     if (!fs::exists(solution)) return report;
     report.hasSolution = true;
     report.runs.push_back(Play(assets, level, solution.string(), true, frames ? &report.firstFrame : nullptr,
-                               frames ? &report.lastFrame : nullptr));
+                               frames ? &report.lastFrame : nullptr, clock));
     std::vector<fs::path> fails;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
@@ -99,7 +103,7 @@ LevelReport LevelCheck::Check(const std::string& assets, const std::string& leve
         if (mid.find_first_not_of("0123456789") == std::string::npos) fails.push_back(e.path());
     }
     std::sort(fails.begin(), fails.end());
-    for (const fs::path& f : fails) report.runs.push_back(Play(assets, level, f.string(), false, nullptr, nullptr));
+    for (const fs::path& f : fails) report.runs.push_back(Play(assets, level, f.string(), false, nullptr, nullptr, clock));
     return report;
 }
 

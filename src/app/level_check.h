@@ -17,6 +17,13 @@ struct LevelRun {
     bool ok() const { return error.empty() && ended && won == shouldWin; }
 };
 
+// The headless clock a check plays under: frames a second, and how uneven the frame times are (a fraction, as
+// Engine::RuntimeOptions::headlessFrameJitter).
+struct LevelClock {
+    float fps = 60.0f;
+    float jitter = 0.0f;
+};
+
 struct LevelReport {
     std::string level;
     bool hasSolution = false;
@@ -32,10 +39,12 @@ public:
     // The build's scene list (in order).
     static std::vector<std::string> BuildLevels(const std::string& assets);
     // The scripts of a level under assets/Levels: NAME.solution.json and NAME.fail.json, NAME.fail2.json, ...
-    static LevelReport Check(const std::string& assets, const std::string& level, bool frames);
+    static LevelReport Check(const std::string& assets, const std::string& level, bool frames,
+                             LevelClock clock = {});
     // One run of one script.
     static LevelRun Play(const std::string& assets, const std::string& level, const std::string& scriptPath,
-                         bool shouldWin, Engine::Gfx::Image* first, Engine::Gfx::Image* last);
+                         bool shouldWin, Engine::Gfx::Image* first, Engine::Gfx::Image* last,
+                         LevelClock clock = {});
 };
 
 }  // namespace Quartet

@@ -9,6 +9,7 @@
 
 #include "app/level_check.h"
 #include "app/levelcheck_waterpipe.h"
+#include "app/levelcheck_pipeturn.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assets, "Assets folder (default: the repository's)");
     app.add_option("--sheet", sheetPath, "Draw a contact sheet PNG of every level's first and last frame");
     app.add_option("--level", only, "Check only this level");
+    Quartet::LevelClock clock;
+    app.add_option("--fps", clock.fps, "Frames a second of the headless clock")->check(CLI::Range(1.0f, 1000.0f));
+    app.add_option("--jitter", clock.jitter, "Uneven frame times: each varies by up to this fraction")
+        ->check(CLI::Range(0.0f, 0.9f));
     CLI11_PARSE(app, argc, argv);
     if (assets.empty()) assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
 
@@ -42,7 +47,7 @@ int main(int argc, char** argv) {
     int problems = 0;
     for (const std::string& level : Quartet::LevelCheck::BuildLevels(assets)) {
         if (!only.empty() && level != only) continue;
-        Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, !sheetPath.empty());
+        Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, !sheetPath.empty(), clock);
         if (!r.hasSolution) continue;
         for (size_t i = 0; i < r.runs.size(); ++i) {
             const auto& run = r.runs[i];
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
             ++problems;
         }
         problems += Quartet::PrintHoseCheck(assets, level);
+        if (Quartet::IsPipeTurnLevel(level)) problems += Quartet::ReportPipeTurn(assets, level);
         reports.push_back(std::move(r));
     }
     if (reports.empty()) {

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--script", o.script, "Play timed pointer and button actions from this file");
     app.add_option("--level", o.level, "Play only the level (scene) of this name");
-    app.add_option("--view", o.view, "Push this view (UI/Views/NAME) over the game view after start-up");
     app.add_flag("--realtime", o.realtime, "Headless: pace game time to the wall clock (for runs with a server)");
+    app.add_option("--view", o.view, "Push this view (UI/Views/NAME) once start-up is done, to look at it");
     CLI11_PARSE(app, argc, argv);
     return Quartet::RunGame(o);
 }

@@ -13,6 +13,11 @@ void CoinItem3D::Serialize(Engine::Fields& f) {
     f("InGameCoinEvent", InGameCoinEvent);
 }
 
+void CoinItem3D::Awake() {
+    // Levels name no channel: the coins go to the shared one the game view listens to.
+    if (!InGameCoinEvent) InGameCoinEvent = Engine::Assets::Load<IntEvent>(SHARED_CHANNEL);
+}
+
 void CoinItem3D::OnTriggerEnter2D(Engine::Collider2D& other) {
     if (isCollect) return;
     if (!other.gameObject().GetComponentInParent<PullThePinGame::Zombie>()) return;

@@ -11,15 +11,17 @@ class Collider2D;
 class CoinItem3D : public Engine::Component {
 public:
     static constexpr int COIN_VALUE = 5;
+    static constexpr const char* SHARED_CHANNEL = "InGameCoinEvent";
 
     void Serialize(Engine::Fields& f) override;
+    void Awake() override;
     void OnTriggerEnter2D(Engine::Collider2D& other) override;
 
     bool IsCollected() const { return isCollect; }
 
     Engine::Ref<Engine::GameObject> objEffect;
     Engine::Ref<Engine::GameObject> objDisplay;
-    // The channel told of the coins won; may be none.
+    // The channel told of the coins won (the shared asset InGameCoinEvent when the level names none).
     IntEvent* InGameCoinEvent = nullptr;
 
 private:

@@ -146,5 +146,6 @@ QUARTET_COMPONENT(MoneyUpdate, "MoneyUpdate", Engine::Component);
 QUARTET_METHOD(MoneyUpdate, "OnUpdateMoney", &MoneyUpdate::OnUpdateMoney);
 QUARTET_METHOD(MoneyUpdate, "OnNotEnougMoney", &MoneyUpdate::OnNotEnougMoney);
 QUARTET_COMPONENT(InGameMoney, "InGameMoney", Engine::Component);
+QUARTET_COMPONENT(TopMoneyController, "TopMoneyController", Engine::Component);
 QUARTET_METHOD(InGameMoney, "OnMoneyChange", &InGameMoney::OnMoneyChange);
 QUARTET_METHOD(InGameMoney, "OnAnimationDone", &InGameMoney::OnAnimationDone);

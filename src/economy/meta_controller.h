@@ -67,6 +67,9 @@ private:
     bool isRunUpdate = false;
 };
 
+// Marks a screen's top coin display (screens find it to fly coins to); it has no behaviour of its own.
+class TopMoneyController : public Engine::Component {};
+
 class InGameMoney : public Engine::Component {
 public:
     Engine::Ref<Engine::Animator> _animator;

@@ -357,7 +357,8 @@ Engine::Co GameView::AddingCoins(int coins) {
 void GameView::ShowDebugButton() { SetObjectActive(debugButton, true); }
 
 void GameView::ShowDebugView() {
-    if (auto* ui = UIManager::Instance()) ui->PushView("UI/Views/Debug", UILayer::FOREGROUND);
+    if (auto* ui = UIManager::Instance(); ui && ui->HasView("UI/Views/Debug"))
+        ui->PushView("UI/Views/Debug", UILayer::FOREGROUND);
 }
 
 void GameView::EnableHUD(bool value) {
@@ -417,7 +418,12 @@ Engine::Co GameView::CheckingUpdate() {
     }
     if (!checker || !checker->HasNewVersionOnStore()) co_return;
     checker->ResetChecker();
-    if (auto* ui = UIManager::Instance()) ui->PushView("UI/Views/UpdateView", UILayer::FOREGROUND);
+    auto* ui = UIManager::Instance();
+    if (!ui) co_return;
+    if (ui->HasView("UI/Views/UpdateView"))
+        ui->PushView("UI/Views/UpdateView", UILayer::FOREGROUND);
+    else
+        Quorbel::Logger::Info("A newer build exists; this build has no update prompt", "[GameView]");
 }
 
 QUARTET_COMPONENT(GameView, "GameView", UIView);

@@ -83,6 +83,7 @@ void ResultView::Serialize(Engine::Fields& f) {
     f("objLoading", objLoading);
     f("objVideo", objVideo);
     f("objRvDoubleOffer", objRvDoubleOffer);
+    f("objSettingButton", objSettingButton);
     f("crossPromoButton", crossPromoButton);
     f("_giftDisplay", _giftDisplay);
     f("moneyFlyTemplate", moneyFlyTemplate);
@@ -108,6 +109,8 @@ void ResultView::OnLoaded() {
             if (self) self->OnProgressBack(isGift);
         });
     if (objRvDoubleOffer) objRvDoubleOffer->SetActive(false);
+    if (objSettingButton)
+        objSettingButton->SetActive(UIManager::Instance() && UIManager::Instance()->HasView(SETTING_VIEW));
 }
 
 void ResultView::OnActivated() {
@@ -272,7 +275,7 @@ void ResultView::OnProgressBack(bool isGift) {
 
 void ResultView::OnSettingPressed() {
     PlayUI(ExSoundIDs::UI_ACCEPT);
-    if (auto* ui = UIManager::Instance()) ui->PushView("UI/Views/SettingView", UILayer::FOREGROUND);
+    if (auto* ui = UIManager::Instance(); ui && ui->HasView(SETTING_VIEW)) ui->PushView(SETTING_VIEW, UILayer::FOREGROUND);
 }
 
 QUARTET_COMPONENT(GiftDisplay, "GiftDisplay", Engine::Component);

@@ -45,10 +45,11 @@ private:
 class ResultView : public UIView {
 public:
     static constexpr int MAX_PHRASE = 68;
+    static constexpr const char* SETTING_VIEW = "UI/Views/SettingView";
 
     Engine::Ref<Engine::Label> endContent, congrateContent, txtMoney, txtWinMoney;
     Engine::Ref<Engine::Button> nextButton, btnRewared;
-    Engine::Ref<Engine::GameObject> objLoading, objVideo, objRvDoubleOffer;
+    Engine::Ref<Engine::GameObject> objLoading, objVideo, objRvDoubleOffer, objSettingButton;
     Engine::Ref<Quorbel::CrossPromoButton> crossPromoButton;
     Engine::Ref<GiftDisplay> _giftDisplay;
     Engine::TemplateRef moneyFlyTemplate;

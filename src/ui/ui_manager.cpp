@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
 #include "platform/render/particle_system.h"
+#include "platform/sdk/ad_mediation_sdk.h"
 
 struct UIManager::PushMenuCommand : MenuCommand {
     std::string path;
@@ -48,7 +49,8 @@ void UIManager::Update() {
 }
 
 void UIManager::HandleBack() {
-    if (!IsReady()) return;
+    // A full-screen ad takes Back for itself.
+    if (!IsReady() || Engine::Sdk::AdMediationSdk::Instance().overlay()) return;
     for (int l = static_cast<int>(UILayer::COUNT) - 1; l >= 0; --l) {
         if (UIView* top = TopView(static_cast<UILayer>(l))) {
             top->OnBackPressed();

@@ -76,6 +76,8 @@ public:
     bool IsLayerEmpty(UILayer layer) const;
     size_t LayerSize(UILayer layer) const { return Stack(layer).size(); }
     Engine::TemplateRef GetTemplate(const std::string& path);
+    // Whether this build has a view at `path` (screens hide the buttons of views it lacks).
+    bool HasView(const std::string& path) { return bool(GetTemplate(path)); }
     // Serves `path` from a template made elsewhere (tests and tools build views from JSON text).
     void PutTemplate(const std::string& path, Engine::TemplateRef t) { templateCache[path] = std::move(t); }
     void TriggerConfetti();

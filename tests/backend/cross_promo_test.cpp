@@ -203,7 +203,11 @@ TEST_F(CrossPromoTest, ALongFrameAdvancesSeveralCells) {
     promo->UpdateButton(*button);
     ASSERT_EQ(button->frame(), 0);
     EXPECT_EQ(raw->texture.width(), 512);
-    runtime->Step(0.16f);
+    // Frames are cut to the engine's maximum delta (0.1 s), so the long frames stay under it: 0.09 s moves one
+    // cell (0.04 s left over), and 0.07 s more moves two at once.
+    runtime->Step(0.09f);
+    EXPECT_EQ(button->frame(), 1);
+    runtime->Step(0.07f);
     EXPECT_EQ(button->frame(), 3);
     // The image shows cell 3 of the 4 x 2 sheet: the last column of the top row.
     EXPECT_EQ(raw->uvRect, Engine::Rect(0.75f, 0.5f, 0.25f, 0.5f));

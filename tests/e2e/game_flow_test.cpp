@@ -3,6 +3,8 @@
 // same data folder that resumes where the first one stopped.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "ads/ad_mediation.h"
 #include "backend/game_config.h"
@@ -12,6 +14,7 @@
 #include "core/offline_data.h"
 #include "e2e/game_fixture.h"
 #include "economy/money_animation.h"
+#include "game/event_channels.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
@@ -132,6 +135,51 @@ TEST_F(GameTest, RestartAndSkipWithAndWithoutAds) {
     }
 }
 
+// Tripled by a watched video: 25 coins fly, 300 are paid and no interstitial follows; a video that fails
+// falls back to the normal payout, which then asks for an interstitial.
+TEST_F(GameTest, TriplingTheCoinsPaysThreeHundredWithoutAnInterstitial) {
+    struct Case {
+        bool fills;
+        int coins;
+        size_t icons;
+    };
+    for (Case c : {Case{true, 300, 25}, Case{false, 100, 5}}) {
+        SCOPED_TRACE(c.fills ? "video watched" : "no video");
+        Relaunch();
+        std::filesystem::remove_all(dataDir);  // a fresh install each time
+        Prefs::DeleteAll();
+        SetAdFill(true);
+        BootGame();
+        ASSERT_TRUE(WaitFor(Kind::BEGIN));
+        auto* ads = Quorbel::AdMediation::Instance();
+        // Both kinds of ad are ready before the win (the first interstitial loads 30 s in).
+        ASSERT_TRUE(RunUntil([&] { return ads->IsRewardedVideoReady() && ads->IsInterstitialReady(); }, 45));
+        PlayScript("PullThePin_1.solution.json");
+        ASSERT_TRUE(WaitFor(Kind::WIN));
+        ResultView* result = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
+        // The offer comes up once the gift bar has moved.
+        ASSERT_TRUE(RunUntil([&] { return result->objRvDoubleOffer->activeSelf() && result->btnRewared->IsInteractable(); }, 5));
+        auto& sdk = Sdk::AdMediationSdk::Instance();
+        if (!c.fills) {
+            // The ad layer reports that the video did not play to its end.
+            result->OnEndRewardedVideo(false);
+        } else {
+            Tap("Triple");
+        }
+        ASSERT_TRUE(RunUntil([] { return !FindObjectsOfType<MoneyAnimation>().empty(); }, 10));
+        EXPECT_EQ(FindObjectsOfType<MoneyAnimation>().size(), c.icons);
+        const size_t before = std::count_if(sdk.calls.begin(), sdk.calls.end(),
+                                            [](const std::string& s) { return s.rfind("ShowInterstitial", 0) == 0; });
+        ASSERT_TRUE(RunUntil([&] { return Money() == c.coins; }, 10));
+        ASSERT_TRUE(WaitFor(Kind::BEGIN, 20));
+        const size_t after = std::count_if(sdk.calls.begin(), sdk.calls.end(),
+                                           [](const std::string& s) { return s.rfind("ShowInterstitial", 0) == 0; });
+        EXPECT_EQ(Money(), c.coins);
+        EXPECT_EQ(after - before, c.fills ? 0u : 1u) << "an interstitial follows a normal payout only";
+    }
+}
+
 TEST_F(GameTest, TheSeventhWinOpensTheGiftAndAWatchedVideoPaysIt) {
     Prefs::SetInt("CURRENTPERCENT", 90);  // six wins so far
     BootGame();
@@ -157,26 +205,28 @@ TEST_F(GameTest, TheSeventhWinOpensTheGiftAndAWatchedVideoPaysIt) {
 }
 
 TEST_F(GameTest, TheLastLevelOfTheListSaysComeBackTomorrowAndHidesNext) {
+    std::vector<std::string> list;
     {
-        // Eleven of the twelve shipped levels are done.
+        // Every shipped level but the last is done.
         BootGame();
         ASSERT_TRUE(WaitFor(Kind::BEGIN));
         auto* app = GameApplication::Instance();
-        for (int i = 1; i <= 11; ++i) ASSERT_TRUE(app->NextLevel());
+        list = *app->LevelList();
+        for (size_t i = 1; i < list.size(); ++i) ASSERT_TRUE(app->NextLevel());
     }
     Relaunch();
     BootGame();
     ASSERT_TRUE(WaitFor(Kind::BEGIN));
-    EXPECT_EQ(notices.back().name, "PullThePin_12");
-    EXPECT_EQ(notices.back().number, 12);
-    PlayScript("PullThePin_12.solution.json");
-    ASSERT_TRUE(WaitFor(Kind::WIN, 60));
+    EXPECT_EQ(notices.back().name, list.back());
+    EXPECT_EQ(notices.back().number, static_cast<int>(list.size()));
+    PlayScript(list.back() + ".solution.json");
+    ASSERT_TRUE(WaitFor(Kind::WIN, 90));
     ResultView* result = nullptr;
     ASSERT_TRUE(RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
     EXPECT_EQ(View()->EndContentID(), "UI_COMEBACKTOMOROW");
     RunUntil([] { return false; }, 2);
     EXPECT_FALSE(result->nextButton->gameObject().activeSelf());
-    EXPECT_EQ(SaveFileEntries(), 12u);
+    EXPECT_EQ(SaveFileEntries(), list.size());
 }
 
 TEST_F(GameTest, LevelNamesTheBuildLacksPlayTheFallbackWithOneErrorLine) {
@@ -196,6 +246,35 @@ TEST_F(GameTest, LevelNamesTheBuildLacksPlayTheFallbackWithOneErrorLine) {
     empty.cfgId = "empty";
     Boot()->OnGameConfigResponse(empty);
     ASSERT_TRUE(app->LevelList().has_value());
-    EXPECT_EQ(app->LevelList()->size(), 12u);
-    EXPECT_EQ(app->LevelList()->front(), "PullThePin_1");
+    std::ifstream shipped(Application::assetsPath() + "/StreamingAssets/Config/data.json");
+    auto json = nlohmann::json::parse(shipped, nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(*app->LevelList(), json["levelsData"].get<std::vector<std::string>>());
+}
+
+// A coin picked up inside a level reaches the game view through the shared channel and raises the balance
+// half a second later; a second pick-up while the first one shows is ignored.
+TEST_F(GameTest, CoinsPickedUpInALevelReachTheBalance) {
+    BootGame();
+    ASSERT_TRUE(WaitFor(Kind::BEGIN));
+    auto* channel = Assets::Load<IntEvent>("InGameCoinEvent");
+    ASSERT_NE(channel, nullptr);
+    channel->Raise(5);
+    EXPECT_TRUE(View()->IsCoinAnimation());
+    RunUntil([] { return false; }, 1.0f);
+    channel->Raise(5);
+    EXPECT_EQ(Money(), 5);
+    RunUntil([&] { return !View()->IsCoinAnimation(); }, 3);
+    EXPECT_EQ(Money(), 5);
+
+    // The real thing: the hero of level 6 walks over its coin on the way to the win.
+    auto* app = GameApplication::Instance();
+    app->GenerateLevelList({"PullThePin_6"});
+    app->BeginLevel();
+    View()->LoadLevel(app->GetLevelName());
+    ASSERT_TRUE(WaitFor(Kind::BEGIN, 10));
+    PlayScript("PullThePin_6.solution.json");
+    ASSERT_TRUE(WaitFor(Kind::WIN, 60));
+    RunUntil([&] { return !View()->IsCoinAnimation(); }, 3);
+    EXPECT_EQ(Money(), 10);
 }

@@ -8,7 +8,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/input/event_system.h"
+#include "platform/ui/label.h"
 #include "ui/game_view.h"
+#include "ui/target_updater.h"
 #include "ui/ui_manager.h"
 
 using namespace Engine;
@@ -151,4 +153,33 @@ TEST_F(UIManagerTest, EscapeClosesTheTopmostViewOfTheHighestLayerOnly) {
     ASSERT_TRUE(runtime->RunUntil([&] { return ui->IsReady(); }, 60));
     EXPECT_TRUE(ui->IsLayerEmpty(UILayer::OVERLAY));
     EXPECT_EQ(ui->TopView(UILayer::FOREGROUND), a);
+}
+
+// The head-up target counter: shown on a change, hidden two seconds after the last one, never counting the
+// label past its maximum.
+TEST_F(EngineTest, TargetCounterShowsChangesAndHidesTwoSecondsLater) {
+    Load(R"({"objects": [{"name": "C", "components": [{"type": "Engine.UI.Canvas"}], "children": [
+        {"name": "Targets", "components": [{"type": "Engine.RectTransform"}, {"type": "Engine.UI.Label"},
+          {"type": "TargetUpdater", "fields": {"content": {"ref": "t"}}}], "id": "t"}]}]})");
+    auto* t = FindObjectOfType<TargetUpdater>();
+    auto* label = FindObjectOfType<Label>();
+    t->SetTarget(2);
+    EXPECT_EQ(label->text(), "0/2");
+    EXPECT_TRUE(t->IsShowing());
+    runtime->StepSeconds(1.5f);
+    t->NextTarget();  // the display time starts again
+    runtime->StepSeconds(1.5f);
+    EXPECT_TRUE(t->IsShowing());
+    EXPECT_EQ(label->text(), "1/2");
+    runtime->StepSeconds(0.6f);
+    EXPECT_FALSE(t->IsShowing());
+    t->NextTarget();
+    t->NextTarget();
+    EXPECT_EQ(label->text(), "2/2") << "the label stops at the maximum";
+    EXPECT_EQ(t->CurrentTarget(), 3);
+    t->Reset();
+    EXPECT_FALSE(t->IsShowing());
+    EXPECT_EQ(label->text(), "2/2") << "a reset while showing keeps the old text";
+    t->Reset();
+    EXPECT_EQ(label->text(), "0/2");
 }

@@ -25,6 +25,9 @@ constexpr float DESCENT_EPSILON = 0.001f;
 constexpr float FORWARD_MIN = 0.005f;
 constexpr float HEAVY_HIT_SPEED = 2.5f;
 using E = EmojiHandler::EMOJI;
+// The triggers by which states enter their animations.
+constexpr const char* STATE_TRIGGERS[] = {"idle", "walk", "win", "attack", "run", "detect", "die", "pick", "dance",
+                                          "slap", "beingSlap", "give", "grab", "pain", "panic", "tieUp", "tieChair"};
 }  // namespace
 
 CharacterModel* Character::Model() const { return _characterModel.get(); }
@@ -105,7 +108,12 @@ void Character::BeginGame() {
 void Character::EndGame() { isGameBegin = false; }
 
 void Character::SetAnimTrigger(const char* trigger) {
-    if (animator) animator->SetTrigger(trigger);
+    if (!animator) return;
+    // The newest state's trigger wins: one set while its state was already playing (a landing's "idle"
+    // while standing) would otherwise linger and pull the next state straight back.
+    for (const char* t : STATE_TRIGGERS)
+        if (std::string_view(t) != trigger) animator->ResetTrigger(t);
+    animator->SetTrigger(trigger);
 }
 void Character::ResetAnimTrigger(const char* trigger) {
     if (animator) animator->ResetTrigger(trigger);

@@ -152,7 +152,7 @@ void Game::Throw(ObjectPool* pool, Engine::Vec3 position, Engine::Vec3 direction
     bullet->SetDirection(direction);
     bullet->SetOwner(thrower);
     bullet->StartFlying();
-    bullet->deactiveCallback = [pool](Engine::GameObject* g) { pool->Deactive(g); };
+    bullet->deactiveObj = [pool](Engine::GameObject* g) { pool->Deactive(g); };
     AddObject(bullet);
     bullet->gameObject().SetActive(true);
 }

@@ -3,6 +3,7 @@
 #include "audio/sound_system.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/rigidbody2d.h"
 
 namespace PullThePinGame {
@@ -10,12 +11,19 @@ namespace PullThePinGame {
 QUARTET_COMPONENT(GameItem, "PullThePinGame.GameItem", Engine::Component);
 QUARTET_COMPONENT(ObstacleItem, "PullThePinGame.ObstacleItem", GameItem);
 QUARTET_COMPONENT(Toilet, "PullThePinGame.Toilet", ObstacleItem);
+QUARTET_COMPONENT(RollingRock, "PullThePinGame.RollingRock", ObstacleItem);
 
 void ObstacleItem::Serialize(Engine::Fields& f) {
     f.Enum("Type", Type,
            {{"ANVIL", OBSTACLE_TYPE::ANVIL}, {"TOILET", OBSTACLE_TYPE::TOILET},
             {"ROLLING_ROCK", OBSTACLE_TYPE::ROLLING_ROCK}});
     f("body", body);
+}
+
+void RollingRock::Awake() { deadZoneLayer = Engine::Layers::NameToLayer("DeadZone"); }
+
+void RollingRock::OnTriggerEnter2D(Engine::Collider2D& other) {
+    if (other.gameObject().layer == deadZoneLayer) Delete();
 }
 
 void Toilet::Serialize(Engine::Fields& f) {

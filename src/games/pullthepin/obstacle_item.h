@@ -6,6 +6,7 @@
 namespace Engine {
 class Rigidbody2D;
 class Animator;
+class Collider2D;
 }  // namespace Engine
 
 namespace PullThePinGame {
@@ -18,6 +19,18 @@ public:
 
     OBSTACLE_TYPE Type = OBSTACLE_TYPE::ANVIL;
     Engine::Ref<Engine::Rigidbody2D> body;
+};
+
+// A rock that rolls under gravity and crushes characters like an anvil; it leaves the level when it rolls
+// into a dead zone.
+class RollingRock : public ObstacleItem {
+public:
+    RollingRock() { Type = OBSTACLE_TYPE::ROLLING_ROCK; }
+    void Awake() override;
+    void OnTriggerEnter2D(Engine::Collider2D& other) override;
+
+private:
+    int deadZoneLayer = -1;
 };
 
 // Flushes away the first character that walks into it; later characters pass unharmed.

@@ -12,7 +12,11 @@ namespace Engine {
 Component::Component() = default;
 
 Component::~Component() {
-    if (updateSlot_ >= 0 && Runtime::Exists()) Runtime::Current().UnregisterLive(this);
+    if (!Runtime::Exists()) return;
+    if (updateSlot_ >= 0) Runtime::Current().UnregisterLive(this);
+    // A component made and destroyed between two start flushes is still queued: take it out, or the next
+    // flush would touch freed memory.
+    if (startSlot_ >= 0) Runtime::Current().DequeueStart(this);
 }
 
 Transform& Component::transform() const { return gameObject_->transform(); }

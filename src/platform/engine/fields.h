@@ -48,6 +48,10 @@ Object* CastRef(GameObject* go, const std::string& componentType) {
 
 using EnumNames = std::vector<std::pair<std::string, int>>;
 
+// The largest coordinate (place, size, speed) a scene file may give. Beyond it a float keeps less than a
+// centimetre of precision and the physics world cannot take the body.
+inline constexpr float WORLD_LIMIT = 1.0e5f;
+
 class Fields {
 public:
     virtual ~Fields() = default;
@@ -133,6 +137,14 @@ public:
         ExitList();
     }
 
+    // A place, size or speed that the physics world must be able to take: when loading, a value that is not
+    // finite or lies beyond ±limit (per coordinate) is refused with the loader's message, and the field keeps
+    // the value it had.
+    void Bounded(const char* name, float& v, float limit = WORLD_LIMIT);
+    void Bounded(const char* name, Vec2& v, float limit = WORLD_LIMIT);
+    void Bounded(const char* name, Vec3& v, float limit = WORLD_LIMIT);
+    void Bounded(const char* name, std::vector<Vec2>& v, float limit = WORLD_LIMIT);
+
     // An enumeration read by name or by value.
     template <class E>
     void Enum(const char* name, E& e, std::initializer_list<std::pair<const char*, E>> names) {
@@ -142,6 +154,10 @@ public:
         EnumField(name, v, table);
         e = static_cast<E>(v);
     }
+
+protected:
+    // Told of a value that Bounded refused (the loader names the file and the path); others ignore it.
+    virtual void Refuse(const char* /*name*/, const std::string& /*why*/) {}
 
 private:
     template <class T>

@@ -26,6 +26,7 @@ Runtime* current = nullptr;
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     if (current) Log::Error("A second Runtime was made while one exists; the newest one is current");
     current = this;
+    jitterState_ = options_.seed;
     Time::Reset();
     Random::InitState(options_.seed);
     Application::SetPaths(options_.assetsPath, options_.persistentDataPath);
@@ -53,7 +54,12 @@ bool Runtime::Exists() { return current != nullptr; }
 void Runtime::DestroyAll() {
     if (scenes_) scenes_->DestroyAll();
     FlushDestroyed();
+    for (Component* c : live_)
+        if (c) c->updateSlot_ = -1;
+    for (Component* c : pendingStart_)
+        if (c) c->startSlot_ = -1;
     live_.clear();
+    liveHoles_ = 0;
     pendingStart_.clear();
 }
 
@@ -102,6 +108,12 @@ void Runtime::QueueStart(Component* c) {
     if (c->startSlot_ >= 0) return;
     c->startSlot_ = static_cast<int>(pendingStart_.size());
     pendingStart_.push_back(c);
+}
+
+void Runtime::DequeueStart(Component* c) {
+    const auto slot = static_cast<size_t>(c->startSlot_);
+    if (c->startSlot_ >= 0 && slot < pendingStart_.size() && pendingStart_[slot] == c) pendingStart_[slot] = nullptr;
+    c->startSlot_ = -1;
 }
 
 void Runtime::FlushStarts() {
@@ -182,25 +194,45 @@ void Runtime::FlushDestroyed() {
     Log::Warning("Destroy callbacks keep destroying objects; the rest waits for the next frame");
 }
 
+float Runtime::HeadlessFrameTime() {
+    float dt = options_.headlessFrameTime;
+    if (options_.headlessFrameJitter <= 0) return dt;
+    // splitmix64: independent of the game's random streams, so the same seed plays the same game.
+    uint64_t z = (jitterState_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    float u = static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);  // [0, 1)
+    return dt * std::max(0.05f, 1.0f + options_.headlessFrameJitter * (2.0f * u - 1.0f));
+}
+
 void Runtime::Step(float unscaledDt) {
-    if (unscaledDt < 0) unscaledDt = options_.headlessFrameTime;
+    if (unscaledDt < 0) unscaledDt = HeadlessFrameTime();
     Time::State& t = Time::s;
     ++t.frameCount;
     t.unscaledDeltaTime = unscaledDt;
     t.unscaledTime += unscaledDt;
-    t.deltaTime = std::min(unscaledDt, t.maximumDeltaTime) * t.timeScale;
-    t.time += t.deltaTime;
+    // Game time moves by the frame time, at most maximumDeltaTime, and never further than the fixed steps this
+    // frame can cover: physics, timers and frame-driven motion then all see the same game time, whatever the
+    // frame rate (a slow frame slows the game down instead of letting timers outrun physics).
+    const double fixedDt = t.fixedDeltaTime;
+    double frameDt = static_cast<double>(std::min(unscaledDt, t.maximumDeltaTime)) * t.timeScale;
+    const double reach = options_.maxFixedSteps * fixedDt + fixedDt * 0.999 - fixedAccumulator_;
+    if (frameDt > reach) frameDt = std::max(reach, 0.0);
+    t.deltaTime = static_cast<float>(frameDt);
+    t.time += frameDt;
 
     scenes_->Advance();
     RunHooks(Phase::INPUT, t.deltaTime);
     FlushStarts();
 
-    // Fixed steps catch game time up in 0.02 s slices.
-    fixedAccumulator_ += t.deltaTime;
-    int steps = 0;
-    float frameDelta = t.deltaTime;
-    while (fixedAccumulator_ + 1e-7 >= t.fixedDeltaTime && steps < options_.maxFixedSteps) {
+    // Fixed steps catch game time up in slices of the fixed step.
+    fixedAccumulator_ += frameDt;
+    const int steps = std::min(static_cast<int>((fixedAccumulator_ + 1e-7) / fixedDt), options_.maxFixedSteps);
+    const float frameDelta = t.deltaTime;
+    for (int i = 0; i < steps; ++i) {
         t.inFixedStep = true;
+        t.fixedStepsLeft = steps - i;
         t.deltaTime = t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         RunPass([](Component& c) { GuardedCallback(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
@@ -208,12 +240,12 @@ void Runtime::Step(float unscaledDt) {
         scheduler_->NoteFixedStep();
         scheduler_->ResumeFixedStep();
         t.inFixedStep = false;
+        t.fixedStepsLeft = 0;
         t.deltaTime = frameDelta;
-        fixedAccumulator_ -= t.fixedDeltaTime;
-        ++steps;
+        fixedAccumulator_ -= fixedDt;
         FlushStarts();
     }
-    if (steps == options_.maxFixedSteps && fixedAccumulator_ > t.fixedDeltaTime) fixedAccumulator_ = 0;
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
     FlushStarts();
     RunPass([](Component& c) { GuardedCallback(c, "Update", [&] { c.Update(); }); });

@@ -4,6 +4,8 @@
 //   sequences waiting for a fixed step), each 0.02 s of game time, at most maxFixedSteps a frame → pending
 //   Starts → Update → timed sequences → LateUpdate → LATE_UPDATE hooks → RENDER hooks → end-of-frame
 //   sequences → END_FRAME hooks → deferred destruction.
+// A frame moves game time by its frame time, at most Time::maximumDeltaTime (0.1 s) and never further than its
+// fixed steps cover, so timers, frame-driven motion and physics agree at any frame rate.
 // Objects or components added during a pass get no call of that pass. One Runtime exists at a time; tests
 // make their own and call Step().
 #include <cstdint>
@@ -30,6 +32,9 @@ struct RuntimeOptions {
     std::string persistentDataPath; // empty: $XDG_DATA_HOME/PuzzleQuartet (or ~/.local/share/...)
     uint64_t seed = 12345;
     float headlessFrameTime = 1.0f / 60.0f;
+    // Varies each headless frame time by up to this fraction of it (0.5: between 0.5 and 1.5 times), from its
+    // own seeded sequence: a repeatable uneven clock for checking that play does not depend on frame times.
+    float headlessFrameJitter = 0.0f;
     int maxFixedSteps = 8;
 };
 
@@ -93,6 +98,7 @@ public:
     void RegisterLive(Component* c);
     void UnregisterLive(Component* c);
     void QueueStart(Component* c);
+    void DequeueStart(Component* c);
     void QueueDestroy(Object* o, float delay);
     void FlushStarts();
     void FlushDestroyed();
@@ -101,6 +107,7 @@ private:
     template <class F>
     void RunPass(F&& call);
     void RunHooks(Phase phase, float dt);
+    float HeadlessFrameTime();
 
     RuntimeOptions options_;
     std::unique_ptr<CoroutineScheduler> scheduler_;
@@ -127,6 +134,7 @@ private:
         void (*destroy)(void*);
     };
     std::vector<ServiceEntry> services_;
+    uint64_t jitterState_ = 0;
     int nextHookId_ = 1;
     double fixedAccumulator_ = 0;
     bool paused_ = false, focused_ = true, quitRequested_ = false;

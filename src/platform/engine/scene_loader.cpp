@@ -1,6 +1,9 @@
 // Builds objects from scene and template files: objects and components first (with callbacks held), then
 // references, then Awake and OnEnable over the new trees.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +26,104 @@ using nlohmann::json;
 
 namespace Engine {
 
+namespace {
+
+// Files nest objects and values this deep at most; deeper ones come from damage or a hostile file, and would
+// otherwise run the builder (and anything that walks the tree) out of stack.
+constexpr int MAX_JSON_DEPTH = 128;
+constexpr int MAX_OBJECT_DEPTH = 48;
+
+// The path of the first value nested deeper than MAX_JSON_DEPTH, or empty. Recursion stops at the limit, so
+// the walk itself stays shallow.
+bool TooDeep(const json& j, int depth, std::string& path) {
+    if (!j.is_structured()) return false;
+    if (depth >= MAX_JSON_DEPTH) return true;
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (TooDeep(it.value(), depth + 1, path)) {
+                path = "/" + it.key() + path;
+                return true;
+            }
+    } else {
+        for (size_t i = 0; i < j.size(); ++i)
+            if (TooDeep(j[i], depth + 1, path)) {
+                path = "/" + std::to_string(i) + path;
+                return true;
+            }
+    }
+    return false;
+}
+
+bool RefuseDeep(const std::string& file, const json& root) {
+    std::string path;
+    if (!TooDeep(root, 0, path)) return false;
+    Log::Error(file + ": " + path + ": nested deeper than " + std::to_string(MAX_JSON_DEPTH) +
+               " levels; the file is not loaded");
+    return true;
+}
+
+}  // namespace
+
+// Numbers from files, converted only when the target type holds them (a cast of a double out of range is
+// undefined); false leaves `out` as it was.
+static bool JsonToInt(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        int64_t i = j.get<int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+        out = static_cast<int>(i);
+        return true;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        // Whole part taken, as a file's 3.0 means 3; NaN fails both tests.
+        if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+        out = static_cast<int>(d);
+        return true;
+    }
+    return false;
+}
+
+static bool JsonToInt64(const json& j, int64_t& out) {
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        out = static_cast<int64_t>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        out = j.get<int64_t>();
+        return true;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+        out = static_cast<int64_t>(d);
+        return true;
+    }
+    return false;
+}
+
+static bool JsonToDouble(const json& j, double& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d)) return false;  // 1e999 reads as infinity
+    out = d;
+    return true;
+}
+
+static bool JsonToFloat(const json& j, float& out) {
+    double d;
+    if (!JsonToDouble(j, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ReadTextFile(const std::string& path, std::string& out) { return ReadWholeFile(path, out); }
 
 std::shared_ptr<TemplateData> ParseTemplate(const std::string& path, const std::string& text) {
@@ -30,7 +131,7 @@ std::shared_ptr<TemplateData> ParseTemplate(const std::string& path, const std::
     d->path = path;
     try {
         d->root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         Log::Error(path + ": " + e.what());
         return nullptr;
     }
@@ -38,6 +139,7 @@ std::shared_ptr<TemplateData> ParseTemplate(const std::string& path, const std::
         Log::Error(path + ": a template must be one object node");
         return nullptr;
     }
+    if (RefuseDeep(path, d->root)) return nullptr;
     return d;
 }
 
@@ -46,7 +148,7 @@ std::shared_ptr<SceneData> ParseScene(const std::string& name, const std::string
     d->name = name;
     try {
         d->root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         Log::Error(name + ": " + e.what());
         return nullptr;
     }
@@ -54,6 +156,7 @@ std::shared_ptr<SceneData> ParseScene(const std::string& name, const std::string
         Log::Error(name + ": a scene needs an \"objects\" list");
         return nullptr;
     }
+    if (RefuseDeep(name, d->root)) return nullptr;
     return d;
 }
 
@@ -77,6 +180,7 @@ public:
     std::vector<Scope> scopes;
     std::vector<PendingRef> refs;
     std::unordered_set<std::string> activeTemplates;  // guards against a template that contains itself
+    int depth = 0;                                     // of the node being built, templates included
 
     int NewScope(const std::string& file) {
         scopes.push_back({file, {}});
@@ -110,27 +214,31 @@ public:
     }
     void Field(const char* n, int& v) override {
         if (auto* j = Get(n)) {
-            if (j->is_number()) v = static_cast<int>(j->get<double>());
-            else if (j->is_boolean()) v = j->get<bool>() ? 1 : 0;
-            else Bad(n, "expected a number");
+            if (j->is_number()) {
+                if (!JsonToInt(*j, v)) OutOfRange(n, *j, "a whole number");
+            } else if (j->is_boolean()) {
+                v = j->get<bool>() ? 1 : 0;
+            } else {
+                Bad(n, "expected a number");
+            }
         }
     }
     void Field(const char* n, int64_t& v) override {
         if (auto* j = Get(n)) {
-            if (j->is_number()) v = j->get<int64_t>();
-            else Bad(n, "expected a number");
+            if (!j->is_number()) Bad(n, "expected a number");
+            else if (!JsonToInt64(*j, v)) OutOfRange(n, *j, "a whole number");
         }
     }
     void Field(const char* n, float& v) override {
         if (auto* j = Get(n)) {
-            if (j->is_number()) v = j->get<float>();
-            else Bad(n, "expected a number");
+            if (!j->is_number()) Bad(n, "expected a number");
+            else if (!JsonToFloat(*j, v)) OutOfRange(n, *j, "a number");
         }
     }
     void Field(const char* n, double& v) override {
         if (auto* j = Get(n)) {
-            if (j->is_number()) v = j->get<double>();
-            else Bad(n, "expected a number");
+            if (!j->is_number()) Bad(n, "expected a number");
+            else if (!JsonToDouble(*j, v)) OutOfRange(n, *j, "a number");
         }
     }
     void Field(const char* n, std::string& v) override {
@@ -155,7 +263,9 @@ public:
     void Field(const char* n, Quat& v) override {
         if (auto* j = Get(n)) {
             if (j->is_number()) {
-                v = Quat::Euler(0, 0, j->get<float>());
+                float z;
+                if (JsonToFloat(*j, z) && std::fabs(z) <= WORLD_LIMIT) v = Quat::Euler(0, 0, z);
+                else OutOfRange(n, *j, "an angle");
                 return;
             }
             float f[4] = {0, 0, 0, 0};
@@ -194,7 +304,12 @@ public:
     void EnumField(const char* n, int& v, const EnumNames& names) override {
         if (auto* j = Get(n)) {
             if (j->is_number()) {
-                v = j->get<int>();
+                // A number must be one of the names' values (an enumeration holds no others).
+                int x;
+                bool known = JsonToInt(*j, x) && (names.empty() || std::any_of(names.begin(), names.end(),
+                                                                               [x](const auto& e) { return e.second == x; }));
+                if (known) v = x;
+                else Bad(n, "no value " + j->dump());
                 return;
             }
             if (j->is_string()) {
@@ -295,6 +410,10 @@ private:
     }
     std::string Where(const char* n) const { return n ? stack_.back().where + "/" + n : stack_.back().where; }
     void Bad(const char* n, const std::string& what) { b_.Fault(scope_, Where(n), what); }
+    void OutOfRange(const char* n, const json& j, const char* what) {
+        Bad(n, j.dump() + " is out of range for " + what + "; the field keeps its value");
+    }
+    void Refuse(const char* n, const std::string& why) override { Bad(n, why); }
     bool Floats(const char* n, const json& j, float* out, size_t minN, size_t maxN) {
         if (j.is_array() && j.size() >= minN && j.size() <= maxN) {
             for (size_t i = 0; i < j.size(); ++i) {
@@ -302,15 +421,27 @@ private:
                     Bad(n, "expected numbers");
                     return false;
                 }
-                out[i] = j[i].get<float>();
             }
+            float got[4];
+            for (size_t i = 0; i < j.size(); ++i)
+                if (!JsonToFloat(j[i], got[i])) {
+                    OutOfRange(n, j[i], "a number");
+                    return false;
+                }
+            std::copy(got, got + j.size(), out);
             return true;
         }
         if (j.is_object()) {
             const char* keys[4] = {"x", "y", "z", "w"};
             if (maxN == 4 && j.contains("r")) keys[0] = "r", keys[1] = "g", keys[2] = "b", keys[3] = "a";
+            float got[4];
+            std::copy(out, out + maxN, got);
             for (size_t i = 0; i < maxN; ++i)
-                if (j.contains(keys[i]) && j[keys[i]].is_number()) out[i] = j[keys[i]].get<float>();
+                if (j.contains(keys[i]) && j[keys[i]].is_number() && !JsonToFloat(j[keys[i]], got[i])) {
+                    OutOfRange(n, j[keys[i]], "a number");
+                    return false;
+                }
+            std::copy(got, got + maxN, out);
             return true;
         }
         Bad(n, "expected a list of " + std::to_string(minN) + (minN == maxN ? "" : "–" + std::to_string(maxN)) +
@@ -359,10 +490,13 @@ void JsonReader::Field(const char* n, EventBinding& v) {
         if (c.contains("dynamic") && c["dynamic"].is_boolean()) call.dynamic = c["dynamic"];
         if (c.contains("arg")) {
             const json& a = c["arg"];
+            int i;
+            float f;
             if (a.is_boolean()) call.argument = a.get<bool>();
-            else if (a.is_number_integer()) call.argument = a.get<int>();
-            else if (a.is_number()) call.argument = a.get<float>();
+            else if (a.is_number_integer() && JsonToInt(a, i)) call.argument = i;
+            else if (a.is_number() && JsonToFloat(a, f)) call.argument = f;
             else if (a.is_string()) call.argument = a.get<std::string>();
+            else if (a.is_number()) b_.Fault(scope_, where + "/arg", a.dump() + " is out of range");
         }
         if (call.method.empty()) {
             b_.Fault(scope_, where, "a call needs a method");
@@ -373,9 +507,17 @@ void JsonReader::Field(const char* n, EventBinding& v) {
     }
 }
 
+// A place, turn or scale of an object: numbers within the world's limit.
 Vec3 ReadVec3(Builder& b, int scope, const json& j, const std::string& where, Vec3 def) {
+    auto within = [&](const json& n, float& out) {
+        if (JsonToFloat(n, out) && std::fabs(out) <= WORLD_LIMIT) return true;
+        b.Fault(scope, where, n.dump() + " is beyond the world's limit of ±" + std::to_string(int(WORLD_LIMIT)) +
+                                  "; the object keeps its default");
+        return false;
+    };
     if (j.is_number()) {
-        float s = j.get<float>();
+        float s;
+        if (!within(j, s)) return def;
         return {s, s, s};
     }
     if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
@@ -386,7 +528,7 @@ Vec3 ReadVec3(Builder& b, int scope, const json& j, const std::string& where, Ve
                 b.Fault(scope, where, "expected numbers");
                 return def;
             }
-            *f[i] = j[i].get<float>();
+            if (!within(j[i], *f[i])) return def;
         }
         return v;
     }
@@ -474,6 +616,16 @@ GameObject* Builder::BuildNode(const json& node, Transform* parent, Scene* scene
         Fault(scope, where, "an object node must be a JSON object");
         return nullptr;
     }
+    if (depth >= MAX_OBJECT_DEPTH) {
+        Fault(scope, where, "objects nested deeper than " + std::to_string(MAX_OBJECT_DEPTH) +
+                                " levels; this one is left out with what it holds");
+        return nullptr;
+    }
+    struct Nest {
+        int& d;
+        explicit Nest(int& depth) : d(depth) { ++d; }
+        ~Nest() { --d; }
+    } nest(depth);
     GameObject* go = nullptr;
     if (node.contains("template")) {
         if (!node["template"].is_string()) {
@@ -508,7 +660,8 @@ GameObject* Builder::BuildNode(const json& node, Transform* parent, Scene* scene
     }
     if (node.contains("layer")) {
         const json& l = node["layer"];
-        if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) go->layer = l.get<int>();
+        int li = -1;
+        if (l.is_number_integer() && JsonToInt(l, li) && li >= 0 && li < 32) go->layer = li;
         else if (l.is_string() && Layers::NameToLayer(l.get<std::string>()) >= 0)
             go->layer = Layers::NameToLayer(l.get<std::string>());
         else Fault(scope, where + "/layer", "unknown layer " + l.dump());
@@ -519,8 +672,12 @@ GameObject* Builder::BuildNode(const json& node, Transform* parent, Scene* scene
         t.SetLocalPosition(ReadVec3(*this, scope, node["position"], where + "/position", t.localPosition()));
     if (node.contains("rotation")) {
         const json& r = node["rotation"];
-        if (r.is_number()) t.SetLocalRotation(Quat::Euler(0, 0, r.get<float>()));
-        else t.SetLocalRotation(Quat::Euler(ReadVec3(*this, scope, r, where + "/rotation", {})));
+        if (r.is_number()) {
+            Vec3 z = ReadVec3(*this, scope, r, where + "/rotation", {});
+            t.SetLocalRotation(Quat::Euler(0, 0, z.z));
+        } else {
+            t.SetLocalRotation(Quat::Euler(ReadVec3(*this, scope, r, where + "/rotation", {})));
+        }
     }
     if (node.contains("scale")) t.SetLocalScale(ReadVec3(*this, scope, node["scale"], where + "/scale", t.localScale()));
     if (node.contains("components")) AddComponents(*go, node["components"], where + "/components", scope);
@@ -605,7 +762,7 @@ DataAsset* BuildDataAsset(const std::string& name, const std::string& text) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         Log::Error(file + ": " + e.what());
         return nullptr;
     }
@@ -613,6 +770,7 @@ DataAsset* BuildDataAsset(const std::string& name, const std::string& text) {
         Log::Error(file + ": a data asset needs a \"type\"");
         return nullptr;
     }
+    if (RefuseDeep(file, root)) return nullptr;
     std::string type = root["type"];
     auto asset = TypeRegistry::CreateDataAsset(type);
     if (!asset) {
@@ -642,6 +800,45 @@ DataAsset* BuildDataAsset(const std::string& name, const std::string& text) {
 }
 
 // ---- fields helpers --------------------------------------------------------------------------------------
+
+namespace {
+bool Within(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+std::string BeyondLimit(float limit) {
+    return "beyond the physics limit of ±" + std::to_string(static_cast<long long>(limit)) +
+           "; the field keeps its value";
+}
+}  // namespace
+
+void Fields::Bounded(const char* name, float& v, float limit) {
+    float t = v;
+    Field(name, t);
+    if (Loading() && !Within(t, limit)) return Refuse(name, BeyondLimit(limit));
+    v = t;
+}
+
+void Fields::Bounded(const char* name, Vec2& v, float limit) {
+    Vec2 t = v;
+    Field(name, t);
+    if (Loading() && !(Within(t.x, limit) && Within(t.y, limit))) return Refuse(name, BeyondLimit(limit));
+    v = t;
+}
+
+void Fields::Bounded(const char* name, Vec3& v, float limit) {
+    Vec3 t = v;
+    Field(name, t);
+    if (Loading() && !(Within(t.x, limit) && Within(t.y, limit) && Within(t.z, limit)))
+        return Refuse(name, BeyondLimit(limit));
+    v = t;
+}
+
+void Fields::Bounded(const char* name, std::vector<Vec2>& v, float limit) {
+    std::vector<Vec2> t = v;
+    (*this)(name, t);
+    if (Loading())
+        for (Vec2 p : t)
+            if (!(Within(p.x, limit) && Within(p.y, limit))) return Refuse(name, BeyondLimit(limit));
+    v = std::move(t);
+}
 
 Object* CastRefToGameObject(GameObject* go, const std::string&) { return go; }
 

@@ -7,10 +7,11 @@ namespace Engine {
 
 struct TimeState {
     float deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02f, timeScale = 1;
-    float maximumDeltaTime = 1.0f / 3.0f;
+    float maximumDeltaTime = 0.1f;
     double time = 0, unscaledTime = 0, fixedTime = 0;
     uint64_t frameCount = 0;
     bool inFixedStep = false;
+    int fixedStepsLeft = 0;  // during a fixed step: this one and those after it in the same frame
     int targetFrameRate = 60;
 };
 
@@ -31,7 +32,10 @@ public:
     static void SetTimeScale(float t) { s.timeScale = t < 0 ? 0 : t; }
     // True while the loop runs fixed steps (so deltaTime reads as the fixed step, as callers expect there).
     static bool inFixedTimeStep() { return s.inFixedStep; }
-    // The longest game-time step one frame may take, so a long hitch does not run a flood of physics steps.
+    // During a fixed step: how many fixed steps the frame still runs, this one included (0 outside them).
+    static int fixedStepsLeftInFrame() { return s.fixedStepsLeft; }
+    // The longest game-time step one frame may take, so a long hitch (or a throttled, minimised window) slows the
+    // game down rather than letting frame-driven motion jump past what physics would have seen.
     static float maximumDeltaTime() { return s.maximumDeltaTime; }
     static int targetFrameRate() { return s.targetFrameRate; }
     static void SetTargetFrameRate(int f) { s.targetFrameRate = f; }

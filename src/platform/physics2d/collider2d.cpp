@@ -19,7 +19,7 @@ QUARTET_COMPONENT(EdgeCollider2D, "Engine.EdgeCollider2D", Collider2D);
 
 void Collider2D::Serialize(Fields& f) {
     f("isTrigger", isTrigger_);
-    f("offset", offset_);
+    f.Bounded("offset", offset_);
     f("density", density_);
     f("friction", friction_);
     f("bounciness", bounciness_);
@@ -96,7 +96,7 @@ Transform* Collision2D::transform() const {
 
 void BoxCollider2D::Serialize(Fields& f) {
     Collider2D::Serialize(f);
-    f("size", size_);
+    f.Bounded("size", size_);
 }
 
 void BoxCollider2D::SetSize(Vec2 s) {
@@ -112,7 +112,7 @@ void BoxCollider2D::BuildShape(Phys2D::ShapeDef& def) const {
 
 void CircleCollider2D::Serialize(Fields& f) {
     Collider2D::Serialize(f);
-    f("radius", radius_);
+    f.Bounded("radius", radius_);
 }
 
 void CircleCollider2D::SetRadius(float r) {
@@ -128,7 +128,7 @@ void CircleCollider2D::BuildShape(Phys2D::ShapeDef& def) const {
 
 void PolygonCollider2D::Serialize(Fields& f) {
     Collider2D::Serialize(f);
-    f("points", points_);
+    f.Bounded("points", points_);
 }
 
 void PolygonCollider2D::SetPoints(std::vector<Vec2> p) {
@@ -143,7 +143,7 @@ void PolygonCollider2D::BuildShape(Phys2D::ShapeDef& def) const {
 
 void EdgeCollider2D::Serialize(Fields& f) {
     Collider2D::Serialize(f);
-    f("points", points_);
+    f.Bounded("points", points_);
 }
 
 void EdgeCollider2D::SetPoints(std::vector<Vec2> p) {

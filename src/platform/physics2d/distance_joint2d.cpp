@@ -13,10 +13,10 @@ QUARTET_COMPONENT(DistanceJoint2D, "Engine.DistanceJoint2D", Component);
 
 void DistanceJoint2D::Serialize(Fields& f) {
     f("connectedBody", connectedBody);
-    f("anchor", anchor);
-    f("connectedAnchor", connectedAnchor);
+    f.Bounded("anchor", anchor);
+    f.Bounded("connectedAnchor", connectedAnchor);
     f("autoConfigureDistance", autoConfigureDistance);
-    f("distance", distance_);
+    f.Bounded("distance", distance_);
     f("maxDistanceOnly", maxDistanceOnly);
     f("enableCollision", enableCollision);
 }

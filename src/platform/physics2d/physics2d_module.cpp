@@ -7,6 +7,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/contact_delivery.h"
@@ -116,6 +117,7 @@ void Physics2DModule::RemoveBody(Rigidbody2D& rb) {
         c->attached_.reset();
         c->dirty_ = true;  // static from now on, rebuilt at the next sync
     }
+    rb.sweeping_ = false;
     world_.DestroyBody(rb.body_);  // its joints go with it and are made again when they can be
     rb.body_ = {};
     Erase(bodies_, &rb);
@@ -308,6 +310,7 @@ void Physics2DModule::Sync() {
         Rigidbody2D& rb = *ref;
         Transform& t = rb.transform();
         if (t.version() == rb.syncedVersion_) continue;
+        if (rb.sweeping_) EndSweep(rb);  // moved by other means: it jumps after all
         Vec3 p = t.position();
         float a = Angle2D(t);
         world_.SetTransform(rb.body_, {p.x, p.y}, a);
@@ -324,10 +327,63 @@ void Physics2DModule::Sync() {
         if (DistanceJoint2D* j = ref.get()) MakeJoint(*j);
 }
 
+void Physics2DModule::Move(Rigidbody2D& rb) {
+    if (!autoSimulation || !world_.IsValid(rb.body_) || world_.GetType(rb.body_) != Phys2D::BodyType::KINEMATIC ||
+        !world_.IsEnabled(rb.body_)) {
+        Sync();
+        return;
+    }
+    Transform& t = rb.transform();
+    if (!rb.sweeping_) {
+        rb.keptVelocity_ = world_.LinearVelocity(rb.body_);
+        rb.keptAngularVelocity_ = world_.AngularVelocity(rb.body_);
+        rb.sweeping_ = true;
+    }
+    Vec3 p = t.position();
+    rb.sweepTo_ = {p.x, p.y};
+    rb.sweepAngleTo_ = Angle2D(t);
+    rb.syncedVersion_ = t.version();  // the transform shows the goal; the body gets there by itself
+    Sync();                           // colliders and joints follow as before
+}
+
+void Physics2DModule::Steer(float dt) {
+    if (!(dt > 0.0f)) return;
+    const int left = std::max(1, Time::fixedStepsLeftInFrame());
+    for (auto& ref : bodies_) {
+        Rigidbody2D* rb = ref.get();
+        if (!rb || !rb->sweeping_) continue;
+        if (!world_.IsValid(rb->body_) || world_.GetType(rb->body_) != Phys2D::BodyType::KINEMATIC) {
+            EndSweep(*rb);
+            continue;
+        }
+        const float span = dt * static_cast<float>(left);
+        b2Vec2 at = world_.Position(rb->body_);
+        world_.SetLinearVelocity(rb->body_, (1.0f / span) * (rb->sweepTo_ - at));
+        world_.SetAngularVelocity(rb->body_, AngleDiff(rb->sweepAngleTo_, world_.Angle(rb->body_)) / span);
+        world_.SetAwake(rb->body_, true);
+        rb->sweepStepsLeft_ = left;
+    }
+}
+
+// Puts a moving body on its goal and gives it back its own velocities.
+void Physics2DModule::EndSweep(Rigidbody2D& rb) {
+    rb.sweeping_ = false;
+    if (!world_.IsValid(rb.body_)) return;
+    world_.SetTransform(rb.body_, rb.sweepTo_, rb.sweepAngleTo_);
+    world_.SetLinearVelocity(rb.body_, rb.keptVelocity_);
+    world_.SetAngularVelocity(rb.body_, rb.keptAngularVelocity_);
+    rb.syncedAngle_ = rb.sweepAngleTo_;
+}
+
 void Physics2DModule::Pull() {
     for (auto& ref : bodies_) {
         Rigidbody2D* rb = ref.get();
         if (!rb || !world_.IsValid(rb->body_)) continue;
+        if (rb->sweeping_) {
+            // The transform already shows the goal: the body reaches it with the frame's last step.
+            if (rb->sweepStepsLeft_ <= 1) EndSweep(*rb);
+            continue;
+        }
         if (world_.GetType(rb->body_) == Phys2D::BodyType::STATIC || !world_.IsEnabled(rb->body_)) continue;
         Transform& t = rb->transform();
         const uint32_t before = t.version();

@@ -32,7 +32,10 @@ public:
     // Pushes transforms moved by code into bodies, rebuilds changed colliders, follows layer changes and
     // makes pending joints.
     void Sync();
-    // Step(dt), from the base: Sync, world step, pull, contact delivery.
+    // After MovePosition/MoveRotation: a kinematic body in the running simulation sweeps to its transform over
+    // the frame's fixed steps left; any other body follows at once.
+    void Move(Rigidbody2D& rb);
+    // Step(dt), from the base: Sync, steering of moving kinematic bodies, world step, pull, contact delivery.
 
     Collider2D* ColliderOf(uint64_t userData) const;
     Collider2D* ColliderOf(Phys2D::ShapeId shape) const;
@@ -45,6 +48,8 @@ private:
     friend class PhysicsRunModule<Physics2DModule>;
     Physics2DModule();
     ~Physics2DModule() = default;
+    void Steer(float dt);
+    void EndSweep(Rigidbody2D& rb);
     void Pull();
     void Dispatch();
     void SyncCollider(Collider2D& c);

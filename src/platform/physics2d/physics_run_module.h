@@ -26,8 +26,8 @@ public:
         return *detached;
     }
 
-    // One full step: push moved transforms in (Sync), step the world, pull moving bodies out, deliver the
-    // contacts. A step asked for while one delivers its contacts is refused.
+    // One full step: push moved transforms in (Sync), steer bodies under way (a module may offer Steer(dt)),
+    // step the world, pull moving bodies out, deliver the contacts. A step asked for while one delivers its contacts is refused.
     void Step(float dt) {
         if (stepping_) {
             Log::Warning(std::string(name_) +
@@ -37,6 +37,7 @@ public:
         M& m = static_cast<M&>(*this);
         stepping_ = true;
         m.Sync();
+        if constexpr (requires { m.Steer(dt); }) m.Steer(dt);
         m.world().Step(dt);
         m.Pull();
         m.Dispatch();

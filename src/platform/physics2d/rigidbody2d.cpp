@@ -38,8 +38,8 @@ void Rigidbody2D::Serialize(Fields& f) {
     f("drag", drag_);
     f("angularDrag", angularDrag_);
     f("freezeRotation", freezeRotation_);
-    f("velocity", initialVelocity_);
-    f("angularVelocity", initialAngularVelocity_);
+    f.Bounded("velocity", initialVelocity_);
+    f.Bounded("angularVelocity", initialAngularVelocity_);
 }
 
 void Rigidbody2D::OnEnable() {
@@ -70,6 +70,10 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
         initialVelocity_ = v;
         return;
     }
+    if (sweeping_) {
+        keptVelocity_ = {v.x, v.y};  // taken up once the move is done
+        return;
+    }
     W().SetLinearVelocity(body_, {v.x, v.y});
     if (v.x != 0.0f || v.y != 0.0f) W().SetAwake(body_, true);
 }
@@ -81,6 +85,10 @@ float Rigidbody2D::angularVelocity() const {
 void Rigidbody2D::SetAngularVelocity(float deg) {
     if (!W().IsValid(body_)) {
         initialAngularVelocity_ = deg;
+        return;
+    }
+    if (sweeping_) {
+        keptAngularVelocity_ = deg * Mathf::DEG2RAD;
         return;
     }
     W().SetAngularVelocity(body_, deg * Mathf::DEG2RAD);
@@ -127,15 +135,17 @@ float Rigidbody2D::rotation() const {
 }
 
 void Rigidbody2D::MovePosition(Vec2 p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     Vec3 cur = transform().position();
     transform().SetPosition({p.x, p.y, cur.z});
-    Physics2DModule::Get().Sync();
+    Physics2DModule::Get().Move(*this);
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
+    if (!std::isfinite(degrees)) return;
     Vec3 e = transform().eulerAngles();
     transform().SetRotation(Quat::Euler(e.x, e.y, degrees));
-    Physics2DModule::Get().Sync();
+    Physics2DModule::Get().Move(*this);
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {

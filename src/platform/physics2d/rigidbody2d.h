@@ -42,7 +42,9 @@ public:
     // The body's world position and rotation (degrees), as of the last step or move.
     Vec2 position() const;
     float rotation() const;
-    // Moves body and transform at once.
+    // Moves the transform at once. A kinematic body travels there over the fixed steps left in the frame,
+    // pushing what it meets on the way (a jump would pass through it at low frame rates); its velocity is
+    // its own again once there. Other bodies follow the transform at once.
     void MovePosition(Vec2 p);
     void MoveRotation(float degrees);
 
@@ -74,6 +76,14 @@ private:
     // same object built at `pulledFrom_` and now at `pulledTo_` has moved with its body and nothing else.
     uint32_t pulledFrom_ = 0;
     uint32_t pulledTo_ = 0;
+    // A kinematic move under way: where the body goes (radians for the angle), the velocities it had before,
+    // and the fixed steps it had left at the last one.
+    bool sweeping_ = false;
+    b2Vec2 sweepTo_{};
+    float sweepAngleTo_ = 0.0f;
+    b2Vec2 keptVelocity_{};
+    float keptAngularVelocity_ = 0.0f;
+    int sweepStepsLeft_ = 0;
 };
 
 }  // namespace Engine

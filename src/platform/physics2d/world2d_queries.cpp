@@ -12,6 +12,10 @@ namespace {
 // Longest ray we trace; levels are about ten units wide, so this stands for "without end".
 constexpr float MAX_RAY = 1.0e4f;
 
+bool FiniteVec(b2Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 bool InMask(const ShapeSlot& s, uint32_t mask) {
     return (mask >> s.def.layer & 1u) != 0;
 }
@@ -58,8 +62,10 @@ std::vector<RayHit> World::RaycastAll(b2Vec2 origin, b2Vec2 direction, float dis
     for (b2Fixture* f : inside.found)
         if (InMask(impl_->shapes[FixtureShape(f)], mask)) keep(FixtureShape(f), origin, -dir, 0.0f);
 
-    // Box2D refuses a ray of no length.
-    if ((distance * dir).LengthSquared() > 0.0f) {
+    // Box2D asserts that its ray, taken as end minus start, has a length: far from the origin a short ray
+    // rounds to none (or to infinity), so test exactly what Box2D tests, on the points it is given.
+    const b2Vec2 end = origin + distance * dir;
+    if (FiniteVec(end) && (end - origin).LengthSquared() > 0.0f) {
         struct Ray : b2RayCastCallback {
             const World::Impl* impl;
             uint32_t mask;
@@ -76,7 +82,7 @@ std::vector<RayHit> World::RaycastAll(b2Vec2 origin, b2Vec2 direction, float dis
         ray.mask = mask;
         ray.distance = distance;
         ray.keep = keep;
-        impl_->world.RayCast(&ray, origin, origin + distance * dir);
+        impl_->world.RayCast(&ray, origin, end);
     }
 
     hits.reserve(nearest.size());
@@ -94,6 +100,7 @@ bool World::Raycast(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t ma
 }
 
 std::vector<ShapeId> World::OverlapPoint(b2Vec2 point, uint32_t mask) const {
+    if (!FiniteVec(point)) return {};
     struct Query : b2QueryCallback {
         b2Vec2 p;
         uint32_t mask;
@@ -121,7 +128,7 @@ std::vector<ShapeId> World::OverlapPoint(b2Vec2 point, uint32_t mask) const {
 
 std::vector<ShapeId> World::OverlapCircle(b2Vec2 center, float radius, uint32_t mask) const {
     std::vector<ShapeId> out;
-    if (!std::isfinite(radius) || radius < 0.0f) return out;
+    if (!std::isfinite(radius) || radius < 0.0f || !FiniteVec(center)) return out;
     b2CircleShape circle;
     circle.m_p = center;
     circle.m_radius = std::max(radius, b2_linearSlop);

@@ -15,7 +15,7 @@ QUARTET_COMPONENT(SphereCollider, "Engine.SphereCollider", Collider);
 
 void Collider::Serialize(Fields& f) {
     f("isTrigger", isTrigger_);
-    f("center", center_);
+    f.Bounded("center", center_);
     if (f.Loading()) dirty_ = true;
 }
 
@@ -48,7 +48,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 void BoxCollider::Serialize(Fields& f) {
     Collider::Serialize(f);
-    f("size", size_);
+    f.Bounded("size", size_);
 }
 
 void BoxCollider::SetSize(Vec3 s) {
@@ -64,7 +64,7 @@ void BoxCollider::BuildShape(Phys3D::ShapeDef& def) const {
 
 void SphereCollider::Serialize(Fields& f) {
     Collider::Serialize(f);
-    f("radius", radius_);
+    f.Bounded("radius", radius_);
 }
 
 void SphereCollider::SetRadius(float r) {

@@ -22,7 +22,7 @@ void Rigidbody::Serialize(Fields& f) {
     f("isKinematic", isKinematic_);
     f("useGravity", useGravity_);
     f("mass", mass_);
-    f("velocity", initialVelocity_);
+    f.Bounded("velocity", initialVelocity_);
 }
 
 void Rigidbody::OnEnable() {

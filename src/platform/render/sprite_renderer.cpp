@@ -3,6 +3,7 @@
 #include "platform/engine/fields.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/transform.h"
+#include "platform/render/material.h"
 #include "platform/render/painter.h"
 
 namespace Engine {
@@ -51,11 +52,15 @@ void SpriteRenderer::Serialize(Fields& f) {
     f("color", color);
     f("flipX", flipX);
     f("flipY", flipY);
+    f("material", material_);
 }
+
+Color SpriteRenderer::tint() const { return material_ ? color * material_->color() : color; }
 
 Vec2 SpriteRenderer::size() const { return sprite_ ? sprite_->size() : shape_.size; }
 
 void SpriteRenderer::Render(const RenderContext& ctx) {
+    Color color = tint();
     if (color.a <= 0) return;
     Gfx::Affine m = ctx.LocalToPixels(transform()) * Gfx::Affine::Scale(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f);
     if (sprite_) {

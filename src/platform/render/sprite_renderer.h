@@ -1,12 +1,15 @@
 #pragma once
 // Draws a sprite (procedural shapes and/or an image) at its transform, tinted by `color`, optionally
 // mirrored. Without a sprite asset it draws its own single shape, set in data ("shape", "size", ...) or
-// by code (SetShape).
+// by code (SetShape). An optional shared material ("material": a Material data asset) tints it further by
+// its "_Color", so that changing the one asset recolours every sprite that names it.
 
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 
 namespace Engine {
+
+class Material;
 
 class SpriteRenderer : public Renderer {
 public:
@@ -19,6 +22,12 @@ public:
     const SpriteShape& shape() const { return shape_; }
     void SetShape(const SpriteShape& s) { shape_ = s; }
 
+    // The shared material whose "_Color" multiplies `color`, or none.
+    Material* sharedMaterial() const { return material_; }
+    void SetSharedMaterial(Material* m) { material_ = m; }
+    // `color` times the shared material's colour.
+    Color tint() const;
+
     Color color = Color::White();
     bool flipX = false;
     bool flipY = false;
@@ -28,6 +37,7 @@ public:
 
 private:
     Sprite* sprite_ = nullptr;
+    Material* material_ = nullptr;
     SpriteShape shape_;
 };
 

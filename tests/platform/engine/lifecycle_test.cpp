@@ -211,3 +211,48 @@ TEST_F(LifecycleTest, ServicesLiveOncePerRuntime) {
     EXPECT_EQ(CountedService::alive, 0);
     EXPECT_EQ(runtime->Service<CountedService>().value, 0);
 }
+
+namespace {
+// Makes a probe in LateUpdate, after the frame's last start flush, and destroys it in the same frame.
+class LateSpawner : public Component {
+public:
+    int frames = 0;
+    void LateUpdate() override {
+        ++frames;
+        auto* go = GameObject::Create("Late" + std::to_string(frames));
+        go->AddComponent<Probe>();
+        Destroy(go);
+    }
+};
+QUARTET_COMPONENT(LateSpawner, "Tests.LateSpawner", Engine::Component);
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentMadeAndDestroyedAfterTheLastStartFlushLeavesTheStartQueue) {
+    auto* spawner = GameObject::Create("Spawner")->AddComponent<LateSpawner>();
+    Step(3);
+    EXPECT_EQ(spawner->frames, 3);
+    // Each late probe woke and ended, but never started: it was gone before the next flush.
+    EXPECT_EQ(Count("p.Awake"), 3);
+    EXPECT_EQ(Count("p.OnDestroy"), 3);
+    EXPECT_EQ(Count("p.Start"), 0);
+}
+
+TEST_F(LifecycleTest, GameTimeAndFixedStepsStayInStepAtAnyFrameTime) {
+    // Long frames are cut to the maximum delta; game time never runs ahead of the fixed steps by a step or
+    // more, whatever the frame times (the cause of outcomes that changed with the frame rate).
+    const float frames[] = {1.0f / 144, 1.0f / 30, 0.5f, 2.0f, 0.001f, 0.0333f, 0.25f, 1.0f / 60};
+    double before = Time::timeAsDouble();
+    for (int round = 0; round < 20; ++round)
+        for (float dt : frames) {
+            runtime->Step(dt);
+            double gap = Time::timeAsDouble() - Time::fixedTime();
+            ASSERT_GE(gap, -1e-4);
+            ASSERT_LT(gap, Time::fixedDeltaTime());
+            ASSERT_LE(Time::deltaTime(), Time::maximumDeltaTime() + 1e-6f);
+        }
+    EXPECT_NEAR(Time::timeAsDouble() - before, Time::fixedTime() - before, Time::fixedDeltaTime());
+    // A throttled frame of two seconds moves the game by the maximum delta only.
+    double t0 = Time::timeAsDouble();
+    runtime->Step(2.0f);
+    EXPECT_NEAR(Time::timeAsDouble() - t0, Time::maximumDeltaTime(), 1e-6);
+}

@@ -331,3 +331,50 @@ TEST_F(Physics2DTest, ForcesAndRopes) {
     Step(3);
     EXPECT_NEAR(puck->velocity().x, 50.0f / 0.5f * 0.02f, 1e-3f);
 }
+
+namespace {
+// Moves its kinematic body from frame-driven code, as a pulled pin does: `to` at the first Update.
+class UpdateMover : public Component {
+public:
+    Vec2 to{};
+    bool moved = false;
+    void Update() override {
+        if (moved) return;
+        moved = true;
+        GetComponent<Rigidbody2D>()->MovePosition(to);
+    }
+};
+QUARTET_COMPONENT(UpdateMover, "Tests.UpdateMover", Component);
+}  // namespace
+
+TEST_F(Physics2DTest, AKinematicMoveFromUpdateSweepsAndPushesWhatIsInTheWayAtAnyFrameRate) {
+    // One frame moves a bar 2 units past a ball at rest. A jump would leave the ball where it was at a low
+    // frame rate; the sweep over the frame's fixed steps pushes it at every frame time.
+    for (float frame : {1.0f / 144, 1.0f / 60, 1.0f / 10}) {
+        SCOPED_TRACE(frame);
+        RestartRuntime();
+        Scene* s = Load(R"({"objects": [
+          {"name": "Bar", "position": [0, 0], "components": [
+            {"type": "Engine.Rigidbody2D", "fields": {"bodyType": "KINEMATIC", "velocity": [0, 0.5]}},
+            {"type": "Engine.BoxCollider2D", "fields": {"size": [0.2, 2]}},
+            {"type": "Tests.UpdateMover", "fields": {}}]},
+          {"name": "Ball", "position": [1, 0], "components": [
+            {"type": "Engine.Rigidbody2D", "fields": {"gravityScale": 0}},
+            {"type": "Engine.CircleCollider2D", "fields": {"radius": 0.25}}]}
+        ]})");
+        ASSERT_NE(s, nullptr);
+        GameObject* bar = s->GetRootGameObjects()[0];
+        GameObject* ball = s->GetRootGameObjects()[1];
+        bar->GetComponent<UpdateMover>()->to = {2, 0};
+        runtime->Step(frame);
+        // The transform shows the goal at once; the body arrives with the steps.
+        EXPECT_FLOAT_EQ(bar->transform().position().x, 2.0f);
+        for (int i = 0; i < 12; ++i) runtime->Step(frame);
+        auto* barBody = bar->GetComponent<Rigidbody2D>();
+        EXPECT_NEAR(barBody->position().x, 2.0f, 1e-4f);
+        EXPECT_GT(ball->transform().position().x, 2.0f);
+        // Back to its own velocity once there.
+        EXPECT_NEAR(barBody->velocity().x, 0.0f, 1e-5f);
+        EXPECT_NEAR(barBody->velocity().y, 0.5f, 1e-5f);
+    }
+}

@@ -496,3 +496,32 @@ TEST(World2D, BadGeometryAndValuesNeverReachBox2D) {
     w.Step(-1);
     EXPECT_TRUE(std::isfinite(w.Position(b).y));
 }
+
+TEST(World2D, QueriesFarFromTheOriginOrDegenerateAskNothingOfBox2D) {
+    // Far out a short ray rounds to no length (Box2D asserts on it) and a long one to infinity.
+    World w;
+    BodyId far = Body(w, BodyType::STATIC, {1e9f, 0});
+    Box(w, far, {1, 1});
+    BodyId near = Body(w, BodyType::STATIC, {3, 0});
+    Box(w, near, {1, 1});
+    struct Ray {
+        b2Vec2 origin, direction;
+        float distance;
+    };
+    const Ray rays[] = {
+        {{1e9f, 0}, {1, 0}, 1.0f},        {{2147483649.0f, 0}, {1, 0}, 5.0f}, {{-2147483649.0f, 0}, {1, 0}, 5.0f},
+        {{0, 1e9f}, {0, -1}, 1e-3f},      {{1e38f, 0}, {1, 0}, 1e4f},         {{0, 0}, {1e-30f, 0}, 10.0f},
+        {{0, 0}, {INFINITY, 0}, 10.0f},   {{0, 0}, {1, 0}, NAN},              {{3e38f, 3e38f}, {1, 1}, 1e4f},
+    };
+    for (const Ray& r : rays) {
+        SCOPED_TRACE(std::to_string(r.origin.x) + ", " + std::to_string(r.origin.y));
+        for (const RayHit& h : w.RaycastAll(r.origin, r.direction, r.distance, ~0u)) EXPECT_EQ(h.distance, 0.0f);
+    }
+    EXPECT_TRUE(w.OverlapPoint({NAN, 0}, ~0u).empty());
+    EXPECT_TRUE(w.OverlapCircle({INFINITY, 0}, 1.0f, ~0u).empty());
+    EXPECT_EQ(w.OverlapPoint({1e9f, 0}, ~0u).size(), 1u);
+    // Near the origin the same world still answers.
+    RayHit hit;
+    ASSERT_TRUE(w.Raycast({0, 0}, {1, 0}, 10.0f, ~0u, &hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+}
