@@ -5,63 +5,6 @@
 #include "platform/ui/label.h"
 #include "ui/result_icon.h"
 
-// --- TargetUpdater ---
-
-void TargetUpdater::Serialize(Engine::Fields& f) {
-    f("content", content);
-    f("animator", animator);
-    f("maxTarget", maxTarget);
-}
-
-void TargetUpdater::Refresh() {
-    if (content) content->SetLabelText(std::to_string(currentTarget) + "/" + std::to_string(maxTarget));
-}
-
-void TargetUpdater::StartShowing() {
-    if (!showingSequence.IsRunning()) showingSequence = StartCoroutine(Showing());
-}
-
-Engine::Co TargetUpdater::Showing() {
-    if (animator) animator->SetTrigger("show");
-    while (ticker < displayTime) {
-        ticker += Engine::Time::deltaTime();
-        co_await Engine::NextFrame();
-    }
-    showingSequence = {};
-    if (animator) animator->SetTrigger("hide");
-}
-
-void TargetUpdater::SetTarget(int target) {
-    maxTarget = target;
-    Refresh();
-    ticker = 0;
-    if (animator) animator->ResetTrigger("hide");
-    StartShowing();
-}
-
-void TargetUpdater::NextTarget() {
-    ticker = 0;
-    currentTarget += 1;
-    if (currentTarget <= maxTarget) Refresh();
-    StartShowing();
-}
-
-void TargetUpdater::Reset() {
-    currentTarget = 0;
-    if (showingSequence.IsRunning()) {
-        StopCoroutine(showingSequence);
-        showingSequence = {};
-        if (animator) animator->SetTrigger("hide");
-    } else {
-        Refresh();
-    }
-}
-
-void TargetUpdater::OnDisable() {
-    if (showingSequence.IsRunning()) StopCoroutine(showingSequence);
-    showingSequence = {};
-}
-
 // --- GeneralHUD ---
 
 void GeneralHUD::Serialize(Engine::Fields& f) {
@@ -113,10 +56,6 @@ void GeneralHUD::HideText() {
     if (auto* plate = hintText->transform().parent()) plate->gameObject().SetActive(false);
 }
 
-QUARTET_COMPONENT(TargetUpdater, "TargetUpdater", Engine::Component);
-QUARTET_METHOD(TargetUpdater, "SetTarget", &TargetUpdater::SetTarget);
-QUARTET_METHOD(TargetUpdater, "NextTarget", &TargetUpdater::NextTarget);
-QUARTET_METHOD(TargetUpdater, "Reset", &TargetUpdater::Reset);
 QUARTET_COMPONENT(GeneralHUD, "GeneralHUD", UIView);
 QUARTET_METHOD(GeneralHUD, "SetVisibility", &GeneralHUD::SetVisibility);
 QUARTET_METHOD(GeneralHUD, "ShowResult", &GeneralHUD::ShowResult);

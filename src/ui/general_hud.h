@@ -4,7 +4,7 @@
 // win / lose icon.
 #include <string>
 
-#include "platform/engine/coroutine.h"
+#include "ui/target_updater.h"
 #include "ui/ui_view.h"
 
 namespace Engine {
@@ -13,30 +13,6 @@ class GameObject;
 class Label;
 }  // namespace Engine
 class ResultIcon;
-
-class TargetUpdater : public Engine::Component {
-public:
-    static constexpr float displayTime = 2.0f;
-    Engine::Ref<Engine::Label> content;
-    Engine::Ref<Engine::Animator> animator;
-    int maxTarget = 4;
-
-    void Serialize(Engine::Fields& f) override;
-    void OnDisable() override;
-    void SetTarget(int target);
-    void NextTarget();
-    void Reset();
-    int CurrentTarget() const { return currentTarget; }
-    bool IsShowing() const { return showingSequence.IsRunning(); }
-
-private:
-    void Refresh();
-    void StartShowing();
-    Engine::Co Showing();
-    int currentTarget = 0;
-    float ticker = 0;
-    Engine::CoroutineHandle showingSequence;
-};
 
 class GeneralHUD : public UIView {
 public:
