@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Builds the screens' procedural art and view templates as data, in the levels' style (ink outlines, candy
-buttons with a darker bottom edge, one drop shadow). Run from the repository root; it rewrites
-assets/Data/Sprites/UI, assets/Resources/UI and assets/Scenes/Boot.json. The secondary screens (shop, settings,
-languages, prompts, head-up and debug views) are in ui_screens_art.py, built from here."""
+buttons with a darker bottom edge, one drop shadow). Run from the repository root; it rewrites its own files in
+assets/Data/Sprites/UI and assets/Resources/UI (splash, game view, result, gift, the ad overlay, animations, and,
+through ui_screens_art.py, the shop, settings, languages, prompts, head-up and debug views) and
+assets/Scenes/Boot.json."""
 import json
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -457,8 +457,7 @@ def main():
     import ui_screens_art
     icons = build_icons()
     ui_screens_art.build_sprites()
-    shutil.rmtree(SPRITES, ignore_errors=True)
-    shutil.rmtree(UI, ignore_errors=True)
+    # Only this script's own files are rewritten: other screens' views and sprites live beside them.
     for name, shapes in sprites.items():
         write(os.path.join(SPRITES, name + ".json"), {"type": "Sprite", "fields": {"shapes": shapes}})
     write(os.path.join(UI, "Anim/View.json"), view_controller())
@@ -470,7 +469,14 @@ def main():
     write(os.path.join(UI, "Views/ResultView.json"), result_view())
     write(os.path.join(UI, "Views/GiftView.json"), gift_view())
     ui_screens_art.build(lambda rel, n: write(os.path.join(UI, rel), n))
-    write(os.path.join(ROOT, "assets/Scenes/Boot.json"), boot_scene())
+    # Objects that others added to the start-up scene stay, after this script's own.
+    boot_path = os.path.join(ROOT, "assets/Scenes/Boot.json")
+    boot = boot_scene()
+    if os.path.exists(boot_path):
+        ours = {o["name"] for o in boot["objects"]}
+        with open(boot_path) as f:
+            boot["objects"] += [o for o in json.load(f).get("objects", []) if o.get("name") not in ours]
+    write(boot_path, boot)
     print("%d sprites, %d icons" % (len(sprites), len(icons)))
 
 

@@ -154,8 +154,6 @@ bool PumpWindowEvents(Engine::Runtime& runtime, Engine::Gfx::RenderBackend& back
     return true;
 }
 
-}  // namespace
-
 // Follows the levels of the game view: prints the headless lines, starts a script with the first level and
 // remembers how the last level ended.
 struct LevelWatch {
@@ -173,6 +171,8 @@ struct LevelWatch {
         }
     }
 };
+
+}  // namespace
 
 int RunGame(const HostOptions& o) {
     Engine::RuntimeOptions ro;
