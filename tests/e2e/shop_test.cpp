@@ -155,7 +155,7 @@ TEST_F(ShopTest, AVideoEndingAfterTheShopClosedStillPaysAndTheBannerComesBack) {
     EXPECT_EQ(lastBannerCall(), "Hide") << "the shop hides the banner";
     ASSERT_TRUE(shop->btnRewared->interactable);
     Tap("Reward");
-    Tap("Close");
+    shop->OnClose();  // gone before the video ends (the ad covers the close button)
     ASSERT_TRUE(RunUntil([&] { return !UI()->GetActiveView<ShopView>(UILayer::FOREGROUND); }, 3));
     ASSERT_TRUE(RunUntil([&] { return Money() == ShopView::REWARD_COINS; }, 5));
     EXPECT_EQ(lastBannerCall(), "Show") << "and shows it again once it has closed";
