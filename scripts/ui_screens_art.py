@@ -212,8 +212,7 @@ def setting_view():
         setting_row("Sound", "Sprites/UI/Settings/Speaker", "UI_SOUND", -470, "OnSFXButtonPressed", "sfxSwitch"),
         button("Language", (0, -720), (760, 170), BLUE, BLUE_D, "view", "OnLanguageButtonPressed", amin=(0.5, 1),
                extra=[node("Text", [rt((0, 0.5), None, (220, 4), (380, 100))] + label("", HEAD - 4, key="UI_LANGUAGE")),
-                      node("Badge", [rt((1, 0.5), None, (-170, 4), (240, 100)), img(spr="Sprites/UI/Languages/FrameOff")],
-                           nid="languageBadge")]),
+                      badge("Badge", (-180, 4), (300, 100), amin=(1, 0.5), nid="languageBadge")]),
         button("Chat", (0, -900), (760, 140), GREEN, GREEN_D, "view", "OnChatWithUsPressed", amin=(0.5, 1),
                key="UI_CHAT_WITH_US", icon="Sprites/UI/Settings/Chat", icon_size=(90, 90)),
         node("Version", [rt((0.5, 0), None, (0, 60), (700, 60))] + label("v1.0(1)", BODY - 8, MUTED, outline=False), nid="version"),
@@ -222,9 +221,16 @@ def setting_view():
     root = view_root("SettingView", "SettingView", {
         "musicButton": {"ref": "musicSwitch"}, "sfxButton": {"ref": "sfxSwitch"},
         "sprites": ["Sprites/UI/Switch/On", "Sprites/UI/Switch/Off"], "languageImage": {"ref": "languageBadge"},
+        "languageName": {"ref": "languageBadge", "path": "Name", "component": "Engine.UI.Label"},
         "gameInfo": "GameInfo", "debugInfo": {"ref": "version"}}, [dim(), card], fullscreen=False)
     root["components"].append({"type": "Engine.UI.CanvasGroup"})
     return root
+
+
+def badge(name, pos, size, amin=(0.5, 0.5), nid=None):
+    """A language badge: a plate in the language's colour (set by code) with its own name in white on it."""
+    return node(name, [rt(amin, None, pos, size), img("#2F80ED", corner=size[1] * 0.3)], [
+        node("Name", [fill(10)] + label("", BODY - 4))], nid=nid)
 
 
 def language_button():
@@ -235,7 +241,7 @@ def language_button():
                                    {"type": "Engine.UI.Button", "fields": {"targetGraphic": {"ref": "frame"}, "onClick": [
                                        {"target": {"ref": "lb"}, "method": "OnButtonPressed"}]}}], [
         node("Frame", [rt((0.5, 0.5), None, (0, 0), (290, 130)), img(spr="Sprites/UI/Languages/FrameOff", ray=True)], nid="frame"),
-        node("Badge", [rt((0.5, 0.5), None, (0, 0), (240, 96)), img(spr="Sprites/UI/Coin")], nid="badge")], nid="lb")
+        badge("Badge", (0, 0), (250, 92), nid="badge")], nid="lb")
 
 
 def languages_view():

@@ -252,6 +252,7 @@ void GameApplication::EnableDebugMode() {
     if (isDebugMode) return;
     isDebugMode = true;
     ClearTestLevel();
+    InstallDebugConsole();
     DebugModeEnabled.Dispatch();
 }
 

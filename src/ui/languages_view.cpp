@@ -5,7 +5,7 @@
 #include "game/event_listener.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
-#include "platform/render/sprite.h"
+#include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/setting_view.h"
 #include "ui/ui_manager.h"
@@ -36,10 +36,7 @@ void LanguagesView::OnLoaded() {
         }
         o->SetName(info.Name);
         if (auto* rt = o->GetComponent<Engine::RectTransform>()) PlaceInGrid(*rt, index++, columns, cellSize, spacing);
-        if (auto badge = MakeBadgeSprite(info.Name)) {
-            button->statusIcon = {badge.get(), badge.get()};
-            badges.push_back(std::move(badge));
-        }
+        ShowLanguageBadge(info.Name, button->ButtonIcon.get(), o->GetComponentInChildren<Engine::Label>(true));
         button->pressedAction = [self](CustomizeButton* b) {
             if (self) self->OnButtonPressed(b);
         };

@@ -2,7 +2,6 @@
 // The language screen ("UI/Views/LanguagesView", from the settings): one badge button per language of
 // LanguageData, in its order, the current one marked. Another language loads, is announced to every open
 // view, and the screen closes.
-#include <memory>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -11,7 +10,6 @@
 
 namespace Engine {
 class RectTransform;
-class Sprite;
 }  // namespace Engine
 namespace Quorbel {
 class LanguageData;
@@ -34,6 +32,5 @@ public:
 
 private:
     std::vector<Engine::Ref<CustomizeButton>> buttons;
-    std::vector<std::unique_ptr<Engine::Sprite>> badges;
     bool isSwitching = false;
 };

@@ -8,8 +8,8 @@
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/phone/phone_services.h"
-#include "platform/render/image.h"
-#include "platform/render/sprite.h"
+#include "platform/text/arabic_shaper.h"
+#include "platform/text/font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 #include "ui/ui_manager.h"
@@ -82,16 +82,19 @@ bool CheatDecoder::Tick(float dt, const std::string& code) {
 
 // --- badges ---
 
-std::unique_ptr<Engine::Sprite> MakeBadgeSprite(const std::string& languageCode) {
+bool ShowLanguageBadge(const std::string& languageCode, Engine::Image* plate, Engine::Label* name) {
     auto* loc = Quorbel::Localization::Instance();
     Quorbel::LanguageInfo* info = loc && loc->languageData ? loc->languageData->GetLanguageInfo(languageCode) : nullptr;
-    if (!info) return nullptr;
-    const Engine::Text::RgbaImage& badge = info->languageSprite();
-    if (badge.w <= 0 || badge.h <= 0) return nullptr;
-    auto sprite = std::make_unique<Engine::Sprite>();
-    sprite->SetName("Badge " + languageCode);
-    sprite->texture = Engine::Texture::FromImage(Engine::Gfx::Image::FromStraightRgba(badge.rgba.data(), badge.w, badge.h));
-    return sprite;
+    if (!info) return false;
+    if (plate) {
+        Engine::Text::Rgba8 c{47, 128, 237, 255};
+        Engine::Text::ParseHexColor(info->badgeColor, c);
+        plate->color = Engine::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
+    }
+    if (name)
+        name->SetLabelText(Engine::Text::HasRightToLeft(info->nativeName) ? Engine::Text::ShapeArabic(info->nativeName)
+                                                                          : info->nativeName);
+    return true;
 }
 
 // --- SettingView ---
@@ -103,6 +106,7 @@ void SettingView::Serialize(Engine::Fields& f) {
     f("sprites", sprites);
     f("crossPromoButton", crossPromoButton);
     f("languageImage", languageImage);
+    f("languageName", languageName);
     f("gameInfo", gameInfo);
     f("debugInfo", debugInfo);
     f("chatUrl", chatUrl);
@@ -184,13 +188,9 @@ void SettingView::LateUpdate() {
     if (!isDirty) return;
     isDirty = false;
     auto* loc = Quorbel::Localization::Instance();
-    if (!loc || !languageImage || loc->CurrentLanguage() == languageSpriteCode) return;
-    auto sprite = MakeBadgeSprite(loc->CurrentLanguage());
-    if (!sprite) return;
-    languageImage->SetSprite(sprite.get());
-    languageImage->SetNativeSize();
-    languageSprite = std::move(sprite);  // the old picture goes once the image shows the new one
-    languageSpriteCode = loc->CurrentLanguage();
+    if (!loc || loc->CurrentLanguage() == languageSpriteCode) return;
+    if (ShowLanguageBadge(loc->CurrentLanguage(), languageImage.get(), languageName.get()))
+        languageSpriteCode = loc->CurrentLanguage();
 }
 
 QUARTET_COMPONENT(SettingView, "SettingView", UIView);

@@ -45,15 +45,19 @@ private:
     std::string currentCheatSignal, currentCheatWord;
 };
 
-// Wraps a language badge picture as a sprite for the UI (one per language button or settings badge).
-std::unique_ptr<Engine::Sprite> MakeBadgeSprite(const std::string& languageCode);
+// Dresses a language badge: the plate in the language's colour, the label with its own name in its own script.
+// False when the language is unknown.
+bool ShowLanguageBadge(const std::string& languageCode, Engine::Image* plate, Engine::Label* name);
 
 class SettingView : public UIView {
 public:
     static constexpr int ACTIVE = 0, DEACTIVE = 1;
     static constexpr const char* CHEAT_ACTIVATED = "Cheat Activated";
 
-    Engine::Ref<Engine::Image> musicButton, sfxButton, languageImage;
+    Engine::Ref<Engine::Image> musicButton, sfxButton;
+    // The current language's badge: its plate and its own name.
+    Engine::Ref<Engine::Image> languageImage;
+    Engine::Ref<Engine::Label> languageName;
     std::vector<Engine::Sprite*> sprites;
     Engine::Ref<Quorbel::CrossPromoButton> crossPromoButton;
     Quorbel::GameInfo* gameInfo = nullptr;
@@ -78,6 +82,5 @@ private:
     void UpdateSwitches();
     CheatDecoder decoder;
     bool isDirty = false;
-    std::unique_ptr<Engine::Sprite> languageSprite;
     std::string languageSpriteCode;
 };
