@@ -200,7 +200,7 @@ def setting_row(name, icon, key, y, method, nid):
         node("IconBack", [rt((0, 0.5), None, (80, 0), (110, 110)), img(BLUE, kind="CIRCLE")], [
             node("Icon", [rt((0.5, 0.5), None, (0, 0), (80, 80)), img(spr=icon)])]),
         node("Text", [rt((0, 0.5), None, (330, 0), (360, 100))] + label("", HEAD - 4, INK, outline=False, align="MiddleLeft", key=key)),
-        node("Switch", [rt((1, 0.5), None, (-130, 0), (200, 100)), img(spr="Sprites/UI/Switch/On", ray=True),
+        node(name + "Switch", [rt((1, 0.5), None, (-130, 0), (200, 100)), img(spr="Sprites/UI/Switch/On", ray=True),
                         {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"ref": "view"}, "method": method}]}}],
              nid=nid)])
 
