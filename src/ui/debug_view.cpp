@@ -89,7 +89,13 @@ void DebugView::EnterCommand() {
     const std::string line = commandInput->text();
     commandInput->SetText("");
     if (!line.empty()) terminal->RunCommandLine(line);
-    commandInput->ActivateInputField();  // ready for the next command
+    // Enter ends the field's edit after this call: it takes the keys again from the next frame.
+    StartCoroutine(Refocusing());
+}
+
+Engine::Co DebugView::Refocusing() {
+    co_await Engine::NextFrame();
+    if (commandInput && showConsole) commandInput->ActivateInputField();
 }
 
 QUARTET_COMPONENT(DebugView, "DebugView", UIView);

@@ -38,6 +38,7 @@ public:
 private:
     void RebuildLog();
     void ScrollToBottom();
+    Engine::Co Refocusing();
     std::ostringstream stringBuilder;
     bool showConsole = false;
     int logListener = 0;
