@@ -271,6 +271,10 @@ GIRLS = {
 FACES = ["Normal", "Happy", "Sad", "Angry", "Fire"]
 
 
+# Characters draw on their own sorting layer, in front of liquids and coins, so a puddle never hides feet.
+CHAR_LAYER = "Foreground"
+
+
 def sr(spr, order, color=None, layer="Default"):
     f = {"sprite": spr, "sortingOrder": order}
     if layer != "Default":
@@ -295,15 +299,15 @@ def node(name, pos=(0, 0), comps=None, children=None, **kw):
 def person(name, face_spr, torso_spr, torso_color, leg_spr, arm_spr, hair_back_spr=None):
     head_children = []
     if hair_back_spr:
-        head_children.append(node("HairBack", (0, 0.24), [sr(hair_back_spr, 15)]))
-    head_children.append(node("Face", (0, 0.24), [sr(face_spr, 16)]))
+        head_children.append(node("HairBack", (0, 0.24), [sr(hair_back_spr, 15, layer=CHAR_LAYER)]))
+    head_children.append(node("Face", (0, 0.24), [sr(face_spr, 16, layer=CHAR_LAYER)]))
     body = node("Body", (0, 0), children=[
-        node("ArmBack", (-0.03, 0.0), [sr(arm_spr, 10, "#D6D6D6")], [node("HandBack", (0, -0.28))]),
-        node("LegBack", (-0.05, -0.3), [sr(leg_spr, 11, "#D0D0D0")]),
-        node("LegFront", (0.06, -0.3), [sr(leg_spr, 12)]),
-        node("Torso", (0, -0.14), [sr(torso_spr, 13, torso_color)]),
+        node("ArmBack", (-0.03, 0.0), [sr(arm_spr, 10, "#D6D6D6", CHAR_LAYER)], [node("HandBack", (0, -0.28))]),
+        node("LegBack", (-0.05, -0.3), [sr(leg_spr, 11, "#D0D0D0", CHAR_LAYER)]),
+        node("LegFront", (0.06, -0.3), [sr(leg_spr, 12, layer=CHAR_LAYER)]),
+        node("Torso", (0, -0.14), [sr(torso_spr, 13, torso_color, CHAR_LAYER)]),
         node("Head", (0, 0.05), children=head_children),
-        node("ArmFront", (0.04, 0.0), [sr(arm_spr, 14)], [node("HandFront", (0, -0.28))]),
+        node("ArmFront", (0.04, 0.0), [sr(arm_spr, 14, layer=CHAR_LAYER)], [node("HandFront", (0, -0.28))]),
     ])
     return node(name, comps=[{"type": "Engine.Animator", "fields": {"controller": "PullThePin/Anim/Character"}}],
                 children=[body])
@@ -361,7 +365,7 @@ def build_subchars():
     for n in ("Duck", "FatGuy"):
         # The game turns Display to face like the replaced character; the wobble plays on Model inside it.
         templates[n] = node(n, children=[node("Display", children=[node("Model", comps=[
-            sr("Sprites/PullThePin/" + n, 14), {"type": "Engine.Animator", "fields": {"controller": "PullThePin/Anim/SubChar"}}])])])
+            sr("Sprites/PullThePin/" + n, 14, layer=CHAR_LAYER), {"type": "Engine.Animator", "fields": {"controller": "PullThePin/Anim/SubChar"}}])])])
 
 
 # ---------------------------------------------------------------------------------------------------------------

@@ -181,15 +181,15 @@ def villain_person(who):
     tint = p["shirt"] if who not in ("Prisoner", "MadScientist") else None
     n = A.person(who, faces["Normal"], torso, tint, legs, arm)
     head = n["children"][0]["children"][4]
-    head["children"].append(node("Hat", (0, 0.24), [sr(hat, 17)]))
+    head["children"].append(node("Hat", (0, 0.24), [sr(hat, 17, layer=A.CHAR_LAYER)]))
     if tint is None:
         n["children"][0]["children"][3]["components"][0]["fields"].pop("color", None)
     # Props in the front hand.
     hand = n["children"][0]["children"][5]["children"][0]
     if who == "MadScientist":
-        hand["components"] = [sr(sprite("Flask", flask("#8E44AD")), 18)]
+        hand["components"] = [sr(sprite("Flask", flask("#8E44AD")), 18, layer=A.CHAR_LAYER)]
     elif who == "FootballPlayer":
-        hand["components"] = [sr(sprite("FootballHeld", football()), 18)]
+        hand["components"] = [sr(sprite("FootballHeld", football()), 18, layer=A.CHAR_LAYER)]
     n["components"] = [animator("Brawler" if who in ("Solider", "Prisoner") else "Thrower")]
     visuals[who] = n
     return faces

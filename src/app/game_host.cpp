@@ -1,5 +1,4 @@
 #include "app/game_host.h"
-#include "app/frame_pacer.h"
 
 #include <SDL.h>
 
@@ -9,11 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_pacer.h"
 #include "backend/kit_setup.h"
 #include "core/boot.h"
-#include "platform/sdk/ad_mediation_sdk.h"
-#include "ui/game_view.h"
-#include "ui/ui_manager.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
@@ -22,7 +19,10 @@
 #include "platform/render/backend.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/storage/prefs.h"
+#include "ui/game_view.h"
+#include "ui/ui_manager.h"
 
 namespace Quartet {
 

@@ -44,10 +44,11 @@ std::vector<std::string> LevelCheck::BuildLevels(const std::string& assets) {
 
 LevelRun LevelCheck::Play(const std::string& assets, const std::string& level, const std::string& scriptPath,
                           bool shouldWin, Engine::Gfx::Image* first, Engine::Gfx::Image* last,
-                          LevelClock clock) {
+                          LevelClock clock, bool mayStayOpen) {
     LevelRun out;
     out.script = fs::path(scriptPath).filename().string();
     out.shouldWin = shouldWin;
+    out.mayStayOpen = mayStayOpen;
     Engine::RuntimeOptions ro;
     ro.assetsPath = assets;
     ro.persistentDataPath = ScratchDir("run");
@@ -67,7 +68,10 @@ LevelRun LevelCheck::Play(const std::string& assets, const std::string& level, c
                 runtime.Step();
                 *first = render.backend().lastFrame();
             }
-            host.RunToEnd(MAX_SECONDS);
+            if (mayStayOpen)
+                host.RunToEnd(MAX_SECONDS, OPEN_GRACE_SECONDS);
+            else
+                host.RunToEnd(MAX_SECONDS);
             out.ended = host.HasEnded();
             out.won = host.Won();
             out.seconds = host.Elapsed();
@@ -93,17 +97,23 @@ LevelReport LevelCheck::Check(const std::string& assets, const std::string& leve
     report.hasSolution = true;
     report.runs.push_back(Play(assets, level, solution.string(), true, frames ? &report.firstFrame : nullptr,
                                frames ? &report.lastFrame : nullptr, clock));
-    std::vector<fs::path> fails;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        std::string f = e.path().filename().string();
-        std::string prefix = level + ".fail";
-        if (f.rfind(prefix, 0) != 0 || e.path().extension() != ".json") continue;
-        std::string mid = f.substr(prefix.size(), f.size() - prefix.size() - 5);
-        if (mid.find_first_not_of("0123456789") == std::string::npos) fails.push_back(e.path());
-    }
-    std::sort(fails.begin(), fails.end());
-    for (const fs::path& f : fails) report.runs.push_back(Play(assets, level, f.string(), false, nullptr, nullptr, clock));
+    auto scripts = [&](const std::string& kind) {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec)) {
+            std::string f = e.path().filename().string();
+            std::string prefix = level + "." + kind;
+            if (f.rfind(prefix, 0) != 0 || e.path().extension() != ".json") continue;
+            std::string mid = f.substr(prefix.size(), f.size() - prefix.size() - 5);
+            if (mid.find_first_not_of("0123456789") == std::string::npos) found.push_back(e.path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (const fs::path& f : scripts("fail"))
+        report.runs.push_back(Play(assets, level, f.string(), false, nullptr, nullptr, clock));
+    for (const fs::path& f : scripts("unsolved"))
+        report.runs.push_back(Play(assets, level, f.string(), false, nullptr, nullptr, clock, true));
     return report;
 }
 

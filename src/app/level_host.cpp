@@ -57,9 +57,15 @@ bool LevelHost::HasEnded() const { return state_->controller && state_->controll
 bool LevelHost::Won() const { return state_->controller && state_->controller->HasWon(); }
 double LevelHost::Elapsed() const { return Engine::Time::timeAsDouble() - beganAt_; }
 
-bool LevelHost::RunToEnd(float maxSeconds) {
+bool LevelHost::RunToEnd(float maxSeconds, float afterScriptSeconds) {
     auto& rt = Engine::Runtime::Current();
-    while (!HasEnded() && Elapsed() < maxSeconds && state_->controller) rt.Step();
+    double scriptDoneAt = -1;
+    while (!HasEnded() && Elapsed() < maxSeconds && state_->controller) {
+        rt.Step();
+        if (afterScriptSeconds < 0 || (state_->script && !state_->script->finished())) continue;
+        if (scriptDoneAt < 0) scriptDoneAt = Elapsed();
+        if (Elapsed() - scriptDoneAt >= afterScriptSeconds) break;
+    }
     return HasEnded();
 }
 

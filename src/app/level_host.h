@@ -1,7 +1,7 @@
 #pragma once
 // A small host that plays one level scene until it ends: loads it next to the boot scene, finds its level
-// controller, begins it and watches for the outcome. Used by `quartet --level` (until the game view hosts
-// levels) and by the level checker.
+// controller, begins it and watches for the outcome. Used by the level checker (the game itself plays levels
+// inside its game view).
 #include <memory>
 #include <string>
 
@@ -35,8 +35,9 @@ public:
     static BaseGame::BaseGame* FindController(Engine::Scene* scene);
     // The scene it loaded (also when that scene has no level controller).
     Engine::Scene* scene() const { return scene_; }
-    // Runs frames until the level ends or `maxSeconds` of game time passed; returns whether it ended.
-    bool RunToEnd(float maxSeconds);
+    // Runs frames until the level ends or `maxSeconds` of game time passed; returns whether it ended. With a
+    // grace time, it also stops that long after the script played its last action.
+    bool RunToEnd(float maxSeconds, float afterScriptSeconds = -1);
 
     BaseGame::BaseGame* controller() const;
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/level_check.h"
+#include "app/level_explore.h"
 #include "app/levelcheck_waterpipe.h"
 #include "app/levelcheck_pipeturn.h"
+#include "app/levelcheck_tilemove.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -36,12 +38,15 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assets, "Assets folder (default: the repository's)");
     app.add_option("--sheet", sheetPath, "Draw a contact sheet PNG of every level's first and last frame");
     app.add_option("--level", only, "Check only this level");
+    bool explore = false;
+    app.add_flag("--explore", explore, "Play every order of each level's moves and count the winning ones");
     Quartet::LevelClock clock;
     app.add_option("--fps", clock.fps, "Frames a second of the headless clock")->check(CLI::Range(1.0f, 1000.0f));
     app.add_option("--jitter", clock.jitter, "Uneven frame times: each varies by up to this fraction")
         ->check(CLI::Range(0.0f, 0.9f));
     CLI11_PARSE(app, argc, argv);
     if (assets.empty()) assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
+    if (explore) return Quartet::ExploreMain(assets, only);
 
     std::vector<Quartet::LevelReport> reports;
     int problems = 0;
@@ -53,7 +58,8 @@ int main(int argc, char** argv) {
             const auto& run = r.runs[i];
             const char* outcome = !run.error.empty() ? "ERROR" : !run.ended ? "no end" : run.won ? "won" : "lost";
             std::printf("%-16s %-26s %-6s %6.2f s%s%s\n", i == 0 ? level.c_str() : "", run.script.c_str(), outcome,
-                        run.seconds, run.ok() ? "" : (run.shouldWin ? "  <-- should win" : "  <-- should lose"),
+                        run.seconds,
+                        run.ok() ? "" : (run.shouldWin ? "  <-- should win" : run.mayStayOpen ? "  <-- should not win" : "  <-- should lose"),
                         run.error.empty() ? "" : ("  " + run.error).c_str());
             if (!run.ok()) ++problems;
         }
@@ -63,6 +69,10 @@ int main(int argc, char** argv) {
         }
         problems += Quartet::PrintHoseCheck(assets, level);
         if (Quartet::IsPipeTurnLevel(level)) problems += Quartet::ReportPipeTurn(assets, level);
+        if (Quartet::TileMoveReport t = Quartet::CheckTileMoveLevel(assets, level); t.applies) {
+            std::printf("%-16s %s%s\n", "", t.message.c_str(), t.ok ? "" : "  <-- board check");
+            if (!t.ok) ++problems;
+        }
         reports.push_back(std::move(r));
     }
     if (reports.empty()) {

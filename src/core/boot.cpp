@@ -1,5 +1,6 @@
 #include "core/boot.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "ads/ad_mediation.h"
@@ -248,6 +249,8 @@ void BootExt::OnGameConfigResponse(const Quorbel::GameConfig& config) {
     auto* app = GameApplication::Instance();
     std::vector<std::string> levels = config.levelsData;
     if (!playOnlyLevel.empty()) {
+        auto at = std::find(levels.begin(), levels.end(), playOnlyLevel);
+        app->levelNumberOffset = at == levels.end() ? 0 : static_cast<int>(at - levels.begin());
         levels = {playOnlyLevel};
         app->saveProgress = false;
     } else if (levels.empty()) {

@@ -137,8 +137,20 @@ void GameApplication::SaveData() {
 }
 
 void GameApplication::GenerateLevelList(std::vector<std::string> list) {
+    // A list that arrives while levels are played (a configuration fetched when the app came back online)
+    // keeps the level on screen: the queue is rebuilt from the save, which by now holds this run's wins, so
+    // the old position would name another level and the next win would record the wrong one.
+    std::string playing;
+    if (levelList && levelIndexPos >= 0 && levelIndexPos < static_cast<int>(levelIndices.size()))
+        playing = (*levelList)[levelIndices[levelIndexPos]];
     levelList = std::move(list);
     UpdateLevelList();
+    if (playing.empty()) return;
+    for (size_t i = 0; i < levelIndices.size(); ++i)
+        if ((*levelList)[levelIndices[i]] == playing) {
+            levelIndexPos = static_cast<int>(i);
+            return;
+        }
 }
 
 void GameApplication::UpdateLevelList() {
@@ -217,8 +229,9 @@ int GameApplication::GetLevelNumber() const {
     int listSize = levelList ? static_cast<int>(levelList->size()) : 0;
     if (isDebugMode && !testLevelName.empty())
         return testLevelNumber != -1 ? testLevelNumber : Engine::Random::Range(1, listSize);
-    if (levelIndexPos < static_cast<int>(levelIndices.size())) return levelIndexPos + startLevelNumber;
-    return listSize;
+    if (levelIndexPos < static_cast<int>(levelIndices.size()))
+        return levelIndexPos + startLevelNumber + levelNumberOffset;
+    return listSize + levelNumberOffset;
 }
 
 int GameApplication::GetLevelIndex() const {

@@ -61,6 +61,8 @@ public:
     std::function<void(const std::string& viewPath)> pushOverlayView;
     // False for a run that plays one chosen level: wins are not recorded in game.bin.
     bool saveProgress = true;
+    // Added to the shown level numbers (a run of one chosen level shows its place in the full list).
+    int levelNumberOffset = 0;
     // Told when debug mode is switched on (the ad layer turns off, the console and the debug button appear).
     Multicast DebugModeEnabled;
 

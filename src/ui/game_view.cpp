@@ -173,6 +173,11 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
             }
     app->SetCurrentGame(controller.get());
     while (!isReady) co_await Engine::NextFrame();
+    // A scene without a level controller (a sandbox) is shown as it is, without the level's HUD.
+    if (hudGroup) {
+        hudGroup->alpha = controller && isHUDVisible ? 1.0f : 0.0f;
+        hudGroup->blocksRaycasts = bool(controller);
+    }
     if (controller) {
         controller->BeginGame(isRefresh);
         Engine::Ref<GameView> self = this;

@@ -23,7 +23,11 @@ Engine::Transform* HandTutorialPath::HandNode() const {
 
 void HandTutorialPath::Awake() {
     if (!displayTransform && handDisplay) displayTransform = &handDisplay->transform();
-    if (handDisplay) displayColor = handDisplay->color;
+    if (handDisplay) {
+        displayColor = handDisplay->color;
+        for (Engine::SpriteRenderer* r : handDisplay->gameObject().GetComponentsInChildren<Engine::SpriteRenderer>(true))
+            if (r != handDisplay.get()) parts.push_back({r, r->color});
+    }
     SetState(STATE::HIDE);
     points.clear();
     if (pointsRoot)
@@ -39,6 +43,12 @@ void HandTutorialPath::ApplyFade(float alpha, float scale) {
         displayColor.a = alpha;
         handDisplay->color = displayColor;
     }
+    for (Part& p : parts)
+        if (p.sprite) {
+            Engine::Color c = p.color;
+            c.a *= alpha;
+            p.sprite->color = c;
+        }
     if (Engine::Transform* h = HandNode()) h->SetLocalScale({scale, scale, scale});
 }
 

@@ -51,5 +51,11 @@ private:
     float deltaTicker = 0, segmentTicker = 0, delta = 0, oldDelta = 0;
     float speed = 1.0f;
     Engine::Color displayColor{};
+    // Every sprite of the hand (finger, palm, thumb, cuff, ring) with its own colour, faded together.
+    struct Part {
+        Engine::Ref<Engine::SpriteRenderer> sprite;
+        Engine::Color color;
+    };
+    std::vector<Part> parts;
     float startScale = 1, nextScale = 1, startAlpha = 1, nextAlpha = 1;
 };

@@ -319,3 +319,24 @@ TEST_F(GameApplicationTest, TheSingletonIsMadeOnDemandAndKnowsTheBuildsLevelScen
 }
 
 }  // namespace
+
+// A configuration that arrives after some wins of this run (the app came back online) rebuilds the queue
+// without them; the level on screen stays the one played, and the next win records it, not another.
+TEST_F(GameApplicationTest, AListArrivingMidRunKeepsTheLevelOnScreen) {
+    GameApplication* app = Start(TenLevels());
+    app->BeginLevel();
+    ASSERT_TRUE(app->NextLevel());
+    ASSERT_TRUE(app->NextLevel());
+    ExpectLevel("Level_3", 3, 3);
+    app->GenerateLevelList(TenLevels());
+    ExpectLevel("Level_3", 3, 3);
+    ASSERT_TRUE(app->NextLevel());
+    ExpectLevel("Level_4", 4, 4);
+    EXPECT_EQ(app->SavedLevelHashes().count(GameApplication::LevelHash::Of("Level_3")), 1u);
+    EXPECT_EQ(app->SavedLevelHashes().count(GameApplication::LevelHash::Of("Level_4")), 0u);
+    // A list in another order follows the level too.
+    std::vector<std::string> reordered = TenLevels();
+    std::swap(reordered[3], reordered[9]);
+    app->GenerateLevelList(reordered);
+    ExpectLevel("Level_4", 10, 10);  // it is the tenth of the new list
+}

@@ -28,6 +28,10 @@ TEST_P(FrameRate, EveryLevelEndsAsItsScriptsSay) {
         for (const auto& run : r.runs) {
             SCOPED_TRACE(level + " " + run.script);
             EXPECT_TRUE(run.error.empty()) << run.error;
+            if (run.mayStayOpen) {  // an unsolved script: the level must not win
+                EXPECT_FALSE(run.won) << "after " << run.seconds << " s";
+                continue;
+            }
             EXPECT_TRUE(run.ended) << "no end within " << Quartet::LevelCheck::MAX_SECONDS << " s";
             EXPECT_EQ(run.won, run.shouldWin) << "after " << run.seconds << " s";
         }

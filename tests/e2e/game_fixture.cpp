@@ -35,7 +35,7 @@ void GameTest::SetAdFill(bool fills, float loadDelay) {
     sdk.SetDefaultUnitConfig(c);
 }
 
-void GameTest::BootGame(const std::string& backendUrl) {
+void GameTest::BootGame(const std::string& backendUrl, bool reachable) {
     Quorbel::KitOptions kit;
     kit.offline = backendUrl.empty();
     kit.backendUrl = backendUrl;
@@ -45,7 +45,7 @@ void GameTest::BootGame(const std::string& backendUrl) {
     phone.dataPath = dataDir.string();
     phone.openUrlsWithDesktop = false;
     Phone::Configure(phone);
-    if (!backendUrl.empty()) Phone::OverrideReachability(true);
+    if (!backendUrl.empty()) Phone::OverrideReachability(reachable);
     InstallServiceHooks(*runtime);
     render = std::make_unique<RenderSystem>(Gfx::CreateNullBackend());
     Screen::SetSize(540, 960);

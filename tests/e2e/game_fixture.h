@@ -25,8 +25,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads the start-up scene and lets its sequence run. `backendUrl` empty: offline.
-    void BootGame(const std::string& backendUrl = "");
+    // Loads the start-up scene and lets its sequence run. `backendUrl` empty: offline. With a backend,
+    // `reachable` says whether the network is up at start.
+    void BootGame(const std::string& backendUrl = "", bool reachable = true);
     // Ends this run and starts a fresh engine on the same data folder (a second launch of the game).
     void Relaunch();
     // Ad network: every unit fills after `loadDelay` seconds, or never.

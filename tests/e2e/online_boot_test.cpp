@@ -10,9 +10,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "backend/dev_backend_process.h"
 #include "backend/kit_fixture.h"
+#include "core/boot.h"
+#include "e2e/game_fixture.h"
+#include "platform/phone/phone_services.h"
 
 namespace fs = std::filesystem;
 
@@ -93,4 +97,44 @@ TEST_F(OnlineBootTest, OneBootReachesEveryEndpointAndAFailingBackendKeepsTheSave
         EXPECT_NE(out.find("BEGIN"), std::string::npos) << "the game goes on: " << out;
     }
     EXPECT_EQ(ReadAll(data / "save.bin"), saved) << "a failing backend keeps the saved configuration";
+}
+
+// In process: a start without network plays offline and asks nothing; regaining focus with the network back
+// asks for the user identifier, the newest build and the configuration.
+class FocusRegainTest : public GameTest {
+protected:
+    using Kind = GameView::LevelNotice::Kind;
+    // The backend's stored state, read as the kit's tests read it.
+    struct Backend : KitTest {
+        using KitTest::Dump;
+    };
+};
+
+TEST_F(FocusRegainTest, RegainingFocusOnlineFetchesWhatAnOfflineStartMissed) {
+    TestSupport::DevBackendProcess backend;
+    BootGame(backend.baseUrl(), false);
+    auto paced = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            runtime->Step();
+        }
+    };
+    // Focus regained before start-up has finished changes nothing.
+    runtime->SetFocused(false);
+    runtime->SetFocused(true);
+    ASSERT_TRUE(WaitFor(Kind::BEGIN));
+    paced(1);
+    auto hits = Backend::Dump(backend)["hits"];
+    EXPECT_EQ(hits.value("player/auth", 0), 0);
+    EXPECT_EQ(hits.value("rc/config", 0), 0);
+
+    Engine::Phone::OverrideReachability(true);
+    runtime->SetFocused(false);
+    runtime->SetFocused(true);
+    paced(4);
+    hits = Backend::Dump(backend)["hits"];
+    EXPECT_EQ(hits.value("player/auth", 0), 1);
+    EXPECT_EQ(hits.value("rc/build", 0), 1);
+    EXPECT_EQ(hits.value("rc/config", 0), 1);
+    EXPECT_TRUE(Boot()->IsInternetConnected());
 }

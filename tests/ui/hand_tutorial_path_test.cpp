@@ -96,3 +96,41 @@ TEST_F(HandTest, DismissDuringAFadeHidesAtOnceAndResumeStartsAFreshPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped hand has several sprites (finger, palm, thumb, cuff, ring); all of them fade together, each
+// keeping its own share of transparency, through the fade-in, the fade-out and the wait.
+TEST_F(EngineTest, EverySpriteOfTheShippedHandFades) {
+    json scene{{"objects",
+                json::array({json{{"template", "PullThePin/TutorialHand"},
+                                  {"name", "Hand"},
+                                  {"overrides", {{"HandTutorialPath", {{"pointsRoot", {{"ref", "path"}}}}}}}},
+                             json{{"name", "Path"},
+                                  {"id", "path"},
+                                  {"children", json::array({json{{"name", "a"}, {"position", {0, 0, 0}}},
+                                                            json{{"name", "b"}, {"position", {0, 2, 0}}}})}}})}};
+    Load(scene.dump());
+    Step(1);
+    auto* hand = Engine::FindObjectOfType<HandTutorialPath>();
+    ASSERT_NE(hand, nullptr);
+    auto sprites = hand->gameObject().GetComponentsInChildren<Engine::SpriteRenderer>(true);
+    ASSERT_GE(sprites.size(), 4u);
+    std::vector<float> own;
+    for (auto* s : sprites) own.push_back(s->color.a);
+    auto expectAll = [&](float a) {
+        for (size_t i = 0; i < sprites.size(); ++i) EXPECT_NEAR(sprites[i]->color.a, own[i] * a, 1e-4f) << i;
+    };
+    hand->TriggerTutorial();
+    expectAll(0);
+    runtime->StepSeconds(0.1f);
+    float mid = hand->Alpha();
+    EXPECT_GT(mid, 0.05f);
+    EXPECT_LT(mid, 0.95f);
+    expectAll(mid);
+    for (int i = 0; i < 900 && hand->GetState() != HS::WAIT; ++i) runtime->Step();
+    ASSERT_EQ(hand->GetState(), HS::WAIT);
+    expectAll(0);
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include "platform/engine/engine_fixture.h"
 #include "platform/input/event_system.h"
 #include "platform/ui/label.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "ui/game_view.h"
 #include "ui/target_updater.h"
 #include "ui/ui_manager.h"
@@ -182,4 +184,26 @@ TEST_F(EngineTest, TargetCounterShowsChangesAndHidesTwoSecondsLater) {
     EXPECT_EQ(label->text(), "2/2") << "a reset while showing keeps the old text";
     t->Reset();
     EXPECT_EQ(label->text(), "0/2");
+}
+
+// The real splash: its logo fades in over a second while the brand jingle starts; popped while the jingle
+// still plays, it waits for the jingle's end and then fades out over its fading time.
+TEST_F(EngineTest, TheSplashLeavesOnlyAfterItsJingle) {
+    ASSERT_NE(SceneManager::LoadScene("Boot"), nullptr);
+    auto* ui = UIManager::Instance();
+    UIView* splash = nullptr;
+    ui->PushView("UI/Views/Splash", UILayer::OVERLAY, [&](UIView* v) { splash = v; });
+    ASSERT_TRUE(runtime->RunUntil([&] { return splash != nullptr; }, 120));
+    const double shownAt = Time::timeAsDouble();
+    EXPECT_NEAR(shownAt, 1.0, 0.05) << "shown once the logo has faded in";
+    AudioSource* jingle = nullptr;
+    for (AudioSource* s : FindObjectsOfType<AudioSource>(true))
+        if (s->isPlaying()) jingle = s;
+    ASSERT_NE(jingle, nullptr) << "the jingle plays";
+    const float jingleLeft = jingle->clip()->length() - 0.9f;  // it started 0.1 s into the fade-in
+    ASSERT_GT(jingleLeft, 0.2f);
+    bool popped = false;
+    ui->PopView(UILayer::OVERLAY, [&] { popped = true; });
+    ASSERT_TRUE(runtime->RunUntil([&] { return popped; }, 600));
+    EXPECT_NEAR(Time::timeAsDouble() - shownAt, jingleLeft + 1.0, 0.1);
 }

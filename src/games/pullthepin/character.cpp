@@ -55,15 +55,22 @@ void Character::Serialize(Engine::Fields& f) {
 
 void Character::Awake() {
     if (!body) body = GetComponent<Engine::Rigidbody2D>();
-    if (display) nextRotation = display->rotation();
+    if (display) turnGoal = pendingGoal = nextRotation = display->rotation();
     if (body) nextGravityScale = body->gravityScale();
 }
 
 void Character::Update() {
     // Facing follows every engine frame, also once the level has ended.
     if (!display) return;
+    float dt = Engine::Time::deltaTime();
+    if (!(nextRotation == pendingGoal)) {
+        pendingGoal = nextRotation;
+        pendingFor = 0;
+    }
+    pendingFor += dt;
+    if (pendingFor >= TURN_HOLD) turnGoal = pendingGoal;
     Engine::Quat r = display->rotation();
-    if (!(r == nextRotation)) display->SetRotation(Engine::Quat::Slerp(r, nextRotation, Engine::Time::deltaTime() * 10.0f));
+    if (!(r == turnGoal)) display->SetRotation(TurnStep(r, turnGoal, dt));
 }
 
 void Character::OnDestroy() {

@@ -135,6 +135,11 @@ protected:
     bool isGameBegin = false;
     float ticker = 0;
     Engine::Quat nextRotation{};
+    // The facing the display is turning to: a new facing is taken once it has held for TURN_HOLD, so a walker
+    // penned in between two obstacles, reversing every step, does not flicker.
+    static constexpr float TURN_HOLD = 0.1f;
+    Engine::Quat turnGoal{}, pendingGoal{};
+    float pendingFor = 0;
     Engine::Ref<CharacterModel> _characterModel;
     bool isOnFire = false;
     Engine::CoroutineHandle fireHandle;

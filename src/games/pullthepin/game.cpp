@@ -9,6 +9,7 @@
 #include "games/pullthepin/rope_item.h"
 #include "games/pullthepin/sub_char.h"
 #include "platform/engine/engine.h"
+#include "platform/render/camera.h"
 #include "platform/input/event_trigger.h"
 #include "platform/render/trail_renderer.h"
 #include "ui/hand_tutorial_path.h"
@@ -44,6 +45,21 @@ void Game::Serialize(Engine::Fields& f) {
     f("footballTemplate", footballTemplate);
     f("boogerTemplate", boogerTemplate);
     f("tutorial", tutorial);
+    f("frameCenter", frameCenter);
+    f("frameSize", frameSize);
+}
+
+void Game::FrameCamera() const {
+    Engine::Camera* cam = Engine::Camera::main();
+    if (!cam || frameSize.x <= 0 || frameSize.y <= 0) return;
+    float band = 1.0f - HUD_TOP - HUD_BOTTOM;
+    float aspect = cam->aspect() > 0 ? cam->aspect() : 9.0f / 16.0f;
+    float height = std::max(frameSize.y / band, frameSize.x / aspect);
+    cam->orthographicSize = height * 0.5f;
+    // The band's middle lies (HUD_BOTTOM - HUD_TOP) / 2 of the height above the screen's middle.
+    float y = frameCenter.y - height * (HUD_BOTTOM - HUD_TOP) * 0.5f;
+    Engine::Vec3 p = cam->transform().position();
+    cam->transform().SetPosition({frameCenter.x, y, p.z});
 }
 
 void Game::OnDestroy() {
@@ -70,6 +86,7 @@ void Game::BeginGame(bool isRefresh) {
         for (Pin* p : pinsParent->gameObject().GetComponentsInChildren<Pin>())
             if (p->enabled()) pins.push_back(p);
     CountTarget();
+    FrameCamera();
     if (tutorial) tutorial->TriggerTutorial();
 }
 

@@ -94,6 +94,12 @@ public:
     Engine::TemplateRef cutterObj;
     Engine::TemplateRef poisonTemplate, sandwichTemplate, footballTemplate, boogerTemplate;
     Engine::Ref<HandTutorialPath> tutorial;
+    // The part of the level that holds its puzzle (world centre and size). At begin the main camera frames it
+    // in the band the game view leaves free between its level banner on top and its buttons below; a zero
+    // size leaves the camera as it is.
+    Engine::Vec2 frameCenter{}, frameSize{};
+    static constexpr float HUD_TOP = 0.10f, HUD_BOTTOM = 0.14f;  // shares of the screen height
+    void FrameCamera() const;
 
 private:
     void CountTarget();

@@ -121,6 +121,7 @@ void Pin::SetState(STATE s) {
             if (pinShape)
                 if (Engine::Transform* arrow = pinShape->Arrow()) arrow->gameObject().SetActive(false);
             SetArrowColor(2);
+            StartCoroutine(Leaving());
             if (game) game->TriggerPinAction();
             break;
         case STATE::RUNNING:
@@ -146,6 +147,22 @@ void Pin::SetState(STATE s) {
             break;
         case STATE::NONE: break;
     }
+}
+
+Engine::Co Pin::Leaving() {
+    std::vector<std::pair<Engine::Ref<Engine::SpriteRenderer>, Engine::Color>> sprites;
+    for (Engine::SpriteRenderer* r : gameObject().GetComponentsInChildren<Engine::SpriteRenderer>())
+        sprites.emplace_back(r, r->color);
+    for (float t = 0; t < LEAVE_TIMER;) {
+        co_await Engine::NextFrame();
+        t += Engine::Time::deltaTime();
+        float a = 1.0f - std::min(t / LEAVE_TIMER, 1.0f);
+        for (auto& [r, c] : sprites)
+            if (r) r->color = Engine::Color(c.r, c.g, c.b, c.a * a);
+    }
+    gameObject().SetActive(false);
+    // Gone, it blocks no other pin's way any more.
+    if (game) game->TriggerUnlockedPins();
 }
 
 void Pin::TriggerUnlocked() {

@@ -28,6 +28,9 @@ public:
     static constexpr float ROTATE_RATE = 50.0f;
     static constexpr float GOBACK_TIMER = 0.25f;
     static constexpr float MAX_DISTANCE = 0.5f;
+    // A pin that has reached its target fades out over this long and is then gone (its colliders with it),
+    // so that used pins do not hang about the level.
+    static constexpr float LEAVE_TIMER = 0.3f;
 
     void Serialize(Engine::Fields& f) override;
     void OnTriggerEnter2D(Engine::Collider2D& other) override;
@@ -53,6 +56,7 @@ public:
     Engine::Vec3 PullDirection() const { return direction; }
     float GetRaycastLength() const { return RaycastLength; }
     bool IsShaking() const { return shakeHandle.IsRunning(); }
+    bool HasLeft() const { return !gameObject().activeSelf(); }
 
     // Scene data.
     bool IsElevator = true;
@@ -71,6 +75,7 @@ protected:
     bool CastBlocked(Engine::Vec3 from, Engine::Vec3 dir, float length) const;
     void MoveBody(Engine::Vec3 p);
     void UpdateArrowDirection();
+    Engine::Co Leaving();
     void SetArrowColor(int index);
 
     Engine::Quat nextArrowDirection{};

@@ -61,6 +61,8 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string* 
                 if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
                     throw std::runtime_error(where + "a point is [x, y]");
                 act.point = {p[0].get<float>(), p[1].get<float>()};
+                // A third number makes a point of the 3D world (a board lying in the x-z plane).
+                act.depth = p.size() >= 3 && p[2].is_number() ? p[2].get<float>() : 0.0f;
                 act.hasPoint = true;
             };
             if (a.contains("press")) {
@@ -139,7 +141,7 @@ bool ScriptPlayer::finished() const {
 
 Vec2 ScriptPlayer::ToScreen(const ScriptAction& a) const {
     if (a.screenSpace) return a.point;
-    return EventSystem::Current().WorldToScreenPoint({a.point.x, a.point.y, 0});
+    return EventSystem::Current().WorldToScreenPoint({a.point.x, a.point.y, a.depth});
 }
 
 void ScriptPlayer::Tick() {

@@ -5,6 +5,7 @@
 //
 //   {"build": "1.0.0", "level": "PullThePin_1", "actions": [
 //     {"t": 0.5, "press": [0.2, 1.5]},                       world point (the default space)
+//     {"t": 0.5, "press": [1, 0, 2]},                        a 3D world point (x, y, z), e.g. on a board
 //     {"t": 0.6, "drag": [0.2, 3.0], "duration": 0.3},       moves there over 0.3 s, a step each frame
 //     {"t": 1.0, "release": true},                           where the pointer is
 //     {"t": 1.2, "press": [540, 300], "space": "screen"},    screen pixels, y up from the bottom-left
@@ -27,6 +28,7 @@ struct ScriptAction {
     int pointer = -1;
     bool screenSpace = false;
     Vec2 point{};
+    float depth = 0;  // the world point's z (screen points have none)
     bool hasPoint = false;
     float duration = 0;
     std::string name;  // button name or key name

@@ -21,15 +21,18 @@ void Camera::Serialize(Fields& f) {
     f("cullingMask", cullingMask);
     f.Enum("clearFlags", clearFlags, {{"SOLID_COLOR", CLEAR::SOLID_COLOR}, {"NOTHING", CLEAR::NOTHING}});
     f("backgroundColor", backgroundColor);
+    f("depthTest", depthTest);
 }
 
 Camera* Camera::main() {
     Camera* first = nullptr;
+    Camera* tagged = nullptr;
     for (Camera* c : FindObjectsOfType<Camera>()) {
-        if (c->gameObject().tag == "MainCamera") return c;
+        // Among tagged cameras the one drawn last (highest depth, the first of equals) is the view on top.
+        if (c->gameObject().tag == "MainCamera" && (!tagged || c->depth > tagged->depth)) tagged = c;
         if (!first) first = c;
     }
-    return first;
+    return tagged ? tagged : first;
 }
 
 float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }

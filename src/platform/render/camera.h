@@ -34,8 +34,14 @@ public:
     int cullingMask = -1;
     CLEAR clearFlags = CLEAR::SOLID_COLOR;
     Color backgroundColor = Color::Hex(0x314D79);
+    // Draw with a depth buffer: meshes hide what lies behind them whatever their drawing order, and
+    // flat pictures (sprites, lines, liquids) are hidden behind the meshes in front of them. For solid 3D
+    // views such as a tile board; a 2D view keeps pure layer-and-order drawing.
+    bool depthTest = false;
 
-    // The enabled camera on an active object tagged "MainCamera", else the first enabled camera.
+    // The enabled camera on an active object tagged "MainCamera" (of several, the one with the highest depth:
+    // a level that brings its own view over the start-up scene's camera is what the player sees and touches),
+    // else the first enabled camera.
     static Camera* main();
 
     float aspect() const;

@@ -119,7 +119,7 @@ void MeshRenderer::Render(const RenderContext& ctx) {
                 c = {c.r * shade, c.g * shade, c.b * shade, c.a};
             }
             Vec2 uv = static_cast<size_t>(i) < mesh.uv.size() ? mesh.uv[i] : Vec2{};
-            v[k] = {screen[i].x, screen[i].y, uv.x, uv.y, {c.r, c.g, c.b, c.a}};
+            v[k] = {screen[i].x, screen[i].y, uv.x, uv.y, {c.r, c.g, c.b, c.a}, depth[i]};
         }
         Gfx::TriangleStyle style;
         style.texture = look.texture;
@@ -128,6 +128,9 @@ void MeshRenderer::Render(const RenderContext& ctx) {
         style.uvOffsetX = look.st.z;
         style.uvOffsetY = look.st.w;
         style.dissolve = look.dissolve ? &look.dissolveSpec : nullptr;
+        // Solid surfaces write depth; see-through ones (shadows, glass) only test against it.
+        if (ctx.painter().depthEnabled())
+            style.depth = look.color.a >= 0.999f && !look.dissolve ? Gfx::DepthMode::TEST_WRITE : Gfx::DepthMode::TEST;
         static const int order[3] = {0, 1, 2};
         ctx.painter().DrawTriangles(v, order, style);
     }

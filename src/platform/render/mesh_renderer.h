@@ -1,6 +1,7 @@
 #pragma once
 // Draws the MeshFilter's mesh on the same object: sub-mesh i with material slot i (the last material
-// serves extra sub-meshes). Triangles are drawn far to near. Materials: sharedMaterials are the data
+// serves extra sub-meshes). Triangles are drawn far to near; under a depth-testing camera opaque materials
+// also write depth, so solids hide each other exactly. Materials: sharedMaterials are the data
 // assets themselves (changing one changes every renderer that uses it); materials() gives this renderer
 // its own copies on first use, as game code expects when it animates one object.
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Engine::Gfx {
 
@@ -142,6 +143,30 @@ void Painter::ResetClip() { clip_ = {0, 0, target_->width(), target_->height()};
 
 void Painter::Clear(ColorF color) { target_->Fill(Premultiply(color)); }
 
+void Painter::EnableDepth(bool on) {
+    if (!on) {
+        depth_.clear();
+        depth_.shrink_to_fit();
+        depthTest_ = false;
+        return;
+    }
+    depth_.assign(static_cast<size_t>(target_->width()) * static_cast<size_t>(target_->height()),
+                  std::numeric_limits<float>::infinity());
+}
+
+void Painter::ClearDepth() { std::fill(depth_.begin(), depth_.end(), std::numeric_limits<float>::infinity()); }
+
+void Painter::SetDepthTest(float z) {
+    depthTest_ = !depth_.empty();
+    depthValue_ = z;
+}
+
+float Painter::DepthAt(int x, int y) const {
+    if (depth_.empty() || x < 0 || y < 0 || x >= target_->width() || y >= target_->height())
+        return std::numeric_limits<float>::infinity();
+    return depth_[static_cast<size_t>(y) * static_cast<size_t>(target_->width()) + x];
+}
+
 void Painter::FillRect(const IRect& rect, ColorF color) {
     IRect r = rect.Intersect(clip_);
     if (r.empty()) return;
@@ -166,7 +191,7 @@ void Painter::BlendCoverageRows(uint32_t premul) {
         uint32_t* row = target_->row(y);
         for (int x = x0; x < x1; ++x) {
             float c = cov[x - x0];
-            if (c < 1.0f / 512.0f) continue;
+            if (c < 1.0f / 512.0f || Hidden(x, y)) continue;
             if (c > 0.998f) {
                 row[x] = opaque ? premul : BlendOver(row[x], premul);
             } else {
@@ -255,6 +280,9 @@ void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indi
     if (ds.gone) return;
     const Image* tex = style.texture && !style.texture->empty() ? style.texture : nullptr;
     const float cx0 = static_cast<float>(clip_.x0), cx1 = static_cast<float>(clip_.x1);
+    const bool perVertexDepth = style.depth != DepthMode::NONE && !depth_.empty();
+    const bool writeDepth = style.depth == DepthMode::TEST_WRITE;
+    const size_t stride = static_cast<size_t>(target_->width());
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
         int nv = static_cast<int>(v.size());
@@ -267,7 +295,8 @@ void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indi
             area = -area;
         }
         PremulF ca = ToPremulF(a->color), cb = ToPremulF(b->color), cc = ToPremulF(c->color);
-        bool flat = !tex && !ds.active && ca.r == cb.r && ca.r == cc.r && ca.g == cb.g && ca.g == cc.g &&
+        const bool zTest = perVertexDepth, constTest = !perVertexDepth && depthTest_;
+        bool flat = !constTest && !tex && !ds.active && ca.r == cb.r && ca.r == cc.r && ca.g == cb.g && ca.g == cc.g &&
                     ca.b == cb.b && ca.b == cc.b && ca.a == cb.a && ca.a == cc.a;
         uint32_t flatPx = PackPremulF(ca.r, ca.g, ca.b, ca.a);
         if (flat && ChannelA(flatPx) == 0) continue;
@@ -302,6 +331,22 @@ void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indi
             int xe = std::min(clip_.x1, static_cast<int>(std::ceil(xr - 0.5f)));
             if (xs >= xe) continue;
             uint32_t* row = target_->row(y);
+            if (flat && zTest) {
+                // One colour, depth interpolated along the row.
+                float* zrow = depth_.data() + static_cast<size_t>(y) * stride;
+                float px0 = static_cast<float>(xs) + 0.5f;
+                float w0 = edge(b, c, px0, py) * inv, w1 = edge(c, a, px0, py) * inv;
+                float dw0 = -(c->y - b->y) * inv, dw1 = -(a->y - c->y) * inv;
+                float z = w0 * a->z + w1 * b->z + (1.0f - w0 - w1) * c->z;
+                float dz = dw0 * a->z + dw1 * b->z - (dw0 + dw1) * c->z;
+                const bool opaque = ChannelA(flatPx) == 255;
+                for (int x = xs; x < xe; ++x, z += dz) {
+                    if (z > zrow[x]) continue;
+                    row[x] = opaque ? flatPx : BlendOver(row[x], flatPx);
+                    if (writeDepth) zrow[x] = z;
+                }
+                continue;
+            }
             if (flat) {
                 if (ChannelA(flatPx) == 255) {
                     std::fill(row + xs, row + xe, flatPx);
@@ -313,8 +358,16 @@ void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indi
             float px0 = static_cast<float>(xs) + 0.5f;
             float w0 = edge(b, c, px0, py) * inv, w1 = edge(c, a, px0, py) * inv;
             float dw0 = -(c->y - b->y) * inv, dw1 = -(a->y - c->y) * inv;
+            float* zrow = perVertexDepth ? depth_.data() + static_cast<size_t>(y) * stride : nullptr;
             for (int x = xs; x < xe; ++x, w0 += dw0, w1 += dw1) {
                 float w2 = 1.0f - w0 - w1;
+                float z = 0;
+                if (zTest) {
+                    z = w0 * a->z + w1 * b->z + w2 * c->z;
+                    if (z > zrow[x]) continue;
+                } else if (constTest && Hidden(x, y)) {
+                    continue;
+                }
                 uint32_t px = PackPremulF(w0 * ca.r + w1 * cb.r + w2 * cc.r, w0 * ca.g + w1 * cb.g + w2 * cc.g,
                                           w0 * ca.b + w1 * cb.b + w2 * cc.b, w0 * ca.a + w1 * cb.a + w2 * cc.a);
                 float u = w0 * a->u + w1 * b->u + w2 * c->u;
@@ -325,7 +378,9 @@ void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indi
                     px = ModulatePixel(texel, px);
                 }
                 if (ds.active) px = ApplyDissolve(ds, px, u, 1.0f - vv);
-                if (px) row[x] = BlendOver(row[x], px);
+                if (!px) continue;
+                row[x] = BlendOver(row[x], px);
+                if (zTest && writeDepth) zrow[x] = z;
             }
         }
     }
@@ -347,6 +402,7 @@ void Painter::DrawImage(const Image& img, const Affine& m, ColorF tint, const Di
             const uint32_t* src = img.row(y - oy) - ox;
             uint32_t* dst = target_->row(y);
             for (int x = r.x0; x < r.x1; ++x) {
+                if (Hidden(x, y)) continue;
                 uint32_t s = plainTint ? src[x] : ModulatePixel(src[x], tintPx);
                 if (s) dst[x] = BlendOver(dst[x], s);
             }
@@ -399,7 +455,7 @@ void Painter::DrawImage(const Image& img, const Affine& m, ColorF tint, const Di
             float cx = std::clamp(std::min(sx, w - sx) * pxPerTexX + 0.5f, 0.0f, 1.0f);
             float cy = std::clamp(std::min(sy, h - sy) * pxPerTexY + 0.5f, 0.0f, 1.0f);
             float cov = cx * cy;
-            if (cov <= 0) continue;
+            if (cov <= 0 || Hidden(x, y)) continue;
             uint32_t s = SampleClamp(img, std::clamp(sx - 0.5f, 0.0f, maxSx), std::clamp(sy - 0.5f, 0.0f, maxSy));
             if (!s) continue;
             if (!plainTint) s = ModulatePixel(s, tintPx);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/render/coverage_raster.h"
 #include "platform/render/image.h"
@@ -29,12 +30,18 @@ struct Vertex {
     float x = 0, y = 0;
     float u = 0, v = 0;
     ColorF color;
+    float z = 0;  // view depth, read only by depth-tested triangles
 };
+
+// How a triangle meets the painter's depth buffer (when one is enabled): not at all (the painter's depth
+// test value, if set, still applies), tested against the vertices' interpolated z, or tested and written.
+enum class DepthMode { NONE, TEST, TEST_WRITE };
 
 struct TriangleStyle {
     const Image* texture = nullptr;  // multiplied with the vertex colours when set
     float uvScaleX = 1, uvScaleY = 1, uvOffsetX = 0, uvOffsetY = 0;  // uv' = uv * scale + offset
     const Dissolve* dissolve = nullptr;
+    DepthMode depth = DepthMode::NONE;
 };
 
 class Painter {
@@ -74,12 +81,32 @@ public:
     // Whole-pixel translations without tint take a direct path, so text labels stay crisp.
     void DrawImage(const Image& image, const Affine& imageToPixels, ColorF tint = {}, const Dissolve* dissolve = nullptr);
 
+    // Depth buffer, off by default: one view depth per pixel (nearer is smaller), cleared to "nothing yet".
+    // Depth-tested triangles keep their nearer pixels; while a depth test value is set, every other drawing
+    // (shapes, paths, images, untested triangles) is hidden where the buffer holds something nearer than
+    // that value, so a flat picture standing at one depth is covered by the solids in front of it. Depth is
+    // interpolated linearly in screen space, which is exact for orthographic views.
+    void EnableDepth(bool on);
+    bool depthEnabled() const { return !depth_.empty(); }
+    void ClearDepth();
+    void SetDepthTest(float z);
+    void ClearDepthTest() { depthTest_ = false; }
+    // The buffer's value at a pixel (infinity when nothing depth-written covers it or depth is off).
+    float DepthAt(int x, int y) const;
+
 private:
     void BlendCoverageRows(uint32_t premul);
+    // Whether the constant depth test hides pixel (x, y).
+    bool Hidden(int x, int y) const {
+        return depthTest_ && depth_[static_cast<size_t>(y) * static_cast<size_t>(target_->width()) + x] < depthValue_;
+    }
 
     Image* target_;
     IRect clip_;
     CoverageRaster raster_;
+    std::vector<float> depth_;
+    bool depthTest_ = false;
+    float depthValue_ = 0;
 };
 
 }  // namespace Engine::Gfx

@@ -92,12 +92,18 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
     std::vector<Renderer*> renderers = FindObjectsOfType<Renderer>();
     std::vector<MetaballLayer*> drops = FindObjectsOfType<MetaballLayer>();
 
+    // Every camera draws the whole picture, so one that clears it hides all drawn before: start there.
+    size_t firstShown = 0;
+    for (size_t i = 0; i < cameras.size(); ++i)
+        if (cameras[i]->clearFlags == Camera::CLEAR::SOLID_COLOR) firstShown = i;
+    cameras.erase(cameras.begin(), cameras.begin() + static_cast<std::ptrdiff_t>(firstShown));
     for (Camera* cam : cameras) {
         ++stats_.cameras;
         if (cam->clearFlags == Camera::CLEAR::SOLID_COLOR) {
             Color bg = cam->backgroundColor;
             painter.Clear({bg.r, bg.g, bg.b, 1});
         }
+        painter.EnableDepth(cam->depthTest);
         RenderContext ctx(painter, *cam);
         std::vector<Item> items;
         int seq = 0;
@@ -132,6 +138,8 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
             return a.seq < b.seq;
         });
         for (const Item& it : items) {
+            // Under a depth buffer, whatever is not a mesh stands at its sort point's depth.
+            if (painter.depthEnabled()) painter.SetDepthTest(it.depth);
             if (it.renderer) {
                 it.renderer->Render(ctx);
                 ++stats_.renderers;
@@ -156,6 +164,7 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
             stats_.drops += static_cast<int>(buf.size());
         }
     }
+    painter.EnableDepth(false);
     CanvasPasses::RunAll(painter);
 }
 

@@ -46,6 +46,35 @@ TEST_F(CharacterTest, WalkerReversesAtAWallWithinOneStepAndStandingOneNeverTurns
     EXPECT_EQ(stander->GetState(), STATE::IDLE);
 }
 
+// Drawn from the side, the display's width is the x of its turned right axis.
+float ShownWidth(Character* c) { return (c->display->rotation() * Engine::Vec3{1, 0, 0}).x; }
+
+TEST_F(CharacterTest, TurnsReadAsFlipsNeverEdgeOnAndAPennedWalkerDoesNotFlicker) {
+    LoadLevel(Level(json::array({Person("walker", "PullThePinGame.Character", 0, 0, 1, 1),
+                                 Person("penned", "PullThePinGame.Character", -4, 0, 1, 1)}),
+                    json::array(),
+                    json::array({Block("floor", 0, -0.25f, 14, 0.5f), Block("wall", 1.5f, 1, 0.4f, 2),
+                                 Block("penL", -4.4f, 1, 0.2f, 2), Block("penR", -3.6f, 1, 0.2f, 2)})));
+    Begin();
+    auto* walker = Find<Character>("walker");
+    auto* penned = Find<Character>("penned");
+    ASSERT_TRUE(walker && penned);
+    float narrowest = 1;
+    int pennedFlips = 0;
+    float lastPenned = ShownWidth(penned);
+    for (int i = 0; i < 180; ++i) {
+        Step(1);
+        narrowest = std::min(narrowest, std::fabs(ShownWidth(walker)));
+        float w = ShownWidth(penned);
+        if ((w > 0) != (lastPenned > 0)) ++pennedFlips;
+        lastPenned = w;
+    }
+    EXPECT_LT(walker->Direction().x, 0);      // it met the wall and turned back
+    EXPECT_LT(ShownWidth(walker), -0.95f);    // and faces left, mirrored
+    EXPECT_GE(narrowest, 0.49f);              // never narrower than half its width on the way
+    EXPECT_LE(pennedFlips, 1);                // a walker reversing every step keeps one facing
+}
+
 TEST_F(CharacterTest, WalkingOffALedgeFallsSidewaysAndLandsIntoWalkingAfterSixQuietSteps) {
     LoadLevel(Level(json::array({Person("walker", "PullThePinGame.Character", 0, 2, 1, 1)}), json::array(),
                     json::array({Block("upper", -1, 1.75f, 3, 0.5f), Block("lower", 0, -0.25f, 12, 0.5f)})));

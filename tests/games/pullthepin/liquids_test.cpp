@@ -116,4 +116,22 @@ TEST_F(LiquidTest, PaperHeapIsLostWhenEveryRollIsGoneAndEachEndCounts) {
     EXPECT_TRUE(d.IsDeleted());
 }
 
+TEST_F(LiquidTest, DropsFromOnePointPoolAcrossTheCupInsteadOfStackingInAPillar) {
+    // 40 drops into a cup 4 wide: two layers of them cover the floor; none stands in a column above the spawn.
+    json others = Cup("cup", 0, 0, 4.0f);
+    others.push_back(Spawner("water", "PullThePin/Drops/Water", "WATER", 0, 1.0f, 40));  // the shipped drop
+    LoadLevel(Level(json::array(), json::array(), others));
+    Begin();
+    StepSeconds(4.0f);
+    float minX = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (DropItem* d : Engine::FindObjectsOfType<DropItem>()) {
+        Engine::Vec3 p = d->transform().position();
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    EXPECT_GT(maxX - minX, 2.5f);  // across most of the floor
+    EXPECT_LT(maxY, 0.75f);        // at most a few layers above the floor
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include "games/pullthepin/pin.h"
 #include "pin_level_fixture.h"
 #include "platform/input/pointer_event.h"
+#include "platform/physics2d/physics2d.h"
+#include "platform/render/sprite_renderer.h"
 
 using namespace PinFixture;
 using PullThePinGame::Pin;
@@ -70,6 +72,47 @@ TEST_F(PinTest, LockedPinUnlocksOnlyWhenSomePinFinishesAMove) {
     EXPECT_EQ(blocker->GetState(), PS::DONE);
     EXPECT_EQ(pulled->GetState(), PS::ACTIVE);
     EXPECT_NEAR(blocker->transform().position().y, 4.0f, 1e-3f);
+}
+
+TEST_F(PinTest, APulledPinFadesOutAndIsGoneWhileAnElevatorStays) {
+    json pins = PinNodes("pulled", 0, 0, 2, 3);
+    pins[0]["children"].push_back(json{{"name", "Bar"}, {"components", json::array({Comp("Engine.SpriteRenderer", {{"color", "#ffffff"}})})}});
+    for (auto& n : PinNodes("lift", 0, 2, 2, 3, true)) pins.push_back(n);
+    LoadLevel(Level(json::array(), pins));
+    Begin();
+    Pin* pulled = P("pulled");
+    Pin* lift = P("lift");
+    auto* bar = pulled->transform().Find("Bar")->gameObject().GetComponent<Engine::SpriteRenderer>();
+    pulled->OnClick();
+    lift->OnClick();
+    StepSeconds(0.55f);
+    ASSERT_EQ(pulled->GetState(), PS::DONE);
+    EXPECT_FALSE(pulled->HasLeft());
+    StepSeconds(0.15f);
+    EXPECT_GT(bar->color.a, 0.05f);  // fading
+    EXPECT_LT(bar->color.a, 0.95f);
+    StepSeconds(0.25f);
+    EXPECT_TRUE(pulled->HasLeft());
+    // Gone with its colliders: nothing is left to stand on or to block another pin.
+    EXPECT_EQ(Engine::Physics2D::OverlapPoint({2.0f, 0.0f}), nullptr);
+    EXPECT_FALSE(lift->HasLeft());  // an elevator waits to be pulled back
+}
+
+TEST_F(PinTest, APinStillInTheWayAtItsTargetUnlocksTheOtherOnceItHasLeft) {
+    json pins = BlockedPair(1.5f);
+    pins[1][1]["position"] = {1.5f, 1.5f, 0};  // the blocker moves up by only half a unit: still across the path
+    LoadLevel(Level(json::array(), pins));
+    Begin();
+    Pin* pulled = P("pulled");
+    Pin* blocker = P("blocker");
+    ASSERT_EQ(pulled->GetState(), PS::LOCKED);
+    blocker->OnClick();
+    StepSeconds(0.6f);
+    ASSERT_EQ(blocker->GetState(), PS::DONE);
+    EXPECT_EQ(pulled->GetState(), PS::LOCKED);
+    StepSeconds(0.4f);
+    ASSERT_TRUE(blocker->HasLeft());
+    EXPECT_EQ(pulled->GetState(), PS::ACTIVE);
 }
 
 TEST_F(PinTest, DragRules) {

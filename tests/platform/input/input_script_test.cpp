@@ -103,3 +103,27 @@ TEST_F(EngineTest, ScriptPlaysTapsAndDragsOnTime) {
     EXPECT_TRUE(player.finished());
     Screen::SetSize(Screen::DEFAULT_WIDTH, Screen::DEFAULT_HEIGHT);
 }
+
+TEST_F(EngineTest, ScriptPointsOfThe3DWorldGoThroughTheCamera) {
+    Screen::SetSize(540, 960);
+    // A board seen from above at an angle: a press at the 3D point (1, 0, 2) lands on the box there.
+    Load(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 8, -4], "rotation": [55, 0, 0],
+       "components": [{"type": "Engine.Camera", "fields": {"orthographicSize": 5}}]},
+      {"name": "Box", "position": [1, 0, 2], "components": [
+        {"type": "Engine.BoxCollider", "fields": {"size": [0.5, 0.1, 0.5]}}]}]})");
+    Trace* t = nullptr;
+    for (GameObject* g : SceneManager::GetActiveScene()->GetRootGameObjects())
+        if (g->name() == "Box") t = g->AddComponent<Trace>();
+    ASSERT_NE(t, nullptr);
+    InputScript s;
+    ASSERT_TRUE(InputScript::Parse(R"({"actions": [{"t": 0.1, "press": [1, 0, 2]}, {"t": 0.2, "release": true}]})", s,
+                                   nullptr));
+    ScriptPlayer player(s);
+    runtime->StepSeconds(0.3f);
+    ASSERT_EQ(t->points.size(), 1u);
+    EXPECT_NEAR(t->points[0].x, 1, 0.05f);
+    EXPECT_NEAR(t->points[0].z, 2, 0.1f);
+    EXPECT_EQ(t->upTimes.size(), 1u);
+    Screen::SetSize(Screen::DEFAULT_WIDTH, Screen::DEFAULT_HEIGHT);
+}

@@ -284,3 +284,34 @@ TEST(RenderNull, TheNullBackendDrawsNothingAndSaysSo) {
 }
 
 }  // namespace
+
+// A level's own tilted view over the start-up camera: it is the main camera, and with its depth buffer a
+// near box hides a far one drawn after it, and a sprite standing behind the near box is covered by it.
+TEST_F(RenderTest, ATiltedDepthCameraOnTopIsMainAndOccludesExactly) {
+    Assets::LoadFromJson("TestRed", R"({"type": "Material", "fields": {"color": "#FF0000"}})");
+    Assets::LoadFromJson("TestBlue", R"({"type": "Material", "fields": {"color": "#0000FF"}})");
+    auto box = [](const char* name, float z, const char* mat, int order) {
+        return std::string(R"({"name": ")") + name + R"(", "position": [0, 0, )" + std::to_string(z) +
+               R"(], "components": [{"type": "Engine.MeshFilter", "fields": {"primitive": "CUBE"}},
+                  {"type": "Engine.MeshRenderer", "fields": {"materials": [")" + mat + R"("], "sortingOrder": )" +
+               std::to_string(order) + "}}]}";
+    };
+    Load(SceneWith(R"({"name": "Board Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0],
+        "components": [{"type": "Engine.Camera", "fields": {"orthographicSize": 5, "depth": 1, "depthTest": true,
+                        "backgroundColor": "#000000"}}]}, )" +
+                   box("Near", -0.4f, "TestRed", 0) + ", " + box("Far", 0.4f, "TestBlue", 5) + ", " +
+                   R"({"name": "Behind", "position": [0, 0, 2], "rotation": [45, 0, 0], "components": [
+                       {"type": "Engine.SpriteRenderer", "fields": {"shape": "RECT", "size": [3, 4], "color": "#00FF00", "sortingOrder": 9}}]})"));
+    Step();
+    Camera* main = Camera::main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->gameObject().name(), "Board Camera");
+    // The centre of the view looks at the near box's front: red, although blue and green are drawn later.
+    Vec3 p = main->WorldToPixel({0, 0, -0.9f});
+    EXPECT_EQ(Frame().StraightAt(static_cast<int>(p.x), static_cast<int>(p.y)), RED);
+    // Beside the boxes the sprite shows; beyond their top edge the far box's top shows above the near one.
+    Vec3 side = main->WorldToPixel({1.2f, 0, 2});
+    EXPECT_EQ(Frame().StraightAt(static_cast<int>(side.x), static_cast<int>(side.y)), GREEN);
+    Vec3 farTop = main->WorldToPixel({0, 0.5f, 0.8f});
+    EXPECT_EQ(Gfx::ChannelB(Frame().StraightAt(static_cast<int>(farTop.x), static_cast<int>(farTop.y))), 255u);
+}

@@ -312,3 +312,77 @@ TEST(PainterImages, DissolveRemovesTexelsBelowTheAmount) {
 
 }  // namespace
 }  // namespace Engine::Gfx
+
+namespace Engine::Gfx {
+namespace {
+
+// Two squares of two triangles each, the whole 8 × 8 picture, at depth z.
+void DepthSquare(Painter& p, float z0, float z1, ColorF color, DepthMode mode) {
+    Vertex v[4] = {{0, 0, 0, 0, color, z0}, {8, 0, 0, 0, color, z1}, {8, 8, 0, 0, color, z1}, {0, 8, 0, 0, color, z0}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    TriangleStyle style;
+    style.depth = mode;
+    p.DrawTriangles(v, idx, style);
+}
+
+TEST(PainterDepth, NearerSolidsWinWhateverTheOrder) {
+    const ColorF red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    Image img(8, 8);
+    Painter p(img);
+    p.EnableDepth(true);
+    // A slanted red plane (depth 0 at the left, 8 at the right), then a flat blue one at depth 4 drawn
+    // after it: blue shows only where it is nearer, on the right half.
+    DepthSquare(p, 0, 8, red, DepthMode::TEST_WRITE);
+    DepthSquare(p, 4, 4, blue, DepthMode::TEST_WRITE);
+    EXPECT_EQ(ChannelR(img.At(1, 4)), 255u);
+    EXPECT_EQ(ChannelB(img.At(6, 4)), 255u);
+    EXPECT_NEAR(p.DepthAt(1, 4), 1.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(p.DepthAt(6, 4), 4.0f);
+    // Shaded (not flat) triangles take the same test: a square blending blue to white at depth 4 still
+    // loses on the left half.
+    {
+        Vertex v[4] = {{0, 0, 0, 0, blue, 4}, {8, 0, 0, 0, {1, 1, 1, 1}, 4}, {8, 8, 0, 0, {1, 1, 1, 1}, 4}, {0, 8, 0, 0, blue, 4}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        TriangleStyle style;
+        style.depth = DepthMode::TEST_WRITE;
+        p.DrawTriangles(v, idx, style);
+        EXPECT_EQ(ChannelR(img.At(1, 4)), 255u);
+        EXPECT_EQ(ChannelG(img.At(1, 4)), 0u);
+        EXPECT_GT(ChannelG(img.At(6, 4)), 100u);
+    }
+    // A test-only triangle draws where it is nearer but leaves the buffer as it was.
+    DepthSquare(p, 3, 3, {0, 1, 0, 1}, DepthMode::TEST);
+    EXPECT_EQ(ChannelG(img.At(6, 4)), 255u);
+    EXPECT_EQ(ChannelR(img.At(1, 4)), 255u);
+    EXPECT_FLOAT_EQ(p.DepthAt(6, 4), 4.0f);
+}
+
+TEST(PainterDepth, FlatDrawingsHideBehindNearerSolids) {
+    Image img(8, 8);
+    Painter p(img);
+    p.EnableDepth(true);
+    DepthSquare(p, 0, 8, {1, 0, 0, 1}, DepthMode::TEST_WRITE);
+    // A shape and an image standing at depth 4: visible only where the solid is farther.
+    p.SetDepthTest(4);
+    Path square;
+    square.AddContour({{0, 0}, {8, 0}, {8, 4}, {0, 4}});
+    p.FillPath(square, {0, 1, 0, 1});
+    Image dot(8, 8);
+    dot.Fill(PackRgba(0, 0, 255, 255));
+    p.DrawImage(dot, Affine::Translate(0, 4));
+    EXPECT_EQ(ChannelR(img.At(1, 2)), 255u);  // behind the near left of the solid
+    EXPECT_EQ(ChannelG(img.At(6, 2)), 255u);
+    EXPECT_EQ(ChannelR(img.At(1, 6)), 255u);
+    EXPECT_EQ(ChannelB(img.At(6, 6)), 255u);
+    // Without a test value, and with depth off, everything draws as before.
+    p.ClearDepthTest();
+    p.FillPath(square, {1, 1, 1, 1});
+    EXPECT_EQ(img.At(1, 2), PackRgba(255, 255, 255, 255));
+    p.EnableDepth(false);
+    p.SetDepthTest(-1);
+    DepthSquare(p, 9, 9, {0, 0, 0, 1}, DepthMode::TEST_WRITE);
+    EXPECT_EQ(img.At(1, 6), PackRgba(0, 0, 0, 255));
+}
+
+}  // namespace
+}  // namespace Engine::Gfx

@@ -3,6 +3,7 @@
 #include "audio/sound_system.h"
 #include "games/pullthepin/game.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/random.h"
 #include "platform/physics2d/rigidbody2d.h"
 
 namespace PullThePinGame::Water2D {
@@ -29,6 +30,9 @@ Engine::Co LiquidSpawner::SpawnDrops() {
         Engine::GameObject* drop = Engine::Instantiate(dropTemplate, &transform());
         if (drop) {
             ++spawned;
+            drop->transform().SetLocalPosition(drop->transform().localPosition() +
+                                               Engine::Vec3{Engine::Random::Range(-SPAWN_JITTER, SPAWN_JITTER),
+                                                            Engine::Random::Range(-SPAWN_JITTER, SPAWN_JITTER), 0});
             if (auto* item = drop->GetComponent<DropItem>()) {
                 if (game) game->AddObject(item);
                 Engine::Ref<LiquidSpawner> self(this);

@@ -1,6 +1,7 @@
 #pragma once
 // Fills a pool of liquid when the level starts: one drop per frame, each pushed by `Direction`, and keeps
-// the liquid's shared sound loop while drops remain. When every drop of a paper heap is gone the level is lost.
+// the liquid's shared sound loop while drops remain. Each drop appears a little off the spawn point (from the
+// seeded random source), so that drops roll off one another and pool instead of balancing in a pillar. When every drop of a paper heap is gone the level is lost.
 #include "games/pullthepin/game_item.h"
 #include "games/pullthepin/water2d/drop_item.h"
 #include "platform/engine/coroutine.h"
@@ -11,6 +12,8 @@ namespace PullThePinGame::Water2D {
 
 class LiquidSpawner : public GameItem {
 public:
+    static constexpr float SPAWN_JITTER = 0.05f;  // at most this far off the spawn point, in x and in y
+
     void Serialize(Engine::Fields& f) override;
     void Start() override;
     void OnDestroy() override;

@@ -1,0 +1,865 @@
+#!/usr/bin/env python3
+"""Builds the pin-pulling level scenes and their scripted solutions and failing scripts.
+
+Each level is written as a few lines of Python below (ground, walls, pins, characters, liquids and items in
+world units); running the script writes assets/Scenes/PullThePin_N.json and assets/Levels/PullThePin_N.*.json.
+A pin is placed by its handle and the side it is pulled to; its bar trails behind the handle. Scripts name pins
+by name; a tap lands on the middle of the bar.
+
+    python3 scripts/pullthepin_levels.py            # every level
+    python3 scripts/pullthepin_levels.py 3 4        # only these
+After a change, `build/quartet-levelcheck` and `build/quartet-levelcheck --explore` say whether the levels
+still win, lose and stay puzzles.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENES = os.path.join(ROOT, "assets", "Scenes")
+LEVELS = os.path.join(ROOT, "assets", "Levels")
+
+GROUND_TOP = -4.0   # the top of the main ground
+HALF_HEIGHT = 0.6   # a character's feet are this far below its origin
+FIRST_TAP = 1.0     # seconds into the level of the first scripted move
+
+DIRS = {"R": ((1, 0), 0), "L": ((-1, 0), 180), "U": ((0, 1), 90), "D": ((0, -1), 270)}
+
+
+def r(v):
+    return round(v, 3)
+
+
+def sprite(shape, size, color, order, layer="Default", offset=(0, 0), **kw):
+    f = {"shape": shape, "size": [r(size[0]), r(size[1])], "color": color, "sortingOrder": order,
+         "sortingLayer": layer, "offset": [r(offset[0]), r(offset[1])]}
+    f.update(kw)
+    return {"type": "Engine.SpriteRenderer", "fields": f}
+
+
+def ref(i):
+    return {"ref": i}
+
+
+class Level:
+    def __init__(self, number, frame=(0.0, 0.0, 6.6, 9.0), tutorial=None):
+        self.name = "PullThePin_%d" % number
+        self.frame = frame
+        self.objects = []
+        self.chars = []
+        self.pins = []
+        self.pin_geo = {}
+        self.pin_moves = {}  # name: (dx, dy, elevator) of one pull
+        self.ropes = {}
+        self.sliders = {}  # name: (rest point of its mirror, far end)
+        self.blocks = 0
+        self.scripts = {}
+        self.ignore = []
+        self.spawners = 0
+        self.tutorial = tutorial
+        self.game_fields = {}  # more controller fields (projectile templates)
+
+    # -- scenery -----------------------------------------------------------------------------------------------
+    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False):
+        """A solid block centred at (x, y). With `skin` it wears the shop's block colours (BlockSkin)."""
+        self.blocks += 1
+        b = {"name": "Block%d" % self.blocks, "layer": layer, "position": [r(x), r(y), 0],
+             "components": [{"type": "Engine.BoxCollider2D", "fields": {"size": [r(w), r(h)]}},
+                            sprite("ROUNDED_RECT", (w, h), color, 0, cornerRadius=0.06)]}
+        if grass:
+            b["children"] = [{"name": "Grass", "components": [
+                sprite("ROUNDED_RECT", (w, 0.18), "#66bb6a", 1, offset=(0, h / 2 - 0.09), cornerRadius=0.06)]}]
+        if skin:
+            b["id"] = b["name"]
+            f = {"material": "Blocks/BlockMaterial"}
+            if grass:
+                f["highlights"] = [{"ref": b["id"], "path": "Grass", "component": "Engine.SpriteRenderer"}]
+            b["components"].append({"type": "BlockSkin", "fields": f})
+        self.objects.append(b)
+
+    def ground(self, x0, x1, top=GROUND_TOP, depth=1.2):
+        self.block((x0 + x1) / 2, top - depth / 2, x1 - x0, depth)
+
+    def wall(self, x, y0, y1, w=0.3):
+        self.block(x, (y0 + y1) / 2, w, y1 - y0, color="#78909c", grass=False, skin=True)
+
+    def shelf(self, x0, x1, y, h=0.3):
+        """A stone ledge whose top is at y."""
+        self.block((x0 + x1) / 2, y - h / 2, x1 - x0, h, color="#8d6e63")
+
+    def deadzone(self, x0, x1, y, h=0.6):
+        """A trigger that takes whatever falls into it (a chasm's bottom)."""
+        self.blocks += 1
+        self.objects.append({"name": "Pit%d" % self.blocks, "layer": "DeadZone", "position": [r((x0 + x1) / 2), r(y), 0],
+                             "components": [{"type": "Engine.BoxCollider2D", "fields": {"size": [r(x1 - x0), h], "isTrigger": True}}]})
+
+    def endpoint(self, x, top=GROUND_TOP):
+        y = top + HALF_HEIGHT
+        self.objects.append({"name": "EndPoint", "layer": "EndPoint", "position": [r(x), r(y), 0],
+                             "components": [{"type": "Engine.BoxCollider2D", "fields": {"size": [0.5, 1.2], "isTrigger": True}}],
+                             "children": [
+                                 {"name": "Pole", "components": [sprite("RECT", (0.08, 1.6), "#5d4037", 2, offset=(0.3, 0.2))]},
+                                 {"name": "Flag", "components": [sprite("TRIANGLE", (0.6, 0.5), "#e53935", 3, offset=(0.6, 0.75), rotation=-90)]},
+                                 {"name": "Mat", "components": [sprite("ROUNDED_RECT", (1.0, 0.12), "#ffca28", 2, offset=(0, -0.56))]}]})
+
+    # -- characters --------------------------------------------------------------------------------------------
+    def hero(self, x, top=GROUND_TOP, speed=0.5, facing=1, name="Hero"):
+        self.chars.append({"template": "PullThePin/Characters/Hero", "name": name,
+                           "position": [r(x), r(top + HALF_HEIGHT), 0],
+                           "overrides": {"PullThePinGame.Zombie": {"speed": speed, "direction": [facing, 0]}}})
+
+    def girl(self, x, top=GROUND_TOP, speed=0.0, facing=-1, name="Girl", tied=None, hang=None):
+        g = {"template": "PullThePin/Characters/Human", "name": name, "id": name.lower(),
+             "position": [r(x), r(top + HALF_HEIGHT), 0],
+             "overrides": {"PullThePinGame.Human": {"speed": speed, "direction": [facing, 0]}}}
+        if tied:
+            g["overrides"]["PullThePinGame.Human"]["tieState"] = tied
+        if hang is not None:
+            g["components"] = [{"type": "Engine.DistanceJoint2D",
+                                "fields": {"connectedAnchor": [r(x), r(hang)], "maxDistanceOnly": True}}]
+        self.chars.append(g)
+        return name.lower()
+
+    def character(self, template, name, x, top=GROUND_TOP, overrides=None):
+        c = {"template": template, "name": name, "id": name.lower(), "position": [r(x), r(top + HALF_HEIGHT), 0]}
+        if overrides:
+            c["overrides"] = overrides
+        self.chars.append(c)
+
+    def rope(self, girl_id, x, hang, name="Rope"):
+        self.objects.append({"template": "PullThePin/Rope", "name": name, "position": [r(x), r(hang), 0],
+                             "overrides": {"PullThePinGame.RopeItem": {
+                                 "item": ref(girl_id), "distanceJoint": ref(girl_id),
+                                 "RopeCutEvent": [{"target": ref(girl_id), "component": "PullThePinGame.Character",
+                                                   "method": "TriggerUnTie"}]}}})
+        self.ropes[name] = (x, hang)
+
+    # -- pins --------------------------------------------------------------------------------------------------
+    def pin(self, name, x, y, pull, length=3, travel=None, kind="Pin"):
+        """A pin with its handle at (x, y) pulled toward `pull` (R, L, U, D); the bar trails `length` behind."""
+        (dx, dy), rot = DIRS[pull]
+        travel = travel if travel is not None else length + 0.4
+        tmpl = "PullThePin/Pins/%s%d" % (kind, length)
+        self.pins.append({"template": tmpl, "name": name, "id": name, "position": [r(x), r(y), -1], "rotation": rot,
+                          "overrides": {"PullThePinGame.Pin": {"targetPoint": ref(name + "T")}}})
+        self.pins.append({"name": name + "T", "id": name + "T", "position": [r(x + dx * travel), r(y + dy * travel), -1]})
+        self.pin_geo[name] = (x - dx * length / 2, y - dy * length / 2)
+        self.pin_moves[name] = (dx * travel, dy * travel, kind.startswith("Elevator"))
+
+    def portals(self, a, b, color="Teal", name="Portals"):
+        """A portal pair, its two ends placed apart (the pair's own template with the ends moved)."""
+        with open(os.path.join(ROOT, "assets", "Resources", "PullThePin", "Hazards", "PortalPair%s.json" % color)) as f:
+            pair = json.load(f)
+        text = json.dumps(pair)
+        for old, new in (('"pp"', '"%sPair"' % name), ('"A"', '"%sA"' % name), ('"B"', '"%sB"' % name)):
+            text = text.replace(old, new)
+        pair = json.loads(text)
+        pair["name"] = name
+        for end, at in zip(pair["children"], (a, b)):
+            end["position"] = [r(at[0]), r(at[1]), 0]
+        self.objects.append(pair)
+
+    def slider(self, name, x, y, rotation, length=2.0):
+        """A mirror slider whose track runs along its up axis; its mirror rests at the track's low end."""
+        import math
+        a = math.radians(rotation)
+        up = (-math.sin(a), math.cos(a))
+        self.objects.append({"template": "PullThePin/Pins/MirrorSlider", "name": name, "id": name,
+                             "position": [r(x), r(y), -1], "rotation": rotation})
+        self.sliders[name] = ((x - up[0] * length, y - up[1] * length), (x + up[0] * length, y + up[1] * length))
+
+    def spawner(self, kind, x, y, count, direction=(0, 0)):
+        self.spawners += 1
+        t = kind.capitalize()
+        self.objects.append({"name": "%sSpawner%d" % (t, self.spawners), "position": [r(x), r(y), 0],
+                             "components": [{"type": "PullThePinGame.Water2D.LiquidSpawner", "fields": {
+                                 "dropTemplate": "PullThePin/Drops/" + t, "dropType": kind.upper(),
+                                 "DropCount": count, "Direction": list(direction)}}]})
+
+    def item(self, template, name, x, y, rotation=0, overrides=None, extra=None):
+        o = {"template": template, "name": name, "id": name, "position": [r(x), r(y), 0]}
+        if rotation:
+            o["rotation"] = rotation
+        if overrides:
+            o["overrides"] = overrides
+        if extra:
+            o.update(extra)
+        self.objects.append(o)
+
+    # -- scripts -----------------------------------------------------------------------------------------------
+    def script(self, kind, moves, spacing=1.2):
+        """A scripted play: moves are pin or rope names, or (name, seconds to wait before it)."""
+        actions, t = [], FIRST_TAP
+        out = {}  # elevator pins standing at their far end
+        for m in moves:
+            if isinstance(m, tuple):
+                m, wait = m
+                t += wait
+            if m in self.pin_geo:
+                x, y = self.pin_geo[m]
+                dx, dy, elevator = self.pin_moves[m]
+                if out.get(m):
+                    x, y = x + dx, y + dy
+                if elevator:
+                    out[m] = not out.get(m)
+                actions += [{"t": r(t), "press": [r(x), r(y)]}, {"t": r(t + 0.1), "release": True}]
+            elif m in self.sliders:
+                (x0, y0), (x1, y1) = self.sliders[m]
+                if out.get(m):
+                    (x0, y0), (x1, y1) = (x1, y1), (x0, y0)
+                out[m] = not out.get(m)
+                actions += [{"t": r(t), "press": [r(x0), r(y0)]},
+                            {"t": r(t + 0.02), "drag": [r(x1), r(y1)], "duration": 0.3},
+                            {"t": r(t + 0.4), "release": True}]
+            elif m in self.ropes:
+                x, hang = self.ropes[m]
+                y = hang - 0.3
+                actions += [{"t": r(t), "press": [r(x - 0.5), r(y)]},
+                            {"t": r(t + 0.02), "drag": [r(x + 0.5), r(y)], "duration": 0.15},
+                            {"t": r(t + 0.25), "release": True}]
+            else:
+                raise KeyError("%s: no move named %s" % (self.name, m))
+            t += spacing
+        self.scripts[kind] = actions
+
+    # -- output ------------------------------------------------------------------------------------------------
+    def scene(self):
+        cx, cy, w, h = self.frame
+        game = {"name": "Game", "id": "game", "components": [{"type": "PullThePinGame.Game", "fields": {
+            "charactersParent": ref("chars"), "pinsParent": ref("pins"),
+            "hitFXTemplate": "PullThePin/Effects/HitFX", "smokeFXTemplate": "PullThePin/Effects/SmokeFX",
+            "explosionFXTemplate": "PullThePin/Effects/ExplosionFX", "duckPref": "PullThePin/SubChars/Duck",
+            "fatGuyPref": "PullThePin/SubChars/FatGuy", "cutterObj": "PullThePin/Effects/Cutter",
+            "frameCenter": [r(cx), r(cy)], "frameSize": [r(w), r(h)]}}]}
+        game["components"][0]["fields"].update(self.game_fields)
+        if self.tutorial:
+            game["components"][0]["fields"]["tutorial"] = ref("tutorial")
+        surface = {"name": "TouchSurface", "layer": "UI", "position": [0, 0, 1], "components": [
+            {"type": "Engine.BoxCollider2D", "fields": {"size": [16, 24], "isTrigger": True}},
+            {"type": "Engine.EventTrigger", "fields": {"triggers": [
+                {"eventID": e, "callback": [{"target": ref("game"), "component": "PullThePinGame.Game", "method": "On" + e}]}
+                for e in ("PointerDown", "Drag", "PointerUp")]}}]}
+        backdrop = {"name": "Backdrop", "position": [0, 0, 5], "children": [
+            {"name": "Hill1", "components": [sprite("CIRCLE", (9, 5), "#a5d6a7", -20, "Background", (-3, GROUND_TOP - 1.6))]},
+            {"name": "Hill2", "components": [sprite("CIRCLE", (10, 6), "#81c784", -19, "Background", (4, GROUND_TOP - 2.2))]},
+            {"name": "Cloud1", "components": [sprite("CAPSULE", (2.2, 0.7), "#ffffffcc", -18, "Background", (-2.0, cy + h / 2 + 0.2))]},
+            {"name": "Cloud2", "components": [sprite("CAPSULE", (1.6, 0.5), "#ffffffaa", -18, "Background", (2.2, cy + h / 2 - 0.5))]}]}
+        dead = {"name": "DeadZone", "layer": "DeadZone", "position": [0, -9.5, 0],
+                "components": [{"type": "Engine.BoxCollider2D", "fields": {"size": [30, 2], "isTrigger": True}}]}
+        objs = [game, surface, {"name": "Characters", "id": "chars", "children": self.chars},
+                {"name": "Pins", "id": "pins", "children": self.pins}, backdrop] + self.objects + [dead]
+        if self.tutorial:
+            pts = [{"name": "P%d" % i, "position": [r(p[0]), r(p[1]), 0]} for i, p in enumerate(self.tutorial)]
+            objs.append({"name": "HandPath", "id": "handpath", "position": [0, 0, -2], "children": pts})
+            objs.append({"template": "PullThePin/TutorialHand", "name": "TutorialHand", "id": "tutorial",
+                         "position": [0, 0, -2], "overrides": {"HandTutorialPath": {"pointsRoot": ref("handpath")}}})
+        return {"objects": objs}
+
+    def write(self):
+        write(os.path.join(SCENES, self.name + ".json"), self.scene())
+        for old in os.listdir(LEVELS):
+            if old.startswith(self.name + ".") and old.endswith(".json"):
+                os.remove(os.path.join(LEVELS, old))
+        for kind, actions in self.scripts.items():
+            s = {"level": self.name, "actions": actions}
+            if kind == "solution" and self.ignore:
+                s["explore"] = {"ignore": self.ignore}
+            write(os.path.join(LEVELS, "%s.%s.json" % (self.name, kind)), s)
+
+
+def write(path, data):
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+LEVEL_BUILDERS = {}
+
+
+def level(n):
+    def deco(fn):
+        LEVEL_BUILDERS[n] = fn
+        return fn
+    return deco
+
+
+def cup(L, x0, x1, floor_y, wall_h, left=True, right=True):
+    """Two walls standing on a pin floor at floor_y, from x0 to x1."""
+    if left:
+        L.wall(x0, floor_y - 0.15, floor_y + wall_h)
+    if right:
+        L.wall(x1, floor_y - 0.15, floor_y + wall_h)
+
+
+def frame_walls(L, y0=GROUND_TOP, y1=4.4, half=3.3):
+    L.wall(-half, y0, y1)
+    L.wall(half, y0, y1)
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# The levels.
+
+@level(1)
+def level1():
+    """The gesture: pull the gate up; the pin under the lava is the one to leave alone."""
+    L = Level(1, frame=(0, -0.6, 6.6, 7.4), tutorial=[(0.0, -2.6), (0.0, -0.6)])
+    frame_walls(L, y1=3.0)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.4)
+    L.girl(2.3)
+    L.pin("Gate", 0.0, -1.2, "U", length=3, travel=3.4)
+    cup(L, 1.0, 3.15, -0.7, 1.6, right=False)
+    L.pin("LavaPin", 0.8, -0.7, "L", length=3, travel=3.3)
+    L.spawner("lava", 2.1, -0.2, 26)
+    L.script("solution", [("Gate", 0.5)])
+    L.script("fail", ["LavaPin"])
+    return L
+
+
+@level(2)
+def level2():
+    """Water puts out lava: pour the water, then let the rest down, then open the gate."""
+    L = Level(2, frame=(0, -0.2, 6.6, 8.2), tutorial=[(1.2, 1.6), (-0.4, 1.6)])
+    frame_walls(L, y1=3.8)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.girl(2.4)
+    L.pin("Gate", -1.4, -1.4, "U", length=3, travel=3.6)
+    cup(L, -0.2, 3.15, -0.4, 1.6, right=False)
+    L.pin("LavaPin", -0.45, -0.4, "L", length=4, travel=4.0)
+    L.spawner("lava", 1.5, 0.1, 22)
+    cup(L, -0.2, 3.15, 1.6, 1.6, right=False)
+    L.pin("WaterPin", -0.45, 1.6, "L", length=4, travel=4.0)
+    L.spawner("water", 1.5, 2.1, 40)
+    L.script("solution", ["WaterPin", ("LavaPin", 2.5), ("Gate", 1.0)])
+    L.script("fail", ["LavaPin"])
+    return L
+
+
+@level(3)
+def level3():
+    """Water first: it puts out the lava below, then either floor may go."""
+    L = Level(3, frame=(0, 0.3, 6.6, 9.4))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.girl(0.4)
+    # Lava chamber over the girl.
+    L.wall(-2.2, -1.15, 1.2)
+    L.wall(2.2, -1.15, 1.2)
+    L.pin("Floor", 2.6, -1.0, "R", length=5)
+    L.spawner("lava", 0, -0.5, 24)
+    # The hero's chamber (left) and the water tank (right) above it.
+    cup(L, -2.0, -0.2, 1.4, 1.8)
+    L.pin("HeroPin", -2.25, 1.4, "L", length=2)
+    L.hero(-1.1, top=1.51)
+    cup(L, 0.2, 2.0, 1.4, 1.8)
+    L.pin("WaterPin", 2.25, 1.4, "R", length=2)
+    L.spawner("water", 1.1, 2.3, 40)
+    L.script("solution", ["WaterPin", ("Floor", 2.5), "HeroPin"])
+    L.script("fail", ["Floor"])
+    L.script("fail2", ["HeroPin"])
+    return L
+
+
+@level(4)
+def level4():
+    """Drop the heavy gas down the shaft, slide the bridge over the shaft, then let the hero down."""
+    L = Level(4, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, -2.2)
+    L.ground(-0.4, 3.3)
+    L.deadzone(-2.2, -0.4, -4.9)
+    L.wall(-2.2, -5.2, 3.0)
+    L.wall(-0.4, -2.6, 1.0)
+    L.wall(-0.4, 1.25, 3.0)
+    L.pin("Bridge", -0.3, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
+    L.pin("Drain", -2.4, -1.0, "L", length=2)
+    L.spawner("gas", -1.3, -0.5, 14)
+    L.pin("HeroPin", -2.4, 1.4, "L", length=2)
+    L.hero(-1.3, top=1.51)
+    L.girl(1.6)
+    L.script("solution", ["Drain", ("Bridge", 3.0), "HeroPin"])
+    L.script("fail", ["Bridge", "Drain", "HeroPin"])
+    L.script("fail2", ["Drain", "HeroPin"])
+    return L
+
+
+@level(6)
+def level6():
+    """Drop the lava into the chasm while it is still open, slide the bridge across, then let the girl out."""
+    L = Level(6, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, -0.8)
+    L.ground(0.8, 3.3)
+    L.deadzone(-0.8, 0.8, -4.9)
+    L.hero(-2.6, speed=0)
+    L.girl(2.7, speed=0.5)
+    L.pin("Gate", 1.3, -1.9, "U", length=2, travel=2.6)
+    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
+    L.wall(-0.65, -0.85, 1.2)
+    L.wall(0.65, -0.85, 1.2)
+    L.pin("LavaPin", 0.95, -0.7, "R", length=2)
+    L.spawner("lava", 0, 0.0, 12)
+    L.script("solution", ["LavaPin", ("Bridge", 2.5), "Gate"])
+    L.script("fail", ["Bridge", "LavaPin", "Gate"])
+    L.script("fail2", ["Gate"])
+    return L
+
+
+@level(7)
+def level7():
+    """The girl hangs over the chasm: slide the bridge under her before cutting her down; the lava is a trap."""
+    L = Level(7, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, -0.8)
+    L.ground(0.8, 3.3)
+    L.deadzone(-0.8, 0.8, -4.9)
+    L.hero(-2.5)
+    L.wall(-1.5, -4.0, -3.5, w=0.1)
+    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
+    g = L.girl(0.0, top=-1.6, speed=0.5, tied="HANGING_TIED", hang=0.6)
+    L.rope(g, 0.0, 0.6)
+    # Over the hero, a tank of lava on a pin: pulling it at any time drops the lava on him.
+    L.wall(-3.15, -0.35, 1.8, w=0.01)
+    L.wall(-1.7, -0.35, 1.8)
+    L.pin("LavaPin", -3.0, -0.2, "L", length=2, travel=2.4)
+    L.spawner("lava", -2.4, 0.5, 20)
+    L.script("solution", ["Bridge", "Rope"])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(5)
+def level5():
+    """The girl waits up top: water on the lava first, then her floor and the lava floor in either order."""
+    L = Level(5, frame=(0, 0.3, 6.6, 9.4))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.7)
+    L.wall(-2.2, -1.15, 1.2)
+    L.wall(2.2, -1.15, 1.2)
+    L.pin("Floor", -2.6, -1.0, "L", length=5)
+    L.spawner("lava", 0, -0.5, 24)
+    cup(L, 0.2, 2.0, 1.4, 1.8)
+    L.pin("GirlPin", 2.25, 1.4, "R", length=2)
+    L.girl(1.1, top=1.51)
+    cup(L, -2.0, -0.2, 1.4, 1.8)
+    L.pin("WaterPin", -2.25, 1.4, "L", length=2)
+    L.spawner("water", -1.1, 2.3, 40)
+    L.script("solution", ["WaterPin", ("Floor", 2.5), "GirlPin"])
+    L.script("fail", ["GirlPin"])
+    L.script("fail2", ["Floor"])
+    return L
+
+
+@level(8)
+def level8():
+    """Lava this time: down the shaft with it, the bridge over the shaft, then the hero."""
+    L = Level(8, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, 0.4)
+    L.ground(2.2, 3.3)
+    L.deadzone(0.4, 2.2, -4.9)
+    L.wall(2.2, -5.2, 3.0)
+    L.wall(0.4, -2.6, 1.0)
+    L.wall(0.4, 1.25, 3.0)
+    L.pin("Bridge", 0.3, -4.11, "R", length=3, travel=2.0, kind="ElevatorPin")
+    L.pin("Drain", 2.4, -1.0, "R", length=2)
+    L.spawner("lava", 1.3, -0.5, 18)
+    L.pin("HeroPin", 2.4, 1.4, "R", length=2)
+    L.hero(1.3, top=1.51, facing=-1)
+    L.girl(-1.8, facing=1)
+    L.script("solution", ["Drain", ("Bridge", 2.0), "HeroPin"])
+    L.script("fail", ["Bridge", "Drain", "HeroPin"])
+    L.script("fail2", ["HeroPin"])
+    return L
+
+
+@level(9)
+def level9():
+    """Heavy gas over the chasm: let it sink away before the bridge goes in, then let the girl out."""
+    L = Level(9, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, -0.8)
+    L.ground(0.8, 3.3)
+    L.deadzone(-0.8, 0.8, -4.9)
+    L.hero(-2.6)
+    L.wall(-1.6, -4.0, -3.5, w=0.1)
+    L.girl(2.7, speed=0.5)
+    L.pin("Gate", 1.3, -1.9, "U", length=2, travel=2.6)
+    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
+    L.wall(-0.65, -0.85, 1.2)
+    L.wall(0.65, -0.85, 1.2)
+    L.pin("GasPin", 0.95, -0.7, "R", length=2)
+    L.spawner("gas", 0, 0.0, 10)
+    L.script("solution", ["GasPin", ("Bridge", 3.5), "Gate"])
+    L.script("fail", ["Bridge", "GasPin", ("Gate", 1.0)])
+    L.script("fail2", ["Gate"])
+    return L
+
+
+@level(10)
+def level10():
+    """Two girls hang over the chasm: the bridge first, then both ropes; the lava over the hero is a trap."""
+    L = Level(10, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, -1.2)
+    L.ground(1.2, 3.3)
+    L.deadzone(-1.2, 1.2, -4.9)
+    L.hero(-2.6)
+    L.wall(-1.9, -4.0, -3.5, w=0.1)
+    L.pin("Bridge", 1.3, -4.11, "L", length=4, travel=2.8, kind="ElevatorPin")
+    a = L.girl(-0.5, top=-1.6, speed=0.5, tied="HANGING_TIED", hang=0.6, name="Girl")
+    b = L.girl(0.6, top=-1.6, speed=0.5, tied="HANGING_TIED", hang=0.6, name="Girl2")
+    L.rope(a, -0.5, 0.6, name="Rope")
+    L.rope(b, 0.6, 0.6, name="Rope2")
+    L.wall(-3.15, -0.35, 1.8, w=0.01)
+    L.wall(-1.7, -0.35, 1.8)
+    L.pin("LavaPin", -3.0, -0.2, "L", length=2, travel=2.4)
+    L.spawner("lava", -2.4, 0.5, 20)
+    L.script("solution", ["Bridge", ("Rope", 1.5), ("Rope2", 1.0)])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["Bridge", "LavaPin"])
+    return L
+
+
+@level(11)
+def level11():
+    """Lava over the chasm and a girl on a rope: the lava goes first, then the bridge, then the rope."""
+    L = Level(11, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, -0.8)
+    L.ground(0.8, 3.3)
+    L.deadzone(-0.8, 0.8, -4.9)
+    L.hero(-2.6)
+    L.wall(-1.6, -4.0, -3.5, w=0.1)
+    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
+    g = L.girl(2.4, top=-1.9, speed=0.5, tied="HANGING_TIED", hang=0.3)
+    L.rope(g, 2.4, 0.3)
+    L.wall(-0.65, -0.85, 1.2)
+    L.wall(0.65, -0.85, 1.2)
+    L.pin("LavaPin", -0.95, -0.7, "L", length=2)
+    L.spawner("lava", 0, 0.0, 12)
+    L.script("solution", ["LavaPin", ("Bridge", 2.5), "Rope"])
+    L.script("fail", ["Bridge", "LavaPin", "Rope"])
+    L.script("fail2", ["Rope", "LavaPin"])
+    return L
+
+
+@level(12)
+def level12():
+    """The shaft again, with a tank of lava over the girl that must never open."""
+    L = level4()
+    L.name = "PullThePin_12"
+    L.wall(0.6, -1.35, 0.4)
+    L.wall(2.6, -1.35, 0.4)
+    L.pin("LavaPin", 2.9, -1.2, "R", length=3, travel=3.2)
+    L.spawner("lava", 1.6, -0.6, 16)
+    L.script("solution", ["Drain", ("Bridge", 3.0), "HeroPin"])
+    L.script("fail", ["LavaPin"])
+    L.script("fail2", ["Drain", "HeroPin"])
+    return L
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Levels with weapons, hazards and villains. Most keep a villain in a pen between the hero's gate and the girl's
+# gate: the villain has to be dealt with before either gate opens (he punches or pelts the hero, or grabs the
+# girl, as soon as he sees one of them).
+
+PROJECTILES = {"boogerTemplate": "PullThePin/Projectiles/Booger", "footballTemplate": "PullThePin/Projectiles/Football",
+               "poisonTemplate": "PullThePin/Projectiles/PoisonBottle", "sandwichTemplate": "PullThePin/Projectiles/SandWich"}
+PEN = 0.95  # the gates of the villain's pen stand this far either side of the middle
+
+
+def guarded(n, villain, frame=(0, 0.0, 6.6, 8.8)):
+    L = Level(n, frame=frame)
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.girl(2.6)
+    L.pin("HeroGate", -PEN, -1.9, "U", length=2, travel=2.6)
+    L.pin("GirlGate", PEN, -1.9, "U", length=2, travel=2.6)
+    if villain:
+        L.character("PullThePin/Villains/" + villain, villain, 0.0,
+                    overrides={"PullThePinGame." + villain: {"speed": 0.5}})
+    return L
+
+
+def held(L, template, name, y=1.3, x=0.0, pin_len=2):
+    """An item resting on a pin over the pen, dropped when the pin goes."""
+    L.item("PullThePin/" + template, name, x, y + 0.45)
+    L.pin(name + "Pin", x + pin_len / 2, y, "R", length=pin_len, travel=pin_len + 1.2)
+    L.wall(x - pin_len / 2 - 0.1, y - 0.15, y + 1.2)
+    L.wall(x + pin_len / 2 + 0.1, y + 0.2, y + 1.2)
+
+
+def gun(L, template, name, shield_y=1.15):
+    """A gun over the pen, pointing down; a pin under its muzzle keeps it from seeing the pen."""
+    L.item("PullThePin/" + template, name, 0.0, 2.1, rotation=-90)
+    L.pin("Shield", 0.9, shield_y, "R", length=2, travel=2.6)
+
+
+@level(13)
+def level13():
+    """A bomb over the soldier: drop it before either gate opens."""
+    L = guarded(13, "Solider")
+    held(L, "Weapons/Bomb", "Bomb")
+    L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(15)
+def level15():
+    """The fire gun sees the bully once its shield is gone; then the gates."""
+    L = guarded(15, "BullyGuy")
+    gun(L, "Weapons/FireGun", "FireGun")
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["GirlGate"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(16)
+def level16():
+    """The freeze gun for the football player; then the gates."""
+    L = guarded(16, "FootballPlayer")
+    gun(L, "Weapons/FreezeGun", "FreezeGun")
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(17)
+def level17():
+    """A bomb for the top-hat man; the anvil over the girl must stay where it is."""
+    L = guarded(17, "TopHatGuy")
+    held(L, "Weapons/Bomb", "Bomb")
+    L.item("PullThePin/Hazards/Anvil", "Anvil", 2.6, 1.05)
+    L.pin("AnvilPin", 3.15, 0.6, "R", length=2, travel=2.5)
+    L.wall(1.75, 0.45, 1.6)
+    L.script("solution", ["BombPin", ("GirlGate", 1.0), "HeroGate"])
+    L.script("fail", ["AnvilPin"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(14)
+def level14():
+    """The toilet takes the first one who walks in: let the prisoner get there before the hero."""
+    L = Level(14, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.7)
+    L.pin("HeroGate", -2.0, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", -1.0, GROUND_TOP + 0.4)
+    L.pin("ToiletGate", 0.0, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", 1.0,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.5, "direction": [-1, 0]}})
+    L.pin("GirlGate", 2.0, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.7)
+    L.script("solution", ["ToiletGate", ("HeroGate", 2.5), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(18)
+def level18():
+    """The laser duck over the pen sits behind a sliding shield: slide it open for the scientist, slide it
+    shut again, then open the gates. A gate opened while the beam is on walks into it."""
+    L = guarded(18, "MadScientist", frame=(0, 0.2, 6.6, 9.2))
+    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -0.2, 2.3, rotation=-90)
+    L.pin("Shield", 0.8, 1.15, "R", length=2, travel=2.2, kind="ElevatorPin")
+    L.script("solution", ["Shield", ("Shield", 1.0), ("HeroGate", 0.5), "GirlGate"])
+    L.script("fail", ["Shield", ("HeroGate", 1.0)])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(19)
+def level19():
+    """Who is in the pen this time? Whoever it is, the fire gun deals with him first."""
+    L = guarded(19, None)
+    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner", "position": [0.0, GROUND_TOP + HALF_HEIGHT, 0]})
+    gun(L, "Weapons/FireGun", "FireGun")
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(20)
+def level20():
+    """The portal takes the hero down to her; the lava over the portal's far side must stay shut."""
+    L = Level(20, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.3, 0.6, 0.0)
+    L.hero(-2.6, top=0.0)
+    L.pin("HeroGate", -1.7, 2.1, "U", length=2, travel=2.6)
+    L.portals((0.1, 0.0 + HALF_HEIGHT), (-2.4, GROUND_TOP + HALF_HEIGHT))
+    L.girl(2.8)
+    L.pin("GirlGate", 2.15, -1.9, "U", length=2, travel=2.6)
+    L.wall(0.5, -1.05, -0.15, w=0.3)
+    L.wall(1.6, -1.05, 0.4)
+    L.pin("LavaPin", 1.8, -1.0, "R", length=2, travel=2.3)
+    L.spawner("lava", 1.05, -0.6, 14)
+    L.script("solution", ["HeroGate", ("GirlGate", 0.5)])
+    L.script("fail", ["LavaPin", "HeroGate"])
+    L.script("fail2", ["GirlGate", "LavaPin", ("HeroGate", 1.0)])
+    return L
+
+
+@level(21)
+def level21():
+    """A bomb for the prisoner, and a rock over the girl that must stay put."""
+    L = guarded(21, "Prisoner")
+    held(L, "Weapons/Bomb", "Bomb")
+    L.item("PullThePin/Hazards/RollingRock", "Rock", 2.6, 1.1)
+    L.pin("RockPin", 3.15, 0.6, "R", length=2, travel=2.5)
+    L.wall(1.75, 0.45, 1.6)
+    L.script("solution", ["BombPin", ("GirlGate", 1.0), "HeroGate"])
+    L.script("fail", ["RockPin"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(22)
+def level22():
+    """The mirror turns the laser down into the pen: slide it up for the soldier, slide it back, then the gates."""
+    L = guarded(22, "Solider", frame=(0, 0.3, 6.6, 9.4))
+    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -2.9, 1.5)
+    L.slider("Mirror", -1.92, 0.8, -45)
+    L.block(-2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
+    L.block(2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
+    L.script("solution", ["Mirror", ("Mirror", 1.0), ("HeroGate", 0.5), "GirlGate"])
+    L.script("fail", ["Mirror", ("HeroGate", 1.0)])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(23)
+def level23():
+    """A spring wall at the hero's back, a freeze gun for the bully and a bomb over the hero's head."""
+    L = guarded(23, "BullyGuy")
+    L.item("PullThePin/Hazards/SpringWall", "Spring", -3.0, GROUND_TOP + 0.8)
+    gun(L, "Weapons/FreezeGun", "FreezeGun")
+    L.item("PullThePin/Weapons/Bomb", "Bomb2", -2.3, 0.9)
+    L.pin("HeroBombPin", -1.6, 0.6, "R", length=2, travel=2.5)
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["HeroBombPin"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(24)
+def level24():
+    """Lava for the top-hat man, then water to wash the pen, then the gates."""
+    L = guarded(24, "TopHatGuy", frame=(0, 0.4, 6.6, 9.6))
+    L.wall(-0.6, 0.85, 2.2)
+    L.wall(0.6, 0.85, 2.2)
+    L.pin("LavaPin", 0.9, 1.0, "R", length=2, travel=2.4)
+    L.spawner("lava", 0, 1.5, 10)
+    L.wall(-0.6, 2.45, 3.8)
+    L.wall(0.6, 2.45, 3.8)
+    L.pin("WaterPin", -0.9, 2.6, "L", length=2, travel=2.4)
+    L.spawner("water", 0, 3.2, 13)
+    L.script("solution", ["LavaPin", ("WaterPin", 1.5), ("HeroGate", 2.5), "GirlGate"])
+    L.script("fail", ["WaterPin", ("LavaPin", 1.0), ("HeroGate", 1.0)])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(25)
+def level25():
+    """The fire gun for the football player; the bomb over the hero must stay where it is."""
+    L = guarded(25, "FootballPlayer")
+    gun(L, "Weapons/FireGun", "FireGun")
+    L.item("PullThePin/Weapons/Bomb", "Bomb2", -2.3, 0.9)
+    L.pin("HeroBombPin", -1.6, 0.6, "R", length=2, travel=2.5)
+    L.script("solution", ["Shield", ("GirlGate", 1.5), "HeroGate"])
+    L.script("fail", ["HeroBombPin"])
+    L.script("fail2", ["GirlGate"])
+    return L
+
+
+@level(26)
+def level26():
+    """She hangs over the pen: freeze the scientist first, then cut her down, then let the hero in."""
+    L = Level(26, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.pin("HeroGate", -1.2, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/MadScientist", "MadScientist", 0.8,
+                overrides={"PullThePinGame.MadScientist": {"speed": 0.5}})
+    L.item("PullThePin/Weapons/FreezeGun", "FreezeGun", 0.9, 2.1, rotation=-90)
+    L.pin("Shield", 1.9, 1.15, "R", length=2, travel=2.6)
+    g = L.girl(2.5, top=-1.9, speed=0.5, tied="HANGING_TIED", hang=0.3)
+    L.rope(g, 2.5, 0.3)
+    L.script("solution", ["Shield", ("Rope", 1.5), ("HeroGate", 0.5)])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(27)
+def level27():
+    """Anyone may be in the pen: drop the bomb on him; the lava over the girl is a trap."""
+    L = guarded(27, None)
+    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner", "position": [0.0, GROUND_TOP + HALF_HEIGHT, 0]})
+    held(L, "Weapons/Bomb", "Bomb")
+    L.wall(1.75, 0.45, 1.6)
+    L.wall(3.15, 0.45, 1.6, w=0.01)
+    L.pin("LavaPin", 3.15, 0.6, "R", length=2, travel=2.5)
+    L.spawner("lava", 2.5, 1.0, 12)
+    L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
+    L.script("fail", ["LavaPin"])
+    L.script("fail2", ["HeroGate"])
+    return L
+
+
+@level(28)
+def level28():
+    """The finale: through the portal to a pen with a soldier, a bomb for him, and lava to leave alone."""
+    L = Level(28, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.3, -0.6, 0.0)
+    L.hero(-2.6, top=0.0)
+    L.pin("HeroGate", -1.8, 2.1, "U", length=2, travel=2.6)
+    L.portals((-1.0, 0.0 + HALF_HEIGHT), (-2.6, GROUND_TOP + HALF_HEIGHT))
+    L.pin("PenGate", -1.6, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Solider", "Solider", 0.4,
+                overrides={"PullThePinGame.Solider": {"speed": 0.5}})
+    held(L, "Weapons/Bomb", "Bomb", x=0.4, y=0.6)
+    L.pin("GirlGate", 1.9, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.7)
+    L.wall(2.15, 1.05, 2.2)
+    L.wall(3.15, 1.05, 2.2, w=0.01)
+    L.pin("LavaPin", 3.15, 1.2, "R", length=2, travel=2.5)
+    L.spawner("lava", 2.65, 1.6, 10)
+    L.script("solution", ["BombPin", ("HeroGate", 1.0), ("PenGate", 1.0), "GirlGate"])
+    L.script("fail", ["PenGate", "HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+def main(argv):
+    wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
+    for n in wanted:
+        L = LEVEL_BUILDERS[n]()
+        L.write()
+        print("wrote", L.name)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
