@@ -159,6 +159,10 @@ Engine::Co CrossPromo::CheckingCrossPromoLink(BackendTarget target) {
 }
 
 Engine::Co CrossPromo::DownloadingImage(std::string url, int index) {
+    if (!Engine::IsWebUrl(url)) {  // a link from the network: never a local file
+        KitLog::Error("Refused an image link that is not http(s): " + url, TAG);
+        co_return;
+    }
     std::string path = CacheFile(index);
     std::error_code ec;
     if (fs::exists(path, ec)) {
@@ -294,7 +298,7 @@ void CrossPromo::RecordClick(int index) {
 }
 
 void CrossPromo::Ping(const std::string& url) {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return;
+    if (!Engine::IsWebUrl(url)) return;
     StartCoroutine(Pinging(url));
 }
 

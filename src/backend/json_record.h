@@ -9,7 +9,9 @@
 //
 // This header pulls in nlohmann/json.hpp: include it from .cpp files only.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/storage/json_depth.h"
 
 namespace Quorbel::Json {
 
@@ -106,15 +110,33 @@ void ReadJsonValue(const ordered_json& j, T& out, const char* name) {
         if (!j.is_boolean()) detail::WrongKind(name, "a boolean");
         out = j.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
+        // A number the field cannot hold is the wrong kind too (converting it would be undefined or would
+        // silently wrap into another value).
         if (!j.is_number()) detail::WrongKind(name, "a number");
+        using Limits = std::numeric_limits<T>;
         if (j.is_number_float()) {
-            out = static_cast<T>(j.get<double>());
+            double d = j.get<double>();
+            if (!(d > static_cast<double>(Limits::min()) - 1.0 && d < static_cast<double>(Limits::max()) + 1.0))
+                detail::WrongKind(name, "a number in the field's range");
+            out = static_cast<T>(d);
+        } else if (j.is_number_unsigned()) {
+            auto u = j.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(Limits::max())) detail::WrongKind(name, "a number in the field's range");
+            out = static_cast<T>(u);
         } else {
-            out = j.get<T>();
+            auto i = j.get<std::int64_t>();
+            if ((Limits::is_signed && i < static_cast<std::int64_t>(Limits::min())) ||
+                (!Limits::is_signed && i < 0) ||
+                (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(Limits::max())))
+                detail::WrongKind(name, "a number in the field's range");
+            out = static_cast<T>(i);
         }
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) detail::WrongKind(name, "a number");
-        out = j.get<T>();
+        double d = j.get<double>();
+        if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            detail::WrongKind(name, "a number in the field's range");
+        out = static_cast<T>(d);
     } else {
         static_assert(sizeof(T) == 0, "unsupported field type");
     }
@@ -145,7 +167,7 @@ template <Record T>
 T FromJsonText(std::string_view text) {
     ordered_json j;
     try {
-        j = ordered_json::parse(text.begin(), text.end());
+        j = Engine::JsonDepth::ParseOrdered(text);
     } catch (const nlohmann::json::exception& e) {
         throw JsonError(e.what());
     }

@@ -104,7 +104,7 @@ std::vector<T> getJsonArray(const std::string& json) {
     std::string wrapped = "{ \"array\": " + json + "}";
     nlohmann::ordered_json j;
     try {
-        j = nlohmann::ordered_json::parse(wrapped);
+        j = Engine::JsonDepth::ParseOrdered(wrapped);
     } catch (const nlohmann::json::exception& e) {
         throw Json::JsonError(e.what());
     }

@@ -73,7 +73,11 @@ Engine::Co RemoteConfig::StartLoadingConfig(const GameInfo* gameInfo, ConfigCall
             KitLog::Error(e.what(), TAG);
         }
         std::string saved = OfflineData::GetString(SaveString::CONFIG_URL, "");
-        bool namesUrl = hasReply && reply.message.find("http") != std::string::npos;
+        // The link comes from the network, so only a web address counts as one: a file:// link would read,
+        // save and keep a local file as the configuration.
+        bool namesUrl = hasReply && Engine::IsWebUrl(reply.message);
+        if (hasReply && !namesUrl && reply.message.find("://") != std::string::npos)
+            KitLog::Error("Refused a configuration link that is not http(s): " + reply.message, TAG);
         if (namesUrl && reply.message != saved) {
             co_await LoadOnlineConfig(reply.message, callbackRes, forceLoadDefault);
         } else {

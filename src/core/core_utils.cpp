@@ -15,8 +15,8 @@ namespace Quorbel {
 namespace {
 
 struct Separators {
-    char date = '/';
-    char time = ':';
+    std::string date = "/";
+    std::string time = ":";
     bool known = false;
 };
 Separators& Seps() {
@@ -33,17 +33,9 @@ Separators& Seps() {
         sample.tm_min = 59;
         char buf[64];
         if (std::strftime(buf, sizeof buf, "%x", &sample))
-            for (char* p = buf; *p; ++p)
-                if ((*p < '0' || *p > '9') && *p != ' ') {
-                    s.date = *p;
-                    break;
-                }
+            if (std::string sep = CoreUtils::FirstSeparator(buf); !sep.empty()) s.date = sep;
         if (std::strftime(buf, sizeof buf, "%X", &sample))
-            for (char* p = buf; *p; ++p)
-                if ((*p < '0' || *p > '9') && *p != ' ') {
-                    s.time = *p;
-                    break;
-                }
+            if (std::string sep = CoreUtils::FirstSeparator(buf); !sep.empty()) s.time = sep;
         std::setlocale(LC_TIME, "C");
     }
     return s;
@@ -65,8 +57,21 @@ bool Digits(const std::string& s, size_t& at, int digits, int& out) {
     }
     return true;
 }
-bool Char(const std::string& s, size_t& at, char c) {
-    return at < s.size() && s[at++] == c;
+bool Text(const std::string& s, size_t& at, std::string_view t) {
+    if (at > s.size() || s.compare(at, t.size(), t) != 0) return false;
+    at += t.size();
+    return true;
+}
+
+std::string Two(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+std::string Four(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", v);
+    return buf;
 }
 
 bool MakeDate(int y, int mo, int d, int h, int mi, int se, CoreUtils::DateTime& out) {
@@ -80,8 +85,24 @@ bool MakeDate(int y, int mo, int d, int h, int mi, int se, CoreUtils::DateTime& 
 
 }  // namespace
 
-void CoreUtils::SetSeparators(char date, char time) {
-    Seps() = {date, time, true};
+void CoreUtils::SetSeparators(std::string date, std::string time) {
+    Seps() = {std::move(date), std::move(time), true};
+}
+
+std::string CoreUtils::FirstSeparator(std::string_view formatted) {
+    // A whole character: the lead byte of a multi-byte UTF-8 character and its continuation bytes together
+    // (under a CJK culture the separator is such a character, and one byte of it alone is not text).
+    for (size_t i = 0; i < formatted.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(formatted[i]);
+        if ((c >= '0' && c <= '9') || c == ' ') continue;
+        size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        size_t end = i + 1;
+        while (end < formatted.size() && end < i + len &&
+               (static_cast<unsigned char>(formatted[end]) & 0xC0) == 0x80)
+            ++end;
+        return std::string(formatted.substr(i, end - i));
+    }
+    return "";
 }
 
 Engine::Co CoreUtils::DelayRun(float timer, std::function<void()> callback) {
@@ -139,30 +160,25 @@ CoreUtils::DateTime CoreUtils::ConvertTimestampToDateTime(double timestamp) {
 
 std::string CoreUtils::ConvertDateTimeToString(DateTime time) {
     std::tm c = Civil(time);
-    char buf[48];
     const Separators& s = Seps();
-    std::snprintf(buf, sizeof buf, "%02d%c%02d%c%04d %02d%c%02d%c%02d", c.tm_mon + 1, s.date, c.tm_mday,
-                  s.date, c.tm_year + 1900, c.tm_hour, s.time, c.tm_min, s.time, c.tm_sec);
-    return buf;
+    return Two(c.tm_mon + 1) + s.date + Two(c.tm_mday) + s.date + Four(c.tm_year + 1900) + " " +
+           Two(c.tm_hour) + s.time + Two(c.tm_min) + s.time + Two(c.tm_sec);
 }
 
 std::string CoreUtils::ConvertDateTimeToShortDateString(DateTime time) {
     std::tm c = Civil(time);
-    char buf[32];
     const Separators& s = Seps();
-    std::snprintf(buf, sizeof buf, "%02d%c%02d%c%04d", c.tm_mon + 1, s.date, c.tm_mday, s.date,
-                  c.tm_year + 1900);
-    return buf;
+    return Two(c.tm_mon + 1) + s.date + Two(c.tm_mday) + s.date + Four(c.tm_year + 1900);
 }
 
 bool CoreUtils::TryParseDateTimeExact(const std::string& time, DateTime& outTime) {
     const Separators& s = Seps();
     size_t at = 0;
     int mo, d, y, h, mi, se;
-    if (!Digits(time, at, 2, mo) || !Char(time, at, s.date) || !Digits(time, at, 2, d) ||
-        !Char(time, at, s.date) || !Digits(time, at, 4, y) || !Char(time, at, ' ') ||
-        !Digits(time, at, 2, h) || !Char(time, at, s.time) || !Digits(time, at, 2, mi) ||
-        !Char(time, at, s.time) || !Digits(time, at, 2, se) || at != time.size())
+    if (!Digits(time, at, 2, mo) || !Text(time, at, s.date) || !Digits(time, at, 2, d) ||
+        !Text(time, at, s.date) || !Digits(time, at, 4, y) || !Text(time, at, " ") ||
+        !Digits(time, at, 2, h) || !Text(time, at, s.time) || !Digits(time, at, 2, mi) ||
+        !Text(time, at, s.time) || !Digits(time, at, 2, se) || at != time.size())
         return false;
     return MakeDate(y, mo, d, h, mi, se, outTime);
 }
@@ -171,8 +187,8 @@ bool CoreUtils::TryParseShortDateString(const std::string& time, DateTime& outTi
     const Separators& s = Seps();
     size_t at = 0;
     int mo, d, y;
-    if (!Digits(time, at, 2, mo) || !Char(time, at, s.date) || !Digits(time, at, 2, d) ||
-        !Char(time, at, s.date) || !Digits(time, at, 4, y) || at != time.size())
+    if (!Digits(time, at, 2, mo) || !Text(time, at, s.date) || !Digits(time, at, 2, d) ||
+        !Text(time, at, s.date) || !Digits(time, at, 4, y) || at != time.size())
         return false;
     return MakeDate(y, mo, d, 0, 0, 0, outTime);
 }

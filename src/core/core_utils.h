@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,7 +71,10 @@ public:
                               const Engine::Vec3& q2);
 
     // The device's separators (from the C library's locale); settable for tests and other cultures.
-    static void SetSeparators(char date, char time);
+    static void SetSeparators(std::string date, std::string time);
+    // The first character of a formatted date or time that is neither a digit nor a space, whole (all bytes
+    // of a multi-byte UTF-8 character); "" when there is none.
+    static std::string FirstSeparator(std::string_view formatted);
 };
 
 }  // namespace Quorbel

@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* EXCEPTION_TAG = "[Exception Catched]";
 constexpr size_t MAX_SAVED = 0xFFFF;  // the count is a 16-bit word
+// Nothing past the largest file the format can describe means anything, so nothing past it is read.
+constexpr size_t MAX_SAVE_FILE_BYTES = 4 + 16 * MAX_SAVED;
 
 uint64_t ReadU64(const unsigned char* p) {
     uint64_t v = 0;
@@ -85,7 +87,7 @@ void GameApplication::LoadData() {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     std::string bytes;
-    if (!Engine::ReadWholeFile(path, bytes)) {
+    if (!Engine::ReadWholeFile(path, bytes, MAX_SAVE_FILE_BYTES)) {
         Quorbel::Logger::Error("Could not open the save file " + path, EXCEPTION_TAG);
         return;
     }
@@ -132,8 +134,8 @@ void GameApplication::SaveData() {
         PutU64(out, h.low);
         PutU64(out, h.high);
     }
-    if (!Engine::WriteFileAtomically(SaveFilePath(), out))
-        Quorbel::Logger::Error("Could not write the save file " + SaveFilePath(), EXCEPTION_TAG);
+    std::string error;
+    if (!Engine::WriteFileAtomically(SaveFilePath(), out, &error)) Quorbel::Logger::Error(error, EXCEPTION_TAG);
 }
 
 void GameApplication::GenerateLevelList(std::vector<std::string> list) {

@@ -12,6 +12,7 @@
 
 #include "backend/cross_promo.h"
 #include "backend/kit_fixture.h"
+#include "platform/net/web_request.h"
 #include "backend/tracking_manager.h"
 #include "core/offline_data.h"
 #include "platform/ui/graphic.h"
@@ -45,7 +46,6 @@ protected:
         auto dir = dataDir / "promo-config";
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "promo.json") << promo;
-        std::ofstream(dir / "server.json") << R"({"token":")" << DevBackendProcess::token() << R"("})";
         return dir.string();
     }
     static std::string Game(const std::string& id, const std::string& image,
@@ -123,16 +123,20 @@ TEST_F(CrossPromoTest, ButtonRotatesThroughTheEntriesAndRecordsImpressions) {
 }
 
 TEST_F(CrossPromoTest, EntriesWithoutImagesAreSkipped) {
+    // A picture on this machine, named by a file:// link from the network: never read.
+    std::string local = std::string(QUARTET_SOURCE_DIR) + "/assets/StreamingAssets/cp_def_img.bin";
     std::string list = "[" + Game("a", "{base}promo/image/none.png") + "," + Game("b", "") + "," +
-                       Game("c", "{base}promo/image/3.png", "128x64") + "]";
+                       Game("c", "{base}promo/image/3.png", "128x64") + "," + Game("d", Engine::FileUrl(local)) +
+                       "]";
     DevBackendProcess backend({"--config-dir", ConfigDir(list)});
     MakeGameInfo(backend.baseUrl());
     auto* promo = MakePromo();
     Fetch(promo);
-    ASSERT_EQ(promo->Rotation().size(), 3u);
+    ASSERT_EQ(promo->Rotation().size(), 4u);
     EXPECT_FALSE(std::filesystem::exists(dataDir / "CrossPromoData" / "data.bin"));  // the failed download
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "CrossPromoData" / "data3.bin"));  // the refused one
     auto* button = MakeButton();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         promo->UpdateButton(*button);
         EXPECT_EQ(button->index(), 2);
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,7 +20,15 @@ namespace TestSupport {
 class DevBackendProcess {
 public:
     // Extra flags go after the defaults (port 0, the repository's config folder, in-memory database).
-    explicit DevBackendProcess(std::vector<std::string> extra = {}, int port = 0) { Start(std::move(extra), port); }
+    explicit DevBackendProcess(std::vector<std::string> extra = {}, int port = 0) {
+        Start(std::move(extra), port, true, "");
+    }
+    // Only the given flags, started in `workingDir`: the backend must then find its own folders.
+    static std::unique_ptr<DevBackendProcess> Bare(std::vector<std::string> flags, const std::string& workingDir) {
+        auto p = std::unique_ptr<DevBackendProcess>(new DevBackendProcess(Tag{}));
+        p->Start(std::move(flags), 0, false, workingDir);
+        return p;
+    }
     ~DevBackendProcess() { Stop(); }
     DevBackendProcess(const DevBackendProcess&) = delete;
     DevBackendProcess& operator=(const DevBackendProcess&) = delete;
@@ -42,10 +51,15 @@ public:
     }
 
 private:
-    void Start(std::vector<std::string> extra, int port) {
+    struct Tag {};
+    explicit DevBackendProcess(Tag) {}
+    void Start(std::vector<std::string> extra, int port, bool repositoryConfig, const std::string& workingDir) {
         std::vector<std::string> args = {std::string(QUARTET_BINARY_DIR) + "/quartet-devbackend", "--port",
-                                         std::to_string(port), "--config-dir",
-                                         std::string(QUARTET_SOURCE_DIR) + "/tools/devbackend/config"};
+                                         std::to_string(port)};
+        if (repositoryConfig) {
+            args.push_back("--config-dir");
+            args.push_back(std::string(QUARTET_SOURCE_DIR) + "/tools/devbackend/config");
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -56,6 +70,7 @@ private:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
         int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);

@@ -48,6 +48,15 @@ TEST(RecordIo, ReadingLeavesAbsentKeysAtDefaultsIgnoresUnknownOnesAndRejectsWron
     for (const char* bad : {"", "[]", "{\"cfgId\":5}", "{\"levelsData\":\"x\"}", "{\"cfgId\":", "nope"}) {
         EXPECT_THROW(GameConfigFromJson(bad), std::runtime_error) << bad;
     }
+    // Numbers the field cannot hold are refused rather than converted into something else.
+    for (const char* huge : {R"({"reviewLevel":1e300})", R"({"reviewLevel":4294967386})", R"({"reviewLevel":-2147483649})",
+                             R"({"adsFrequencyDef":{"Interstitial":9.3e122}})", R"({"reviewLevel":-1e999})"}) {
+        EXPECT_THROW(GameConfigFromJson(huge), std::runtime_error) << huge;
+    }
+    EXPECT_EQ(GameConfigFromJson(R"({"reviewLevel":7.9})").reviewLevel, 7);
+    EXPECT_EQ(GameConfigFromJson(R"({"reviewLevel":-2147483648})").reviewLevel, INT32_MIN);
+    EXPECT_THROW(Json::FromJsonText<SDK::TrackingEvent>(R"({"timeInMs":1e19})"), Json::JsonError);
+    EXPECT_EQ(Json::FromJsonText<SDK::TrackingEvent>(R"({"timeInMs":1700000000123})").timeInMs, 1700000000123);
 }
 
 TEST(RecordIo, SavedRecordLoadsBackAndAShorterSaveOverALongerFileWins) {
@@ -86,6 +95,27 @@ TEST(RecordIo, DamagedMissingOrForeignRecordFilesRaiseToTheCaller) {
     std::ofstream(dir / "plainfile") << "x";
     EXPECT_FALSE(SaveFile(c, "save.bin", (dir / "plainfile" / "sub").string()));
     fs::remove_all(dir);
+}
+
+TEST(RecordIo, DeeplyNestedFilesAndTextsAreDamagedNotACrash) {
+    // 200,000 bytes of 0x81 (an array holding an array ...) overflowed the stack of the decoder before.
+    std::vector<std::uint8_t> arrays(200000, 0x81);
+    std::vector<std::uint8_t> maps;
+    for (int i = 0; i < 100000; ++i) maps.insert(maps.end(), {0xA1, 0x60});  // {"": {"": ...
+    for (const auto* bytes : {&arrays, &maps}) {
+        EXPECT_THROW(ConvertByteArrayToSerializeObject<GameConfig>(*bytes), RecordError);
+        EXPECT_THROW(ConvertByteArrayToSerializeObject<std::vector<SDK::TrackingEvent>>(*bytes), RecordError);
+    }
+    std::string deepText = std::string(200000, '[') + std::string(200000, ']');
+    EXPECT_THROW(GameConfigFromJson(deepText), std::runtime_error);
+    EXPECT_THROW(JsonHelper::getJsonArray<SDK::TrackingEvent>(deepText), Json::JsonError);
+    // A record carrying a nested but reasonable unknown member still reads.
+    nlohmann::ordered_json nested = 1;
+    for (int i = 0; i < 60; ++i) nested = nlohmann::ordered_json::array({nested});
+    nlohmann::ordered_json fields = nlohmann::ordered_json::parse(GameConfigToJson(GameConfig{}));
+    fields["future"] = nested;
+    auto bytes = Engine::RecordFile::Encode(GameConfig::TYPE_NAME, fields);
+    EXPECT_EQ(ConvertByteArrayToSerializeObject<GameConfig>(bytes).cfgId, "localConfig");
 }
 
 TEST(RecordIo, ShippedDefaultConfigurationIsTheRecordOfItsJsonSource) {

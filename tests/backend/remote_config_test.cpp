@@ -180,18 +180,66 @@ TEST_F(RemoteConfigTest, FirstStartOfflineDeliversAndSavesTheShippedDefault) {
     EXPECT_EQ(OfflineData::GetString("ConfigURL", "unset"), "");
 }
 
+TEST_F(RemoteConfigTest, ARelativeAssetsFolderStillReadsTheShippedDefault) {
+    // "--assets assets" from the repository: the streaming-asset path must not turn into file://assets/...
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(QUARTET_SOURCE_DIR);
+    runtime.reset();
+    Engine::RuntimeOptions o;
+    o.assetsPath = "assets";
+    o.persistentDataPath = dataDir.string();
+    runtime = std::make_unique<Engine::Runtime>(o);
+    StartServices();
+    MakeGameInfo(DeadBaseUrl());
+    RemoteConfig rc;
+    auto got = Load(rc);
+    std::filesystem::current_path(before);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].cfgId, SHIPPED_ID);
+    EXPECT_FALSE(got[0].levelsData.empty());
+}
+
+// A link that is not a web address counts as no link at all: the backend named nothing but the default.
+TEST_F(RemoteConfigTest, ALinkThatIsNotAWebAddressIsNeverFetched) {
+    auto local = dataDir / "local_config.json";
+    std::ofstream(local) << R"({"cfgId":"from-a-local-file","levelsData":["Local_1"]})";
+    const std::vector<std::string> links = {Engine::FileUrl(local.string()), "FILE://" + local.string() + "?http",
+                                            "file:///http/.." + local.string(), "ftp://127.0.0.1/http"};
+    for (const std::string& link : links) {
+        SCOPED_TRACE(link);
+        Restart();
+        std::filesystem::remove(Quorbel::Utils::PersistentPath("save.bin"));
+        DevBackendProcess backend({"--config-link", link});
+        MakeGameInfo(backend.baseUrl());
+        OfflineData::SetString("BUILD_NUMBER", "7");
+        SaveCopy(SAVED_ID, "old");
+        Engine::Log::Capture log;
+        RemoteConfig rc;
+        auto got = Load(rc);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].cfgId, SHIPPED_ID);
+        EXPECT_EQ(SavedId(), SHIPPED_ID);
+        EXPECT_EQ(OfflineData::GetString("ConfigURL"), "");
+        EXPECT_EQ(log.Count("not http(s)", Engine::LogLevel::ERROR), 1);
+    }
+}
+
 TEST_F(RemoteConfigTest, DamagedSavedCopyIsDeletedAndTheDefaultUsed) {
     MakeGameInfo(DeadBaseUrl());
     OfflineData::SetString("BUILD_NUMBER", "7");
-    {
-        std::ofstream out(Quorbel::Utils::PersistentPath("save.bin"), std::ios::binary);
-        out << "not a record file at all";
+    for (const std::string& damaged : {std::string("not a record file at all"), std::string(200000, '\x81')}) {
+        {
+            std::ofstream out(Quorbel::Utils::PersistentPath("save.bin"), std::ios::binary);
+            out << damaged;
+        }
+        Engine::Log::Capture log;
+        RemoteConfig rc;
+        auto got = Load(rc);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].cfgId, SHIPPED_ID);
+        EXPECT_EQ(SavedId(), SHIPPED_ID);
+        EXPECT_GE(log.Count("record file", Engine::LogLevel::ERROR), 1);
     }
-    RemoteConfig rc;
-    auto got = Load(rc);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].cfgId, SHIPPED_ID);
-    EXPECT_EQ(SavedId(), SHIPPED_ID);
 }
 
 TEST_F(RemoteConfigTest, NeverAnsweringBackendIsAbandonedAtTheTimeOut) {

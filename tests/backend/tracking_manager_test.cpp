@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <filesystem>
+#include <fstream>
 
 #include "backend/device_info.h"
 #include "backend/kit_fixture.h"
@@ -134,6 +135,19 @@ TEST_F(TrackingManagerTest, QueueSurvivesARestartAndAnEmptyQueueDeletesTheFile) 
     EXPECT_EQ(StoredNames(Dump(backend)), (std::vector<std::string>{"kept0", "kept1", "kept2"}));
     runtime->SetPaused(true);
     EXPECT_FALSE(TrackingFileExists());
+}
+
+TEST_F(TrackingManagerTest, ADeeplyNestedQueueFileIsDamagedAndTheQueueStartsEmpty) {
+    {
+        std::ofstream out(Quorbel::Utils::PersistentPath("tracking.bin"), std::ios::binary);
+        out << std::string(200000, '\x81');
+    }
+    Engine::Log::Capture log;
+    auto* t = Tracker(DeadBaseUrl());
+    EXPECT_EQ(t->QueueSize(), 0u);
+    EXPECT_EQ(log.Count("damaged record file", Engine::LogLevel::ERROR), 1);
+    t->SendEvent("after", "", "1");
+    EXPECT_EQ(t->QueueSize(), 1u);
 }
 
 TEST_F(TrackingManagerTest, BackendDownForAWholeSessionLosesNothing) {

@@ -74,7 +74,7 @@ TEST(CoreUtilsTest, MiddlePointsAndVectors) {
 }
 
 TEST(CoreUtilsTest, DatesRoundTripInTheDevicesSeparators) {
-    CoreUtils::SetSeparators('.', ':');
+    CoreUtils::SetSeparators(".", ":");
     CoreUtils::DateTime t = CoreUtils::ConvertTimestampToDateTime(1700000000.75);
     EXPECT_EQ(CoreUtils::ConvertDateTimeToString(t), "11.14.2023 22:13:20");
     EXPECT_EQ(CoreUtils::ConvertDateTimeToShortDateString(t), "11.14.2023");
@@ -86,8 +86,24 @@ TEST(CoreUtilsTest, DatesRoundTripInTheDevicesSeparators) {
                             "13.01.2023 00:00:00", "11.14.2023 22:13:20 ", ""})
         EXPECT_FALSE(CoreUtils::TryParseDateTimeExact(bad, back)) << bad;
     EXPECT_FALSE(CoreUtils::TryParseShortDateString("02.30.2023", back));
-    CoreUtils::SetSeparators('/', ':');
+    CoreUtils::SetSeparators("/", ":");
     EXPECT_EQ(CoreUtils::ConvertDateTimeToShortDateString(t), "11/14/2023");
+
+    // A CJK culture writes its dates with characters of several bytes: the separator is the whole character,
+    // so what is written is UTF-8 and reads back.
+    EXPECT_EQ(CoreUtils::FirstSeparator("1999年12月31日"), "年");
+    EXPECT_EQ(CoreUtils::FirstSeparator("23時59分00秒"), "時");
+    EXPECT_EQ(CoreUtils::FirstSeparator("12/31/99"), "/");
+    EXPECT_EQ(CoreUtils::FirstSeparator(" 2024"), "");
+    EXPECT_EQ(CoreUtils::FirstSeparator("12\xe5"), "\xe5");  // a cut character stays what it is
+    CoreUtils::SetSeparators(CoreUtils::FirstSeparator("1999年12月31日"), CoreUtils::FirstSeparator("23時59分"));
+    std::string cjk = CoreUtils::ConvertDateTimeToString(t);
+    EXPECT_EQ(cjk, "11年14年2023 22時13時20");
+    ASSERT_TRUE(CoreUtils::TryParseDateTimeExact(cjk, back));
+    EXPECT_EQ(back, t);
+    ASSERT_TRUE(CoreUtils::TryParseShortDateString(CoreUtils::ConvertDateTimeToShortDateString(t), back));
+    EXPECT_FALSE(CoreUtils::TryParseShortDateString("11\xe5" "14\xe5" "2023", back));
+    CoreUtils::SetSeparators("/", ":");
     int64_t now = CoreUtils::GetTimeStamp();
     EXPECT_GT(now, 1700000000);
 }

@@ -1,5 +1,10 @@
 // Level progression: the queue of unplayed levels, the numbers shown, and game.bin across restarts.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -173,20 +178,79 @@ TEST_F(GameApplicationTest, DamagedSaveFilesKeepWhatCanBeRead) {
     EXPECT_TRUE(App()->SavedLevelHashes().empty());  // no file: no completed levels
 }
 
-TEST_F(GameApplicationTest, AFailedSaveIsReportedAndTheOldFileAndMemoryStay) {
+// Lets a test make every write fail past a few bytes (EFBIG), whoever runs it, and puts the limit back.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(GameApplicationTest, AFailedSaveIsReportedOnceAndTheOldFileAndMemoryStay) {
     GameApplication* app = Start(TenLevels());
     app->BeginLevel();
     app->NextLevel();
+    app->NextLevel();
     std::string good = ReadSave();
-    // Make the folder refuse new files: a directory stands where the temporary file would go.
-    std::filesystem::remove_all(SavePath() + ".tmp");
-    std::filesystem::create_directories(SavePath() + ".tmp/blocker");
+    ASSERT_EQ(good.size(), 4u + 32u);
+    {
+        FileSizeLimit limit(8);
+        Engine::Log::Capture log;
+        app->NextLevel();
+        EXPECT_EQ(log.Count("", Engine::LogLevel::ERROR), 1);
+        EXPECT_EQ(log.Count("[Exception Catched]", Engine::LogLevel::ERROR), 1);
+    }
+    EXPECT_EQ(app->SavedLevelHashes().size(), 3u);
+    EXPECT_EQ(ReadSave(), good);
+    ExpectLevel("Level_4", 4, 4);
+    // Nothing of the failed attempt is left beside the file.
+    for (const auto& e : std::filesystem::directory_iterator(dataDir))
+        EXPECT_EQ(e.path().filename().string().find("game.bin.tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(GameApplicationTest, LeftoversOfEarlierSavesNeverBlockOne) {
+    // A folder under the old fixed temporary name, and the temporary file of a process that died mid-write.
+    std::filesystem::create_directories(dataDir / "game.bin.tmp" / "blocker");
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    auto dead = dataDir / ("game.bin.tmp" + std::to_string(child) + "_0");
+    std::ofstream(dead, std::ios::binary) << "half a save";
+    GameApplication* app = Start(TenLevels());
+    app->BeginLevel();
     Engine::Log::Capture log;
     app->NextLevel();
-    EXPECT_GE(log.Count("[Exception Catched]", Engine::LogLevel::ERROR), 1);
-    EXPECT_EQ(app->SavedLevelHashes().size(), 2u);
-    EXPECT_EQ(ReadSave(), good);
-    ExpectLevel("Level_3", 3, 3);
+    EXPECT_EQ(log.Count("", Engine::LogLevel::ERROR), 0);
+    EXPECT_EQ(ReadSave(), SaveFile(1, {MD5_LEVEL_1}));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "game.bin.tmp" / "blocker"));  // not ours to remove
+}
+
+TEST_F(GameApplicationTest, AnOversizedSaveIsReadOnlyAsFarAsTheFormatReaches) {
+    // 300 MB of tail would be read whole before; only the first 4 + 16 * 65535 bytes can mean anything.
+    std::string bytes = SaveFile(1, {MD5_LEVEL_1, MD5_LEVEL_2});
+    bytes.resize(4 + 16 * 0xFFFF + 3 * 1024 * 1024, '\x5a');
+    WriteSave(bytes);
+    Engine::Log::Capture log;
+    App()->LoadData();
+    EXPECT_EQ(App()->SavedLevelHashes().size(), 2u);
+    EXPECT_EQ(log.Count("", Engine::LogLevel::ERROR), 0);
+    std::string head;
+    ASSERT_TRUE(Engine::ReadWholeFile(SavePath(), head, 1000));
+    EXPECT_EQ(head, bytes.substr(0, 1000));
 }
 
 TEST_F(GameApplicationTest, NamesAreDigestedExactlyAsConfigured) {

@@ -2,14 +2,15 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
+#include "platform/storage/json_depth.h"
 #include "sprite_sheet.h"
 
 namespace DevBackend {
@@ -30,10 +31,13 @@ bool SameSecret(const std::string& given, const std::string& expected) {
     return diff == 0;
 }
 
-// A plain file name inside the served folder: no separators, no leading dot.
-bool SafeName(const std::string& name) {
-    static const std::regex ok("[A-Za-z0-9_-][A-Za-z0-9_.-]{0,127}");
-    return std::regex_match(name, ok) && name.find("..") == std::string::npos;
+// Whether the request announces a body longer than `limit`; a length that is not a plain number counts as
+// longer. (A chunked body announces nothing; the library's cap stops it while it is read.)
+bool AnnouncesMoreThan(const httplib::Request& req, size_t limit) {
+    const std::string v = req.get_header_value("Content-Length");
+    if (v.empty()) return false;
+    if (v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos) return true;
+    return std::stoull(v) > limit;
 }
 
 std::optional<std::string> ReadFile(const fs::path& p) {
@@ -63,6 +67,14 @@ DevServer::~DevServer() = default;
 
 std::string DevServer::BaseUrl() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+// Only the files named as configurations are served, and only plain names inside the folder: whatever else
+// lies there (or beside it) stays private.
+bool DevServer::Served(const std::string& name) const {
+    if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos) return false;
+    if (name == options_.configName) return true;
+    return std::find(options_.served.begin(), options_.served.end(), name) != options_.served.end();
 }
 
 int DevServer::Bind() {
@@ -95,15 +107,28 @@ void DevServer::Routes() {
     using Res = httplib::Response;
     using Handler = std::function<void(const Req&, Res&)>;
 
-    // Wraps a handler with the endpoint's fault (if any) and, for the API, the token check.
-    auto endpoint = [this](std::string path, bool needsToken, Handler handler) {
-        return [this, path, needsToken, handler](const Req& req, Res& res) {
+    // Every POST is an API call: its token is checked on the headers, before any of the body is read, so an
+    // unauthenticated upload costs nothing. Bodies above the cap are refused (413) the same way.
+    server_->set_payload_max_length(options_.maxBodyBytes);
+    // (The library would read an announced oversized body to its end before answering 413; refusing on the
+    // announced length answers at once.)
+    server_->set_pre_routing_handler([this](const Req& req, Res& res) {
+        if (req.method != "POST") return httplib::Server::HandlerResponse::Unhandled;
+        const bool authorized = SameSecret(req.get_header_value("Quorbel-Token"), options_.token);
+        const bool tooLarge = AnnouncesMoreThan(req, options_.maxBodyBytes);
+        if (authorized && !tooLarge) return httplib::Server::HandlerResponse::Unhandled;
+        CountHit(req.path.empty() ? req.path : req.path.substr(1));
+        res.status = authorized ? 413 : 401;
+        res.set_header("Connection", "close");  // the unread body must not be taken for a next request
+        res.set_content(authorized ? R"({"message":"body too large"})" : R"({"message":"unauthorized"})",
+                        JSON_TYPE);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
+    // Wraps a handler with the endpoint's fault (if any).
+    auto endpoint = [this](std::string path, Handler handler) {
+        return [this, path, handler](const Req& req, Res& res) {
             CountHit(path);
-            if (needsToken && !SameSecret(req.get_header_value("Quorbel-Token"), options_.token)) {
-                res.status = 401;
-                res.set_content(R"({"message":"unauthorized"})", JSON_TYPE);
-                return;
-            }
             if (auto fault = faults_.For(path)) {
                 switch (fault->kind) {
                     case Fault::KIND::FAIL:
@@ -141,9 +166,13 @@ void DevServer::Routes() {
 
     // The API's POST bodies are JSON objects; anything else is refused before a handler sees it.
     auto api = [this, endpoint](const std::string& path, std::function<void(const json&, Res&)> handler) {
-        server_->Post("/" + path, endpoint(path, true, [handler](const Req& req, Res& res) {
-                          json body = json::parse(req.body, nullptr, false);
-                          if (body.is_discarded() || !body.is_object()) {
+        server_->Post("/" + path, endpoint(path, [handler](const Req& req, Res& res) {
+                          json body;
+                          try {
+                              body = Engine::JsonDepth::Parse(req.body);
+                          } catch (const json::exception&) {
+                          }
+                          if (!body.is_object()) {
                               res.status = 400;
                               res.set_content(R"({"message":"body is not a JSON object"})", JSON_TYPE);
                               return;
@@ -209,7 +238,7 @@ void DevServer::Routes() {
 
     auto serveConfig = [this](const std::string& name, Res& res) {
         std::optional<std::string> text;
-        if (SafeName(name)) text = ReadFile(fs::path(options_.configDir) / name);
+        if (Served(name)) text = ReadFile(fs::path(options_.configDir) / name);
         if (!text) {
             res.status = 404;
             res.set_content(R"({"message":"no such configuration"})", JSON_TYPE);
@@ -218,13 +247,13 @@ void DevServer::Routes() {
         res.set_content(*text, JSON_TYPE);
     };
 
-    server_->Get(R"(/config/([^/]+))", endpoint("config", false, [serveConfig](const Req& req, Res& res) {
+    server_->Get(R"(/config/([^/]+))", endpoint("config", [serveConfig](const Req& req, Res& res) {
                      serveConfig(req.matches[1].str(), res);
                  }));
 
     // The proxy hands out this server's own configuration files only: the link is everything after
     // "link=" (taken raw, so its own "?" and "&" stay part of it), and it must name one of them.
-    server_->Get("/game/proxy", endpoint("game/proxy", false, [this, serveConfig](const Req& req, Res& res) {
+    server_->Get("/game/proxy", endpoint("game/proxy", [this, serveConfig](const Req& req, Res& res) {
                      const std::string marker = "link=";
                      auto at = req.target.find(marker);
                      std::string link = at == std::string::npos ? "" : req.target.substr(at + marker.size());
@@ -239,7 +268,7 @@ void DevServer::Routes() {
                      serveConfig(name, res);
                  }));
 
-    server_->Get(R"(/promo/image/(\d{1,3})\.png)", endpoint("promo/image", false, [](const Req& req, Res& res) {
+    server_->Get(R"(/promo/image/(\d{1,3})\.png)", endpoint("promo/image", [](const Req& req, Res& res) {
                      unsigned n = static_cast<unsigned>(std::stoul(req.matches[1].str()));
                      auto png = DrawPromoSheet(n, 128, 4, 2);
                      if (png.empty()) {
@@ -251,7 +280,7 @@ void DevServer::Routes() {
 
     for (const char* kind : {"impression", "click"}) {
         std::string path = std::string("promo/") + kind;
-        server_->Get("/" + path, endpoint(path, false, [this, kind](const Req& req, Res& res) {
+        server_->Get("/" + path, endpoint(path, [this, kind](const Req& req, Res& res) {
                          store_.AddCampaignHit(kind, req.get_param_value("campaign"));
                          res.set_content(R"({"message":"ok"})", JSON_TYPE);
                      }));

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dev_server.h"
+#include "platform/storage/json_depth.h"
 
 namespace {
 DevBackend::DevServer* g_server = nullptr;
@@ -17,13 +18,34 @@ void OnSignal(int) {
     if (g_server) g_server->Stop();
 }
 
-// The token may live in the config folder's "server.json" so that no command line shows it.
-std::string TokenFromConfig(const std::string& dir) {
-    std::ifstream in(std::filesystem::path(dir) / "server.json");
+// The token lives in "server.json" beside the configuration folder, never inside what is served, so that no
+// command line shows it and no request hands it out.
+std::string TokenFromFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     if (!in) return "";
-    auto j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_object() && j.contains("token") && j["token"].is_string()) return j["token"].get<std::string>();
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        auto j = Engine::JsonDepth::Parse(text);
+        if (j.is_object() && j.contains("token") && j["token"].is_string()) return j["token"].get<std::string>();
+    } catch (const nlohmann::json::exception&) {
+    }
     return "";
+}
+
+// This tool's own folder (tools/devbackend of the repository), wherever it is started from: found from the
+// binary's location (it is built into a folder of the repository) or, failing that, from where it was built.
+std::filesystem::path ToolFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::vector<fs::path> candidates;
+    if (!ec)
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+            candidates.push_back(dir / "tools" / "devbackend");
+    candidates.push_back(fs::path(QUARTET_SOURCE_DIR) / "tools" / "devbackend");
+    for (const fs::path& c : candidates)
+        if (fs::is_directory(c / "config", ec)) return c;
+    return candidates.back();
 }
 }  // namespace
 
@@ -32,13 +54,17 @@ int main(int argc, char** argv) {
     DevBackend::ServerOptions options;
     std::string db = ":memory:";
     std::vector<std::string> faultTexts;
-    options.configDir = "tools/devbackend/config";
+    const std::filesystem::path tool = ToolFolder();
+    options.configDir = (tool / "config").string();
+    std::string tokenFile = (tool / "server.json").string();
     options.newestBuild = "1";
     app.add_option("--port", options.port, "port on 127.0.0.1 (0 picks a free one)")->check(CLI::Range(0, 65535));
     app.add_option("--db", db, "SQLite database file (default: in memory)");
     app.add_option("--config-dir", options.configDir, "folder of configuration files and promo.json")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--token", options.token, "expected Quorbel-Token (default: \"token\" of server.json)");
+    app.add_option("--token", options.token, "expected Quorbel-Token (default: \"token\" of the token file)");
+    app.add_option("--token-file", tokenFile, "JSON file holding {\"token\": ...}, kept outside the served folder");
+    app.add_option("--serve", options.served, "another file of the configuration folder that /config/ may hand out");
     app.add_option("--newest-build", options.newestBuild, "build number the version check answers");
     app.add_option("--config-name", options.configName, "configuration file the link request names");
     app.add_option("--config-link", options.configLink,
@@ -47,10 +73,9 @@ int main(int argc, char** argv) {
     app.add_option("--hang-ms", options.hangMs, "how long a hang fault waits")->check(CLI::Range(0, 3600000));
     CLI11_PARSE(app, argc, argv);
 
-    if (options.token.empty()) options.token = TokenFromConfig(options.configDir);
+    if (options.token.empty()) options.token = TokenFromFile(tokenFile);
     if (options.token.empty()) {
-        std::fprintf(stderr, "devbackend: no token: pass --token or put \"token\" in %s/server.json\n",
-                     options.configDir.c_str());
+        std::fprintf(stderr, "devbackend: no token: pass --token or put \"token\" in %s\n", tokenFile.c_str());
         return 2;
     }
     DevBackend::FaultPlan faults;

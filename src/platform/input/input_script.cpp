@@ -1,6 +1,7 @@
 #include "platform/input/input_script.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/game_object.h"
@@ -37,6 +38,25 @@ bool KeyFromName(const std::string& n, Key& k) {
 }
 }  // namespace
 
+namespace {
+// A number of the script that its field can hold: a float or an int from a double beyond their range would
+// be undefined, so such a script is refused.
+template <class T>
+T Number(const nlohmann::json& j, const std::string& where) {
+    if (!j.is_number()) throw std::runtime_error(where + " is not a number");
+    double d = j.get<double>();
+    if (!(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+          d <= static_cast<double>(std::numeric_limits<T>::max())))
+        throw std::runtime_error(where + " is out of range");
+    return static_cast<T>(d);
+}
+template <class T>
+T NumberOr(const nlohmann::json& a, const char* key, T def, const std::string& where) {
+    auto it = a.find(key);
+    return it == a.end() ? def : Number<T>(*it, where + key);
+}
+}  // namespace
+
 bool InputScript::Parse(const std::string& text, InputScript& out, std::string* error) {
     using nlohmann::json;
     out = InputScript{};
@@ -50,9 +70,10 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string* 
             const json& a = j["actions"][i];
             std::string where = "action " + std::to_string(i) + ": ";
             ScriptAction act;
-            act.time = a.value("t", 0.0f);
+            if (!a.is_object()) throw std::runtime_error(where + "an action is an object");
+            act.time = NumberOr(a, "t", 0.0f, where);
             if (act.time < 0) throw std::runtime_error(where + "time below 0");
-            act.pointer = a.value("pointer", -1);
+            act.pointer = NumberOr(a, "pointer", -1, where);
             std::string space = a.value("space", "world");
             if (space != "world" && space != "screen")
                 throw std::runtime_error(where + "space is world or screen");
@@ -60,9 +81,9 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string* 
             auto point = [&](const json& p) {
                 if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
                     throw std::runtime_error(where + "a point is [x, y]");
-                act.point = {p[0].get<float>(), p[1].get<float>()};
+                act.point = {Number<float>(p[0], where + "x"), Number<float>(p[1], where + "y")};
                 // A third number makes a point of the 3D world (a board lying in the x-z plane).
-                act.depth = p.size() >= 3 && p[2].is_number() ? p[2].get<float>() : 0.0f;
+                act.depth = p.size() >= 3 && p[2].is_number() ? Number<float>(p[2], where + "z") : 0.0f;
                 act.hasPoint = true;
             };
             if (a.contains("press")) {
@@ -71,7 +92,7 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string* 
             } else if (a.contains("drag")) {
                 act.kind = ScriptAction::Kind::DRAG;
                 point(a["drag"]);
-                act.duration = std::max(0.0f, a.value("duration", 0.0f));
+                act.duration = std::max(0.0f, NumberOr(a, "duration", 0.0f, where));
             } else if (a.contains("release")) {
                 act.kind = ScriptAction::Kind::RELEASE;
                 if (a["release"].is_array()) point(a["release"]);

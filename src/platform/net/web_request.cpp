@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string_view>
 
 namespace Engine {
@@ -316,10 +317,24 @@ void WebRequestPump::Poll() {
     }
 }
 
+bool IsWebUrl(const std::string& url) {
+    auto starts = [&](std::string_view scheme) {
+        if (url.size() <= scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
+
 std::string FileUrl(const std::string& path) {
     static const char* HEX = "0123456789ABCDEF";
+    // A relative path would become "file://assets/...", its first folder read as a host name.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    std::string absolute = ec ? path : full.lexically_normal().string();
     std::string out = "file://";
-    for (unsigned char c : path) {
+    for (unsigned char c : absolute) {
         if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {

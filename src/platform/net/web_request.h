@@ -118,7 +118,12 @@ private:
     std::vector<WebRequest*> running_;
 };
 
-// A file:// URL for a local path, with the characters a URL cannot hold percent-encoded.
+// A file:// URL for a local path (made absolute first: a relative one would name a host), with the characters
+// a URL cannot hold percent-encoded.
 std::string FileUrl(const std::string& path);
+
+// Whether the URL is http:// or https:// (scheme in any case). Links that come from the network must be: a
+// file:// link is for the game's own shipped files only.
+bool IsWebUrl(const std::string& url);
 
 }  // namespace Engine

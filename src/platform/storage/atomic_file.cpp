@@ -1,54 +1,125 @@
 #include "platform/storage/atomic_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <signal.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/engine/log.h"
 
 namespace Engine {
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("Cannot write " + tmp + ": " + std::strerror(errno));
-        return false;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* TMP_MARK = ".tmp";
+
+// Removes "<name>.tmp<pid>_<n>" files beside `target` whose process is gone: what a crash mid-write leaves.
+void RemoveDeadLeftovers(const fs::path& target) {
+    const std::string prefix = target.filename().string() + TMP_MARK;
+    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        size_t underscore = name.find('_', prefix.size());
+        if (underscore == std::string::npos || underscore == prefix.size()) continue;
+        long pid = 0;
+        bool digits = true;
+        for (size_t i = prefix.size(); i < underscore && digits; ++i) {
+            digits = name[i] >= '0' && name[i] <= '9' && pid < 100000000;
+            pid = pid * 10 + (name[i] - '0');
+        }
+        if (!digits || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running (or not ours)
+        std::error_code ignored;
+        if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
     }
+}
+
+// Makes a rename durable: the folder's entry must reach the disk too.
+void SyncFolder(const fs::path& target) {
+    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        else
+            Log::Error(why);
+        return false;
+    };
+    fs::path target(path);
+    static std::atomic<unsigned> counter{0};
+    fs::path tmp = target;
+    tmp += TMP_MARK + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("Cannot write " + path + ": " + std::strerror(errno));
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Log::Error("Cannot write " + tmp + ": " + std::strerror(errno));
+            std::string why = "Cannot write " + path + ": " + std::strerror(errno);
             ::close(fd);
             ::unlink(tmp.c_str());
-            return false;
+            return fail(why);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) Log::Warning("Cannot flush " + tmp + " to disk: " + std::strerror(errno));
-    ::close(fd);
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        Log::Error("Cannot replace " + path + ": " + std::strerror(errno));
+    // The data must be on disk before the rename makes it the file, or a power loss could leave it empty.
+    if (::fdatasync(fd) != 0) {
+        std::string why = "Cannot flush " + path + " to disk: " + std::strerror(errno);
+        ::close(fd);
         ::unlink(tmp.c_str());
-        return false;
+        return fail(why);
     }
+    if (::close(fd) != 0) {
+        std::string why = "Cannot finish " + path + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return fail(why);
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::string why = "Cannot replace " + path + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return fail(why);
+    }
+    SyncFolder(target);
+    RemoveDeadLeftovers(target);
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[1 << 16];
+    while (out.size() < maxBytes) {
+        size_t want = std::min(sizeof buf, maxBytes - out.size());
+        ssize_t n = ::read(fd, buf, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return true;
 }
 

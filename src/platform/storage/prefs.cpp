@@ -1,22 +1,20 @@
 #include "platform/storage/prefs.h"
 
-#include <map>
-#include <nlohmann/json.hpp>
-#include <variant>
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/time.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/prefs_file.h"
 
 namespace Engine {
 
 namespace {
-using Entry = std::variant<int32_t, float, std::string>;
+using PrefsFile::Entry;
 
 struct Store {
-    std::map<std::string, Entry> values;
+    PrefsFile::Values values;
     std::string path;
     bool dirty = false;
     double changedAt = 0;
@@ -60,42 +58,54 @@ Store* Active() {
     return detached;
 }
 
+// Keeps the bytes of a damaged file beside it, under the first free name (an identical earlier copy counts
+// as kept). Returns the name, or "" when no copy could be written.
+std::string KeepDamaged(const std::string& path, const std::string& text) {
+    for (int n = 1; n <= 100; ++n) {
+        std::string name = path + ".damaged";
+        if (n > 1) name += '.' + std::to_string(n);
+        std::string old;
+        if (ReadWholeFile(name, old)) {
+            if (old == text) return name;
+            continue;
+        }
+        std::string error;
+        return WriteFileAtomically(name, text, &error) ? name : "";
+    }
+    return "";
+}
+
 void Store::Load() {
     values.clear();
     dirty = false;
     std::string text;
     if (!ReadWholeFile(path, text)) return;  // a first run has no file
     try {
-        auto j = nlohmann::json::parse(text);
-        if (!j.is_object()) throw std::runtime_error("not an object");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const auto& v = it.value();
-            if (!v.is_object() || v.size() != 1) continue;
-            if (v.contains("i") && v["i"].is_number_integer())
-                values[it.key()] = v["i"].get<int32_t>();
-            else if (v.contains("f") && v["f"].is_number())
-                values[it.key()] = v["f"].get<float>();
-            else if (v.contains("s") && v["s"].is_string())
-                values[it.key()] = v["s"].get<std::string>();
-        }
+        PrefsFile::Parse(text, values);
+        return;
     } catch (const std::exception& e) {
         values.clear();
-        Log::Error("The preference file " + path + " is damaged (" + e.what() + "); starting empty");
+        PrefsFile::Salvage(text, values);
+        std::string kept = KeepDamaged(path, text);
+        Log::Error("The preference file " + path + " is damaged (" + e.what() + "); " +
+                   (kept.empty() ? "no copy of it could be kept" : "kept as " + kept) + ", " +
+                   std::to_string(values.size()) + " entries recovered");
     }
+    // What was recovered replaces the damaged file at the next save.
+    changedAt = Time::unscaledTimeAsDouble();
+    dirty = true;
 }
 
 void Store::Save() {
     if (!dirty || path.empty()) return;
-    nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, v] : values) {
-        if (auto* i = std::get_if<int32_t>(&v))
-            j[k] = {{"i", *i}};
-        else if (auto* f = std::get_if<float>(&v))
-            j[k] = {{"f", *f}};
-        else
-            j[k] = {{"s", std::get<std::string>(v)}};
+    std::string text;
+    try {
+        text = PrefsFile::Format(values);
+    } catch (const std::exception& e) {  // not expected: every text in the file is UTF-8
+        Log::Error("Cannot write the preference file " + path + ": " + e.what());
+        return;
     }
-    if (WriteFileAtomically(path, j.dump(1))) dirty = false;
+    if (WriteFileAtomically(path, text)) dirty = false;
 }
 
 // The store in use, made on first use.

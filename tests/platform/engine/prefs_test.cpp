@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine_fixture.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/prefs.h"
 
 using namespace Engine;
@@ -38,19 +40,68 @@ TEST_F(PrefsTest, AChangeReachesTheDiskWithinAboutASecond) {
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
-TEST_F(PrefsTest, PauseSavesAndADamagedFileReadsAsEmptyOnce) {
+TEST_F(PrefsTest, PauseSavesAndADamagedFileIsKeptAndWhatStillParsesIsRecovered) {
     Prefs::SetInt("a", 1);
     runtime->SetPaused(true);
     EXPECT_TRUE(std::filesystem::exists(Prefs::FilePath()));
     std::string path = Prefs::FilePath();
     runtime.reset();
-    std::ofstream(path) << "{\"a\": {\"i\": 1}, broken";
-    Log::Capture cap;
+    struct Case {
+        const char* name;
+        std::string text;
+        int coins;  // -1: lost
+        std::string lang;
+    };
+    const Case cases[] = {
+        {"cut mid-entry", "{\n \"coins\": {\n  \"i\": 1250\n },\n \"lang\": {\n  \"s\": \"A", 1250, ""},
+        {"garbage in the middle",
+         "{\"coins\": {\"i\": 1250}, \x01\x02 ]]] {{ \"lang\": {\"s\": \"AR\"}, \"x\": {\"i\": 1}}", 1250, "AR"},
+        {"a brace inside a text", "{\"lang\": {\"s\": \"}{\\\"\"}, \"coins\": {\"i\": 7} ,,}", 7, "}{\""},
+        {"a value the wrong size", "{\"coins\": {\"i\": 99999999999}, \"lang\": {\"s\": \"JA\"} x", -1, "JA"},
+        {"nesting without end", std::string(300000, '['), -1, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path + ".damaged");
+        std::ofstream(path, std::ios::binary) << c.text;
+        Log::Capture cap;
+        StartRuntime();
+        EXPECT_EQ(Prefs::GetInt("coins", -1), c.coins) << c.name;
+        EXPECT_EQ(Prefs::GetString("lang", ""), c.lang) << c.name;
+        EXPECT_EQ(cap.Count("damaged", LogLevel::ERROR), 1) << c.name;
+        // The damaged bytes stay beside the file for good; the store rewrites the file with what it holds.
+        std::string kept;
+        ASSERT_TRUE(ReadWholeFile(path + ".damaged", kept)) << c.name;
+        EXPECT_EQ(kept, c.text) << c.name;
+        runtime.reset();
+        cap.Clear();
+        StartRuntime();
+        EXPECT_EQ(Prefs::GetInt("coins", -1), c.coins) << c.name;
+        EXPECT_EQ(cap.Count("damaged"), 0) << c.name;
+        runtime.reset();
+    }
+    // A second, different damage does not overwrite the first copy.
+    std::ofstream(path, std::ios::binary) << "{\"b\": {\"i\": 2}";
     StartRuntime();
-    EXPECT_EQ(Prefs::GetInt("a", 5), 5);
-    EXPECT_EQ(Prefs::GetInt("b", 6), 6);
-    EXPECT_EQ(cap.Count("damaged", LogLevel::ERROR), 1);
-    Prefs::SetInt("a", 2);
+    EXPECT_EQ(Prefs::GetInt("b"), 2);
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged.2"));
+}
+
+TEST_F(PrefsTest, AnyBytesAreStoredAndTheOtherChangesOfTheSaveSurvive) {
+    // Bytes that are not UTF-8: a lone lead byte of a CJK character, a cut sequence, a surrogate, NUL.
+    const std::string odd[] = {std::string("12\xe5") + "31", "\xe5\xb9", "\xed\xa0\x80", std::string("a\0b", 3),
+                               "\xff\xfe", "\xe5\xb9\xb4"};
+    for (size_t i = 0; i < std::size(odd); ++i) Prefs::SetString("date" + std::to_string(i), odd[i]);
+    Prefs::SetString(std::string("\xc3"), "odd key");
+    Prefs::SetString(std::string("\0x41", 4), "key that looks escaped");
+    Prefs::SetInt("coins", 777);
+    Prefs::Save();
     RestartRuntime();
-    EXPECT_EQ(Prefs::GetInt("a"), 2);
+    EXPECT_EQ(Prefs::GetInt("coins"), 777);
+    for (size_t i = 0; i < std::size(odd); ++i) EXPECT_EQ(Prefs::GetString("date" + std::to_string(i)), odd[i]) << i;
+    EXPECT_EQ(Prefs::GetString(std::string("\xc3")), "odd key");
+    EXPECT_EQ(Prefs::GetString(std::string("\0x41", 4)), "key that looks escaped");
+    EXPECT_FALSE(Prefs::HasKey("A"));
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(Prefs::FilePath(), text));
+    EXPECT_TRUE(nlohmann::json::parse(text).is_object());  // the file stays JSON text
 }

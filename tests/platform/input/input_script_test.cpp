@@ -21,6 +21,12 @@ TEST(InputScriptFile, RejectsBadScriptsAndNamesMismatches) {
         {R"({"actions": [{"t": 1, "key": "f13"}]})", "unknown key"},
         {R"({"actions": [{"t": 1, "press": [0, 0], "space": "polar"}]})", "space is world or screen"},
         {R"({"build": "1"})", "needs \"actions\""},
+        // Numbers a float or an int cannot hold (found by fuzzing: converting them is undefined).
+        {R"({"actions": [{"t": 1e300, "tap": "Play"}]})", "t is out of range"},
+        {R"({"actions": [{"t": 1, "pointer": 3.3e122, "tap": "Play"}]})", "pointer is out of range"},
+        {R"({"actions": [{"t": 1, "press": [1e39, 0]}]})", "x is out of range"},
+        {R"({"actions": [{"t": 1, "drag": [0, 0], "duration": -1e300}]})", "duration is out of range"},
+        {R"({"actions": [{"t": 1, "pointer": 2, "press": [-3.5, 1e30]}]})", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

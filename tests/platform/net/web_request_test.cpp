@@ -127,6 +127,28 @@ TEST(WebRequest, FileUrlsReadLocalFilesAndAMissingFileIsAnErrorWithEmptyBody) {
     std::filesystem::remove_all(dir.parent_path());
 }
 
+TEST(WebRequest, RelativePathsBecomeAbsoluteFileUrlsAndOnlyHttpCountsAsAWebLink) {
+    auto dir = TempDir();
+    std::filesystem::create_directories(dir / "assets" / "Config");
+    std::ofstream(dir / "assets" / "Config" / "data.bin") << "shipped";
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::string url = Engine::FileUrl("assets/./Config/../Config/data.bin");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(url, Engine::FileUrl((dir / "assets/Config/data.bin").string()));
+    EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
+    auto r = WebRequest::Get(url);
+    r->Send();
+    RunToEnd(*r);
+    EXPECT_EQ(r->text(), "shipped") << r->error();
+    std::filesystem::remove_all(dir);
+
+    for (const char* web : {"http://127.0.0.1/x", "https://a.example/b", "HTTPS://A/b"}) EXPECT_TRUE(Engine::IsWebUrl(web)) << web;
+    for (const char* other : {"file:///etc/passwd", "file://http/", "/tmp/http", "ftp://h/", "http:/x", "http://",
+                              "  http://x", "javascript:http://", ""})
+        EXPECT_FALSE(Engine::IsWebUrl(other)) << other;
+}
+
 TEST(WebRequest, FileHandlerWritesChunksThroughItsBufferAndDeletesAFailedDownload) {
     DevBackendProcess backend({"--fault", "promo/image=fail"});
     DevBackendProcess healthy;

@@ -1,0 +1,128 @@
+// The local backend itself: what it serves, where it finds its files, and how it treats unauthenticated or
+// oversized requests. Spoken to over plain sockets so that every byte on the wire is the test's own.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "backend/dev_backend_process.h"
+
+using TestSupport::DevBackendProcess;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sends `head` (and `bodyBytes` zero bytes after it) and returns the answer's status line, or "" when none
+// came within two seconds of the request head.
+std::string StatusOf(int port, const std::string& head, size_t bodyBytes = 0) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return "";
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval tv{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
+        std::string zeros(std::min<size_t>(bodyBytes, 64 * 1024), '\0');
+        if (!zeros.empty()) ::send(fd, zeros.data(), zeros.size(), MSG_NOSIGNAL);  // the server may stop reading
+        char buf[512];
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n > 0) answer.assign(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+std::string Get(int port, const std::string& target) {
+    return StatusOf(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+fs::path TempDir() {
+    auto dir = fs::temp_directory_path() / ("quartet_devbackend_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+constexpr const char* OK = "HTTP/1.1 200 OK";
+constexpr const char* NOT_FOUND = "HTTP/1.1 404 Not Found";
+
+}  // namespace
+
+TEST(DevBackend, OnlyTheNamedConfigurationFilesAreServedAndTheTokenNever) {
+    DevBackendProcess shipped;
+    const std::string base = shipped.baseUrl();
+    EXPECT_EQ(Get(shipped.port(), "/config/game_config.json"), OK);
+    EXPECT_EQ(Get(shipped.port(), "/config/server.json"), NOT_FOUND);
+    EXPECT_EQ(Get(shipped.port(), "/game/proxy?link=" + base + "config/server.json"), NOT_FOUND);
+    EXPECT_EQ(Get(shipped.port(), "/config/..%2Fserver.json"), NOT_FOUND);
+
+    // A folder that holds other files: only the configuration and what --serve adds go out.
+    auto dir = TempDir();
+    std::ofstream(dir / "game_config.json") << R"({"cfgId":"a"})";
+    std::ofstream(dir / "other.json") << R"({"cfgId":"b"})";
+    std::ofstream(dir / "server.json") << R"({"token":"leak"})";
+    std::ofstream(dir / "notes.txt") << "private";
+    DevBackendProcess custom({"--config-dir", dir.string(), "--serve", "other.json"});
+    struct Case {
+        const char* name;
+        const char* status;
+    };
+    for (const Case& c : {Case{"game_config.json", OK}, Case{"other.json", OK}, Case{"server.json", NOT_FOUND},
+                          Case{"notes.txt", NOT_FOUND}}) {
+        EXPECT_EQ(Get(custom.port(), std::string("/config/") + c.name), c.status) << c.name;
+        EXPECT_EQ(Get(custom.port(), "/game/proxy?link=" + custom.baseUrl() + "config/" + c.name), c.status) << c.name;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(DevBackend, StartedFromAnotherFolderItFindsItsOwnConfigurationAndToken) {
+    auto dir = TempDir();
+    auto backend = DevBackendProcess::Bare({}, dir.string());
+    EXPECT_EQ(Get(backend->port(), "/config/game_config.json"), OK);
+    std::string body = R"({"bundleId":"com.test"})";
+    EXPECT_EQ(StatusOf(backend->port(), "POST /player/auth HTTP/1.1\r\nHost: x\r\nConnection: close\r\nQuorbel-Token: " +
+                                            DevBackendProcess::token() + "\r\nContent-Length: " +
+                                            std::to_string(body.size()) + "\r\n\r\n" + body),
+              OK);
+    fs::remove_all(dir);
+}
+
+TEST(DevBackend, TheTokenIsCheckedBeforeTheBodyAndBodiesAreCapped) {
+    DevBackendProcess backend;
+    const std::string huge = "Content-Length: 314572800\r\n";  // 300 MB announced, 64 KB sent
+    struct Case {
+        const char* name;
+        std::string token;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"no token", "", "HTTP/1.1 401 Unauthorized"},
+        {"wrong token", "Quorbel-Token: nope\r\n", "HTTP/1.1 401 Unauthorized"},
+        {"right token, too large", "Quorbel-Token: " + DevBackendProcess::token() + "\r\n",
+         "HTTP/1.1 413 Payload Too Large"},
+    };
+    for (const Case& c : cases) {
+        auto start = std::chrono::steady_clock::now();
+        std::string status = StatusOf(
+            backend.port(), "POST /tracking/event HTTP/1.1\r\nHost: x\r\n" + c.token + huge + "\r\n", 64 * 1024);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_LT(seconds, 1.5) << c.name;  // answered on the headers, not after waiting for the body
+    }
+    // The server is still there and counts the refused calls.
+    EXPECT_EQ(Get(backend.port(), "/config/game_config.json"), OK);
+}

@@ -1,0 +1,213 @@
+// The game killed with SIGKILL at random moments of play: every file it keeps (game.bin, prefs.json and the
+// record files) is afterwards either what it was or what the game last wrote, never torn, and the next start
+// reads them all without a complaint. Drives the real binary headless, so it tests what players run.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/backend_records.h"
+#include "backend/game_config.h"
+#include "backend/record_io.h"
+#include "core/game_application.h"
+#include "platform/storage/atomic_file.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int KILLS = 120;
+constexpr double TIME_LIMIT_SECONDS = 240;  // the whole test (under ctest's 300 s); a run takes a fraction of a second
+
+std::string Read(const fs::path& p) {
+    std::string s;
+    Engine::ReadWholeFile(p.string(), s);
+    return s;
+}
+void Write(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Starts the game with `args`, its output going to `output` (or nowhere).
+pid_t Spawn(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
+    std::vector<std::string> argv = {std::string(QUARTET_BINARY_DIR) + "/quartet"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for the process; its exit code, or -signal.
+int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Game seconds of one session: the splash, the first level won and saved, and the next level begun.
+constexpr double SESSION_SECONDS = 12.0;
+
+class KillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("quartet-kill-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        data = root / "data";
+        // Taps where the first level's solution taps, every half second: the game wins that level (whenever
+        // it starts, after the splash) and saves, then goes on with the next.
+        const nlohmann::json solution = nlohmann::json::parse(
+            std::ifstream(std::string(QUARTET_SOURCE_DIR) + "/assets/Levels/PullThePin_1.solution.json"));
+        nlohmann::json pin;
+        for (const auto& a : solution.at("actions"))
+            if (pin.is_null() && a.contains("press")) pin = a.at("press");
+        ASSERT_TRUE(pin.is_array()) << "the first level's solution taps nowhere";
+        nlohmann::json actions = nlohmann::json::array();
+        for (double t = 0.5; t < SESSION_SECONDS; t += 0.5) {
+            actions.push_back({{"t", t}, {"press", pin}});
+            actions.push_back({{"t", t + 0.1}, {"release", true}});
+        }
+        script = (root / "taps.json").string();
+        Write(script, nlohmann::json{{"actions", actions}}.dump());
+
+        // The files as an earlier session left them.
+        oldSave = std::string("\x01\x00\x01\x00", 4);
+        auto old = GameApplication::LevelHash::Of("An_Earlier_Level");
+        for (uint64_t half : {old.low, old.high})
+            for (int i = 0; i < 8; ++i) oldSave += static_cast<char>((half >> (8 * i)) & 0xFF);
+        oldPrefs = R"({"Money": {"i": 4321}, "SOUND_ON": {"i": 1}})";
+        std::vector<Quorbel::SDK::TrackingEvent> events = {{"old_event", "1", 1700000000000, "s", "c", "1.0", "1"}};
+        auto bytes = Engine::RecordFile::Encode("List<Quorbel.SDK.TrackingEvent>",
+                                                Quorbel::detail::RecordFields(events));
+        oldTracking.assign(bytes.begin(), bytes.end());
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void SeedOldFiles() {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        Write(data / "game.bin", oldSave);
+        Write(data / "prefs.json", oldPrefs);
+        Write(data / "tracking.bin", oldTracking);
+    }
+    std::vector<std::string> PlayArgs(double seconds) const {
+        return {"--headless", "--offline", "--data-dir", data.string(), "--script", script, "--seconds",
+                std::to_string(seconds)};
+    }
+
+    // Every file whole: the old bytes or a complete file the game wrote. Returns whether game.bin is new.
+    bool ExpectWholeFiles(int round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string save = Read(data / "game.bin");
+        bool newSave = save != oldSave;
+        if (newSave) {
+            EXPECT_GE(save.size(), 4u);
+            size_t count = save.size() >= 4 ? (static_cast<unsigned char>(save[2]) |
+                                               (static_cast<unsigned char>(save[3]) << 8))
+                                            : 0;
+            EXPECT_EQ(save.substr(0, 2), std::string("\x01\x00", 2));
+            EXPECT_EQ(save.size(), 4 + 16 * count) << "game.bin is torn";
+            EXPECT_GE(count, 1u);
+            // A whole file holds its digests in ascending order, each once.
+            auto half = [&](size_t at) {
+                uint64_t v = 0;
+                for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(save[at + i]);
+                return v;
+            };
+            for (size_t i = 1; i < count && save.size() == 4 + 16 * count; ++i) {
+                GameApplication::LevelHash a{half(4 + 16 * (i - 1)), half(12 + 16 * (i - 1))};
+                GameApplication::LevelHash b{half(4 + 16 * i), half(12 + 16 * i)};
+                EXPECT_TRUE(a < b) << "digest " << i;
+            }
+        }
+        std::string prefs = Read(data / "prefs.json");
+        nlohmann::json j = nlohmann::json::parse(prefs, nullptr, false);
+        EXPECT_TRUE(j.is_object()) << "prefs.json is torn: " << prefs;
+        if (j.is_object()) {
+            EXPECT_EQ(j.value("Money", nlohmann::json()).value("i", -1), 4321) << prefs;
+        }
+        EXPECT_FALSE(fs::exists(data / "prefs.json.damaged"));
+        if (fs::exists(data / "tracking.bin")) {
+            auto bytes = *Engine::RecordFile::ReadAll((data / "tracking.bin").string());
+            EXPECT_NO_THROW(Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(bytes))
+                << "tracking.bin is torn";
+        }
+        if (fs::exists(data / "save.bin")) {
+            auto bytes = *Engine::RecordFile::ReadAll((data / "save.bin").string());
+            EXPECT_NO_THROW(Quorbel::ConvertByteArrayToSerializeObject<Quorbel::GameConfig>(bytes))
+                << "save.bin is torn";
+        }
+        return newSave;
+    }
+
+    fs::path root, data;
+    std::string script, oldSave, oldPrefs, oldTracking;
+};
+
+TEST_F(KillTest, KilledAtRandomMomentsTheFilesStayWholeAndTheNextStartIsClean) {
+    // How long a whole session takes here: the kills fall anywhere inside it.
+    SeedOldFiles();
+    auto start = Clock::now();
+    pid_t pid = Spawn(PlayArgs(SESSION_SECONDS));
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(Wait(pid), 0);
+    double session = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_NE(Read(data / "game.bin"), oldSave) << "the session never saved a won level: the test tests nothing";
+    ASSERT_TRUE(fs::exists(data / "save.bin"));
+
+    std::mt19937 random(20261225);
+    std::uniform_real_distribution<double> moment(0.0, session * 1.1);
+    const auto deadline = Clock::now() + std::chrono::duration<double>(TIME_LIMIT_SECONDS);
+    int newSaves = 0, rounds = 0;
+    for (; rounds < KILLS && Clock::now() < deadline; ++rounds) {
+        SeedOldFiles();
+        pid_t game = Spawn(PlayArgs(SESSION_SECONDS));
+        ASSERT_GT(game, 0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+        ::kill(game, SIGKILL);
+        Wait(game);
+        newSaves += ExpectWholeFiles(rounds) ? 1 : 0;
+
+        // The next start reads everything without a complaint.
+        std::string log = (root / "next-start.txt").string();
+        pid_t next = Spawn({"--headless", "--offline", "--data-dir", data.string(), "--frames", "10"}, log);
+        ASSERT_GT(next, 0);
+        EXPECT_EQ(Wait(next), 0) << "round " << rounds;
+        std::string complaints = Read(log);
+        for (const char* word : {"damaged", "Exception", "Cannot", "torn"})
+            EXPECT_EQ(complaints.find(word), std::string::npos) << "round " << rounds << ": " << complaints;
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(rounds, 100) << "the time limit cut the test short";
+    // Some kills must land after the level was saved, or game.bin was never at risk.
+    EXPECT_GE(newSaves, 5);
+    std::printf("%d kills in a session of %.3f s, %d after game.bin was rewritten\n", rounds, session, newSaves);
+}
+
+}  // namespace
