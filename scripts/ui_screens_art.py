@@ -66,7 +66,9 @@ def build_sprites():
     # with the highlight colour), both in ink.
     s["block"] = sprite("Shop/Block", inked([RR((0, -0.08), 1.6, 0.9, "#FFFFFF", corner=0.1)], 0.06)
                         + [RR((0, -0.36), 1.48, 0.18, "#D2D2D2", corner=0.06)])
-    s["blockTop"] = sprite("Shop/BlockTop", [RR((0, 0.3), 1.6, 0.26, "#FFFFFF", corner=0.1)])
+    # The strip alone, over a clear box of the block's bounds so that it lands on the block's top.
+    s["blockTop"] = sprite("Shop/BlockTop", [RR((0, -0.08), 1.72, 1.02, "#FFFFFF00", corner=0.1),
+                                             RR((0, 0.27), 1.6, 0.24, "#FFFFFF", corner=0.1)])
     s["lock"] = sprite("Shop/Lock", inked([shape("RING", (0, 0.2), (0.5, 0.56), "#FFFFFF", innerRatio=0.62),
                                            RR((0, -0.12), 0.7, 0.54, GOLD, corner=0.1)], 0.05)
                        + [C((0, -0.08), 0.14, INK), RR((0, -0.2), 0.06, 0.16, INK, corner=0.03)])
@@ -327,7 +329,7 @@ def debug_view():
         node("Text", [fill(20)] + label("", BODY - 8, INK, outline=False, align="MiddleLeft"), nid="inputText"),
         node("Hint", [fill(20)] + label("help", BODY - 8, "#9A90A0", outline=False, align="MiddleLeft"), nid="inputHint")],
         nid="input")
-    enter = button("Enter", (-80, 60), (200, 96), GREEN, GREEN_D, "view", "EnterCommand", amin=(1, 0),
+    enter = button("Enter", (-125, 60), (200, 96), GREEN, GREEN_D, "view", "EnterCommand", amin=(1, 0),
                    key="UI_DEBUG_ENTER", text_size=BODY - 6)
     console = node("Console", [rt((0, 0), (1, 1), (0, -60), (-40, -260)), img("#2B2230F0", corner=30, ray=True)],
                    [log, field, enter], nid="console", active=False)
