@@ -157,6 +157,32 @@ def tab(name, kind, icon, key, x):
         node("Text", [rt((0, 0), (1, 1), (38, 2), (-90, 0))] + label("", BODY - 10, key=key))], nid=tid)
 
 
+def out_of_money_controller():
+    """The coin counter's refusal: its plate flashes red and its number bumps."""
+    return {"parameters": {"triggers": ["active"]},
+            "clips": [{"name": "Flash", "length": 0.5, "loop": False,
+                       "tracks": [{"path": "Plate", "property": "color", "component": "Engine.UI.Image",
+                                   "keys": [{"t": 0, "v": "#00000055"}, {"t": 0.12, "v": "#EF4F4FDD"},
+                                            {"t": 0.5, "v": "#00000055"}]},
+                                  {"path": "Amount", "property": "scale",
+                                   "keys": [{"t": 0, "v": 1.0}, {"t": 0.12, "v": 1.2}, {"t": 0.5, "v": 1.0}]}]}],
+            "states": [{"name": "Idle"}, {"name": "Flash", "clip": "Flash"}],
+            "default": "Idle",
+            "transitions": [{"from": "*", "to": "Flash", "trigger": "active"}]}
+
+
+def refusing_counter(name, pos, nid):
+    """The coin counter of a screen that sells: it also answers OutofMoney with a red flash."""
+    c = coin_counter(name, pos, nid=nid)
+    for comp in c["components"]:
+        if comp["type"] == "MoneyUpdate":
+            comp["fields"]["_outOfMoney"] = {"ref": nid, "component": "Engine.Animator"}
+    c["components"] += [{"type": "Engine.Animator", "fields": {"controller": "UI/Anim/OutOfMoney"}},
+                        {"type": "BasicEventListener", "fields": {"Event": "OutofMoney", "Response": [
+                            {"target": {"ref": nid}, "method": "OnNotEnougMoney"}]}}]
+    return c
+
+
 def shop_view():
     card = panel("Card", (0, -40), (1010, 1640), children=[
         node("Title", [rt((0.5, 1), None, (0, -110), (700, 120))] + label("", TITLE - 10, INK, outline=False, key="UI_SHOP_TITLE")),
@@ -185,7 +211,7 @@ def shop_view():
         "TabsChangeEvent": "ShopTabsEvent", "moneyFlyTemplate": "UI/MoneyFly", "tfToPosition": {"ref": "coins"},
         "tfStartPosition": {"ref": "rewardStart"}, "tfContainMoney": {"ref": "flights"},
         "cellSize": [TILE, TILE], "spacing": [36, 36]},
-        [dim(), card, coin_counter("Coins", (-180, -90), nid="coins"),
+        [dim(), card, refusing_counter("Coins", (-180, -90), nid="coins"),
          node("RewardStart", [rt((0.5, 0.5), None, (0, -700), (10, 10))], nid="rewardStart"),
          node("Flights", [fill()], nid="flights")], fullscreen=False)
     root["components"].append(tabs_listener)
@@ -347,6 +373,7 @@ def debug_view():
 
 def build(write_view):
     """Writes the templates through `write_view(relative path under Resources/UI, node)`."""
+    write_view("Anim/OutOfMoney.json", out_of_money_controller())
     write_view("Shop/BlockTile.json", tile("BLOCK", (230, 150), highlight=True))
     write_view("Shop/PinTile.json", tile("PIN", (150, 150)))
     write_view("Shop/CharacterTile.json", tile("CHARACTER", (200, 170)))

@@ -14,6 +14,8 @@
 #include "game/event_channels.h"
 #include "games/pullthepin/character_model.h"
 #include "games/pullthepin/pin_shape.h"
+#include "platform/animation/animator.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/engine/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite_renderer.h"
@@ -73,6 +75,9 @@ TEST_F(ShopTest, FirstEntriesAreFreeBuyingNeedsTheFullPriceAndTheChoiceSurvivesA
     SetMoney(1999);
     Tap("Char_Forest");
     EXPECT_EQ(refusals, 1);
+    auto* counter = shop->tfToPosition->GetComponent<Animator>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->IsInState("Flash")) << "the shop's coin counter flashes";
     EXPECT_EQ(Money(), 1999);
     EXPECT_FALSE(Info()->Entry(ShopType::CHARACTER, 1)->isUnlock());
     EXPECT_EQ(Prefs::GetInt("currentChar", 0), 0);
