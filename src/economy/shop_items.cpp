@@ -76,8 +76,9 @@ void ItemBlock::ClickedMe() {
         if (!meta || money < UNLOCKPRICE) {
             if (meta) meta->NotEnoughMoney();
             Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::Error);
-            if (auto* price = objPrice.get())
-                StartCoroutine(Quorbel::CoreUtils::StartShaking(&price->transform(), 0.3f, 12.0f, nullptr));
+            // One shake at a time: a second one would take the shaken spot for the badge's place.
+            if (auto* price = objPrice.get(); price && !priceShake.IsRunning())
+                priceShake = StartCoroutine(Quorbel::CoreUtils::StartShaking(&price->transform(), 0.3f, 12.0f, nullptr));
             return;
         }
         meta->SetMoney(money - UNLOCKPRICE);

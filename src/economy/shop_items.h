@@ -11,6 +11,7 @@
 
 #include "economy/shop_info.h"
 #include "platform/engine/component.h"
+#include "platform/engine/coroutine.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
@@ -51,6 +52,7 @@ public:
 private:
     void Refresh();
     int _pos = 0;
+    Engine::CoroutineHandle priceShake;
 };
 
 class ItemPin : public ItemBlock {};
