@@ -33,7 +33,9 @@ TEST_P(EveryOrder, WinsAtMostOneTimeInThree) {
     for (const auto& t : r.tallies) {
         SCOPED_TRACE(testing::Message() << t.spacing << " s apart");
         EXPECT_GT(t.orders(), 0);
-        if (!r.exempt) EXPECT_LE(t.won * 3, t.orders()) << t.won << " of " << t.orders() << " orders win";
+        if (!r.exempt) {
+            EXPECT_LE(t.won * 3, t.orders()) << t.won << " of " << t.orders() << " orders win";
+        }
     }
 }
 
