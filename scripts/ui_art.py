@@ -104,8 +104,10 @@ def img(color="#FFFFFF", kind="ROUNDED_RECT", corner=0, spr=None, ray=False, asp
 
 
 def label(text="", size=BODY, color="#FFFFFF", outline=True, align="MiddleCenter", key=None):
+    # Texts shrink to fit their box (down to about half size): a longer translation or a second line of a
+    # hint must never spill out of its panel.
     f = {"text": text, "fontSize": size, "color": color, "alignment": align, "fallbackFonts": FALLBACK_FONTS,
-         "raycastTarget": False, "wordWrap": True}
+         "raycastTarget": False, "wordWrap": True, "autoSize": True, "minFontSize": max(18, size // 2)}
     if outline:
         f["outlineWidth"] = 0.09
         f["outlineColor"] = INK
