@@ -60,8 +60,8 @@ class Level:
         self.game_fields = {}  # more controller fields (projectile templates)
 
     # -- scenery -----------------------------------------------------------------------------------------------
-    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground"):
-        """A solid block centred at (x, y)."""
+    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False):
+        """A solid block centred at (x, y). With `skin` it wears the shop's block colours (BlockSkin)."""
         self.blocks += 1
         b = {"name": "Block%d" % self.blocks, "layer": layer, "position": [r(x), r(y), 0],
              "components": [{"type": "Engine.BoxCollider2D", "fields": {"size": [r(w), r(h)]}},
@@ -69,13 +69,19 @@ class Level:
         if grass:
             b["children"] = [{"name": "Grass", "components": [
                 sprite("ROUNDED_RECT", (w, 0.18), "#66bb6a", 1, offset=(0, h / 2 - 0.09), cornerRadius=0.06)]}]
+        if skin:
+            b["id"] = b["name"]
+            f = {"material": "Blocks/BlockMaterial"}
+            if grass:
+                f["highlights"] = [{"ref": b["id"], "path": "Grass", "component": "Engine.SpriteRenderer"}]
+            b["components"].append({"type": "BlockSkin", "fields": f})
         self.objects.append(b)
 
     def ground(self, x0, x1, top=GROUND_TOP, depth=1.2):
         self.block((x0 + x1) / 2, top - depth / 2, x1 - x0, depth)
 
     def wall(self, x, y0, y1, w=0.3):
-        self.block(x, (y0 + y1) / 2, w, y1 - y0, color="#78909c", grass=False)
+        self.block(x, (y0 + y1) / 2, w, y1 - y0, color="#78909c", grass=False, skin=True)
 
     def shelf(self, x0, x1, y, h=0.3):
         """A stone ledge whose top is at y."""

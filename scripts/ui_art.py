@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Builds the screens' procedural art and view templates as data, in the levels' style (ink outlines, candy
 buttons with a darker bottom edge, one drop shadow). Run from the repository root; it rewrites its own files in
-assets/Data/Sprites/UI and assets/Resources/UI (splash, game view, result, gift, the shop's placeholder while the
-shop has no view of its own, the ad overlay, animations) and assets/Scenes/Boot.json."""
+assets/Data/Sprites/UI and assets/Resources/UI (splash, game view, result, gift, the ad overlay, animations, and,
+through ui_screens_art.py, the shop, settings, languages, prompts, head-up and debug views) and
+assets/Scenes/Boot.json."""
 import json
 import os
 import sys
@@ -103,8 +104,10 @@ def img(color="#FFFFFF", kind="ROUNDED_RECT", corner=0, spr=None, ray=False, asp
 
 
 def label(text="", size=BODY, color="#FFFFFF", outline=True, align="MiddleCenter", key=None):
+    # Texts shrink to fit their box (down to about half size): a longer translation or a second line of a
+    # hint must never spill out of its panel.
     f = {"text": text, "fontSize": size, "color": color, "alignment": align, "fallbackFonts": FALLBACK_FONTS,
-         "raycastTarget": False, "wordWrap": True}
+         "raycastTarget": False, "wordWrap": True, "autoSize": True, "minFontSize": max(18, size // 2)}
     if outline:
         f["outlineWidth"] = 0.09
         f["outlineColor"] = INK
@@ -397,17 +400,6 @@ def gift_view():
     return root
 
 
-def shop_placeholder():
-    card = panel("Card", (0, 0), (820, 640), children=[
-        node("Icon", [rt((0.5, 1), None, (0, -150), (200, 200)), img(spr="Sprites/UI/Shop")]),
-        node("Title", [rt((0.5, 1), None, (0, -300), (740, 110))] + label("", HEAD + 8, INK, outline=False, key="UI_SHOP_TITLE")),
-        node("Message", [rt((0.5, 1), None, (0, -410), (740, 100))] + label("", BODY, "#6B5B73", outline=False, key="UI_SHOP_SOON")),
-        button("Close", (0, 110), (420, 130), RED, RED_D, "view", "OnClose", amin=(0.5, 0), key="UI_CLOSE")])
-    root = view_root("ShopView", "UIView", {}, [dim(), card], fullscreen=False)
-    root["components"].append({"type": "Engine.UI.CanvasGroup"})
-    return root
-
-
 # ---------------------------------------------------------------- the start-up scene
 
 def confetti(color_a, color_b, x, shape_kind):
@@ -464,7 +456,9 @@ def boot_scene():
 
 
 def main():
+    import ui_screens_art
     icons = build_icons()
+    ui_screens_art.build_sprites()
     # Only this script's own files are rewritten: other screens' views and sprites live beside them.
     for name, shapes in sprites.items():
         write(os.path.join(SPRITES, name + ".json"), {"type": "Sprite", "fields": {"shapes": shapes}})
@@ -476,9 +470,7 @@ def main():
     write(os.path.join(UI, "Views/GameView.json"), game_view())
     write(os.path.join(UI, "Views/ResultView.json"), result_view())
     write(os.path.join(UI, "Views/GiftView.json"), gift_view())
-    shop = os.path.join(UI, "Views/ShopView.json")
-    if not os.path.exists(shop) or "UI_SHOP_SOON" in open(shop).read():
-        write(shop, shop_placeholder())  # until the shop's own view is there
+    ui_screens_art.build(lambda rel, n: write(os.path.join(UI, rel), n))
     # Objects that others added to the start-up scene stay, after this script's own.
     boot_path = os.path.join(ROOT, "assets/Scenes/Boot.json")
     boot = boot_scene()
@@ -491,4 +483,6 @@ def main():
 
 
 if __name__ == "__main__":
+    # ui_screens_art imports this module by name: let it share this run's sprite table.
+    sys.modules.setdefault("ui_art", sys.modules["__main__"])
     main()

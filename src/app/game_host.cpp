@@ -211,6 +211,10 @@ int RunGame(const HostOptions& o) {
         std::fprintf(stderr, "Cannot play %s: no level named %s\n", o.level.c_str(), o.level.c_str());
         return 1;
     }
+    if (!o.view.empty() && (o.view.rfind("UI/Views/", 0) != 0 || !Engine::Resources::Exists(o.view))) {
+        std::fprintf(stderr, "Cannot show %s: no view of that name under UI/Views/\n", o.view.c_str());
+        return 2;
+    }
     LevelWatch watch;
     std::unique_ptr<Engine::ScriptPlayer> script;
     Engine::InputScript pendingScript;

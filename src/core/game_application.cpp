@@ -267,6 +267,7 @@ void GameApplication::EnableDebugMode() {
     if (isDebugMode) return;
     isDebugMode = true;
     ClearTestLevel();
+    InstallDebugConsole();
     DebugModeEnabled.Dispatch();
 }
 

@@ -24,6 +24,9 @@
 #include "platform/engine/object.h"
 
 class BasicEvent;
+namespace Engine {
+class Console;
+}
 namespace BaseGame {
 class BaseGame;
 }
@@ -86,10 +89,28 @@ public:
     bool IsAtTestLevel() const { return !testLevelName.empty(); }
     void SetDebugCode(std::string code) { debugCode = std::move(code); }
     const std::string& GetDebugCode() const { return debugCode; }
+    // Debug mode: ads off, the console ("Terminal" under this object) with the debug commands
+    // (debug_commands.cpp), the game view's debug button. Lasts until the process ends.
     void EnableDebugMode();
+    Engine::Console* GetTerminal() const;
     // A level chosen by a debug command (number -1: a random one is shown).
     void SetTestLevel(std::string name, int number);
     void ResetGame();
+    // The debug commands (debug_commands.cpp).
+    void GoToLevel(const std::string& name, int number);
+    void ForceNextLevel();
+    void ForcePrevLevel();
+    void ClearSave();
+    // Picture ratio width / height as set by "set_res" (-1: the screen's own), and the size it started from.
+    void SetResolution(float w, float h);
+    void ResetResolution();
+    float debugScreenRatio = -1;
+    int originalScreenWidth = 0, originalScreenHeight = 0;
+    float originalScreenRatio = -1;
+    // Applies a resolution (width, height, full screen); the host may replace it. By default it sets the
+    // engine's screen size, which a window backend re-derives from its own picture each frame.
+    std::function<void(int, int, bool)> setScreenResolution;
+
     // Waits frame by frame until a level list is set.
     Engine::Co WaitForData();
 
@@ -106,6 +127,8 @@ public:
 
 private:
     void ClearTestLevel();
+    // Turns the ads off and makes the console with the debug commands.
+    void InstallDebugConsole();
     void CheckShowRating();
     void RegisterPN();
 
@@ -122,6 +145,7 @@ private:
     bool hasRegisteredPN = false;
     std::string debugCode;
     bool isDebugMode = false;
+    Engine::Ref<Engine::Console> terminal;
     bool isAtTestLevel = false;
     std::string testLevelName;
     int testLevelNumber = -1;

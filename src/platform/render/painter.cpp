@@ -28,7 +28,14 @@ uint32_t PackPremulF(float r, float g, float b, float a) {
     return PackRgba(ToByte(std::min(r, a)), ToByte(std::min(g, a)), ToByte(std::min(b, a)), ToByte(a));
 }
 
-uint32_t Lerp256(uint32_t p, uint32_t q, uint32_t t) { return ScalePixel(p, 256 - t) + ScalePixel(q, t); }
+// Rounded once per channel: two separately rounded halves of a full channel can sum to 256, which would spill
+// into the next channel (an opaque texture scaled up showed transparent holes).
+uint32_t Lerp256(uint32_t p, uint32_t q, uint32_t t) {
+    const uint32_t u = 256 - t;
+    const uint32_t rb = (((p & 0x00FF00FFu) * u + (q & 0x00FF00FFu) * t + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ga = (((p >> 8) & 0x00FF00FFu) * u + ((q >> 8) & 0x00FF00FFu) * t + 0x00800080u) & 0xFF00FF00u;
+    return rb | ga;
+}
 
 // Bilinear sample of a premultiplied image at texel-centre coordinates; outside reads as transparent.
 uint32_t SampleClamp(const Image& img, float sx, float sy) {

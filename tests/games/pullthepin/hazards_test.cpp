@@ -76,8 +76,9 @@ TEST_F(HazardsTest, ToiletFlushesTheFirstComerOnlyAndHides) {
     auto* second = Find<Character>("second");
     ASSERT_TRUE(runtime->RunUntil([&] { return first->GetState() == STATE::FLUSHING; }, 600));
     EXPECT_TRUE(toilet->IsOccupied());
+    const Engine::Ref<Character> flushed(first);
     StepSeconds(0.6f);
-    EXPECT_FALSE(first->gameObject().activeSelf());
+    EXPECT_TRUE(!flushed || !flushed->gameObject().activeSelf()) << "the flushed one is hidden or gone";
     EXPECT_TRUE(toilet->isHidden);
     ASSERT_TRUE(toilet->animator);
     EXPECT_EQ(toilet->animator->currentStateName(), "Hide");

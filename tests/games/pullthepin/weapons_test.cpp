@@ -70,6 +70,7 @@ TEST_P(ProjectileTest, FliesThroughItsThrowerAndOtherLayersAndStopsAtTheFirstCha
     auto* thrower = Find<Character>("thrower");
     auto* target = Find<Character>("target");
     ASSERT_TRUE(thrower && target);
+    const Engine::Ref<Character> targetRef(target);
     game->InitializeBoogerPool();
     game->InitializeFootballPool();
     game->InitializePoisonPool();
@@ -94,8 +95,9 @@ TEST_P(ProjectileTest, FliesThroughItsThrowerAndOtherLayersAndStopsAtTheFirstCha
     EXPECT_GT(bullet->transform().position().x, 1.0f);
     EXPECT_EQ(thrower->GetState(), STATE::IDLE);
     if (tc.expectState == STATE::NONE) {
-        EXPECT_TRUE(target->IsDeleted());
-        EXPECT_FALSE(target->gameObject().activeSelf());
+        // Swapped for its stand-in: marked deleted and hidden, or already destroyed at the frame's end.
+        EXPECT_TRUE(!targetRef || targetRef->IsDeleted());
+        EXPECT_TRUE(!targetRef || !targetRef->gameObject().activeSelf());
         EXPECT_TRUE(game->ShouldLose() == tc.lose);
         // The stand-in shows 1 s, fades 0.5 s; a turned human or hero then loses the level.
         StepSeconds(1.7f);

@@ -204,6 +204,22 @@ TEST(PainterBlend, PremultipliedSourceOver) {
     EXPECT_EQ(ChannelA(px), 255u);
 }
 
+// An opaque picture scaled up stays opaque between its texels: filtering never lets a channel spill over.
+TEST(PainterBlend, ScaledOpaqueImageHasNoHoles) {
+    Image tex(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) tex.Set(x, y, (x + y) % 2 ? PackRgba(255, 255, 255, 255) : PackRgba(43, 34, 48, 255));
+    // Scaled up, and moved by half a pixel, where every sample falls halfway between two texels.
+    for (const Affine& place : {Affine::Scale(64.0f / 3.0f, 64.0f / 3.0f),
+                                Affine::Scale(20.0f, 20.0f) * Affine::Translate(0.025f, 0.025f)}) {
+        Image img(64, 64);
+        Painter p(img);
+        p.DrawImage(tex, place);
+        for (int y = 2; y < 58; ++y)
+            for (int x = 2; x < 58; ++x) ASSERT_EQ(ChannelA(img.At(x, y)), 255u) << x << "," << y;
+    }
+}
+
 TEST(PainterLines, StrokedAreaFollowsWidthAndCaps) {
     struct Case {
         LineCap cap;
