@@ -166,4 +166,30 @@ bool CoverageRaster::ResolveRow(int y, int& xFrom, int& xTo, float*& out) {
     return true;
 }
 
+bool CoverageRaster::ResolveRowRuns(int y, std::vector<Run>& runs) {
+    runs.clear();
+    int ly = y - bounds_.y0;
+    if (ly < 0 || ly >= bounds_.y1 - bounds_.y0) return false;
+    int lo = rowMin_[ly], hi = rowMax_[ly];
+    if (hi < lo) return false;
+    int bw = bounds_.x1 - bounds_.x0;
+    float* line = acc_.data() + static_cast<size_t>(ly) * stride_;
+    int end = std::min(hi + 1, bw);
+    float sum = 0;
+    for (int i = lo; i < end;) {
+        sum += line[i];
+        line[i] = 0;
+        const float c = std::fabs(sum);
+        // Cells no edge touched add nothing: the coverage holds until the next touched cell.
+        int j = i + 1;
+        while (j < end && line[j] == 0.0f) ++j;
+        runs.push_back({bounds_.x0 + i, bounds_.x0 + j, c > 1.0f ? 1.0f : c});
+        i = j;
+    }
+    for (int i = std::max(end, lo); i <= hi + 1 && i < stride_; ++i) line[i] = 0;
+    rowMin_[ly] = stride_;
+    rowMax_[ly] = -1;
+    return !runs.empty();
+}
+
 }  // namespace Engine::Gfx

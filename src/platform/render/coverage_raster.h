@@ -28,6 +28,15 @@ public:
     // accumulation as it goes, so each row is read once.
     bool ResolveRow(int y, int& xFrom, int& xTo, float*& out);
 
+    // A stretch of one row with one coverage value (0..1), absolute x in [x0, x1).
+    struct Run {
+        int x0, x1;
+        float coverage;
+    };
+    // The same row as runs of equal coverage: between two edges the coverage does not change, so a shape's
+    // inside is one run however wide. Same values as ResolveRow, and it clears the row the same way.
+    bool ResolveRowRuns(int y, std::vector<Run>& runs);
+
 private:
     void ClearPending();
     void AddLine(PointF p0, PointF p1);

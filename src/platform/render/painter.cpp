@@ -379,31 +379,26 @@ void Painter::FillRect(const IRect& rect, ColorF color) {
 
 void Painter::BlendCoverageRows(uint32_t premul) {
     const IRect& b = raster_.bounds();
-    bool opaque = ChannelA(premul) == 255;
+    const bool opaque = ChannelA(premul) == 255;
     for (int y = b.y0; y < b.y1; ++y) {
-        int x0, x1;
-        float* cov;
-        if (!raster_.ResolveRow(y, x0, x1, cov)) continue;
+        if (!raster_.ResolveRowRuns(y, runs_)) continue;
         uint32_t* row = target_->row(y);
-        for (int x = x0; x < x1; ++x) {
-            float c = cov[x - x0];
+        for (const CoverageRaster::Run& r : runs_) {
+            const float c = r.coverage;
+            if (c < 1.0f / 512.0f) continue;
             if (c > 0.998f) {
-                // A run of full coverage: an opaque colour is simply stored.
-                int end = x + 1;
-                while (end < x1 && cov[end - x0] > 0.998f) ++end;
+                // Full coverage: an opaque colour is simply stored.
                 if (opaque && !depthTest_) {
-                    std::fill(row + x, row + end, premul);
+                    std::fill(row + r.x0, row + r.x1, premul);
                 } else {
-                    for (int k = x; k < end; ++k)
-                        if (!Hidden(k, y)) row[k] = opaque ? premul : BlendOver(row[k], premul);
+                    for (int x = r.x0; x < r.x1; ++x)
+                        if (!Hidden(x, y)) row[x] = opaque ? premul : BlendOver(row[x], premul);
                 }
-                x = end - 1;
                 continue;
             }
-            if (c < 1.0f / 512.0f || Hidden(x, y)) continue;
-            {
-                row[x] = BlendCoverage(row[x], premul, static_cast<uint32_t>(c * 256.0f + 0.5f));
-            }
+            const uint32_t weight = static_cast<uint32_t>(c * 256.0f + 0.5f);
+            for (int x = r.x0; x < r.x1; ++x)
+                if (!Hidden(x, y)) row[x] = BlendCoverage(row[x], premul, weight);
         }
     }
 }

@@ -136,6 +136,7 @@ private:
     IRect area_;  // where this painter may draw: the whole target, or one band of it
     IRect clip_;
     CoverageRaster raster_;
+    std::vector<CoverageRaster::Run> runs_;  // one row's coverage, reused
     std::unique_ptr<MetaballPass> metaballs_;
     struct Deferred;
     std::unique_ptr<Deferred> deferred_;
