@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -275,6 +276,11 @@ int RunGame(const HostOptions& o) {
     FingerIds fingers;
     int framesAfterEnd = 0;
     bool viewPushed = false;
+    std::unique_ptr<FILE, int (*)(FILE*)> frameLog(nullptr, &std::fclose);
+    if (!o.frameTimes.empty()) {
+        frameLog.reset(std::fopen(o.frameTimes.c_str(), "w"));
+        if (!frameLog) std::fprintf(stderr, "Cannot write frame times to %s\n", o.frameTimes.c_str());
+    }
     for (int i = 0; (frames < 0 || i < frames) && !runtime.quitRequested();) {
         if (windowed) {
             if (!PumpWindowEvents(runtime, render.backend(), fingers)) break;
@@ -286,6 +292,8 @@ int RunGame(const HostOptions& o) {
             }
             // Hold the frame rate near its target.
             auto spent = Clock::now() - now;
+            if (frameLog && watch.began && !watch.ended)
+                std::fprintf(frameLog.get(), "%.3f\n", std::chrono::duration<double, std::milli>(spent).count());
             auto budget = std::chrono::duration<float>(1.0f / std::max(1, Engine::Time::targetFrameRate()));
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         } else {

@@ -22,6 +22,9 @@ struct HostOptions {
     // Picture size in pixels (--size WxH); 0 keeps the default: 540 × 960 offscreen, the window's own size
     // on screen.
     int width = 0, height = 0;
+    // In a window, each frame's work (events, the step and drawing, without the wait for the next frame) in
+    // milliseconds, one a line, for the frames a level is on screen (--frame-times FILE).
+    std::string frameTimes;
 };
 
 int RunGame(const HostOptions& options);

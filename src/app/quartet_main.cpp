@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     app.add_option("--level", o.level, "Play only the level (scene) of this name");
     app.add_flag("--realtime", o.realtime, "Headless: pace game time to the wall clock (for runs with a server)");
     app.add_option("--view", o.view, "Push this view (UI/Views/NAME) once start-up is done, to look at it");
+    app.add_option("--frame-times", o.frameTimes,
+                   "In a window, write each frame's work in milliseconds to this file while a level plays");
     app.add_option_function<std::string>(
            "--size",
            [&](const std::string& v) {
