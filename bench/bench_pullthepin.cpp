@@ -1,92 +1,18 @@
-// The heaviest pin-pulling level (four spawners: 64 drops of water, 50 of lava, 50 of gas; a hero and a
-// girl): its scripted solution simulated headless, and its frame drawn offscreen at 540 × 960.
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "app/level_host.h"
-#include "platform/engine/engine.h"
-#include "platform/render/backend.h"
-#include "platform/render/image.h"
-#include "platform/render/render_system.h"
-#include "platform/render/screen.h"
+// The heaviest pin-pulling level by drops (PullThePin_5): its scripted solution simulated headless, and a frame
+// drawn offscreen at 540 × 960 with the liquids out and flowing.
+#include "level_session.h"
 
 namespace {
 
-const char* LEVEL = "PullThePin_12";
+const char* LEVEL = "PullThePin_5";
 
-struct Session {
-    std::string dataDir;
-    std::unique_ptr<Engine::Runtime> runtime;
-    std::unique_ptr<Engine::RenderSystem> render;
-    std::unique_ptr<Quartet::LevelHost> host;
-
-    explicit Session(bool offscreen) {
-        dataDir = (std::filesystem::temp_directory_path() / ("quartet-bench-pin-" + std::to_string(::getpid()))).string();
-        Engine::RuntimeOptions ro;
-        ro.persistentDataPath = dataDir;
-        runtime = std::make_unique<Engine::Runtime>(ro);
-        render = std::make_unique<Engine::RenderSystem>(offscreen ? Engine::Gfx::CreateOffscreenBackend(540, 960)
-                                                                  : Engine::Gfx::CreateNullBackend());
-        Engine::Screen::SetSize(540, 960);
-        Engine::SceneManager::LoadScene("Boot");
-        host = std::make_unique<Quartet::LevelHost>();
-        std::string error;
-        if (!host->Begin(LEVEL, &error) ||
-            !host->PlayScript(std::string(QUARTET_SOURCE_DIR) + "/assets/Levels/" + LEVEL + ".solution.json", &error))
-            host.reset();
-    }
-    ~Session() {
-        host.reset();
-        render.reset();
-        if (runtime) runtime->DestroyAll();
-        runtime.reset();
-        std::filesystem::remove_all(dataDir);
-    }
-};
-
-// Whole solution runs, from the level's begin to its win; the counter is simulated over wall time.
 void BM_PullThePinHeaviestLevelSimulated(benchmark::State& state) {
-    double simulated = 0, wall = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto s = std::make_unique<Session>(false);
-        if (!s->host) {
-            state.SkipWithError("the level did not load");
-            return;
-        }
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        s->host->RunToEnd(30.0f);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += s->host->Elapsed();
-        if (!s->host->Won()) state.SkipWithError("the solution did not win");
-        state.PauseTiming();
-        s.reset();
-        state.ResumeTiming();
-    }
-    state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
+    Bench::SimulateToEnd(state, LEVEL, Bench::SolutionScript(LEVEL), true);
 }
 BENCHMARK(BM_PullThePinHeaviestLevelSimulated)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One frame drawn offscreen with every drop out and flowing (water poured on the lava).
 void BM_PullThePinHeaviestLevelFrame(benchmark::State& state) {
-    Session s(true);
-    if (!s.host) {
-        state.SkipWithError("the level did not load");
-        return;
-    }
-    s.runtime->StepSeconds(3.0f);
-    Engine::Gfx::Image target(540, 960);
-    for (auto _ : state) {
-        s.render->DrawFrame(target);
-        benchmark::DoNotOptimize(target.data());
-    }
-    state.counters["drops"] = s.render->lastStats().drops;
+    Bench::DrawFrameAt(state, LEVEL, Bench::SolutionScript(LEVEL), 3.0f);
 }
 BENCHMARK(BM_PullThePinHeaviestLevelFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,49 +1,17 @@
 // The tile-move board: one path trace on the largest shipped board (physics rays through every tile of the
 // path and back from the goal), the exact search on the hardest level, and a frame of that level drawn
 // offscreen at 540 × 960 with the depth buffer.
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "app/level_host.h"
 #include "games/tilemove/board_solver.h"
 #include "games/tilemove/game.h"
-#include "platform/engine/engine.h"
-#include "platform/render/backend.h"
-#include "platform/render/render_system.h"
-#include "platform/render/screen.h"
+#include "level_session.h"
 
 namespace {
 
-struct TileSession {
-    std::string dataDir;
-    std::unique_ptr<Engine::Runtime> runtime;
-    std::unique_ptr<Engine::RenderSystem> render;
-    std::unique_ptr<Quartet::LevelHost> host;
+// A tile level begun headless or offscreen, with its controller at hand.
+struct TileSession : Bench::LevelSession {
     TileMoveGame::Game* game = nullptr;
-
-    TileSession(const char* level, bool offscreen) {
-        dataDir = (std::filesystem::temp_directory_path() / ("quartet-bench-tile-" + std::to_string(::getpid()))).string();
-        Engine::RuntimeOptions ro;
-        ro.persistentDataPath = dataDir;
-        runtime = std::make_unique<Engine::Runtime>(ro);
-        render = std::make_unique<Engine::RenderSystem>(offscreen ? Engine::Gfx::CreateOffscreenBackend(540, 960)
-                                                                  : Engine::Gfx::CreateNullBackend());
-        Engine::Screen::SetSize(540, 960);
-        Engine::SceneManager::LoadScene("Boot");
-        host = std::make_unique<Quartet::LevelHost>();
-        std::string error;
-        if (host->Begin(level, &error)) game = dynamic_cast<TileMoveGame::Game*>(host->controller());
-    }
-    ~TileSession() {
-        host.reset();
-        render.reset();
-        if (runtime) runtime->DestroyAll();
-        runtime.reset();
-        std::filesystem::remove_all(dataDir);
+    TileSession(const char* level, bool offscreen) : Bench::LevelSession(level, offscreen) {
+        if (host) game = dynamic_cast<TileMoveGame::Game*>(host->controller());
     }
 };
 
