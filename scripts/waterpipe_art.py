@@ -511,17 +511,17 @@ def gardener(at):
                                           emote("gardenerEmo", (0, 2.1))])
 
 
-def build_scene(level, spec):
-    gx, gy = spec["goal"]
-    floor = spec.get("floor", -5.5)
+def build_scene(level, plan):
+    gx, gy = plan["goal"]
+    floor = plan.get("floor", -5.5)
     objects = [
         node("Game", comps=[comp("WaterPipeGame.Game", PipesParent=ref("pipes"), collector=ref("collector", component="WaterPipeGame.AnimCollector"),
                                  startBlock=ref("src", component="WaterPipeGame.StartBlock"),
                                  endPos=[r(gx), r((gy + floor) / 2 + 0.1), -10], endOthorSize=3.21)], id="game"),
         node("Backdrop", comps=[sr("Sprites/WaterPipe/Backdrop", 0, layer="Background")], position=[0, 0, 5]),
     ]
-    objects += source(level, spec["source"])
-    objects.append(gardener(spec["gardener"]))
+    objects += source(level, plan["source"])
+    objects.append(gardener(plan["gardener"]))
     objects.append(node("Pipes", id="pipes", children=[p.build() for p in level.pipes]))
     if floor > -5.5:
         objects.append(node("GoalLedge", (gx + 0.4, floor - 0.11), comps=[comp("Engine.SpriteRenderer", shape="ROUNDED_RECT",
@@ -573,8 +573,8 @@ def layout(name, mirror, tank, gardener_x, hoses, routes, solution, fails):
                                 [sr("Sprites/WaterPipe/ElectricBox", 5)]))
     for hid, (pid, root, length) in hoses.items():
         pipes[pid].hose(hid, m(root), length)
-    spec = dict(source=m(tank), gardener=(m((gardener_x, 0))[0], -5.5), goal=goal)
-    return L, spec, solution, fails
+    plan = dict(source=m(tank), gardener=(m((gardener_x, 0))[0], -5.5), goal=goal)
+    return L, plan, solution, fails
 
 
 def levels():
@@ -697,8 +697,8 @@ def main():
         write(os.path.join(RES, path + ".json"), n)
     for path, c in controllers.items():
         write(os.path.join(RES, path + ".json"), c)
-    for L, spec, solution, fails in levels():
-        write(os.path.join(SCENES, L.name + ".json"), build_scene(L, spec))
+    for L, plan, solution, fails in levels():
+        write(os.path.join(SCENES, L.name + ".json"), build_scene(L, plan))
         rests = {h: rest for h, rest, _ in L.hoses}
         write(os.path.join(LEVELS, L.name + ".solution.json"), script(L.name, rests, L.inlets, solution))
         for i, moves in enumerate(fails):

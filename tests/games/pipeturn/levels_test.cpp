@@ -2,6 +2,8 @@
 // failing scripts as the level checker plays them, proven winnable by the solver, and harder than the one
 // before.
 #include <gtest/gtest.h>
+
+#include "games/shipped_levels.h"
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -14,18 +16,8 @@ namespace {
 
 const std::string ASSETS = std::string(QUARTET_SOURCE_DIR) + "/assets";
 
-std::vector<std::string> ConfiguredPipeTurnLevels() {
-    std::ifstream in(ASSETS + "/StreamingAssets/Config/data.json");
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    std::vector<std::string> out;
-    if (j.is_object() && j["levelsData"].is_array())
-        for (auto& n : j["levelsData"])
-            if (Quartet::IsPipeTurnLevel(n.get<std::string>())) out.push_back(n.get<std::string>());
-    return out;
-}
-
 TEST(PipeTurnLevels, ArePlayableProvenAndRiseInDifficulty) {
-    auto levels = ConfiguredPipeTurnLevels();
+    auto levels = ShippedLevelsOfKind("PipeTurn_");
     ASSERT_GE(levels.size(), 10u);
     auto build = Quartet::LevelCheck::BuildLevels(ASSETS);
     std::vector<int> taps;

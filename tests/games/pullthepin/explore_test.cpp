@@ -2,6 +2,8 @@
 // spacing, a random order wins at most one time in three (levels that teach the gesture are exempt). One test
 // per level, so that ctest runs the levels side by side.
 #include <gtest/gtest.h>
+
+#include "games/shipped_levels.h"
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
@@ -15,14 +17,7 @@ namespace {
 
 const std::string ASSETS = std::string(QUARTET_SOURCE_DIR) + "/assets";
 
-std::vector<std::string> ShippedLevels() {
-    std::ifstream in(ASSETS + "/Levels/levels.json");
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    std::vector<std::string> out;
-    if (j.is_object() && j["levels"].is_array())
-        for (auto& n : j["levels"]) out.push_back(n.get<std::string>());
-    return out;
-}
+std::vector<std::string> ShippedLevels() { return ShippedLevelsOfKind("PullThePin_"); }
 
 class EveryOrder : public testing::TestWithParam<std::string> {};
 

@@ -1,6 +1,8 @@
 // Every shipped pin-pulling level: listed in the build after the boot scene, won by its scripted solution
 // and lost by each of its failing scripts, played headless as the level checker plays them.
 #include <gtest/gtest.h>
+
+#include "games/shipped_levels.h"
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -12,14 +14,7 @@ namespace {
 
 const std::string ASSETS = std::string(QUARTET_SOURCE_DIR) + "/assets";
 
-std::vector<std::string> ShippedLevels() {
-    std::ifstream in(ASSETS + "/Levels/levels.json");
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    std::vector<std::string> out;
-    if (j.is_object() && j["levels"].is_array())
-        for (auto& n : j["levels"]) out.push_back(n.get<std::string>());
-    return out;
-}
+std::vector<std::string> ShippedLevels() { return ShippedLevelsOfKind("PullThePin_"); }
 
 TEST(ShippedLevels, AreInTheBuildAfterBootAndEachIsARealPuzzle) {
     auto levels = ShippedLevels();

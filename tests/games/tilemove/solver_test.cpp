@@ -2,6 +2,8 @@
 // cannot pick, tiles out of the drag bounds, and the checks of the shipped tile-move levels.
 #include <gtest/gtest.h>
 
+#include "games/shipped_levels.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,9 +114,7 @@ TEST_F(TileBoardTest, BoardsOfManyKindsPackWiderOrders) {
 // the real game, not solved at the start, solvable, and its solution optimal. The fewest swaps rise.
 TEST(ShippedTileLevels, AreRealPuzzlesOfRisingDifficulty) {
     const std::string assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
-    std::vector<std::string> levels;
-    for (const auto& n : Quartet::LevelCheck::BuildLevels(assets))
-        if (n.rfind("TileMove_", 0) == 0) levels.push_back(n);
+    const std::vector<std::string> levels = ShippedLevelsOfKind("TileMove_");
     ASSERT_GE(levels.size(), 10u);
     int previous = 0;
     for (const auto& level : levels) {

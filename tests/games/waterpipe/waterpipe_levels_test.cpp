@@ -3,6 +3,8 @@
 // three).
 #include <gtest/gtest.h>
 
+#include "games/shipped_levels.h"
+
 #include "app/level_check.h"
 #include "app/levelcheck_waterpipe.h"
 
@@ -11,9 +13,7 @@ namespace {
 const std::string ASSETS = std::string(QUARTET_SOURCE_DIR) + "/assets";
 
 TEST(WaterPipeLevels, TenOrMoreEachSolvedByItsScriptLostByItsFailsAndAPuzzleOverEveryHoseAssignment) {
-    std::vector<std::string> levels;
-    for (const auto& n : Quartet::LevelCheck::BuildLevels(ASSETS))
-        if (n.rfind("WaterPipe_", 0) == 0) levels.push_back(n);
+    const std::vector<std::string> levels = ShippedLevelsOfKind("WaterPipe_");
     ASSERT_GE(levels.size(), 10u);
     for (const auto& level : levels) {
         SCOPED_TRACE(level);
