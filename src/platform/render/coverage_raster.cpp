@@ -32,7 +32,6 @@ bool CoverageRaster::Begin(const Path& path, const IRect& clip) {
     if (acc_.size() < need) acc_.resize(need, 0.0f);
     rowMin_.assign(bh, stride_);
     rowMax_.assign(bh, -1);
-    if (rowOut_.size() < static_cast<size_t>(stride_)) rowOut_.resize(stride_);
     const float originY = static_cast<float>(box.y0);
     const float top = static_cast<float>(bounds_.y0), bottom = static_cast<float>(bounds_.y1);
     for (const auto& c : path.contours) {
@@ -139,33 +138,6 @@ void CoverageRaster::AddLine(PointF p0, PointF p1) {
     }
 }
 
-bool CoverageRaster::ResolveRow(int y, int& xFrom, int& xTo, float*& out) {
-    int ly = y - bounds_.y0;
-    if (ly < 0 || ly >= bounds_.y1 - bounds_.y0) return false;
-    int lo = rowMin_[ly], hi = rowMax_[ly];
-    if (hi < lo) return false;
-    int bw = bounds_.x1 - bounds_.x0;
-    float* line = acc_.data() + static_cast<size_t>(ly) * stride_;
-    // Cells right of the last edge sum to zero, so coverage ends at `hi`; anything past the region's
-    // right edge is clipped.
-    int end = std::min(hi + 1, bw);
-    float sum = 0;
-    for (int i = lo; i < end; ++i) {
-        sum += line[i];
-        line[i] = 0;
-        float c = std::fabs(sum);
-        rowOut_[i - lo] = c > 1.0f ? 1.0f : c;
-    }
-    for (int i = std::max(end, lo); i <= hi + 1 && i < stride_; ++i) line[i] = 0;
-    rowMin_[ly] = stride_;
-    rowMax_[ly] = -1;
-    if (end <= lo) return false;
-    xFrom = bounds_.x0 + lo;
-    xTo = bounds_.x0 + end;
-    out = rowOut_.data();
-    return true;
-}
-
 bool CoverageRaster::ResolveRowRuns(int y, std::vector<Run>& runs) {
     runs.clear();
     int ly = y - bounds_.y0;
@@ -174,6 +146,8 @@ bool CoverageRaster::ResolveRowRuns(int y, std::vector<Run>& runs) {
     if (hi < lo) return false;
     int bw = bounds_.x1 - bounds_.x0;
     float* line = acc_.data() + static_cast<size_t>(ly) * stride_;
+    // Cells right of the last edge sum to zero, so coverage ends at `hi`; anything past the region's right
+    // edge is clipped.
     int end = std::min(hi + 1, bw);
     float sum = 0;
     for (int i = lo; i < end;) {

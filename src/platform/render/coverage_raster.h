@@ -23,18 +23,14 @@ public:
     // The region Begin settled on; rows outside it have no coverage.
     const IRect& bounds() const { return bounds_; }
 
-    // Resolves one row (absolute y inside bounds) into coverage values 0..1 for x in [xFrom, xTo),
-    // written to `out` (indexed from 0 = xFrom). Returns false when the row is empty. Clears the row's
-    // accumulation as it goes, so each row is read once.
-    bool ResolveRow(int y, int& xFrom, int& xTo, float*& out);
-
     // A stretch of one row with one coverage value (0..1), absolute x in [x0, x1).
     struct Run {
         int x0, x1;
         float coverage;
     };
-    // The same row as runs of equal coverage: between two edges the coverage does not change, so a shape's
-    // inside is one run however wide. Same values as ResolveRow, and it clears the row the same way.
+    // Resolves one row (absolute y inside bounds) into runs of equal coverage: between two edges the coverage
+    // does not change, so a shape's inside is one run however wide. Returns false when the row is empty. Clears
+    // the row's accumulation as it goes, so each row is read once.
     bool ResolveRowRuns(int y, std::vector<Run>& runs);
 
 private:
@@ -47,7 +43,6 @@ private:
     int stride_ = 0;
     std::vector<float> acc_;
     std::vector<int> rowMin_, rowMax_;
-    std::vector<float> rowOut_;
 };
 
 }  // namespace Engine::Gfx
