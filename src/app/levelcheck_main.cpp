@@ -67,12 +67,10 @@ int main(int argc, char** argv) {
             std::printf("%-16s has no failing script\n", "");
             ++problems;
         }
+        // Each kind's own check: it prints its findings and counts its problems, and passes other kinds by.
         problems += Quartet::PrintHoseCheck(assets, level);
-        if (Quartet::IsPipeTurnLevel(level)) problems += Quartet::ReportPipeTurn(assets, level);
-        if (Quartet::TileMoveReport t = Quartet::CheckTileMoveLevel(assets, level); t.applies) {
-            std::printf("%-16s %s%s\n", "", t.message.c_str(), t.ok ? "" : "  <-- board check");
-            if (!t.ok) ++problems;
-        }
+        problems += Quartet::ReportPipeTurn(assets, level);
+        problems += Quartet::ReportTileMove(assets, level);
         reports.push_back(std::move(r));
     }
     if (reports.empty()) {

@@ -45,6 +45,7 @@ PipeTurnCheck CheckPipeTurn(const std::string& assets, const std::string& level)
 }
 
 int ReportPipeTurn(const std::string& assets, const std::string& level) {
+    if (!IsPipeTurnLevel(level)) return 0;
     PipeTurnCheck c = CheckPipeTurn(assets, level);
     const auto& s = c.solution;
     if (!c.error.empty()) {

@@ -17,7 +17,7 @@ struct PipeTurnCheck {
 
 bool IsPipeTurnLevel(const std::string& level);
 PipeTurnCheck CheckPipeTurn(const std::string& assets, const std::string& level);
-// Prints one line about the level's solution; returns the number of problems (0 or 1).
+// Prints one line about the level's solution (nothing for other kinds); returns the number of problems (0 or 1).
 int ReportPipeTurn(const std::string& assets, const std::string& level);
 
 }  // namespace Quartet

@@ -123,4 +123,11 @@ TileMoveReport CheckTileMoveLevel(const std::string& assets, const std::string& 
     return out;
 }
 
+int ReportTileMove(const std::string& assets, const std::string& level) {
+    const TileMoveReport t = CheckTileMoveLevel(assets, level);
+    if (!t.applies) return 0;
+    std::printf("%-16s %s%s\n", "", t.message.c_str(), t.ok ? "" : "  <-- board check");
+    return t.ok ? 0 : 1;
+}
+
 }  // namespace Quartet

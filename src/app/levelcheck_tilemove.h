@@ -17,5 +17,7 @@ struct TileMoveReport {
 };
 
 TileMoveReport CheckTileMoveLevel(const std::string& assets, const std::string& level);
+// Prints the check's line (nothing for other kinds); returns the number of problems (0 or 1).
+int ReportTileMove(const std::string& assets, const std::string& level);
 
 }  // namespace Quartet
