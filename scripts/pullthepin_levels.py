@@ -61,20 +61,21 @@ class Level:
 
     # -- scenery -----------------------------------------------------------------------------------------------
     def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False):
-        """A solid block centred at (x, y). With `skin` it wears the shop's block colours (BlockSkin)."""
+        """A solid block centred at (x, y). With `skin` it wears the shop's block colours: its body takes the
+        shared block material's "_Color" and its grass the "_HColor"."""
         self.blocks += 1
+        body = {"cornerRadius": 0.06}
+        top = {"offset": (0, h / 2 - 0.09), "cornerRadius": 0.06}
+        if skin:
+            color = "#FFFFFF"
+            body.update(material="Blocks/BlockMaterial")
+            top.update(material="Blocks/BlockMaterial", materialColor="_HColor")
         b = {"name": "Block%d" % self.blocks, "layer": layer, "position": [r(x), r(y), 0],
              "components": [{"type": "Engine.BoxCollider2D", "fields": {"size": [r(w), r(h)]}},
-                            sprite("ROUNDED_RECT", (w, h), color, 0, cornerRadius=0.06)]}
+                            sprite("ROUNDED_RECT", (w, h), color, 0, **body)]}
         if grass:
             b["children"] = [{"name": "Grass", "components": [
-                sprite("ROUNDED_RECT", (w, 0.18), "#66bb6a", 1, offset=(0, h / 2 - 0.09), cornerRadius=0.06)]}]
-        if skin:
-            b["id"] = b["name"]
-            f = {"material": "Blocks/BlockMaterial"}
-            if grass:
-                f["highlights"] = [{"ref": b["id"], "path": "Grass", "component": "Engine.SpriteRenderer"}]
-            b["components"].append({"type": "BlockSkin", "fields": f})
+                sprite("ROUNDED_RECT", (w, 0.18), "#FFFFFF" if skin else "#66bb6a", 1, **top)]}]
         self.objects.append(b)
 
     def ground(self, x0, x1, top=GROUND_TOP, depth=1.2):

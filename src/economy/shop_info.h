@@ -11,8 +11,9 @@
 //   its mainColor into every one of them as "_Color", its highlightColor as "_HColor" and its ShadowColor as
 //   "_SColor"; the stored choice is written once when the catalogue loads, so a restart keeps it.
 //   A level item joins by naming one of these materials: a MeshRenderer lists it in its `materials` (the
-//   tile and pipe boards: their tops take "_Color"), and a sprite-drawn block carries a `BlockSkin`
-//   (block_skin.h), which copies the material's colours into its sprite renderers every frame.
+//   tile and pipe boards: their tops take "_Color"), and a sprite-drawn block's SpriteRenderer names it as
+//   its `material` with the colour it takes as `materialColor` ("_Color", "_HColor" or "_SColor"), drawn
+//   over a white sprite colour.
 #include <string>
 #include <vector>
 

@@ -5,7 +5,7 @@
 
 #include "ads/ad_mediation.h"
 #include "e2e/game_fixture.h"
-#include "economy/block_skin.h"
+#include "platform/render/sprite_renderer.h"
 #include "economy/meta_controller.h"
 #include "economy/money_animation.h"
 #include "economy/shop_info.h"
@@ -197,12 +197,13 @@ TEST_F(ShopTest, ALevelBegunAfterAChoiceWearsThePinHeadTheCharacterColourAndTheB
         ASSERT_NE(p->CurrentPin(), nullptr);
         EXPECT_EQ(p->CurrentPin()->name(), "Rose");
     }
-    auto skins = FindObjectsOfType<BlockSkin>();
-    ASSERT_FALSE(skins.empty());
-    for (auto* s : skins) {
-        EXPECT_EQ(s->bodies.at(0)->color, block->mainColor);
-        for (auto& h : s->highlights) EXPECT_EQ(h->color, block->highlightColor);
+    int skinned = 0;
+    for (auto* s : FindObjectsOfType<Engine::SpriteRenderer>()) {
+        if (s->sharedMaterial() != Info()->blockMaterial[0]) continue;
+        ++skinned;
+        EXPECT_EQ(s->tint(), s->materialColor == "_HColor" ? block->highlightColor : block->mainColor);
     }
+    EXPECT_GT(skinned, 0);
     const auto* look = Info()->GetCharacterData();
     ASSERT_EQ(look->name, "Char_Ocean");
     int dressed = 0;

@@ -3,7 +3,6 @@
 // shared materials; a stored block choice is worn as soon as the catalogue loads.
 #include <gtest/gtest.h>
 
-#include "economy/block_skin.h"
 #include "economy/shop_info.h"
 #include "game/event_channels.h"
 #include "platform/engine/engine.h"
@@ -25,18 +24,18 @@ TEST_F(EngineTest, TheStoredBlockChoiceIsWornWhenTheCatalogueLoads) {
     EXPECT_EQ(shop->blockMaterial[0]->GetColor("_SColor"), chosen.ShadowColor);
 
     // A sprite block wearing the material follows a later choice in the same frame.
-    Load(R"({"objects": [{"name": "Block", "id": "b", "components": [
-        {"type": "Engine.SpriteRenderer", "fields": {"shape": "RECT", "color": "#8d6e63"}},
-        {"type": "BlockSkin", "fields": {"material": "Blocks/BlockMaterial",
-          "highlights": [{"ref": "b", "path": "Top", "component": "Engine.SpriteRenderer"}]}}],
-      "children": [{"name": "Top", "components": [{"type": "Engine.SpriteRenderer", "fields": {"color": "#66bb6a"}}]}]}]})");
-    auto* skin = FindObjectOfType<BlockSkin>();
-    ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(skin->bodies.at(0)->color, chosen.mainColor) << "dressed when made";
+    Load(R"({"objects": [{"name": "Block", "components": [
+        {"type": "Engine.SpriteRenderer", "fields": {"shape": "RECT", "material": "Blocks/BlockMaterial"}}],
+      "children": [{"name": "Top", "components": [{"type": "Engine.SpriteRenderer",
+        "fields": {"material": "Blocks/BlockMaterial", "materialColor": "_HColor"}}]}]}]})");
+    SpriteRenderer *body = nullptr, *top = nullptr;
+    for (auto* r : FindObjectsOfType<SpriteRenderer>()) (r->gameObject().name() == "Top" ? top : body) = r;
+    ASSERT_TRUE(body && top);
+    EXPECT_EQ(body->tint(), chosen.mainColor) << "dressed when made";
     shop->SellectBlock(2);
     Step();
-    EXPECT_EQ(skin->bodies.at(0)->color, shop->ShopBlockList[2].mainColor);
-    EXPECT_EQ(skin->highlights.at(0)->color, shop->ShopBlockList[2].highlightColor);
+    EXPECT_EQ(body->tint(), shop->ShopBlockList[2].mainColor);
+    EXPECT_EQ(top->tint(), shop->ShopBlockList[2].highlightColor);
 }
 
 TEST_F(EngineTest, ChoosingStoresTheOnlyActiveEntryClampsAndTellsTheChannels) {

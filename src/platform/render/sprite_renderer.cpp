@@ -53,9 +53,10 @@ void SpriteRenderer::Serialize(Fields& f) {
     f("flipX", flipX);
     f("flipY", flipY);
     f("material", material_);
+    f("materialColor", materialColor);
 }
 
-Color SpriteRenderer::tint() const { return material_ ? color * material_->color() : color; }
+Color SpriteRenderer::tint() const { return material_ ? color * material_->GetColor(materialColor) : color; }
 
 Vec2 SpriteRenderer::size() const { return sprite_ ? sprite_->size() : shape_.size; }
 

@@ -2,7 +2,8 @@
 // Draws a sprite (procedural shapes and/or an image) at its transform, tinted by `color`, optionally
 // mirrored. Without a sprite asset it draws its own single shape, set in data ("shape", "size", ...) or
 // by code (SetShape). An optional shared material ("material": a Material data asset) tints it further by
-// its "_Color", so that changing the one asset recolours every sprite that names it.
+// one of its colours ("materialColor", "_Color" unless named; a colour the material does not hold leaves the
+// sprite as it is), so that changing the one asset recolours every sprite that names it.
 
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
@@ -22,9 +23,10 @@ public:
     const SpriteShape& shape() const { return shape_; }
     void SetShape(const SpriteShape& s) { shape_ = s; }
 
-    // The shared material whose "_Color" multiplies `color`, or none.
+    // The shared material whose colour `materialColor` multiplies `color`, or none.
     Material* sharedMaterial() const { return material_; }
     void SetSharedMaterial(Material* m) { material_ = m; }
+    std::string materialColor = "_Color";
     // `color` times the shared material's colour.
     Color tint() const;
 
