@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pullthepin_art as P  # noqa: E402
-from pullthepin_art import INK, C, E, RR, CAP, shape, grow, inked, crescent, mix, r  # noqa: E402
+from pullthepin_art import INK, C, E, RR, CAP, shape, grow, inked, crescent, mix, r, sr  # noqa: E402
 
 ROOT = P.ROOT
 SPRITES = os.path.join(ROOT, "assets/Data/Sprites/PipeTurn")
@@ -36,17 +36,6 @@ controllers = {}
 def sprite(name, shapes):
     sprites[name] = shapes
     return "Sprites/PipeTurn/" + name
-
-
-def sr(spr, order, color=None, layer="Default", material=None):
-    f = {"sprite": spr, "sortingOrder": order}
-    if layer != "Default":
-        f["sortingLayer"] = layer
-    if color:
-        f["color"] = color
-    if material:
-        f["material"] = material
-    return {"type": "Engine.SpriteRenderer", "fields": f}
 
 
 node = P.node

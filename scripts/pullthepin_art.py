@@ -275,12 +275,14 @@ FACES = ["Normal", "Happy", "Sad", "Angry", "Fire"]
 CHAR_LAYER = "Foreground"
 
 
-def sr(spr, order, color=None, layer="Default"):
+def sr(spr, order, color=None, layer="Default", material=None):
     f = {"sprite": spr, "sortingOrder": order}
     if layer != "Default":
         f["sortingLayer"] = layer
     if color:
         f["color"] = color
+    if material:
+        f["material"] = material
     return {"type": "Engine.SpriteRenderer", "fields": f}
 
 

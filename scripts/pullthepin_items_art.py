@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pullthepin_art as A  # noqa: E402
-from pullthepin_art import C, E, RR, CAP, INK, shape, inked, grow, node, sr, mix  # noqa: E402
+from pullthepin_art import C, E, RR, CAP, INK, shape, inked, grow, node, sr, mix, write  # noqa: E402
 
 ROOT = A.ROOT
 RES = os.path.join(ROOT, "assets/Resources/PullThePin")
@@ -497,6 +497,7 @@ def build_villains():
         model = v["components"][1]["fields"]
         model["faceMaterials"] = [faces[k] for k in FACE_IDS]
         model["bodyMaterials"] = [VILLAINS[who]["shirt"], "#4a3b35"]
+        model["type"] = "NONE"  # a villain keeps its own look, whatever look the player chose for the hero
         if who in ("Prisoner", "MadScientist"):
             model["bodyRenderers"] = []
         display["children"].append(node("Hold", (0.5, 0.3)))
@@ -623,13 +624,6 @@ def build_sheet():
         label(c + " portals", -2.65 + i * 2.6, -5.5)
     objs.append({"name": "Canvas", "components": [{"type": "Engine.UI.Canvas"}], "children": labels})
     return {"objects": objs}
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 def main():

@@ -15,6 +15,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pullthepin_art import write  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "assets", "Scenes")
 LEVELS = os.path.join(ROOT, "assets", "Levels")
@@ -266,12 +269,6 @@ class Level:
             if kind == "solution" and self.ignore:
                 s["explore"] = {"ignore": self.ignore}
             write(os.path.join(LEVELS, "%s.%s.json" % (self.name, kind)), s)
-
-
-def write(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 LEVEL_BUILDERS = {}

@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pullthepin_art as P  # noqa: E402
-from pullthepin_art import C, E, RR, CAP, INK, inked, mix, r, shape  # noqa: E402
+from pullthepin_art import C, E, RR, CAP, INK, inked, mix, r, shape, sr, write  # noqa: E402
 
 ROOT = P.ROOT
 SPRITES = os.path.join(ROOT, "assets/Data/Sprites/WaterPipe")
@@ -36,15 +36,6 @@ TUBE = 0.30          # pipe thickness
 def sprite(name, shapes):
     sprites[name] = shapes
     return "Sprites/WaterPipe/" + name
-
-
-def sr(spr, order, layer="Default", color=None):
-    f = {"sprite": spr, "sortingOrder": order}
-    if layer != "Default":
-        f["sortingLayer"] = layer
-    if color:
-        f["color"] = color
-    return {"type": "Engine.SpriteRenderer", "fields": f}
 
 
 def own(kind, size, color, order, offset=(0, 0), corner=None, layer="Default"):
@@ -664,13 +655,6 @@ def levels():
 
 
 # ---------------------------------------------------------------------------------------------------------------
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-
 
 def script(level, rests, inlets, moves):
     """Timed drags: each hose's free end from where it hangs onto its inlet, then let go."""
