@@ -21,6 +21,7 @@
 #include "platform/physics3d/physics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "ui/result_icon.h"
 #include "ui/result_view.h"
 #include "ui/ui_manager.h"
@@ -61,6 +62,7 @@ void GameView::Serialize(Engine::Fields& f) {
     f("objWarning", objWarning);
     f("objCoinInGame", objCoinInGame);
     f("objSkipButton", objSkipButton);
+    f("boardMargin", boardMargin);
 }
 
 void GameView::OnLoaded() {
@@ -72,6 +74,7 @@ void GameView::OnLoaded() {
         };
         resultIcon->SetActive(false);
     }
+    framing.RememberHome();
     levelName.clear();
     loadingLevelName.clear();
     isReady = false;
@@ -179,7 +182,9 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
         hudGroup->blocksRaycasts = bool(controller);
     }
     if (controller) {
+        framing.RestoreHome();
         controller->BeginGame(isRefresh);
+        if (const Engine::RectTransform* hud = HudRect()) framing.Fit(*controller, *hud, boardMargin);
         Engine::Ref<GameView> self = this;
         controller->SetDialogAction([self](const std::string& text) {
             if (self) self->TriggerDialog(text);
@@ -196,6 +201,10 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
     Track("level_attempts_" + std::to_string(app->GetLevelIndex()), levelName);
     UpdateLevelInfo();
     if (controller) Notify(LevelNotice::Kind::BEGIN);
+}
+
+const Engine::RectTransform* GameView::HudRect() const {
+    return hudGroup ? hudGroup->GetComponent<Engine::RectTransform>() : nullptr;
 }
 
 void GameView::Notify(LevelNotice::Kind kind) {
@@ -222,6 +231,8 @@ void GameView::Update() {
     // While a level is being swapped no controller is current; that is not an outcome.
     if (IsLoadingLevel()) return;
     BaseGame::BaseGame* game = GameApplication::Instance()->GetCurrentGame();
+    if (game)
+        if (const Engine::RectTransform* hud = HudRect()) framing.Follow(*game, *hud, boardMargin);
     if (!game) {
         gameResult = GameResult::LOSE;
     } else {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/engine/object.h"
+#include "ui/level_framing.h"
 #include "ui/ui_view.h"
 
 namespace Engine {
@@ -23,6 +24,7 @@ class AsyncOperation;
 class CanvasGroup;
 class GameObject;
 class Label;
+class RectTransform;
 }  // namespace Engine
 namespace BaseGame {
 class BaseGame;
@@ -51,6 +53,8 @@ public:
     Engine::Ref<ResultIcon> resultIcon;
     Engine::Ref<Engine::CanvasGroup> hudGroup;
     Engine::Ref<Engine::GameObject> debugButton, objShopButton, objWarning, objCoinInGame, objSkipButton;
+    // Canvas units kept free between the level's board and the HUD's top and bottom bands.
+    float boardMargin = 16;
 
     void Serialize(Engine::Fields& f) override;
     void OnLoaded() override;
@@ -92,6 +96,7 @@ private:
     void OnFinishPlayingResultIcon();
     void OnEndRewardedVideo(bool success);
     void Notify(LevelNotice::Kind kind);
+    const Engine::RectTransform* HudRect() const;
     Engine::Co SwitchingLevel(Engine::Ref<ResultView> resultView);
     Engine::Co CheckingUpdate();
     Engine::Co AddingCoins(int coins);
@@ -109,4 +114,5 @@ private:
     bool isHUDVisible = true;
     bool isCointAnimation = false;
     int iconHandler = 0;
+    LevelFraming framing;
 };

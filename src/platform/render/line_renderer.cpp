@@ -1,5 +1,6 @@
 #include "platform/render/line_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/fields.h"
@@ -60,6 +61,17 @@ Vec3 LineRenderer::GetPosition(int index) const {
 Vec3 LineRenderer::SortPoint() const {
     if (positions_.empty()) return transform().position();
     return useWorldSpace ? positions_.front() : transform().TransformPoint(positions_.front());
+}
+
+bool LineRenderer::AppendWorldCorners(std::vector<Vec3>& out) const {
+    if (positions_.empty()) return false;
+    // Each point widened by half the line's widest width on every side.
+    const float r = 0.5f * std::max(startWidth, endWidth);
+    for (const Vec3& p : positions_) {
+        const Vec3 w = useWorldSpace ? p : transform().TransformPoint(p);
+        for (int i = 0; i < 8; ++i) out.push_back({w.x + (i & 1 ? r : -r), w.y + (i & 2 ? r : -r), w.z + (i & 4 ? r : -r)});
+    }
+    return true;
 }
 
 void LineRenderer::Render(const RenderContext& ctx) {

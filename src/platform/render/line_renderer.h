@@ -14,6 +14,7 @@ public:
     void Serialize(Fields& f) override;
     void Render(const RenderContext& ctx) override;
     Vec3 SortPoint() const override;
+    bool AppendWorldCorners(std::vector<Vec3>& out) const override;
 
     int positionCount() const { return static_cast<int>(positions_.size()); }
     void SetPositionCount(int n) { positions_.resize(static_cast<size_t>(std::max(0, n))); }

@@ -65,6 +65,15 @@ MaterialLook LookOf(const Material* m) {
 
 }  // namespace
 
+bool MeshRenderer::AppendWorldCorners(std::vector<Vec3>& out) const {
+    auto* filter = GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh || filter->mesh->vertexCount() == 0) return false;
+    Vec3 lo, size;
+    filter->mesh->GetBounds(lo, size);
+    AppendBoxCorners(transform(), lo, lo + size, out);
+    return true;
+}
+
 void MeshRenderer::Render(const RenderContext& ctx) {
     auto* filter = GetComponent<MeshFilter>();
     if (!filter || !filter->mesh) return;

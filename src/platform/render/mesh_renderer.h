@@ -17,6 +17,7 @@ class MeshRenderer : public Renderer {
 public:
     void Serialize(Fields& f) override;
     void Render(const RenderContext& ctx) override;
+    bool AppendWorldCorners(std::vector<Vec3>& out) const override;
 
     const std::vector<Material*>& sharedMaterials() const { return shared_; }
     void SetSharedMaterials(std::vector<Material*> m);

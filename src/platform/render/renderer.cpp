@@ -60,4 +60,12 @@ void Renderer::Serialize(Fields& f) {
 
 Vec3 Renderer::SortPoint() const { return transform().position(); }
 
+bool Renderer::AppendWorldCorners(std::vector<Vec3>&) const { return false; }
+
+void AppendBoxCorners(const Transform& t, const Vec3& lo, const Vec3& hi, std::vector<Vec3>& out) {
+    const Mat4& m = t.localToWorldMatrix();
+    for (int i = 0; i < 8; ++i)
+        out.push_back(m.MultiplyPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+}
+
 }  // namespace Engine

@@ -57,6 +57,12 @@ public:
     virtual void Render(const RenderContext& ctx) = 0;
     // The point whose camera distance orders it against others of the same layer and order.
     virtual Vec3 SortPoint() const;
+    // Appends the world corners of a box around what it draws (for framing a view on it); false, appending
+    // nothing, when it has no fixed extent (particles, trails).
+    virtual bool AppendWorldCorners(std::vector<Vec3>& out) const;
 };
+
+// Appends the eight corners of the local box lo..hi under `t`, in world space.
+void AppendBoxCorners(const Transform& t, const Vec3& lo, const Vec3& hi, std::vector<Vec3>& out);
 
 }  // namespace Engine

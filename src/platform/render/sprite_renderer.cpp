@@ -1,5 +1,7 @@
 #include "platform/render/sprite_renderer.h"
 
+#include <cmath>
+
 #include "platform/engine/fields.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/transform.h"
@@ -69,6 +71,25 @@ void SpriteRenderer::Render(const RenderContext& ctx) {
     } else {
         DrawSpriteShape(ctx.painter(), shape_, m, color);
     }
+}
+
+bool SpriteRenderer::AppendWorldCorners(std::vector<Vec3>& out) const {
+    Rect r;
+    if (sprite_) {
+        r = sprite_->bounds();
+    } else {
+        // The own shape turned by its rotation: the box around its turned corners.
+        float a = shape_.rotation * Mathf::DEG2RAD, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+        float hw = 0.5f * (std::fabs(shape_.size.x) * c + std::fabs(shape_.size.y) * s) + shape_.outline * 0.5f;
+        float hh = 0.5f * (std::fabs(shape_.size.x) * s + std::fabs(shape_.size.y) * c) + shape_.outline * 0.5f;
+        r = {shape_.offset.x - hw, shape_.offset.y - hh, 2 * hw, 2 * hh};
+    }
+    if (r.width <= 0 && r.height <= 0) return false;
+    // Mirroring flips the box about the pivot.
+    float x0 = flipX ? -r.xMax() : r.x, x1 = flipX ? -r.x : r.xMax();
+    float y0 = flipY ? -r.yMax() : r.y, y1 = flipY ? -r.y : r.yMax();
+    AppendBoxCorners(transform(), {x0, y0, 0}, {x1, y1, 0}, out);
+    return true;
 }
 
 QUARTET_COMPONENT(Renderer, "Engine.Renderer", Component);

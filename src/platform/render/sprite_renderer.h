@@ -16,6 +16,7 @@ class SpriteRenderer : public Renderer {
 public:
     void Serialize(Fields& f) override;
     void Render(const RenderContext& ctx) override;
+    bool AppendWorldCorners(std::vector<Vec3>& out) const override;
 
     Sprite* sprite() const { return sprite_; }
     void SetSprite(Sprite* s) { sprite_ = s; }
