@@ -1,6 +1,8 @@
 """The secondary screens' art and templates: the shop with its tiles and skin previews, settings, the language
 grid, the rating and update prompts, the head-up view and the debug view. Built by ui_art.py's main(), with
 its helpers and palette, so every screen stays one family."""
+import math
+
 import ui_art as ua
 from ui_art import (INK, C, CAP, RR, E, shape, inked, sprite, rt, img, label, node, fill, panel, button, view_root,
                     dim, coin_counter, GREEN, GREEN_D, ORANGE, ORANGE_D, BLUE, BLUE_D, RED, RED_D, GOLD, GOLD_D,
@@ -9,6 +11,7 @@ from pullthepin_art import face, torso_boy, dress_girl, hair_back, HEROES, GIRLS
 
 GREY, GREY_D = "#B8B2BC", "#8C8590"
 MUTED = "#6B5B73"
+SKIN, SKIN_D = "#FFD7B5", "#E8A982"
 
 # ---------------------------------------------------------------- shapes helpers
 
@@ -23,6 +26,32 @@ def moved(shapes, dx=0.0, dy=0.0, k=1.0):
             t["cornerRadius"] = round(s["cornerRadius"] * k, 4)
         out.append(t)
     return out
+
+
+def turned(shapes, degrees):
+    """The group turned about the sprite's origin (counter-clockwise)."""
+    a = math.radians(degrees)
+    c, s_ = math.cos(a), math.sin(a)
+    out = []
+    for sh in shapes:
+        t = dict(sh)
+        x, y = sh["offset"]
+        t["offset"] = [round(x * c - y * s_, 4), round(x * s_ + y * c, 4)]
+        t["rotation"] = round(sh.get("rotation", 0) + degrees, 4)
+        out.append(t)
+    return out
+
+
+def pointing_hand():
+    """A hand pointing up with its index finger, in a white cuff: the shop's hint of where to tap. The
+    fingertip is the sprite's top left once turned."""
+    hand = inked([CAP((-0.16, 0.3), 0.26, 0.9, SKIN),             # index finger
+                  RR((0.06, -0.2), 0.74, 0.64, SKIN, corner=0.26),  # fist
+                  CAP((-0.34, -0.12), 0.24, 0.5, SKIN, rot=-40)], 0.06)  # thumb
+    folds = [CAP((0.22, y), 0.32, 0.05, SKIN_D) for y in (0.0, -0.17, -0.34)]
+    nail = [RR((-0.16, 0.6), 0.14, 0.16, "#FFF1E6", corner=0.06)]
+    cuff = inked([RR((0.08, -0.64), 0.8, 0.28, "#FFFFFF", corner=0.1)], 0.06) + [RR((0.08, -0.7), 0.7, 0.06, "#D8E6F5", corner=0.03)]
+    return turned(hand + folds + nail + cuff, 28)
 
 
 def tinted(shapes, color):
@@ -72,6 +101,7 @@ def build_sprites():
     s["lock"] = sprite("Shop/Lock", inked([shape("RING", (0, 0.2), (0.5, 0.56), "#FFFFFF", innerRatio=0.62),
                                            RR((0, -0.12), 0.7, 0.54, GOLD, corner=0.1)], 0.05)
                        + [C((0, -0.08), 0.14, INK), RR((0, -0.2), 0.06, 0.16, INK, corner=0.03)])
+    s["hand"] = sprite("Shop/Hand", pointing_hand())
     s["check"] = sprite("Shop/Check", inked([C((0, 0), 1.0, GREEN)], 0.06)
                         + inked([CAP((-0.14, -0.06), 0.14, 0.38, "#FFFFFF", rot=45),
                                  CAP((0.1, 0.04), 0.14, 0.62, "#FFFFFF", rot=-35)], 0.04))
@@ -171,6 +201,45 @@ def out_of_money_controller():
             "transitions": [{"from": "*", "to": "Flash", "trigger": "active"}]}
 
 
+def hint_hand_controller():
+    """The shop's hint hand: it pops in, then taps toward the button it points at until told to hide."""
+    pos = {"path": "Hand", "property": "field", "component": "Engine.RectTransform", "field": "anchoredPosition"}
+    alpha = {"path": "Hand", "property": "alpha", "component": "Engine.UI.Image"}
+    return {"parameters": {"triggers": ["show", "hide"]},
+            "clips": [{"name": "Hidden", "length": 0.01, "loop": False,
+                       "tracks": [{"path": "Hand", "property": "active", "keys": [{"t": 0, "v": False}]}]},
+                      {"name": "Show", "length": 0.25, "loop": False,
+                       "tracks": [{"path": "Hand", "property": "active", "keys": [{"t": 0, "v": True}]},
+                                  dict(alpha, keys=[{"t": 0, "v": 0.0}, {"t": 0.15, "v": 1.0}]),
+                                  dict(pos, keys=[{"t": 0, "v": [0, 0]}]),
+                                  {"path": "Hand", "property": "scale",
+                                   "keys": [{"t": 0, "v": 1.4, "ease": "outBack"}, {"t": 0.25, "v": 1.0}]}]},
+                      {"name": "Tap", "length": 0.9, "loop": True,
+                       "tracks": [dict(pos, keys=[{"t": 0, "v": [0, 0], "ease": "outQuad"}, {"t": 0.3, "v": [-18, 22], "ease": "inQuad"},
+                                                  {"t": 0.6, "v": [0, 0]}, {"t": 0.9, "v": [0, 0]}]),
+                                  {"path": "Hand", "property": "scale",
+                                   "keys": [{"t": 0, "v": 1.0}, {"t": 0.3, "v": 0.92}, {"t": 0.6, "v": 1.0}, {"t": 0.9, "v": 1.0}]}]},
+                      {"name": "Hide", "length": 0.15, "loop": False,
+                       "tracks": [dict(alpha, keys=[{"t": 0, "v": 1.0}, {"t": 0.15, "v": 0.0}]),
+                                  {"path": "Hand", "property": "active", "keys": [{"t": 0, "v": True}, {"t": 0.15, "v": False}]}]}],
+            "states": [{"name": "Hidden", "clip": "Hidden"}, {"name": "Show", "clip": "Show"}, {"name": "Tap", "clip": "Tap"},
+                       {"name": "Hide", "clip": "Hide"}],
+            "default": "Hidden",
+            "transitions": [{"from": "Hidden", "to": "Show", "trigger": "show"},
+                            {"from": "Hide", "to": "Show", "trigger": "show"},
+                            {"from": "Show", "to": "Tap", "exitTime": 1},
+                            {"from": "Show", "to": "Hide", "trigger": "hide"},
+                            {"from": "Tap", "to": "Hide", "trigger": "hide"},
+                            {"from": "Hide", "to": "Hidden", "exitTime": 1}]}
+
+
+def hint_hand(pos):
+    """The hand over the card's rewarded button, fingertip on the button's right half."""
+    return node("HintHand", [rt((0.5, 0), None, pos, (210, 210)),
+                             {"type": "Engine.Animator", "fields": {"controller": "UI/Anim/ShopHand"}}], [
+        node("Hand", [fill(), img(spr="Sprites/UI/Shop/Hand")], active=False)], nid="hintHand")
+
+
 def refusing_counter(name, pos, nid):
     """The coin counter of a screen that sells: it also answers OutofMoney with a red flash."""
     c = coin_counter(name, pos, nid=nid)
@@ -195,6 +264,7 @@ def shop_view():
                    node("Loading", [rt((1, 0.5), None, (-62, 0), (72, 72)), img(spr="Sprites/UI/Spinner")], nid="loading"),
                    node("Amount", [rt((1, 0.5), None, (-70, 0), (130, 70))] + label("+600", BODY, GOLD), nid="videoMark")]),
         button("Close", (-40, -40), (120, 120), RED, RED_D, "view", "OnClose", amin=(1, 1), text="X", nid="close"),
+        hint_hand((250, 56)),
     ])
     # The reward button's text leaves room for the "+600" / loading mark on its right.
     reward = ua._find(card, "reward")
@@ -210,11 +280,14 @@ def shop_view():
         "objVideo": {"ref": "videoMark"}, "btnRewared": {"ref": "reward"}, "objClose": {"ref": "close"},
         "TabsChangeEvent": "ShopTabsEvent", "moneyFlyTemplate": "UI/MoneyFly", "tfToPosition": {"ref": "coins"},
         "tfStartPosition": {"ref": "rewardStart"}, "tfContainMoney": {"ref": "flights"},
-        "cellSize": [TILE, TILE], "spacing": [36, 36]},
+        "cellSize": [TILE, TILE], "spacing": [36, 36], "_handAnimator": {"ref": "hintHand", "component": "Engine.Animator"}},
         [dim(), card, refusing_counter("Coins", (-180, -90), nid="coins"),
          node("RewardStart", [rt((0.5, 0.5), None, (0, -700), (10, 10))], nid="rewardStart"),
          node("Flights", [fill()], nid="flights")], fullscreen=False)
     root["components"].append(tabs_listener)
+    # Short of coins, the hand shows where more come from.
+    root["components"].append({"type": "BasicEventListener", "fields": {"Event": "OutofMoney", "Response": [
+        {"target": {"ref": "view"}, "method": "OnShowHandAnimation"}]}})
     root["components"].append({"type": "Engine.UI.CanvasGroup"})
     return root
 
@@ -374,6 +447,7 @@ def debug_view():
 def build(write_view):
     """Writes the templates through `write_view(relative path under Resources/UI, node)`."""
     write_view("Anim/OutOfMoney.json", out_of_money_controller())
+    write_view("Anim/ShopHand.json", hint_hand_controller())
     write_view("Shop/BlockTile.json", tile("BLOCK", (230, 150), highlight=True))
     write_view("Shop/PinTile.json", tile("PIN", (150, 150)))
     write_view("Shop/CharacterTile.json", tile("CHARACTER", (200, 170)))

@@ -168,11 +168,13 @@ void ShopView::OnTileChosen(ShopType type, int pos) {
                         : type == ShopType::PIN ? PinChangeEvent
                                                 : CharacterChangeEvent;
     if (channel) channel->Raise(pos);
+    HideHandAnimation();
     for (auto& tile : TilesOf(type))
         if (tile) tile->OnUpdateStoreItem(pos);
 }
 
 void ShopView::SetRewardButton(bool ready) {
+    if (!ready) HideHandAnimation();
     if (auto* b = btnRewared.get()) b->interactable = ready;
     SetObjectActive(objLoading, !ready);
     SetObjectActive(objVideo, ready);
@@ -223,10 +225,30 @@ Engine::Co ShopView::Showering() {
 }
 
 void ShopView::OnShowHandAnimation() {
-    if (auto* a = _handAnimator.get()) a->SetTrigger("show");
+    auto* a = _handAnimator.get();
+    if (!a) return;
+    // Nothing to point at while the rewarded button waits for a video.
+    if (auto* b = btnRewared.get(); b && !b->interactable) return;
+    a->ResetTrigger("hide");
+    a->SetTrigger("show");
+}
+
+void ShopView::HideHandAnimation() {
+    auto* a = _handAnimator.get();
+    if (!a) return;
+    a->ResetTrigger("show");
+    // A trigger waits until a state takes it: set "hide" only where one does, so a later "show" is not
+    // undone by a stale one.
+    if (IsHandShown()) a->SetTrigger("hide");
+}
+
+bool ShopView::IsHandShown() const {
+    const auto* a = _handAnimator.get();
+    return a && (a->GetTrigger("show") || a->IsInState(HAND_SHOW) || a->IsInState(HAND_TAP));
 }
 
 QUARTET_COMPONENT(ShopView, "ShopView", UIView);
 QUARTET_METHOD(ShopView, "OnTabsUpdate", &ShopView::OnTabsUpdate);
 QUARTET_METHOD(ShopView, "OnDoubleMoney", &ShopView::OnDoubleMoney);
 QUARTET_METHOD(ShopView, "OnShowHandAnimation", &ShopView::OnShowHandAnimation);
+QUARTET_METHOD(ShopView, "HideHandAnimation", &ShopView::HideHandAnimation);

@@ -6,6 +6,11 @@
 // under tfContent; a tap buys or chooses (ItemBlock), which stores the choice in ShopInfo. The rewarded
 // button pays REWARD_COINS with a shower of flying coins; it is enabled only while a video is ready. The
 // banner is hidden while the shop is open.
+//
+// The hint hand (_handAnimator, triggers "show" and "hide") points at the rewarded button. The screen binds
+// OnShowHandAnimation to the failed purchase (OutofMoney): short of coins, the player is shown where to get
+// more. It shows only while that button can be tapped, and hides again when the button is tapped or
+// disabled, when a tile is bought or chosen, and with the screen.
 #include <vector>
 
 #include "economy/shop_info.h"
@@ -26,6 +31,9 @@ class ShopView : public UIView {
 public:
     static constexpr int REWARD_COINS = 600;
     static constexpr int SHOWER_COINS = 25;
+    // The hint hand's states that show it (its controller's names).
+    static constexpr const char* HAND_SHOW = "Show";
+    static constexpr const char* HAND_TAP = "Tap";
 
     ShopInfo* _shopInfo = nullptr;
     Engine::Ref<Engine::RectTransform> tfContent;
@@ -53,6 +61,8 @@ public:
     void OnTabsUpdate(int pos);
     void OnDoubleMoney();
     void OnShowHandAnimation();
+    void HideHandAnimation();
+    bool IsHandShown() const;
 
     ShopType CurrentTab() const { return shopType; }
     const std::vector<Engine::Ref<ItemBlock>>& Tiles(ShopType type) const;

@@ -22,6 +22,7 @@
 #include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "ui/ui_manager.h"
 
 using namespace Engine;
@@ -214,4 +215,68 @@ TEST_F(ShopTest, ALevelBegunAfterAChoiceWearsThePinHeadTheCharacterColourAndTheB
         ++dressed;
     }
     EXPECT_GE(dressed, 2) << "the hero and the girl";
+}
+
+TEST_F(ShopTest, TheHintHandPointsAtTheRewardedButtonWhenCoinsAreShortAndGoesOnceItsPointIsMade) {
+    BootGame();
+    ASSERT_TRUE(WaitFor(Kind::BEGIN));
+    auto* ads = Quorbel::AdMediation::Instance();
+    ASSERT_TRUE(RunUntil([&] { return ads->IsRewardedVideoReady(); }, 20));
+    ShopView* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    Animator* hand = shop->_handAnimator.get();
+    ASSERT_NE(hand, nullptr);
+    GameObject& picture = hand->transform().Find("Hand")->gameObject();
+    auto shown = [&] { return picture.activeInHierarchy(); };
+    Step(2);
+    EXPECT_FALSE(shown()) << "no hint on opening";
+
+    // Short of coins: the refusal brings the hand, which keeps tapping until its point is made.
+    SetMoney(100);
+    Tap("Char_Forest");
+    ASSERT_TRUE(RunUntil([&] { return hand->IsInState(ShopView::HAND_TAP); }, 1));
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(shop->IsHandShown());
+    Canvas* canvas = picture.GetComponentInParent<Canvas>();
+    Vec2 handAt, buttonAt;
+    ASSERT_TRUE(canvas->ScreenCenterOf(picture, handAt));
+    ASSERT_TRUE(canvas->ScreenCenterOf(shop->btnRewared->gameObject(), buttonAt));
+    EXPECT_LT(std::abs(handAt.y - buttonAt.y), 80.0f) << "over the rewarded button";
+    EXPECT_LT(std::abs(handAt.x - buttonAt.x), 175.0f);
+    Step(120);
+    EXPECT_TRUE(shown()) << "still pointing 2 s later";
+
+    // Tapping the button it points at sends it away; the next refusal brings it back.
+    Tap("Reward");
+    ASSERT_TRUE(RunUntil([&] { return !shown(); }, 1));
+    EXPECT_FALSE(shop->IsHandShown());
+    ASSERT_TRUE(RunUntil([&] { return !shop->IsCoinShower() && shop->btnRewared->interactable; }, 10));
+    EXPECT_EQ(Money(), 700);
+    Tap("Char_Forest");
+    ASSERT_TRUE(RunUntil(shown, 1));
+
+    // A purchase that goes through makes the hint moot.
+    SetMoney(2000);
+    Tap("Char_Night");
+    ASSERT_TRUE(RunUntil([&] { return !shown(); }, 1));
+    EXPECT_TRUE(Info()->Entry(ShopType::CHARACTER, 2)->isUnlock());
+
+    // With no video to offer, a refusal shows no hand: there is nothing to tap.
+    SetMoney(0);
+    ASSERT_TRUE(shop->btnRewared->interactable);
+    shop->btnRewared->interactable = false;
+    Tap("Char_Ocean");
+    Step(30);
+    EXPECT_FALSE(shown());
+    shop->btnRewared->interactable = true;
+
+    // A hand shown when the shop closes is gone when it opens again.
+    Tap("Char_Ocean");
+    ASSERT_TRUE(RunUntil(shown, 1));
+    Tap("Close");
+    ASSERT_TRUE(RunUntil([&] { return UI()->IsReady() && !UI()->GetActiveView<ShopView>(UILayer::FOREGROUND); }, 3));
+    View()->OnViewShop();  // the level's shop button has hidden itself after the first touch
+    ASSERT_TRUE(RunUntil([&] { return (shop = UI()->GetActiveView<ShopView>(UILayer::FOREGROUND)); }, 3));
+    Step(2);
+    EXPECT_FALSE(shop->_handAnimator->transform().Find("Hand")->gameObject().activeInHierarchy());
 }
