@@ -8,6 +8,7 @@
 #include "game/base_game.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
+#include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "ui/game_view.h"
 #include "ui/ui_manager.h"
@@ -104,13 +105,17 @@ void GameApplication::ClearSave() {
     UpdateLevelList();
 }
 
+void GameApplication::ApplyResolution(int width, int height) {
+    if (setScreenResolution)
+        setScreenResolution(width, height, true);
+    else if (auto* render = Engine::RenderSystem::Current())
+        render->SetResolution(width, height, true);  // the window (or the offscreen picture) too
+    else
+        Engine::Screen::SetSize(width, height);
+}
+
 void GameApplication::SetResolution(float w, float h) {
-    auto apply = [this](int width, int height) {
-        if (setScreenResolution)
-            setScreenResolution(width, height, true);
-        else
-            Engine::Screen::SetSize(width, height);
-    };
+    auto apply = [this](int width, int height) { ApplyResolution(width, height); };
     if (originalScreenRatio < 0) {
         originalScreenWidth = Engine::Screen::width();
         originalScreenHeight = Engine::Screen::height();
@@ -133,8 +138,5 @@ void GameApplication::SetResolution(float w, float h) {
 void GameApplication::ResetResolution() {
     if (originalScreenRatio < 0) return;
     debugScreenRatio = -1;
-    if (setScreenResolution)
-        setScreenResolution(originalScreenWidth, originalScreenHeight, true);
-    else
-        Engine::Screen::SetSize(originalScreenWidth, originalScreenHeight);
+    ApplyResolution(originalScreenWidth, originalScreenHeight);
 }

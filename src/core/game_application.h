@@ -103,12 +103,15 @@ public:
     void ClearSave();
     // Picture ratio width / height as set by "set_res" (-1: the screen's own), and the size it started from.
     void SetResolution(float w, float h);
+    // Sets the screen's resolution through the hook below, else through the render system.
+    void ApplyResolution(int width, int height);
     void ResetResolution();
     float debugScreenRatio = -1;
     int originalScreenWidth = 0, originalScreenHeight = 0;
     float originalScreenRatio = -1;
-    // Applies a resolution (width, height, full screen); the host may replace it. By default it sets the
-    // engine's screen size, which a window backend re-derives from its own picture each frame.
+    // Applies a resolution (width, height, full screen); the host may replace it. By default the render
+    // system's backend takes it: a window is resized to it and its picture takes its shape, an offscreen
+    // picture is drawn at that size, and without a render system the engine's screen size is set.
     std::function<void(int, int, bool)> setScreenResolution;
 
     // Waits frame by frame until a level list is set.

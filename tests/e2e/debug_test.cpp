@@ -8,6 +8,8 @@
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
+#include "platform/render/backend.h"
+#include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
@@ -156,6 +158,21 @@ TEST_F(DebugTest, SetResKeepsTheRatioWithinTheScreenAndResetResRestoresIt) {
     ASSERT_TRUE(Run("reset_res"));
     EXPECT_EQ(Screen::width(), 1080);
     EXPECT_EQ(Screen::height(), 2340);
+}
+
+TEST_F(DebugTest, SetResRedrawsThePictureAtTheNewShapeAndResetResAtTheOldOne) {
+    // Drawn pictures, as in a headless run with a screenshot: the picture itself takes the size.
+    render = std::make_unique<RenderSystem>(Gfx::CreateOffscreenBackend(540, 960));
+    Step(1);
+    ASSERT_TRUE(Run("set_res 3 4"));
+    Step(1);
+    EXPECT_EQ(render->backend().lastFrame().width(), 540);
+    EXPECT_EQ(render->backend().lastFrame().height(), 720);
+    EXPECT_EQ(Screen::height(), 720);
+    ASSERT_TRUE(Run("reset_res"));
+    Step(1);
+    EXPECT_EQ(render->backend().lastFrame().width(), 540);
+    EXPECT_EQ(render->backend().lastFrame().height(), 960);
 }
 
 TEST_F(DebugTest, TheDebugViewRunsTypedCommandsAndTogglesTheHud) {

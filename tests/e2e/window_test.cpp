@@ -1,6 +1,6 @@
 // The real window under a virtual X display: the game opens its window, a click during the splash does no
 // harm, Escape on the bare game view does nothing, and the first level is won by a synthetic mouse click on
-// its pin. Skipped where Xvfb or xdotool is not installed (scripts/install-deps.sh installs both).
+// its pin; a change of resolution resizes the X window itself and its picture takes the new shape. Skipped where Xvfb or xdotool is not installed (scripts/install-deps.sh installs both).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +16,9 @@
 #include <vector>
 
 #include <fcntl.h>
+
+#include "platform/render/backend.h"
+#include "platform/render/screen.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -100,4 +103,67 @@ TEST(WindowTest, TheWindowPlaysTheFirstLevelByMouse) {
     EXPECT_TRUE(clicked) << out;
     EXPECT_NE(out.find("LEVEL 1 PullThePin_1 WIN"), std::string::npos) << out;
     EXPECT_EQ(line, "WIN\n") << out;
+}
+
+namespace {
+// The X window's inner size as the X server reports it.
+bool XWindowSize(const std::string& env, int& w, int& h) {
+    FILE* p = ::popen((env + "xwininfo -name 'Puzzle Quartet' 2>/dev/null").c_str(), "r");
+    if (!p) return false;
+    char buf[256];
+    w = h = -1;
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::sscanf(buf, "  Width: %d", &w);
+        std::sscanf(buf, "  Height: %d", &h);
+    }
+    ::pclose(p);
+    return w > 0 && h > 0;
+}
+}  // namespace
+
+TEST(WindowTest, SetResolutionResizesTheRealWindowAndThePictureTakesItsShape) {
+    if (!Installed("Xvfb") || !Installed("xwininfo")) GTEST_SKIP() << "Xvfb or xwininfo is not installed";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const std::string env = "DISPLAY=" + display.name() + " ";
+    ::setenv("DISPLAY", display.name().c_str(), 1);
+    Engine::Gfx::WindowOptions o;
+    o.rememberPlace = false;
+    std::string error;
+    auto window = Engine::Gfx::CreateWindowBackend(o, &error);
+    ASSERT_NE(window, nullptr) << error;
+    auto* controls = dynamic_cast<Engine::Gfx::WindowBackend*>(window.get());
+    ASSERT_NE(controls, nullptr);
+    // Frames until the window and the X server agree on a size (X applies a resize a little later).
+    auto settle = [&](int wantW, int wantH) {
+        int w = 0, h = 0, xw = 0, xh = 0;
+        for (int i = 0; i < 100; ++i) {
+            Engine::Gfx::Image* frame = window->BeginFrame();
+            if (frame) window->Present({0, 0, 0, 1});
+            controls->GetWindowSize(w, h);
+            if (w == wantW && h == wantH && XWindowSize(env, xw, xh) && xw == wantW && xh == wantH) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << "window " << w << " x " << h << ", X window " << xw << " x " << xh << ", wanted " << wantW
+                      << " x " << wantH;
+        return false;
+    };
+    ASSERT_TRUE(settle(540, 960));
+    struct Case {
+        int width, height;
+    };
+    // A wider shape, a narrower one, and back to the window's own.
+    for (Case c : {Case{540, 720}, Case{444, 960}, Case{540, 960}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        window->SetResolution(c.width, c.height, true);
+        ASSERT_TRUE(settle(c.width, c.height));
+        const Engine::Gfx::Image* frame = window->BeginFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->width(), c.width) << "the picture fills the window: no letterbox";
+        EXPECT_EQ(frame->height(), c.height);
+        EXPECT_EQ(Engine::Screen::width(), c.width);
+        EXPECT_EQ(Engine::Screen::height(), c.height);
+    }
+    window.reset();
+    Engine::Screen::SetSize(Engine::Screen::DEFAULT_WIDTH, Engine::Screen::DEFAULT_HEIGHT);
 }

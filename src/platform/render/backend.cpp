@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/screen.h"
+
 namespace Engine::Gfx {
 
 bool RenderBackend::SaveScreenshot(const std::string& path, std::string* error) const {
@@ -24,6 +26,8 @@ bool RenderBackend::WindowToFrame(float wx, float wy, float& fx, float& fy) cons
     return inside;
 }
 
+void RenderBackend::SetResolution(int width, int height, bool) { Screen::SetSize(width, height); }
+
 namespace {
 
 class NullBackend final : public RenderBackend {
@@ -43,6 +47,12 @@ public:
     BackendKind kind() const override { return BackendKind::OFFSCREEN; }
     Image* BeginFrame() override { return &frame_; }
     void Present(ColorF) override { presented_ = true; }
+    void SetResolution(int width, int height, bool fullscreen) override {
+        if (width <= 0 || height <= 0) return;
+        frame_.Resize(width, height);
+        presented_ = false;  // the last frame was of the old size
+        RenderBackend::SetResolution(width, height, fullscreen);
+    }
     const Image& lastFrame() const override { return presented_ ? frame_ : none_; }
 
 private:

@@ -27,6 +27,12 @@ public:
     // Writes the last frame as PNG. False with a reason when there is none or the write fails.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
 
+    // Asks for a picture of width × height pixels (a debug change of the screen's shape). The offscreen
+    // backend draws at that size from the next frame; a window takes that size and the picture's aspect
+    // (keeping its mode: a full-screen window stays full screen and letterboxes the new shape). The screen's
+    // size follows at once; the null backend has nothing else to change.
+    virtual void SetResolution(int width, int height, bool fullscreen);
+
     // Maps a point in window coordinates (pixels, y down) to framebuffer pixels. Returns false when the
     // point lies on a border outside the picture (it is still mapped, clamped to the picture).
     virtual bool WindowToFrame(float wx, float wy, float& fx, float& fy) const;

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "platform/engine/application.h"
 #include "platform/render/backend.h"
+#include "platform/render/screen.h"
 #include "platform/render/window_place.h"
 
 namespace Engine::Gfx {
@@ -116,6 +118,38 @@ public:
     }
 
     void GetWindowSize(int& w, int& h) const override { SDL_GetWindowSize(window_, &w, &h); }
+
+    void SetResolution(int width, int height, bool) override {
+        if (width <= 0 || height <= 0) return;
+        // The picture takes the new shape (a letterbox only where the window's own shape differs).
+        const int g = std::gcd(width, height);
+        options_.aspectWidth = width / g;
+        options_.aspectHeight = height / g;
+        options_.maxFrameHeight = std::max(options_.maxFrameHeight, height);
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+            if (flags & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+            // The window takes the size in output pixels (high-density displays count more pixels than
+            // window points), shrunk to what its display offers, the shape kept.
+            int ww = 1, wh = 1, ow = 1, oh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+            const double pointsPerPixel = static_cast<double>(std::max(1, ww)) / std::max(1, ow);
+            double w = width * pointsPerPixel, h = height * pointsPerPixel;
+            SDL_Rect usable;
+            const int display = SDL_GetWindowDisplayIndex(window_);
+            if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+                const double k = std::min({1.0, usable.w / w, usable.h / h});
+                w *= k, h *= k;
+            }
+            SDL_SetWindowSize(window_, std::max(MIN_WINDOW_SIDE, static_cast<int>(std::lround(w))),
+                              std::max(MIN_WINDOW_SIDE, static_cast<int>(std::lround(h))));
+            NoteNormalPlace();
+        }
+        // The screen follows now; the next frame sizes the picture to the window as it then is.
+        BeginFrame();
+        Screen::SetSize(frame_.width(), frame_.height());
+    }
     unsigned windowId() const override { return SDL_GetWindowID(window_); }
 
 private:
