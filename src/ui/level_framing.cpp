@@ -67,6 +67,30 @@ std::vector<Engine::Vec3> LevelBoardCorners(const BaseGame::BaseGame& controller
     return corners;
 }
 
+std::vector<Engine::Transform*> LevelBackdrops(const BaseGame::BaseGame& controller, const Engine::Camera& camera) {
+    std::vector<Engine::Transform*> out;
+    Engine::Scene* scene = controller.gameObject().scene();
+    if (!scene) return out;
+    std::vector<Engine::Vec3> corners;
+    for (Engine::GameObject* root : scene->GetRootGameObjects()) {
+        if (!root->activeInHierarchy()) continue;
+        for (auto* r : root->GetComponentsInChildren<Engine::Renderer>()) {
+            if (!r->enabled() || r->sortingLayerName != "Background" || r->GetComponentInParent<BaseGame::BaseGameItem>())
+                continue;
+            corners.clear();
+            if (!r->AppendWorldCorners(corners)) continue;
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (const Engine::Vec3& p : corners) {
+                const Engine::Vec3 v = camera.WorldToViewportPoint(p);
+                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+            }
+            constexpr float EDGE = 1e-3f;
+            if (x0 <= EDGE && y0 <= EDGE && x1 >= 1 - EDGE && y1 >= 1 - EDGE) out.push_back(&r->transform());
+        }
+    }
+    return out;
+}
+
 LevelFraming::Pose LevelFraming::Pose::Of(const Engine::Camera& c) {
     return {c.transform().position(), c.transform().rotation(), c.orthographicSize};
 }
@@ -95,6 +119,7 @@ void LevelFraming::RestoreHome() const {
 }
 
 void LevelFraming::Fit(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud, float margin) {
+    backdrops.clear();
     fitted = Engine::Camera::main();
     if (!fitted) return;
     beganPose = Pose::Of(*fitted);
@@ -110,13 +135,37 @@ void LevelFraming::Follow(const BaseGame::BaseGame& controller, const Engine::Re
         return;
     }
     beganPose.ApplyTo(*cam);
+    RestoreBackdrops();
     FitFrom(controller, hud, margin);
+}
+
+void LevelFraming::RestoreBackdrops() {
+    for (const Backdrop& b : backdrops)
+        if (Engine::Transform* t = b.transform.get()) {
+            t->SetPosition(b.position);
+            t->SetLocalScale(b.scale);
+        }
+    backdrops.clear();
 }
 
 void LevelFraming::FitFrom(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud, float margin) {
     Engine::Camera* cam = fitted.get();
     fittedWidth = Engine::Screen::width();
     fittedHeight = Engine::Screen::height();
-    FitTopInBand(*cam, LevelBoardCorners(controller), FreeBandOf(hud, margin));
+    const Pose before = Pose::Of(*cam);
+    std::vector<Engine::Transform*> behind = LevelBackdrops(controller, *cam);
+    if (FitTopInBand(*cam, LevelBoardCorners(controller), FreeBandOf(hud, margin))) {
+        // Each backdrop takes the view's change: it lands on the picture where it was.
+        const float k = cam->orthographicSize / std::max(before.size, 1e-6f);
+        const Engine::Quat toView = before.rotation.Inverse();
+        for (Engine::Transform* t : behind) {
+            backdrops.push_back({t, t->position(), t->localScale()});
+            Engine::Vec3 d = toView * (t->position() - before.position);
+            d.x *= k, d.y *= k;
+            t->SetPosition(cam->transform().position() + before.rotation * d);
+            const Engine::Vec3 s = t->localScale();
+            t->SetLocalScale({s.x * k, s.y * k, s.z});
+        }
+    }
     fittedPose = Pose::Of(*cam);
 }

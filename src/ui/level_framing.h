@@ -8,6 +8,10 @@
 // far as the room above the bottom band allows, then it zooms out about the band's bottom line for what is
 // left. A board that already lies in the band is left exactly as its level framed it.
 //
+// What fills the picture behind the level (a renderer on the "Background" sorting layer that is no item's
+// and covers the whole view) moves and scales with the view, so it still fills the picture and looks as
+// its level drew it while the board in front of it shrinks.
+//
 // Every level begins from the start-up camera's own pose, so a level that frames the shared camera (as the
 // pin levels do) leaves nothing behind for the next one. A change of the picture's size refits the level
 // from the pose it began with, unless the level has since moved its camera itself (a zoom at the end).
@@ -19,6 +23,7 @@
 namespace Engine {
 class Camera;
 class RectTransform;
+class Transform;
 }  // namespace Engine
 namespace BaseGame {
 class BaseGame;
@@ -39,6 +44,8 @@ bool FitTopInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& point
 
 // The world corners of what the level items in the controller's scene draw.
 std::vector<Engine::Vec3> LevelBoardCorners(const BaseGame::BaseGame& controller);
+// The transforms of the controller's scene's backdrops as `camera` sees them now (see above).
+std::vector<Engine::Transform*> LevelBackdrops(const BaseGame::BaseGame& controller, const Engine::Camera& camera);
 
 class LevelFraming {
 public:
@@ -61,6 +68,14 @@ private:
         bool Same(const Pose& o) const;
     };
     void FitFrom(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud, float margin);
+    void RestoreBackdrops();
+
+    // A backdrop's place before the fit.
+    struct Backdrop {
+        Engine::Ref<Engine::Transform> transform;
+        Engine::Vec3 position, scale;
+    };
+    std::vector<Backdrop> backdrops;
 
     Engine::Ref<Engine::Camera> home;
     Pose homePose;

@@ -1,6 +1,6 @@
 // Every shipped grid board stays clear of the HUD's top band (title, coins and the level's dialog box) at
-// several picture shapes and moments while its dialog line shows, and a level's view never depends on the
-// level played before it.
+// several picture shapes and moments while its dialog line shows, its backdrop still fills the picture, and a
+// level's view never depends on the level played before it.
 #include <algorithm>
 
 #include "core/game_application.h"
@@ -65,8 +65,9 @@ TEST_F(BoardFramingTest, NoGridBoardIsCoveredByTheDialogAtAnyPictureShape) {
     ASSERT_GE(levels.size(), 30u);
     struct Size {
         int width, height;
+        bool backdropFills;  // the pipe levels' walls are drawn for portrait phones, not for wider shapes
     };
-    for (Size s : {Size{540, 960}, Size{1080, 2340}, Size{768, 1024}}) {
+    for (Size s : {Size{540, 960, true}, Size{1080, 2340, true}, Size{768, 1024, false}}) {
         SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
         Relaunch();
         Boot(s.width, s.height);
@@ -75,6 +76,9 @@ TEST_F(BoardFramingTest, NoGridBoardIsCoveredByTheDialogAtAnyPictureShape) {
             Play(name);
             ASSERT_TRUE(View()->IsDialogShown());
             EXPECT_LE(Overlap(), 0.0f) << "as the level begins";
+            // The wall behind the pipes still fills the whole picture (the tile board stands in open sky).
+            if (s.backdropFills && name.rfind("TileMove_", 0) != 0)
+                EXPECT_FALSE(LevelBackdrops(*GameApplication::Instance()->GetCurrentGame(), *Camera::main()).empty());
             Step(90);
             EXPECT_LE(Overlap(), 0.0f) << "1.5 s in";
             Step(150);
