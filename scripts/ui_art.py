@@ -251,8 +251,9 @@ def splash():
 
 def game_view():
     hud = [
-        # Top band: level number, hint line below it, coins at the top right.
-        node("TitlePlate", [rt((0.5, 1), None, (0, -90), (460, 120)), img("#00000045", corner=60)], [
+        # Top band: level number, hint line below it, coins at the top right. The title keeps the coin
+        # counter's room free on both sides, so on narrow screens it narrows instead of running under it.
+        node("TitlePlate", [rt((0, 1), (1, 1), (0, -90), (-680, 120)), img("#00000045", corner=60)], [
             node("Title", [fill()] + label("Level 1", HEAD + 8), nid="title")]),
         coin_counter("Coins", (-180, -90), nid="coins"),
         node("Dialog", [rt((0.5, 1), None, (0, -250), (940, 150))], [
