@@ -76,10 +76,12 @@ TEST_F(FramingTest, ATiltedBoardCameraIsFittedAlongItsOwnUpAndAPerspectiveOneIsL
     ASSERT_TRUE(FitTopInBand(*cam, board, band));
     EXPECT_NEAR(Top(board), band.top, 1e-4f);
 
+    // Lowered so the board pokes out again: a perspective view is not the fit's to change.
+    cam->transform().SetPosition(cam->transform().position() + Vec3{0, -3, 0});
     cam->orthographic = false;
     const Vec3 before = cam->transform().position();
-    cam->transform().SetPosition(before + Vec3{0, -3, 0});
     EXPECT_FALSE(FitTopInBand(*cam, board, band));
+    EXPECT_EQ(cam->transform().position().y, before.y);
 }
 
 TEST_F(FramingTest, TheFreeBandLiesBetweenWhatTheHudPinsToItsTopAndBottomEdges) {
