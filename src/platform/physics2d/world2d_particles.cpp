@@ -31,6 +31,14 @@ constexpr float MAX_EASE = 0.2f;
 // How much farther than touching a pair or a fixture is gathered at the start of a step, for the passes to
 // see the contacts that their own pushes make.
 constexpr float REACH = 0.5f;
+// The shock pass lifts a drop resting on another at least this steeply (the cosine from the vertical:
+// within 37 degrees of it, which takes in the 30 degrees of drops packed in rows); flatter pairs part by
+// their masses, so that drops on a heap's flank roll off it.
+constexpr float SHOCK_STEEP = 0.8f;
+// The part of their difference in speed two touching drops even out each step.
+constexpr float VISCOSITY = 0.1f;
+// As good as no limit, for finding which side of a fixture a drop is on from any distance.
+constexpr float FAR = 1.0e4f;
 
 bool Finite(b2Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -45,27 +53,46 @@ struct Near {
     uint32_t particle;
     b2Fixture* fixture;
     int32 child;
-    float floor = 0.0f;   // the separation the drop may keep while it moves: its overlap at the start, or 0
-    b2Vec2 pushed{0, 0};  // how far this fixture pushed the drop while its speed was taken
-    // The side of the fixture the drop is on, found once a step as Box2D's position pass does: a face's
-    // plane (the drop cannot be pushed through to the far side, however hard it is pressed) or a corner.
-    b2Manifold side;
+    float floor = 0.0f;  // the separation the drop may keep while it moves: its overlap at the start, or 0
+    int32_t mover = -1;  // the fixture's dynamic body among the step's movers
+    // The side of the fixture the drop is on, found once a step from where it started: the plane of the
+    // face it faces, or of the corner it is past, which it cannot be pushed across however hard it is
+    // pressed (into a gap narrower than itself, say). Both fixed for the step, so that a wall and a corner
+    // pressing from two sides never chase the drop round the corner.
+    b2Vec2 planePoint{0, 0}, planeNormal{0, 0};
     bool sided = false;
 };
 
 // The drop's separation from the fixture across the side found for the step (negative: overlap), with the
 // normal from the fixture to the drop.
-float SideSeparation(const Near& c, b2Vec2 center, float radius, b2Vec2* normal) {
+// A dynamic body that drops push and carry during the step: it moves by `shift` (without turning), and
+// takes the speed of that move.
+struct Mover {
+    b2Body* body;
+    float inverseMass;
+    b2Vec2 shift{0, 0};
+};
+
+float SideSeparation(const Near& c, const std::vector<Mover>& movers, b2Vec2 center, float radius,
+                     b2Vec2* normal) {
+    *normal = c.planeNormal;
+    b2Vec2 plane = c.planePoint;
+    if (c.mover >= 0) plane += movers[c.mover].shift;
+    return b2Dot(center - plane, c.planeNormal) - c.fixture->GetShape()->m_radius - radius;
+}
+
+// The plane of the side of the fixture a drop at `center` is on, from Box2D's manifold of the two.
+void FindSide(Near& c, const b2Manifold& m, b2Vec2 center) {
     const b2Transform& xf = c.fixture->GetBody()->GetTransform();
-    const float skin = c.fixture->GetShape()->m_radius;
-    if (c.side.type == b2Manifold::e_circles) {
-        const b2Vec2 d = center - b2Mul(xf, c.side.localPoint);
+    c.planePoint = b2Mul(xf, m.localPoint);
+    if (m.type == b2Manifold::e_circles) {
+        const b2Vec2 d = center - c.planePoint;
         const float length = d.Length();
-        *normal = length > b2_epsilon ? (1.0f / length) * d : b2Vec2(0.0f, 1.0f);
-        return length - skin - radius;
+        c.planeNormal = length > b2_epsilon ? (1.0f / length) * d : b2Vec2(0.0f, 1.0f);
+    } else {
+        c.planeNormal = b2Mul(xf.q, m.localNormal);
     }
-    *normal = b2Mul(xf.q, c.side.localNormal);
-    return b2Dot(center - b2Mul(xf, c.side.localPoint), *normal) - skin - radius;
+    c.sided = true;
 }
 
 // Two drops within reach: touching at `touch`, and no closer than `floor` while they move.
@@ -211,6 +238,21 @@ void World::Impl::ToRigidBody(uint32_t index) {
     BodySlot& s = bodies[index];
     if (s.particle < 0) return;
     const Particle p = particles[s.particle];
+    // Its contacts end here, with a step's grace: Box2D finds them again at its next step or the one after,
+    // and a contact that goes on reports nothing.
+    if (p.shape != UINT32_MAX) {
+        const uint64_t own = Packed(ShapeIdOf(p.shape));
+        std::vector<ParticleTouch> kept;
+        changingType = true;
+        for (const ParticleTouch& t : particleTouches) {
+            if (t.a == own || t.b == own)
+                PairEnd(t.first, t.second);
+            else
+                kept.push_back(t);
+        }
+        changingType = false;
+        particleTouches.swap(kept);
+    }
     s.def.position = p.center - p.offset;
     s.def.linearVelocity = p.velocity;
     s.def.gravityScale = p.gravityScale;
@@ -221,7 +263,6 @@ void World::Impl::ToRigidBody(uint32_t index) {
     for (uint32_t sh : s.shapes) CreateFixtures(sh);
     ApplyMass(s);
     if (p.force.x != 0.0f || p.force.y != 0.0f) s.body->ApplyForceToCenter(p.force, true);
-    // The liquid's contacts of this body end at its next step; Box2D starts them again in the same step.
 }
 
 void World::Impl::RemoveParticle(uint32_t index) {
@@ -246,6 +287,7 @@ void World::Impl::StepParticles(float dt) {
     const b2Vec2 gravity = world.GetGravity();
     const float maxMove = b2_maxTranslation;
     std::vector<b2Vec2> start(particles.size());
+    std::vector<b2Vec2> approach(particles.size());  // the velocities drops meet things with, for enters
     for (size_t i = 0; i < particles.size(); ++i) {
         Particle& p = particles[i];
         start[i] = p.center;
@@ -254,6 +296,7 @@ void World::Impl::StepParticles(float dt) {
         p.force = b2Vec2_zero;
         // Box2D's damping, so that a drop slows as a body of the same drag would.
         p.velocity *= 1.0f / (1.0f + dt * p.damping);
+        approach[i] = p.velocity;
         b2Vec2 move = dt * p.velocity;
         const float length = move.Length();
         if (length > maxMove) move *= maxMove / length;
@@ -351,18 +394,31 @@ void World::Impl::StepParticles(float dt) {
         b2AABB box;
         box.lowerBound = p.center - b2Vec2(r, r);
         box.upperBound = p.center + b2Vec2(r, r);
+        const size_t first = near.size();
         gather.broadPhase->Query(&gather, box);
+        // A drop caught between a dynamic body and a wall ends up where the wall wants it: walls come last.
+        std::stable_partition(near.begin() + static_cast<std::ptrdiff_t>(first), near.end(),
+                              [](const Near& c) { return c.fixture->GetBody()->GetType() == b2_dynamicBody; });
     }
+    std::vector<Mover> movers;
     for (Near& c : near) {
         const Particle& p = particles[c.particle];
-        // The side as seen from where the drop started, far enough out to see the fixture it moves to.
+        // The side as seen from where the drop started, however far it is pushed in the step.
         const b2Vec2 from = start[c.particle];
-        const float seen = p.radius * (1.0f + REACH) + b2Distance(from, p.center);
-        c.sided = CircleManifold(c.fixture, c.child, from, seen, &c.side) ||
-                  CircleManifold(c.fixture, c.child, p.center, p.radius * (1.0f + REACH), &c.side);
+        b2Manifold m;
+        if (CircleManifold(c.fixture, c.child, from, FAR, &m)) FindSide(c, m, from);
         if (!c.sided) continue;
+        b2Body* body = c.fixture->GetBody();
+        if (body->GetType() == b2_dynamicBody && body->GetMass() > 0.0f) {
+            auto it = std::find_if(movers.begin(), movers.end(), [&](const Mover& x) { return x.body == body; });
+            c.mover = static_cast<int32_t>(it - movers.begin());
+            if (it == movers.end()) movers.push_back({body, 1.0f / body->GetMass()});
+        }
+        // How far apart the two were before either moved in this step (the body moved in Box2D's part of
+        // it): closing in since is what the passes take the speed of.
         b2Vec2 normal;
-        c.floor = std::min(0.0f, SideSeparation(c, from, p.radius, &normal));
+        const b2Vec2 bodyMove = dt * body->GetLinearVelocityFromWorldPoint(c.planePoint);
+        c.floor = std::min(0.0f, SideSeparation(c, movers, from, p.radius, &normal) + b2Dot(bodyMove, normal));
     }
 
     // One pair: `easing` eases a part of the overlap away; `shock` moves the upper drop, as if the one beneath
@@ -380,38 +436,60 @@ void World::Impl::StepParticles(float dt) {
         // Two drops on the same spot part sideways, the same way every time.
         const b2Vec2 n = dist > b2_epsilon ? (1.0f / dist) * d : b2Vec2(1.0f, 0.0f);
         const float depth = easing ? std::min(EASE * (target - dist), MAX_EASE) : target - dist;
+        const float along = b2Dot(d, up);
+        if (shock && std::fabs(along) > SHOCK_STEEP * dist) {
+            // The upper drop is lifted straight up until it rests on the lower: it holds the weight above it
+            // and stays free to slide aside, so that a heap settles instead of standing in arches.
+            Particle& upper = pair.aLower ? b : a;
+            const float side2 = std::max(0.0f, dist2 - along * along);
+            const float lift = std::sqrt(std::max(0.0f, target * target - side2)) - std::fabs(along);
+            upper.center += lift * up;
+            return;
+        }
         float shareA;
         if (shock) {
             // The lower drop holds the more, the more the upper one rests on it; drops side by side share,
             // or a row would pass a push along whole and squirt its last drop out.
-            const float lower = 0.5f * (1.0f - std::min(1.0f, std::fabs(b2Dot(n, up))));
+            const float lower = 0.5f * (1.0f - std::min(1.0f, std::fabs(along) / std::max(dist, b2_epsilon)));
             shareA = pair.aLower ? lower : 1.0f - lower;
         } else {
             const float wa = 1.0f / a.mass, wb = 1.0f / b.mass;
             shareA = wa / (wa + wb);
         }
-        const float shareB = 1.0f - shareA;
         a.center -= (depth * shareA) * n;
-        b.center += (depth * shareB) * n;
+        b.center += (depth * (1.0f - shareA)) * n;
     };
     // One drop against one fixture. Walls hold fully at every pass, or a pool's weight would ease its drops
-    // through them; a dynamic body gives way by its mass, except under a shock pass.
+    // through them. A dynamic body and a drop part by their masses; under a shock pass a body resting on
+    // the drop is lifted by it, and a drop resting on the body or a wall is set on it, as between two drops.
     auto solveShape = [&](Near& c, bool easing, bool shock) {
         if (c.fixture->IsSensor() || !c.sided) return;
         Particle& p = particles[c.particle];
         b2Vec2 normal;
-        const float separation = SideSeparation(c, p.center, p.radius, &normal);
+        const float separation = SideSeparation(c, movers, p.center, p.radius, &normal);
         const float target = easing ? 0.0f : c.floor;
         if (separation >= target) return;
-        float share = 1.0f;
-        b2Body* body = c.fixture->GetBody();
-        if (!shock && body->GetType() == b2_dynamicBody && body->GetMass() > 0.0f) {
-            const float wp = 1.0f / p.mass, wb = 1.0f / body->GetMass();
-            share = wp / (wp + wb);
+        const float depth = target - separation;
+        const float rise = b2Dot(normal, up);  // > 0: the drop is over the fixture
+        if (shock && rise > SHOCK_STEEP) {
+            // As between two drops: the upper of the two is lifted straight up until it rests on the other.
+            p.center += (depth / rise) * up;
+            return;
         }
-        const b2Vec2 push = ((target - separation) * share) * normal;
-        p.center += push;
-        if (!easing) c.pushed += push;
+        if (shock && c.mover >= 0 && rise < -SHOCK_STEEP) {
+            const b2Vec2 lift = (depth / -rise) * up;
+            movers[c.mover].shift += lift;
+            return;
+        }
+        // Easing moves only drops: a body walking into a puddle is not set back where it walked from.
+        float share = 1.0f;  // of the drop
+        if (c.mover >= 0 && !easing) {
+            const float wp = 1.0f / p.mass, wb = movers[c.mover].inverseMass;
+            share = wp / (wp + wb);
+            const b2Vec2 move = (depth * (share - 1.0f)) * normal;
+            movers[c.mover].shift += move;
+        }
+        p.center += (depth * share) * normal;
     };
     for (int pass = 0; pass + 1 < PASSES; ++pass) {
         for (const DropPair& pair : pairsNear) solvePair(pair, false, false);
@@ -426,18 +504,31 @@ void World::Impl::StepParticles(float dt) {
         if (!p.enabled || p.radius <= 0.0f) continue;
         p.velocity = (1.0f / dt) * (p.center - start[i]);
     }
+    // Touching drops share their speeds a little, as a liquid's viscosity would: what the passes leave of
+    // jostling inside a deep pool dies out, while the pool and its streams flow on as one.
+    std::vector<b2Vec2> shared(particles.size(), b2Vec2_zero);
+    for (const DropPair& pair : pairsNear) {
+        const Particle& a = particles[pair.i];
+        const Particle& b = particles[pair.j];
+        const float touch = pair.touch + b2_linearSlop;
+        if (b2DistanceSquared(a.center, b.center) >= touch * touch) continue;
+        const b2Vec2 dv = b.velocity - a.velocity;
+        const float wa = 1.0f / a.mass, wb = 1.0f / b.mass;
+        shared[pair.i] += (VISCOSITY * wa / (wa + wb)) * dv;
+        shared[pair.j] -= (VISCOSITY * wb / (wa + wb)) * dv;
+    }
+    for (size_t i = 0; i < particles.size(); ++i) particles[i].velocity += shared[i];
     for (int pass = 0; pass < EASE_PASSES; ++pass) {
         for (const DropPair& pair : pairsNear) solvePair(pair, true, false);
         for (Near& c : near) solveShape(c, true, false);
     }
-    // What a dynamic body pushed into a drop, the drop pushes back: the same momentum, at the contact.
-    for (const Near& c : near) {
-        b2Body* body = c.fixture->GetBody();
-        if (body->GetType() != b2_dynamicBody || (c.pushed.x == 0.0f && c.pushed.y == 0.0f)) continue;
-        const Particle& p = particles[c.particle];
-        const b2Vec2 impulse = (-p.mass / dt) * c.pushed;
-        const float length = c.pushed.Length();
-        body->ApplyLinearImpulse(impulse, p.center - (p.radius / length) * c.pushed, true);
+    // The bodies the drops moved go there, with the speed of the move: as much momentum as the drops lost
+    // to them, or the support of a pool under them.
+    for (const Mover& m : movers) {
+        if (m.shift.x == 0.0f && m.shift.y == 0.0f) continue;
+        m.body->SetTransform(m.body->GetPosition() + m.shift, m.body->GetAngle());
+        m.body->SetLinearVelocity(m.body->GetLinearVelocity() + (1.0f / dt) * m.shift);
+        m.body->SetAwake(true);
     }
 
     // Touching pairs as of the end of the step, with what an enter reports of them.
@@ -461,20 +552,23 @@ void World::Impl::StepParticles(float dt) {
         const float dist = d.Length();
         t.normal = dist > b2_epsilon ? (1.0f / dist) * d : b2Vec2(1.0f, 0.0f);
         t.point = a.center + a.radius * t.normal;
-        t.relative = b.velocity - a.velocity;
+        t.relative = approach[pair.j] - approach[pair.i];
     }
     for (const Near& c : near) {
         const Particle& p = particles[c.particle];
         b2Vec2 normal, point;
         float separation;
-        if (!CircleContact(c.fixture, c.child, p.center, p.radius, &normal, &separation, &point)) continue;
+        // A drop resting on a wall sits right at its surface: it touches within Box2D's slop, or it would
+        // flicker in and out of contact. A trigger is touched by overlap alone, as Box2D's are.
         const bool trigger = c.fixture->IsSensor();
-        if (trigger && separation > 0.0f) continue;
+        const float reach = trigger ? p.radius : p.radius + b2_linearSlop;
+        if (!CircleContact(c.fixture, c.child, p.center, reach, &normal, &separation, &point)) continue;
+        if (trigger && separation > b2_linearSlop) continue;
         ParticleTouch& t = add(ShapeIdOf(p.shape), ShapeIdOf(FixtureShape(c.fixture)), trigger);
         // From the drop to the fixture.
         t.normal = -normal;
         t.point = point;
-        t.relative = c.fixture->GetBody()->GetLinearVelocityFromWorldPoint(point) - p.velocity;
+        t.relative = c.fixture->GetBody()->GetLinearVelocityFromWorldPoint(point) - approach[c.particle];
     }
     ParticleContacts(now);
 }
