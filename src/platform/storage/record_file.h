@@ -5,11 +5,11 @@
 // declaration order>}. Writing goes through a temporary file that replaces the target in one rename, so a crash
 // mid-write leaves either the old file or the new one, never a mix.
 //
-// A record file is at most MAX_BYTES long. Record files keep small private state (settings, caches, queues of
-// a few thousand short entries); the largest a program here writes, a full queue of 3,000 events, is about
-// half a megabyte. 4 MiB leaves room for eight times that while bounding what a damaged, hostile or endless
-// file can make a reader load: decoding needs several times the file's size in memory. Readers take larger
-// bytes for damaged ones, and Encode refuses to produce them, so no writer can leave a file its reader refuses.
+// A record file is at most MAX_BYTES long. Record files keep small private state (a configuration, a queue of
+// a few thousand short entries); the largest written today, a full queue of 3,000 tracking events, takes about
+// 0.5 MB. 4 MiB leaves room for eight times that while bounding what a damaged, hostile or endless file can
+// make a reader load and decode (decoding needs several times the file's size in memory). Readers treat longer
+// bytes as damaged, and Encode refuses to produce them, so no writer leaves a file that its reader refuses.
 
 #include <cstddef>
 #include <cstdint>
