@@ -15,7 +15,7 @@ namespace {
 
 using namespace Engine::Phys2D;
 
-void BuildTank(World& w, int drops) {
+void BuildTank(World& w, int drops, bool particles = false) {
     BodyDef ground;
     BodyId tank = w.CreateBody(ground);
     auto wall = [&](b2Vec2 at, b2Vec2 size) {
@@ -42,6 +42,7 @@ void BuildTank(World& w, int drops) {
         d.position = {-2.5f + 0.25f * static_cast<float>(i % 20), 1.0f + 0.25f * static_cast<float>(i / 20)};
         d.fixedRotation = true;
         d.mass = 0.1f;
+        d.particle = particles;
         BodyId b = w.CreateBody(d);
         ShapeDef s;
         s.kind = ShapeKind::CIRCLE;
@@ -84,9 +85,11 @@ void BM_Physics2DStep200Drops(benchmark::State& state) {
 BENCHMARK(BM_Physics2DStep200Drops)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 // The tank at larger counts, from the pour to the settled pool (the first 250 steps, 5 s of play), repeated:
-// the figure liquids at scale are held to. The argument is the number of drops.
+// the figure liquids at scale are held to. The first argument is the number of drops, the second whether
+// they are the world's particle liquid (as the game's liquids are) or Box2D bodies.
 void BM_Physics2DTankStep(benchmark::State& state) {
     const int drops = static_cast<int>(state.range(0));
+    const bool particles = state.range(1) != 0;
     std::vector<double> samples;
     std::unique_ptr<World> w;
     int steps = 0;
@@ -94,7 +97,7 @@ void BM_Physics2DTankStep(benchmark::State& state) {
         if (steps++ % 250 == 0) {
             state.PauseTiming();
             w = std::make_unique<World>();
-            BuildTank(*w, drops);
+            BuildTank(*w, drops, particles);
             state.ResumeTiming();
         }
         auto t0 = std::chrono::steady_clock::now();
@@ -109,7 +112,11 @@ void BM_Physics2DTankStep(benchmark::State& state) {
         state.counters["p50_ms"] = samples[samples.size() / 2];
     }
 }
-BENCHMARK(BM_Physics2DTankStep)->Arg(200)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_Physics2DTankStep)
+    ->ArgNames({"drops", "particles"})
+    ->ArgsProduct({{200, 800, 1600}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 
 }  // namespace
 

@@ -97,6 +97,7 @@ void Physics2DModule::AddBody(Rigidbody2D& rb) {
     d.angularDamping = rb.angularDrag_;
     d.mass = rb.mass_;
     d.fixedRotation = rb.freezeRotation_;
+    d.particle = rb.particle_;
     d.enabled = rb.simulated_;
     d.userData = Pack(rb.id());
     rb.body_ = world_.CreateBody(d);

@@ -38,6 +38,7 @@ void Rigidbody2D::Serialize(Fields& f) {
     f("drag", drag_);
     f("angularDrag", angularDrag_);
     f("freezeRotation", freezeRotation_);
+    f("particle", particle_);
     f.Bounded("velocity", initialVelocity_);
     f.Bounded("angularVelocity", initialAngularVelocity_);
 }

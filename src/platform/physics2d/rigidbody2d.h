@@ -66,6 +66,8 @@ private:
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
     bool freezeRotation_ = false;
+    // A drop of liquid, simulated by the physics world's particle liquid (see Phys2D::BodyDef::particle).
+    bool particle_ = false;
     Vec2 initialVelocity_{};
     float initialAngularVelocity_ = 0.0f;
 

@@ -130,6 +130,10 @@ BodyId World::CreateBody(const BodyDef& def) {
 
 void World::Impl::RealizeBody(uint32_t index) {
     BodySlot& s = bodies[index];
+    if (FitsLiquid(s)) {
+        RealizeParticle(index);
+        return;
+    }
     b2BodyDef bd;
     bd.type = ToB2(s.def.type);
     bd.position = s.def.position;
@@ -154,6 +158,7 @@ void World::DestroyBody(BodyId id) {
     for (uint32_t j : std::vector<uint32_t>(s->joints)) DestroyJoint(JointId{j, impl_->joints[j].generation});
     for (uint32_t sh : std::vector<uint32_t>(s->shapes)) DestroyShape(impl_->ShapeIdOf(sh));
     s = impl_->Body(id);
+    impl_->RemoveParticle(id.index);
     if (s->body) impl_->world.DestroyBody(s->body);
     Release(impl_->bodies, impl_->freeBodies, id.index);
     --impl_->bodyCount;
@@ -166,13 +171,19 @@ bool World::IsValid(BodyId b) const {
 BodyType World::GetType(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
     if (!s) return BodyType::STATIC;
-    return s->body ? FromB2(s->body->GetType()) : s->def.type;
+    return s->body ? FromB2(s->body->GetType()) : s->def.type;  // a particle is dynamic
 }
 
 void World::SetType(BodyId b, BodyType t) {
     if (DeferWhileLocked([this, b, t] { SetType(b, t); })) return;
     BodySlot* s = impl_->Body(b);
-    if (!s || !s->body) return;
+    if (!s) return;
+    if (s->particle >= 0) {
+        s->def.type = t;
+        if (t != BodyType::DYNAMIC) impl_->ToRigidBody(b.index);
+        return;
+    }
+    if (!s->body) return;
     s->def.type = t;
     if (s->body->GetType() == ToB2(t)) return;
     // Our own overlap pairs hold fixtures of bodies that are not dynamic; Box2D takes those over now (or
@@ -189,6 +200,7 @@ void World::SetType(BodyId b, BodyType t) {
 b2Vec2 World::Position(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
     if (!s) return b2Vec2_zero;
+    if (const Particle* p = impl_->ParticleOf(*s)) return p->center - p->offset;
     return s->body ? s->body->GetPosition() : s->def.position;
 }
 
@@ -205,6 +217,7 @@ void World::SetTransform(BodyId b, b2Vec2 position, float angle) {
     if (!s) return;
     s->def.position = position;
     s->def.angle = angle;
+    if (Particle* p = impl_->ParticleOf(*s)) p->center = position + p->offset;
     if (!s->body) return;
     s->body->SetTransform(position, angle);
     if (s->body->GetType() != b2_staticBody) s->body->SetAwake(true);
@@ -212,6 +225,7 @@ void World::SetTransform(BodyId b, b2Vec2 position, float angle) {
 
 b2Vec2 World::LinearVelocity(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
+    if (const Particle* p = s ? impl_->ParticleOf(*s) : nullptr) return p->velocity;
     return s && s->body ? s->body->GetLinearVelocity() : b2Vec2_zero;
 }
 
@@ -219,6 +233,7 @@ void World::SetLinearVelocity(BodyId b, b2Vec2 v) {
     if (!Finite(v)) return;
     if (DeferWhileLocked([this, b, v] { SetLinearVelocity(b, v); })) return;
     BodySlot* s = impl_->Body(b);
+    if (Particle* p = s ? impl_->ParticleOf(*s) : nullptr) p->velocity = v;
     if (s && s->body) s->body->SetLinearVelocity(v);
 }
 
@@ -246,6 +261,7 @@ void World::SetGravityScale(BodyId b, float g) {
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->def.gravityScale = g;
+    if (Particle* p = impl_->ParticleOf(*s)) p->gravityScale = g;
     if (s->body) {
         s->body->SetGravityScale(g);
         s->body->SetAwake(true);
@@ -255,6 +271,7 @@ void World::SetGravityScale(BodyId b, float g) {
 float World::Mass(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
     if (!s) return 0.0f;
+    if (const Particle* p = impl_->ParticleOf(*s)) return p->mass;
     if (s->body && s->body->GetType() == b2_dynamicBody) return s->body->GetMass();
     return s->mass > 0.0f ? s->mass : 0.0f;
 }
@@ -265,6 +282,7 @@ void World::SetMass(BodyId b, float mass) {
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->mass = mass;
+    if (s->particle >= 0) impl_->AttachParticleShape(b.index);
     if (s->body) {
         s->body->ResetMassData();
         impl_->ApplyMass(*s);
@@ -283,6 +301,7 @@ void World::Impl::ApplyMass(BodySlot& s) {
 bool World::IsEnabled(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
     if (!s) return false;
+    if (const Particle* p = impl_->ParticleOf(*s)) return p->enabled;
     return s->body ? s->body->IsEnabled() : s->def.enabled;
 }
 
@@ -291,6 +310,7 @@ void World::SetEnabled(BodyId b, bool enabled) {
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->def.enabled = enabled;
+    if (Particle* p = impl_->ParticleOf(*s)) p->enabled = enabled;  // its contacts end at the next step
     if (!s->body || s->body->IsEnabled() == enabled) return;
     if (!enabled)
         for (uint32_t sh : s->shapes)
@@ -316,6 +336,7 @@ void World::SetDamping(BodyId b, float linear, float angular) {
     if (!s) return;
     s->def.linearDamping = std::max(0.0f, linear);
     s->def.angularDamping = std::max(0.0f, angular);
+    if (Particle* p = impl_->ParticleOf(*s)) p->damping = s->def.linearDamping;
     if (s->body) {
         s->body->SetLinearDamping(s->def.linearDamping);
         s->body->SetAngularDamping(s->def.angularDamping);
@@ -324,6 +345,7 @@ void World::SetDamping(BodyId b, float linear, float angular) {
 
 bool World::IsAwake(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
+    if (const Particle* p = s ? impl_->ParticleOf(*s) : nullptr) return p->enabled;  // never sleeps
     return s && s->body && s->body->IsAwake();
 }
 
@@ -337,6 +359,13 @@ void World::ApplyForce(BodyId b, b2Vec2 force, ForceMode mode) {
     if (!Finite(force)) return;
     if (DeferWhileLocked([this, b, force, mode] { ApplyForce(b, force, mode); })) return;
     BodySlot* s = impl_->Body(b);
+    if (Particle* p = s ? impl_->ParticleOf(*s) : nullptr) {
+        if (mode == ForceMode::IMPULSE)
+            p->velocity += (1.0f / p->mass) * force;
+        else
+            p->force += force;
+        return;
+    }
     if (!s || !s->body) return;
     if (mode == ForceMode::IMPULSE)
         s->body->ApplyLinearImpulseToCenter(force, true);
@@ -348,6 +377,10 @@ void World::ApplyForceAtPoint(BodyId b, b2Vec2 force, b2Vec2 point, ForceMode mo
     if (!Finite(force) || !Finite(point)) return;
     if (DeferWhileLocked([this, b, force, point, mode] { ApplyForceAtPoint(b, force, point, mode); })) return;
     BodySlot* s = impl_->Body(b);
+    if (s && s->particle >= 0) {
+        ApplyForce(b, force, mode);  // a drop does not turn
+        return;
+    }
     if (!s || !s->body) return;
     if (mode == ForceMode::IMPULSE)
         s->body->ApplyLinearImpulse(force, point, true);
@@ -403,6 +436,13 @@ ShapeId World::CreateShape(BodyId b, const ShapeDef& def) {
 void World::Impl::RealizeShape(uint32_t index) {
     ShapeSlot& s = shapes[index];
     BodySlot& body = bodies[s.body];
+    if (body.particle >= 0) {
+        if (FitsLiquid(body))
+            AttachParticleShape(s.body);
+        else
+            ToRigidBody(s.body);  // which makes the fixtures of every shape
+        return;
+    }
     if (!body.body) return;
     CreateFixtures(index);
     ApplyMass(body);
@@ -500,6 +540,10 @@ void World::ReplaceShape(ShapeId id, const ShapeDef& def) {
     s->def = def;
     s->def.layer = std::clamp(def.layer, 0, LayerMatrix::MAX_LAYERS - 1);
     BodySlot& body = impl_->bodies[s->body];
+    if (body.particle >= 0) {
+        impl_->RealizeShape(id.index);
+        return;
+    }
     if (!body.body) return;
     impl_->DestroyFixturesOf(*s);
     impl_->CreateFixtures(id.index);
@@ -520,7 +564,9 @@ void World::DestroyShape(ShapeId id) {
         body.body->ResetMassData();
         impl_->ApplyMass(body);
     }
+    const uint32_t bodyIndex = s->body;
     Release(impl_->shapes, impl_->freeShapes, id.index);
+    if (body.particle >= 0) impl_->AttachParticleShape(bodyIndex);
 }
 
 bool World::IsValid(ShapeId s) const {
@@ -542,6 +588,7 @@ void World::SetShapeLayer(ShapeId id, int layer) {
     ShapeSlot* s = impl_->Shape(id);
     if (!s || layer < 0 || layer >= LayerMatrix::MAX_LAYERS || s->def.layer == layer) return;
     s->def.layer = layer;
+    if (Particle* p = impl_->ParticleOf(impl_->bodies[s->body])) p->layer = layer;
     // Refilter makes Box2D re-check its contacts at the next step; our own pass re-checks every step.
     for (b2Fixture* f : s->fixtures) f->Refilter();
     BodySlot& body = impl_->bodies[s->body];
@@ -560,6 +607,10 @@ void World::SetSensor(ShapeId id, bool sensor) {
     s->def.isSensor = sensor;
     // A contact cannot change kind in place: rebuild the fixtures so that the pair ends and starts again.
     BodySlot& body = impl_->bodies[s->body];
+    if (body.particle >= 0) {
+        impl_->RealizeShape(id.index);
+        return;
+    }
     if (!body.body) return;
     impl_->DestroyFixturesOf(*s);
     impl_->CreateFixtures(id.index);
@@ -575,6 +626,8 @@ uint64_t World::ShapeUserData(ShapeId id) const {
 bool World::TestPoint(ShapeId id, b2Vec2 p) const {
     const ShapeSlot* s = impl_->Shape(id);
     if (!s) return false;
+    if (const Particle* drop = impl_->ParticleOf(impl_->bodies[s->body]); drop && drop->shape == id.index)
+        return b2DistanceSquared(drop->center, p) <= drop->radius * drop->radius;
     for (b2Fixture* f : s->fixtures)
         if (f->TestPoint(p)) return true;
     return false;
@@ -613,6 +666,8 @@ JointId World::CreateDistanceJoint(const DistanceJointDef& def) {
 void World::Impl::RealizeJoint(uint32_t index) {
     JointSlot& j = joints[index];
     if (!j.def.enabled || j.joint) return;
+    for (BodyId b : {j.def.bodyA, j.def.bodyB})
+        if (b && bodies[b.index].particle >= 0) ToRigidBody(b.index);
     b2Body* a;
     if (j.def.bodyA) {
         a = bodies[j.def.bodyA.index].body;
@@ -703,6 +758,7 @@ void World::Step(float dt, int velocityIterations, int positionIterations) {
     if (locked_ || !(dt > 0.0f) || !std::isfinite(dt)) return;
     locked_ = true;
     impl_->world.Step(dt, velocityIterations, positionIterations);
+    impl_->StepParticles(dt);
     impl_->KinematicOverlapPass();
     impl_->FinishStep();
     locked_ = false;

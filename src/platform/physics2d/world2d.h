@@ -54,6 +54,11 @@ struct BodyDef {
     bool fixedRotation = false;
     bool bullet = false;
     bool enabled = true;  // false: out of the simulation and of every query
+    // A drop of liquid: while the body is dynamic with one circle (no sensor) and no joints, the world's
+    // particle liquid simulates it instead of Box2D, far cheaper by the hundred. It touches, triggers and is
+    // found by queries like any body, but does not rotate, has no friction and never sleeps. Anything else
+    // asked of it (another shape, a joint, another type, a sensor) hands it to Box2D for good.
+    bool particle = false;
     uint64_t userData = 0;
 };
 

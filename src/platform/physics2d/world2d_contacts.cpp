@@ -31,21 +31,19 @@ bool World::Impl::ShouldCollide(b2Fixture* a, b2Fixture* b) {
     return true;
 }
 
-void World::Impl::FixtureBegin(b2Fixture* fa, b2Fixture* fb, b2Contact* contact) {
-    ShapeId a = ShapeIdOf(FixtureShape(fa)), b = ShapeIdOf(FixtureShape(fb));
-    if (a == b) return;
-    bool swapped = b < a;
-    if (swapped) {
+ContactEvent* World::Impl::PairBegin(ShapeId a, ShapeId b, bool trigger, bool* swapped) {
+    *swapped = false;
+    if (a == b) return nullptr;
+    if (b < a) {
         std::swap(a, b);
-        std::swap(fa, fb);
+        *swapped = true;
     }
-    const bool trigger = fa->IsSensor() || fb->IsSensor();
     PairKey key{Packed(a), Packed(b)};
     PairState& st = pairs[key];
-    if (st.count++ > 0) return;
+    if (st.count++ > 0) return nullptr;
     if (st.pendingExit) {
         st.pendingExit = false;
-        if (st.trigger == trigger) return;  // it ended and started again: nothing happened for the game
+        if (st.trigger == trigger) return nullptr;  // it ended and started again: nothing happened for the game
         // It changed kind: the old contact ends now and the new one starts.
         ContactEvent exit{st.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_EXIT,
                           st.a,
@@ -64,32 +62,12 @@ void World::Impl::FixtureBegin(b2Fixture* fa, b2Fixture* fb, b2Contact* contact)
     st.userDataB = shapes[b.index].def.userData;
     st.trigger = trigger;
     st.enteredThisStep = true;
-
-    ContactEvent e{trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_ENTER,
-                   a,
-                   b,
-                   st.bodyA,
-                   st.bodyB,
-                   st.userDataA,
-                   st.userDataB};
-    if (!trigger && contact) {
-        b2WorldManifold wm;
-        contact->GetWorldManifold(&wm);
-        e.pointCount = std::min(contact->GetManifold()->pointCount, 2);
-        // Box2D's normal points from its fixture A to B; keep it from our A to B.
-        e.normal = swapped ? -wm.normal : wm.normal;
-        b2Body* ba = fa->GetBody();
-        b2Body* bb = fb->GetBody();
-        b2Vec2 at = e.pointCount > 0 ? wm.points[0] : bb->GetWorldCenter();
-        for (int i = 0; i < e.pointCount; ++i) e.points[i] = wm.points[i];
-        e.relativeVelocity =
-            bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at);
-    }
-    events.push_back(e);
+    events.push_back({trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_ENTER, a, b, st.bodyA, st.bodyB,
+                      st.userDataA, st.userDataB});
+    return &events.back();
 }
 
-void World::Impl::FixtureEnd(b2Fixture* fa, b2Fixture* fb) {
-    ShapeId a = ShapeIdOf(FixtureShape(fa)), b = ShapeIdOf(FixtureShape(fb));
+void World::Impl::PairEnd(ShapeId a, ShapeId b) {
     if (b < a) std::swap(a, b);
     auto it = pairs.find(PairKey{Packed(a), Packed(b)});
     if (it == pairs.end() || it->second.count <= 0) return;
@@ -98,6 +76,28 @@ void World::Impl::FixtureEnd(b2Fixture* fa, b2Fixture* fb) {
         it->second.exitGrace = changingType ? 1 : 0;
         exitCandidates.push_back(it->first);
     }
+}
+
+void World::Impl::FixtureBegin(b2Fixture* fa, b2Fixture* fb, b2Contact* contact) {
+    const bool trigger = fa->IsSensor() || fb->IsSensor();
+    bool swapped = false;
+    ContactEvent* e = PairBegin(ShapeIdOf(FixtureShape(fa)), ShapeIdOf(FixtureShape(fb)), trigger, &swapped);
+    if (!e || trigger || !contact) return;
+    if (swapped) std::swap(fa, fb);
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    e->pointCount = std::min(contact->GetManifold()->pointCount, 2);
+    // Box2D's normal points from its fixture A to B; keep it from our A to B.
+    e->normal = swapped ? -wm.normal : wm.normal;
+    b2Body* ba = fa->GetBody();
+    b2Body* bb = fb->GetBody();
+    b2Vec2 at = e->pointCount > 0 ? wm.points[0] : bb->GetWorldCenter();
+    for (int i = 0; i < e->pointCount; ++i) e->points[i] = wm.points[i];
+    e->relativeVelocity = bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at);
+}
+
+void World::Impl::FixtureEnd(b2Fixture* fa, b2Fixture* fb) {
+    PairEnd(ShapeIdOf(FixtureShape(fa)), ShapeIdOf(FixtureShape(fb)));
 }
 
 void World::Impl::DropKinematicPairs(b2Fixture* f) {

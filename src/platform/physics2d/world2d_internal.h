@@ -23,7 +23,8 @@ inline uint32_t FixtureSerial(b2Fixture* f) {
 struct BodySlot {
     uint32_t generation = 1;
     bool alive = false;
-    b2Body* body = nullptr;  // null while its creation waits for the step to end
+    b2Body* body = nullptr;  // null while its creation waits for the step to end, and for a particle
+    int32_t particle = -1;   // index in World::Impl::particles while the liquid simulates the body
     BodyDef def;             // as created; type, position and angle stay current while pending
     float mass = 1.0f;
     std::vector<uint32_t> shapes;
@@ -59,6 +60,38 @@ struct PairState {
     int exitGrace = 0;
 };
 
+// A dynamic body of one circle simulated by the world's particle liquid instead of Box2D (see world2d.h).
+// `center` is the circle's centre (the body's position plus the shape's offset).
+struct Particle {
+    b2Vec2 center{0, 0};
+    b2Vec2 velocity{0, 0};
+    b2Vec2 force{0, 0};      // gathered for the next step
+    b2Vec2 offset{0, 0};     // of the circle, in body space
+    float radius = 0.0f;     // 0 while the body has no circle
+    float mass = 1.0f;
+    float gravityScale = 1.0f;
+    float damping = 0.0f;
+    int layer = 0;
+    bool enabled = true;
+    uint32_t body = 0;
+    uint32_t shape = UINT32_MAX;
+};
+
+// One touching pair found by the liquid's pass: a particle's shape and another shape (a particle's or a
+// fixture's), as packed shape ids in order, so that the lists of two steps compare by sorting.
+struct ParticleTouch {
+    uint64_t a = 0, b = 0;
+    ShapeId first, second;  // as found: the particle's shape first
+    bool trigger = false;
+    // For an enter: the contact point, the normal from `first` to `second`, and second's velocity relative to
+    // first's there.
+    b2Vec2 point{0, 0}, normal{0, 0}, relative{0, 0};
+    friend bool operator<(const ParticleTouch& x, const ParticleTouch& y) {
+        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    }
+    friend bool operator==(const ParticleTouch& x, const ParticleTouch& y) { return x.a == y.a && x.b == y.b; }
+};
+
 struct World::Impl : public b2ContactListener, public b2ContactFilter {
     explicit Impl(World& w, b2Vec2 gravity) : owner(w), world(gravity) {
         world.SetContactListener(this);
@@ -86,6 +119,10 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     // Fixture pairs found overlapping by our own pass (neither body dynamic), by fixture serial.
     std::map<std::pair<uint32_t, uint32_t>, std::pair<b2Fixture*, b2Fixture*>> kinematicPairs;
 
+    // The particle liquid (world2d_particles.cpp).
+    std::vector<Particle> particles;
+    std::vector<ParticleTouch> particleTouches;  // as of the last step, sorted
+
     // Slot access; null when the id is stale.
     BodySlot* Body(BodyId id);
     const BodySlot* Body(BodyId id) const;
@@ -104,7 +141,27 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     void RealizeJoint(uint32_t index);
     void DestroyFixturesOf(ShapeSlot& s);
 
+    // Particle bodies (world2d_particles.cpp).
+    Particle* ParticleOf(const BodySlot& s) { return s.particle >= 0 ? &particles[s.particle] : nullptr; }
+    const Particle* ParticleOf(const BodySlot& s) const {
+        return s.particle >= 0 ? &particles[s.particle] : nullptr;
+    }
+    // Whether the body is one the liquid can take now: a dynamic particle body of at most one shape, a
+    // circle that is no sensor, without joints.
+    bool FitsLiquid(const BodySlot& s) const;
+    void RealizeParticle(uint32_t bodyIndex);
+    // Hands a particle body over to Box2D for good: it keeps its place, velocity and contacts.
+    void ToRigidBody(uint32_t bodyIndex);
+    void AttachParticleShape(uint32_t bodyIndex);
+    void RemoveParticle(uint32_t bodyIndex);  // out of the liquid's dense list
+    void StepParticles(float dt);
+    void ParticleContacts(std::vector<ParticleTouch>& now);  // reports begins and ends, keeps `now`
+
     // Contact bookkeeping (world2d_contacts.cpp).
+    // One more touching part of the pair (a, b): on the first, its enter event is queued and returned (with
+    // `swapped` telling whether a and b were put in id order), for the caller to add the contact's geometry.
+    ContactEvent* PairBegin(ShapeId a, ShapeId b, bool trigger, bool* swapped);
+    void PairEnd(ShapeId a, ShapeId b);
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;

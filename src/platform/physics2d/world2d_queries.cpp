@@ -85,6 +85,23 @@ std::vector<RayHit> World::RaycastAll(b2Vec2 origin, b2Vec2 direction, float dis
         impl_->world.RayCast(&ray, origin, end);
     }
 
+    // Drops of the particle liquid: the ray against each circle.
+    for (const Particle& p : impl_->particles) {
+        if (!p.enabled || p.radius <= 0.0f || !InMask(impl_->shapes[p.shape], mask)) continue;
+        const b2Vec2 to = p.center - origin;
+        if (to.LengthSquared() <= p.radius * p.radius) {
+            keep(p.shape, origin, -dir, 0.0f);
+            continue;
+        }
+        const float along = b2Dot(to, dir);
+        const float off2 = to.LengthSquared() - along * along;
+        if (along < 0.0f || off2 > p.radius * p.radius) continue;
+        const float d = along - std::sqrt(p.radius * p.radius - off2);
+        if (d > distance) continue;
+        const b2Vec2 at = origin + d * dir;
+        keep(p.shape, at, (1.0f / p.radius) * (at - p.center), d);
+    }
+
     hits.reserve(nearest.size());
     for (auto& [index, hit] : nearest) hits.push_back(hit);
     std::stable_sort(hits.begin(), hits.end(),
@@ -119,6 +136,10 @@ std::vector<ShapeId> World::OverlapPoint(b2Vec2 point, uint32_t mask) const {
     box.lowerBound = point - b2Vec2(b2_linearSlop, b2_linearSlop);
     box.upperBound = point + b2Vec2(b2_linearSlop, b2_linearSlop);
     impl_->world.QueryAABB(&q, box);
+    for (const Particle& p : impl_->particles)
+        if (p.enabled && p.radius > 0.0f && InMask(impl_->shapes[p.shape], mask) &&
+            b2DistanceSquared(p.center, point) <= p.radius * p.radius)
+            q.found.push_back(p.shape);
     std::sort(q.found.begin(), q.found.end());
     q.found.erase(std::unique(q.found.begin(), q.found.end()), q.found.end());
     std::vector<ShapeId> out;
@@ -159,6 +180,12 @@ std::vector<ShapeId> World::OverlapCircle(b2Vec2 center, float radius, uint32_t 
     identity.SetIdentity();
     circle.ComputeAABB(&box, identity, 0);
     impl_->world.QueryAABB(&q, box);
+    for (const Particle& p : impl_->particles) {
+        const float reach = p.radius + circle.m_radius;
+        if (p.enabled && p.radius > 0.0f && InMask(impl_->shapes[p.shape], mask) &&
+            b2DistanceSquared(p.center, center) <= reach * reach)
+            q.found.push_back(p.shape);
+    }
     std::sort(q.found.begin(), q.found.end());
     q.found.erase(std::unique(q.found.begin(), q.found.end()), q.found.end());
     for (uint32_t s : q.found) out.push_back(impl_->ShapeIdOf(s));
