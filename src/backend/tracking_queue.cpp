@@ -66,14 +66,16 @@ bool TrackingQueue::Save(const std::string& path, std::string& error) const {
         return !ec;
     }
     try {
+        const std::string type = RecordTypeName<std::vector<TrackingEvent>>::Get();
         std::vector<TrackingEvent> list(events_.begin(), events_.end());
-        if (size_t drop = OldestBeyondTheLimit(list)) {
+        std::vector<std::uint8_t> bytes;
+        if (!Engine::RecordFile::TryEncode(type, detail::RecordFields(list), bytes)) {
+            const size_t drop = OldestBeyondTheLimit(list);
             KitLog::Error(path + ": the " + std::to_string(drop) + " oldest of " + std::to_string(list.size()) +
                           " events do not fit in a record file and are not saved");
             list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(drop));
+            bytes = Engine::RecordFile::Encode(type, detail::RecordFields(list));
         }
-        auto bytes = Engine::RecordFile::Encode(RecordTypeName<std::vector<TrackingEvent>>::Get(),
-                                                detail::RecordFields(list));
         return Engine::RecordFile::WriteAtomic(path, bytes, &error);
     } catch (const std::exception& e) {
         error = e.what();

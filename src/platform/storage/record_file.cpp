@@ -37,14 +37,21 @@ ordered_json ParseDocument(std::span<const std::uint8_t> bytes) {
 }
 }  // namespace
 
-std::vector<std::uint8_t> Encode(std::string_view typeName, const ordered_json& fields) {
+bool TryEncode(std::string_view typeName, const ordered_json& fields, std::vector<std::uint8_t>& out) {
     ordered_json doc = ordered_json::object();
     doc[TYPE_KEY] = std::string(typeName);
     doc[FIELDS_KEY] = fields;
-    std::vector<std::uint8_t> bytes = ordered_json::to_cbor(doc);
-    if (bytes.size() > MAX_BYTES)
-        throw RecordError("a record of " + std::to_string(bytes.size()) + " bytes is longer than the " +
-                          std::to_string(MAX_BYTES) + " bytes a record file may hold");
+    out = ordered_json::to_cbor(doc);
+    if (out.size() <= MAX_BYTES) return true;
+    out.clear();
+    return false;
+}
+
+std::vector<std::uint8_t> Encode(std::string_view typeName, const ordered_json& fields) {
+    std::vector<std::uint8_t> bytes;
+    if (!TryEncode(typeName, fields, bytes))
+        throw RecordError("a " + std::string(typeName) + " record is longer than the " + std::to_string(MAX_BYTES) +
+                          " bytes a record file may hold");
     return bytes;
 }
 

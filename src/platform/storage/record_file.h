@@ -36,6 +36,8 @@ constexpr std::size_t MAX_BYTES = std::size_t{4} << 20;
 // Encodes the record as bytes. `fields` must be a JSON object. Throws RecordError when the encoding would be
 // longer than MAX_BYTES.
 std::vector<std::uint8_t> Encode(std::string_view typeName, const nlohmann::ordered_json& fields);
+// The same without raising: false, and `out` left empty, when the encoding would be longer than MAX_BYTES.
+bool TryEncode(std::string_view typeName, const nlohmann::ordered_json& fields, std::vector<std::uint8_t>& out);
 
 // Decodes bytes and returns the record's fields. Throws RecordError when the bytes are damaged or longer than
 // MAX_BYTES, or the stored type name differs from `expectedType` (an empty `expectedType` accepts any type).
