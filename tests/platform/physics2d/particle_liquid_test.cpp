@@ -28,6 +28,19 @@ BodyId Static(World& w, b2Vec2 at, b2Vec2 size, int layer = 0, bool sensor = fal
     return b;
 }
 
+BodyId Box(World& w, b2Vec2 at, b2Vec2 size, float mass) {
+    BodyDef d;
+    d.type = BodyType::DYNAMIC;
+    d.position = at;
+    d.mass = mass;
+    BodyId b = w.CreateBody(d);
+    ShapeDef s;
+    s.size = size;
+    s.friction = 0.0f;
+    w.CreateShape(b, s);
+    return b;
+}
+
 BodyId Drop(World& w, b2Vec2 at, b2Vec2 velocity = {0, 0}, int layer = DROP_LAYER) {
     BodyDef d;
     d.type = BodyType::DYNAMIC;
@@ -128,14 +141,7 @@ TEST(ParticleLiquid, HoldsAtThinWallsAndNarrowGaps) {
         for (int i = 0; i < 72; ++i)
             drops.push_back(Drop(w, {-1.9f + 0.19f * static_cast<float>(i % 9), 0.2f + 0.19f * static_cast<float>(i / 9)}));
         // Something heavy comes down on the pool and presses it against the gate.
-        BodyDef bd;
-        bd.type = BodyType::DYNAMIC;
-        bd.position = {-1.0f, 4.5f};
-        bd.mass = 5.0f;
-        BodyId weight = w.CreateBody(bd);
-        ShapeDef box;
-        box.size = {1.6f, 0.6f};
-        w.CreateShape(weight, box);
+        Box(w, {-1.0f, 4.5f}, {1.6f, 0.6f}, 5.0f);
         Play(w, 5.0f);
         for (BodyId d : drops) EXPECT_LT(w.Position(d).x, -0.11f);
     }
@@ -145,15 +151,7 @@ TEST(ParticleLiquid, HoldsAtThinWallsAndNarrowGaps) {
 // pool carries the weight of a light box resting on it.
 TEST(ParticleLiquid, PushesDynamicBodiesAndCarriesThem) {
     World w(b2Vec2(0, 0));
-    BodyDef bd;
-    bd.type = BodyType::DYNAMIC;
-    bd.position = {2, 0};
-    bd.mass = 0.5f;
-    BodyId box = w.CreateBody(bd);
-    ShapeDef s;
-    s.size = {0.5f, 0.5f};
-    s.friction = 0.0f;
-    w.CreateShape(box, s);
+    BodyId box = Box(w, {2, 0}, {0.5f, 0.5f}, 0.5f);
     for (int i = 0; i < 20; ++i) Drop(w, {-0.2f * static_cast<float>(i), 0}, {6, 0});
     Play(w, 1.5f);
     // Twenty drops of 0.05 at 6 units a second carry 6 units of momentum; the box takes a good share.
@@ -165,14 +163,7 @@ TEST(ParticleLiquid, PushesDynamicBodiesAndCarriesThem) {
     Static(g, {1.05f, 2}, {0.1f, 4});
     for (int i = 0; i < 100; ++i)
         Drop(g, {-0.9f + 0.2f * static_cast<float>(i % 10), 0.1f + 0.2f * static_cast<float>(i / 10)});
-    BodyDef light;
-    light.type = BodyType::DYNAMIC;
-    light.position = {0, 3.0f};
-    light.mass = 0.3f;
-    BodyId raft = g.CreateBody(light);
-    ShapeDef plank;
-    plank.size = {1.6f, 0.2f};
-    g.CreateShape(raft, plank);
+    BodyId raft = Box(g, {0, 3.0f}, {1.6f, 0.2f}, 0.3f);
     Play(g, 4.0f);
     // Ten rows of drops stand about 1.6 high: the plank rests on them, not on the floor.
     EXPECT_GT(g.Position(raft).y, 1.3f);
