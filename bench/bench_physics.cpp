@@ -1,5 +1,6 @@
 // Physics step cost: 200 liquid drops poured into a box, stepped at the game's fixed step. Reports the mean
-// and the 99th percentile of single steps.
+// and the 99th percentile of single steps. The drops are the world's particle liquid, as the game's are;
+// the tank at larger counts is also measured with the drops as Box2D bodies, and in bare Box2D.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,7 +56,7 @@ void BuildTank(World& w, int drops, bool particles = false) {
 
 void BM_Physics2DStep200Drops(benchmark::State& state) {
     auto w = std::make_unique<World>();
-    BuildTank(*w, 200);
+    BuildTank(*w, 200, true);
     // Let the pour start so that drops collide as they do in play.
     for (int i = 0; i < 25; ++i) w->Step(0.02f);
     std::vector<double> samples;
@@ -72,7 +73,7 @@ void BM_Physics2DStep200Drops(benchmark::State& state) {
         if (++steps % 250 == 0) {
             state.PauseTiming();
             w = std::make_unique<World>();
-            BuildTank(*w, 200);
+            BuildTank(*w, 200, true);
             state.ResumeTiming();
         }
     }
@@ -122,7 +123,7 @@ BENCHMARK(BM_Physics2DTankStep)
 
 namespace {
 
-// The same tank in bare Box2D: the floor our wrapper's cost is measured against.
+// The same tank in bare Box2D, with the drops as Box2D bodies: what the particle liquid is measured against.
 void BM_Box2DAloneStep200Drops(benchmark::State& state) {
     auto build = [] {
         auto w = std::make_unique<b2World>(b2Vec2(0, -9.81f));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <numeric>
 #include <nlohmann/json.hpp>
@@ -24,6 +23,8 @@
 #include "platform/render/backend.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/json_depth.h"
 
 namespace fs = std::filesystem;
 
@@ -174,9 +175,17 @@ private:
 };
 
 std::vector<std::string> IgnoredMoves(const std::string& assets, const std::string& level) {
-    std::ifstream in(fs::path(assets) / "Levels" / (level + ".solution.json"));
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const std::string path = (fs::path(assets) / "Levels" / (level + ".solution.json")).string();
     std::vector<std::string> out;
+    std::string text;
+    if (!Engine::ReadWholeFile(path, text)) return out;
+    nlohmann::json j;
+    try {
+        j = Engine::JsonDepth::Parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        Engine::Log::Error(path + ": " + e.what() + "; no move is ignored");
+        return out;
+    }
     if (j.is_object() && j.contains("explore") && j["explore"].is_object()) {
         const auto& ig = j["explore"].value("ignore", nlohmann::json::array());
         if (ig.is_array())

@@ -7,6 +7,8 @@
 #include <string>
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/json_depth.h"
+
 namespace {
 
 void ReadVolume(const nlohmann::json& j, const char* key, float& v) {
@@ -42,8 +44,13 @@ std::string AudioSetting::ToJson() const {
 }
 
 bool AudioSetting::FromJson(const std::string& text, AudioSetting& out) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
+    nlohmann::json j;
+    try {
+        j = Engine::JsonDepth::Parse(text);
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+    if (!j.is_object()) return false;
     AudioSetting s;
     ReadVolume(j, "sfxVolume", s.sfxVolume);
     ReadVolume(j, "musicVolume", s.musicVolume);

@@ -109,8 +109,12 @@ void SoundSystem::ResolveClips() {
 void SoundSystem::Start() {
     AudioSetting loaded;
     if (Engine::Prefs::HasKey(AUDIO_SETTING_KEY)) {
-        if (!AudioSetting::FromJson(Engine::Prefs::GetString(AUDIO_SETTING_KEY), loaded))
+        if (!AudioSetting::FromJson(Engine::Prefs::GetString(AUDIO_SETTING_KEY), loaded)) {
+            Quorbel::Logger::Error(std::string("The preference ") + AUDIO_SETTING_KEY +
+                                       " holds no sound settings; the defaults apply",
+                                   TAG);
             loaded = AudioSetting{};
+        }
     }
     setting = loaded;
     CheckMasterVolume();

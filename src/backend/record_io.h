@@ -83,12 +83,17 @@ T ConvertByteArrayToSerializeObject(const std::vector<std::uint8_t>& data) {
     return detail::RecordFromFields<T>(Engine::RecordFile::Decode(data, RecordTypeName<T>::Get()));
 }
 
-// Reads a record file by full path. Throws RecordError when it is missing, damaged or of another type.
+// Reads a record file by full path. Throws RecordError, naming the file, when it is missing, damaged, longer
+// than a record file may be, or of another type.
 template <class T>
 T LoadFileFullPath(const std::string& dataPath) {
-    auto bytes = Engine::RecordFile::ReadAll(dataPath);
+    auto bytes = Engine::RecordFile::ReadRecord(dataPath);
     if (!bytes) throw Engine::RecordFile::RecordError("cannot read " + dataPath);
-    return ConvertByteArrayToSerializeObject<T>(*bytes);
+    try {
+        return ConvertByteArrayToSerializeObject<T>(*bytes);
+    } catch (const Engine::RecordFile::RecordError& e) {
+        throw Engine::RecordFile::RecordError(dataPath + ": " + e.what());
+    }
 }
 
 // Reads a record file of the persistent-data folder; throws like LoadFileFullPath.

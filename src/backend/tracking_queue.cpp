@@ -40,6 +40,24 @@ bool TrackingQueue::Load(const std::string& path, std::string& error) {
     }
 }
 
+namespace {
+// How many of the oldest events to leave out so that the list record of the rest stays within a record
+// file's limit. A list encodes as a fixed head, the array's length (one to nine bytes) and its events' own
+// encodings one after another, so the count follows from the events' sizes, newest first.
+size_t OldestBeyondTheLimit(const std::vector<TrackingEvent>& list) {
+    using Engine::RecordFile::MAX_BYTES;
+    const std::string type = RecordTypeName<std::vector<TrackingEvent>>::Get();
+    const size_t head = Engine::RecordFile::Encode(type, detail::RecordFields(std::vector<TrackingEvent>{})).size();
+    size_t total = head + 8;  // the empty array's length byte is counted in `head`
+    size_t kept = 0;
+    for (auto it = list.rbegin(); it != list.rend(); ++it, ++kept) {
+        total += nlohmann::ordered_json::to_cbor(Json::ToJsonValue(*it)).size();
+        if (total > MAX_BYTES) break;
+    }
+    return list.size() - kept;
+}
+}  // namespace
+
 bool TrackingQueue::Save(const std::string& path, std::string& error) const {
     std::error_code ec;
     if (events_.empty()) {
@@ -48,9 +66,16 @@ bool TrackingQueue::Save(const std::string& path, std::string& error) const {
         return !ec;
     }
     try {
+        const std::string type = RecordTypeName<std::vector<TrackingEvent>>::Get();
         std::vector<TrackingEvent> list(events_.begin(), events_.end());
-        auto bytes = Engine::RecordFile::Encode(RecordTypeName<std::vector<TrackingEvent>>::Get(),
-                                                detail::RecordFields(list));
+        std::vector<std::uint8_t> bytes;
+        if (!Engine::RecordFile::TryEncode(type, detail::RecordFields(list), bytes)) {
+            const size_t drop = OldestBeyondTheLimit(list);
+            KitLog::Error(path + ": the " + std::to_string(drop) + " oldest of " + std::to_string(list.size()) +
+                          " events do not fit in a record file and are not saved");
+            list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(drop));
+            bytes = Engine::RecordFile::Encode(type, detail::RecordFields(list));
+        }
         return Engine::RecordFile::WriteAtomic(path, bytes, &error);
     } catch (const std::exception& e) {
         error = e.what();

@@ -24,7 +24,7 @@
 #include "platform/engine/resources.h"
 #include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/sdk/service_sdks.h"
-#include "platform/storage/atomic_file.h"
+#include "platform/storage/record_file.h"
 #include "ui/game_view.h"
 #include "ui/ui_manager.h"
 
@@ -209,11 +209,11 @@ void Boot::OnInternetConnectionResponse(bool isConnected) {
 namespace {
 // The level list of the shipped configuration, for a configuration that arrives without one.
 std::vector<std::string> ShippedLevels() {
-    std::string bytes;
     const std::string path = Quorbel::StreamingAssets::FullPath(Quorbel::SDK::RemoteConfig::SHIPPED_CONFIG);
-    if (!Engine::ReadWholeFile(path, bytes)) return {};
+    auto bytes = Engine::RecordFile::ReadRecord(path);
+    if (!bytes) return {};
     try {
-        return Quorbel::DecodeGameConfigRecord(std::vector<std::uint8_t>(bytes.begin(), bytes.end())).levelsData;
+        return Quorbel::DecodeGameConfigRecord(*bytes).levelsData;
     } catch (const std::exception& e) {
         Quorbel::Logger::Error(std::string("The shipped configuration cannot be read: ") + e.what(), TAG);
         return {};

@@ -370,6 +370,18 @@ TEST_F(SoundSystemTest, StoredSettingsThatHoldNoRecordGiveDefaults) {
                     c.expected.musicEnabled ? SoundSystem::VolumeToDb(c.expected.musicVolume) : -80.0f,
                     1e-4f);
     }
+    // Text nested beyond the parser's bound is damage like any other, and is reported once.
+    const std::string deep = std::string(129, '[') + std::string(129, ']');
+    for (const std::string& stored :
+         {std::string(200000, '['), deep, R"({"musicEnabled": false, "more": )" + deep + "}"}) {
+        SCOPED_TRACE(stored.substr(0, 40));
+        RestartRuntime();
+        Engine::Prefs::SetString(AUDIO_SETTING_KEY, stored);
+        Engine::Log::Capture log;
+        SoundSystem& s = Boot();
+        EXPECT_EQ(s.Setting(), AudioSetting{});
+        EXPECT_EQ(log.Count("AUDIO_SETTING holds no sound settings; the defaults apply", Engine::LogLevel::ERROR), 1);
+    }
 }
 
 TEST_F(SoundSystemTest, ATemplateWithoutAudioSourceLogsAndPlaysNothing) {

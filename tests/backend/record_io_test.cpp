@@ -8,6 +8,7 @@
 #include "backend/backend_records.h"
 #include "backend/game_config.h"
 #include "backend/record_io.h"
+#include "platform/engine/log.h"
 
 using namespace Quorbel;
 using Engine::RecordFile::RecordError;
@@ -116,6 +117,70 @@ TEST(RecordIo, DeeplyNestedFilesAndTextsAreDamagedNotACrash) {
     fields["future"] = nested;
     auto bytes = Engine::RecordFile::Encode(GameConfig::TYPE_NAME, fields);
     EXPECT_EQ(ConvertByteArrayToSerializeObject<GameConfig>(bytes).cfgId, "localConfig");
+}
+
+TEST(RecordIo, RecordFilesHoldAtMostTheirLimitWrittenAndRead) {
+    using Engine::RecordFile::MAX_BYTES;
+    auto dir = TempDir();
+    const auto path = (dir / "save.bin").string();
+    // A configuration whose file is exactly the limit long: written and read back.
+    GameConfig c;
+    const size_t base = Engine::RecordFile::Encode(GameConfig::TYPE_NAME, Json::ToJson(c)).size();
+    c.debugCode.assign(MAX_BYTES - base - 4, 'q');  // an empty text's one-byte head grows to five
+    ASSERT_EQ(Engine::RecordFile::Encode(GameConfig::TYPE_NAME, Json::ToJson(c)).size(), MAX_BYTES);
+    ASSERT_TRUE(SaveFile(c, "save.bin", dir.string()));
+    EXPECT_EQ(LoadFileFullPath<GameConfig>(path).debugCode.size(), c.debugCode.size());
+    {
+        // One byte more is refused by the writer, which reports it and leaves the file as it was.
+        Engine::Log::Capture log;
+        GameConfig longer = c;
+        longer.debugCode += 'q';
+        EXPECT_THROW(Engine::RecordFile::Encode(GameConfig::TYPE_NAME, Json::ToJson(longer)), RecordError);
+        EXPECT_FALSE(SaveFile(longer, "save.bin", dir.string()));
+        EXPECT_EQ(log.Count("[Exception Catched]", Engine::LogLevel::ERROR), 1);
+        EXPECT_EQ(log.Count("longer than the " + std::to_string(MAX_BYTES) + " bytes"), 1);
+        EXPECT_EQ(LoadFileFullPath<GameConfig>(path).debugCode.size(), c.debugCode.size());
+    }
+
+    // Readers: a well-formed record beyond the limit, an endless file, a file cut short and one nested too
+    // deep are all damaged files that name themselves; none is read further than one byte past the limit.
+    nlohmann::ordered_json tooLong = {{"type", GameConfig::TYPE_NAME}, {"fields", Json::ToJson(c)}};
+    tooLong["fields"]["debugCode"] = std::string(MAX_BYTES, 'q');
+    const std::vector<std::uint8_t> tooLongBytes = nlohmann::ordered_json::to_cbor(tooLong);
+    EXPECT_THROW(ConvertByteArrayToSerializeObject<GameConfig>(tooLongBytes), RecordError);
+    const auto whole = *Engine::RecordFile::ReadAll(path);
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::uint8_t> bytes;  // written to `file` unless empty
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a record beyond the limit", path, tooLongBytes, "longer than"},
+        {"an endless file", "/dev/zero", {}, "longer than"},
+        {"a file cut short", path, std::vector<std::uint8_t>(whole.begin(), whole.begin() + whole.size() / 2),
+         "damaged record file"},
+        {"arrays nested 200000 deep", path, std::vector<std::uint8_t>(200000, 0x81), "damaged record file"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (!k.bytes.empty())
+            std::ofstream(k.file, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(k.bytes.data()), static_cast<std::streamsize>(k.bytes.size()));
+        for (int asList = 0; asList < 2; ++asList) {
+            try {
+                if (asList) LoadFileFullPath<std::vector<SDK::TrackingEvent>>(k.file);
+                else LoadFileFullPath<GameConfig>(k.file);
+                ADD_FAILURE() << "read as a record";
+            } catch (const RecordError& e) {
+                const std::string why = e.what();
+                EXPECT_EQ(why.rfind(k.file + ": ", 0), 0u) << why;
+                EXPECT_NE(why.find(k.reason), std::string::npos) << why;
+            }
+        }
+    }
+    EXPECT_EQ(Engine::RecordFile::ReadRecord("/dev/zero")->size(), MAX_BYTES + 1);
+    fs::remove_all(dir);
 }
 
 TEST(RecordIo, ShippedDefaultConfigurationIsTheRecordOfItsJsonSource) {

@@ -11,6 +11,8 @@
 #include "backend/record_io.h"
 #include "backend/remote_config.h"
 #include "core/offline_data.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/record_file.h"
 
 using Quorbel::GameConfig;
 using Quorbel::OfflineData;
@@ -227,9 +229,19 @@ TEST_F(RemoteConfigTest, ALinkThatIsNotAWebAddressIsNeverFetched) {
 TEST_F(RemoteConfigTest, DamagedSavedCopyIsDeletedAndTheDefaultUsed) {
     MakeGameInfo(DeadBaseUrl());
     OfflineData::SetString("BUILD_NUMBER", "7");
-    for (const std::string& damaged : {std::string("not a record file at all"), std::string(200000, '\x81')}) {
+    SaveCopy(SAVED_ID, "");
+    std::string whole;
+    ASSERT_TRUE(Engine::ReadWholeFile(Quorbel::Utils::PersistentPath("save.bin"), whole));
+    const std::pair<const char*, std::string> cases[] = {
+        {"not a record file", "not a record file at all"},
+        {"arrays nested 200000 deep", std::string(200000, '\x81')},
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"longer than a record file may be", whole + std::string(Engine::RecordFile::MAX_BYTES, '\0')},
+    };
+    for (const auto& [what, damaged] : cases) {
+        SCOPED_TRACE(what);
         {
-            std::ofstream out(Quorbel::Utils::PersistentPath("save.bin"), std::ios::binary);
+            std::ofstream out(Quorbel::Utils::PersistentPath("save.bin"), std::ios::binary | std::ios::trunc);
             out << damaged;
         }
         Engine::Log::Capture log;
@@ -238,7 +250,9 @@ TEST_F(RemoteConfigTest, DamagedSavedCopyIsDeletedAndTheDefaultUsed) {
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].cfgId, SHIPPED_ID);
         EXPECT_EQ(SavedId(), SHIPPED_ID);
-        EXPECT_GE(log.Count("record file", Engine::LogLevel::ERROR), 1);
+        EXPECT_EQ(log.Count("save.bin: damaged record file", Engine::LogLevel::ERROR) +
+                      log.Count("save.bin: not a record file", Engine::LogLevel::ERROR),
+                  1);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "backend/device_info.h"
 #include "backend/kit_fixture.h"
 #include "backend/tracking_manager.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/record_file.h"
 
 using Quorbel::SDK::TrackingEvent;
 using Quorbel::SDK::TrackingImpressionEvent;
@@ -137,17 +139,31 @@ TEST_F(TrackingManagerTest, QueueSurvivesARestartAndAnEmptyQueueDeletesTheFile) 
     EXPECT_FALSE(TrackingFileExists());
 }
 
-TEST_F(TrackingManagerTest, ADeeplyNestedQueueFileIsDamagedAndTheQueueStartsEmpty) {
+TEST_F(TrackingManagerTest, ADamagedQueueFileGivesAnEmptyQueueAndOneErrorLine) {
+    std::string whole;
     {
-        std::ofstream out(Quorbel::Utils::PersistentPath("tracking.bin"), std::ios::binary);
-        out << std::string(200000, '\x81');
+        auto* t = Tracker(DeadBaseUrl());
+        for (int i = 0; i < 20; ++i) t->SendEvent(Named("e", i), "v", "1");
+        runtime->SetPaused(true);
+        ASSERT_TRUE(Engine::ReadWholeFile(Quorbel::Utils::PersistentPath("tracking.bin"), whole));
     }
-    Engine::Log::Capture log;
-    auto* t = Tracker(DeadBaseUrl());
-    EXPECT_EQ(t->QueueSize(), 0u);
-    EXPECT_EQ(log.Count("damaged record file", Engine::LogLevel::ERROR), 1);
-    t->SendEvent("after", "", "1");
-    EXPECT_EQ(t->QueueSize(), 1u);
+    const std::pair<const char*, std::string> cases[] = {
+        {"arrays nested 200000 deep", std::string(200000, '\x81')},
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"longer than a record file may be", whole + std::string(Engine::RecordFile::MAX_BYTES, '\0')},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        Restart();
+        std::ofstream(Quorbel::Utils::PersistentPath("tracking.bin"), std::ios::binary | std::ios::trunc) << bytes;
+        Engine::Log::Capture log;
+        auto* t = Tracker(DeadBaseUrl());
+        EXPECT_EQ(t->QueueSize(), 0u);
+        EXPECT_EQ(log.Count("tracking.bin: damaged record file", Engine::LogLevel::ERROR), 1);
+        EXPECT_EQ(log.lines().size(), 1u);
+        t->SendEvent("after", "", "1");
+        EXPECT_EQ(t->QueueSize(), 1u);
+    }
 }
 
 TEST_F(TrackingManagerTest, BackendDownForAWholeSessionLosesNothing) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/animation/animation_clip.h"
+#include "platform/storage/json_depth.h"
 
 using nlohmann::json;
 
@@ -197,7 +198,7 @@ Condition ReadCondition(const json& j, const std::string& where) {
 std::shared_ptr<const AnimatorController> ParseController(const std::string& name, const std::string& text,
                                                           std::string* error) {
     try {
-        json j = json::parse(text);
+        json j = JsonDepth::Parse(text);
         auto ctl = std::make_shared<AnimatorController>();
         ctl->name = name;
         if (j.contains("parameters")) {
@@ -261,6 +262,10 @@ std::shared_ptr<const AnimatorController> ParseController(const std::string& nam
                 ctl->transitions.push_back(std::move(tr));
             }
         return ctl;
+    } catch (const json::exception& e) {
+        // The library's own reasons (damaged text, nesting too deep, a value of the wrong kind) name no file.
+        if (error) *error = name + ": " + e.what();
+        return nullptr;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return nullptr;

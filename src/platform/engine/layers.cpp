@@ -1,10 +1,11 @@
 #include "platform/engine/layers.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/json_depth.h"
 
 namespace Engine {
 
@@ -28,10 +29,10 @@ void Layers::Reload() {
     loaded = true;
     names = BuiltIn();
     std::string path = Application::assetsPath() + "/Data/Layers.json";
-    std::ifstream in(path);
-    if (!in) return;
+    std::string text;
+    if (!ReadWholeFile(path, text)) return;
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        nlohmann::json j = JsonDepth::Parse(text);
         if (j.contains("layers") && j["layers"].is_array()) {
             std::vector<std::string> read;
             for (auto& n : j["layers"]) read.push_back(n.is_string() ? n.get<std::string>() : std::string());

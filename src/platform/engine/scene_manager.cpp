@@ -10,6 +10,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_data.h"
 #include "platform/engine/transform.h"
+#include "platform/storage/json_depth.h"
 
 namespace Engine {
 
@@ -52,7 +53,7 @@ const std::vector<std::string>& SceneManager::BuildList() {
         std::string file = Application::assetsPath() + "/Scenes/build.json";
         if (ReadTextFile(file, text)) {
             try {
-                auto j = nlohmann::json::parse(text);
+                auto j = JsonDepth::Parse(text);
                 for (auto& s : j.at("scenes")) m.buildList_.push_back(s.get<std::string>());
             } catch (const std::exception& e) {
                 Log::Error("Scenes/build.json: " + std::string(e.what()));

@@ -11,6 +11,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/input/event_system.h"
+#include "platform/storage/json_depth.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 
@@ -61,7 +62,7 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string* 
     using nlohmann::json;
     out = InputScript{};
     try {
-        json j = json::parse(text);
+        json j = JsonDepth::Parse(text);
         out.build = j.value("build", "");
         out.level = j.value("level", "");
         if (!j.contains("actions") || !j["actions"].is_array())

@@ -7,6 +7,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/storage/json_depth.h"
 
 namespace Engine {
 
@@ -26,8 +27,13 @@ bool LayerMatrix::LoadJson(std::string_view text, std::string* error) {
         if (error) *error = why;
         return false;
     };
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("layer table is not a JSON object");
+    nlohmann::json doc;
+    try {
+        doc = JsonDepth::Parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        return fail(std::string("layer table is not JSON: ") + e.what());
+    }
+    if (!doc.is_object()) return fail("layer table is not a JSON object");
     const auto& layers = doc.find("layers");
     if (layers == doc.end() || !layers->is_array()) return fail("layer table has no \"layers\" list");
     if (layers->size() > MAX_LAYERS) return fail("layer table names more than 32 layers");
@@ -79,7 +85,9 @@ bool LayerMatrix::LoadFile(const std::string& path, std::string* error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return LoadJson(ss.str(), error);
+    if (LoadJson(ss.str(), error)) return true;
+    if (error) *error = path + ": " + *error;
+    return false;
 }
 
 int LayerMatrix::NameToLayer(std::string_view name) const {

@@ -154,6 +154,7 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     void ToRigidBody(uint32_t bodyIndex);
     void AttachParticleShape(uint32_t bodyIndex);
     void RemoveParticle(uint32_t bodyIndex);  // out of the liquid's dense list
+    class LiquidStep;  // one step of the liquid (world2d_liquid_step.cpp)
     void StepParticles(float dt);
     void ParticleContacts(std::vector<ParticleTouch>& now);  // reports begins and ends, keeps `now`
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/json_depth.h"
 
 namespace Engine::Gfx {
 
@@ -36,7 +37,12 @@ bool TitleStripOn(const WindowPlace& p, const DisplayBounds& d) {
 }  // namespace
 
 std::optional<WindowPlace> ParseWindowPlace(std::string_view text) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json j;
+    try {
+        j = JsonDepth::Parse(text);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;  // not JSON, cut short or nested absurdly deep
+    }
     if (!j.is_object()) return std::nullopt;
     const auto x = IntField(j, "x"), y = IntField(j, "y");
     const auto w = IntField(j, "width"), h = IntField(j, "height");

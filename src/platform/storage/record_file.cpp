@@ -1,5 +1,6 @@
 #include "platform/storage/record_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -16,8 +17,13 @@ namespace {
 constexpr const char* TYPE_KEY = "type";
 constexpr const char* FIELDS_KEY = "fields";
 
+std::string TooLong() {
+    return "damaged record file: longer than the " + std::to_string(MAX_BYTES) + " bytes a record file may hold";
+}
+
 ordered_json ParseDocument(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) throw RecordError("empty record file");
+    if (bytes.size() > MAX_BYTES) throw RecordError(TooLong());
     ordered_json doc;
     try {
         doc = JsonDepth::FromCbor(bytes);
@@ -31,11 +37,22 @@ ordered_json ParseDocument(std::span<const std::uint8_t> bytes) {
 }
 }  // namespace
 
-std::vector<std::uint8_t> Encode(std::string_view typeName, const ordered_json& fields) {
+bool TryEncode(std::string_view typeName, const ordered_json& fields, std::vector<std::uint8_t>& out) {
     ordered_json doc = ordered_json::object();
     doc[TYPE_KEY] = std::string(typeName);
     doc[FIELDS_KEY] = fields;
-    return ordered_json::to_cbor(doc);
+    out = ordered_json::to_cbor(doc);
+    if (out.size() <= MAX_BYTES) return true;
+    out.clear();
+    return false;
+}
+
+std::vector<std::uint8_t> Encode(std::string_view typeName, const ordered_json& fields) {
+    std::vector<std::uint8_t> bytes;
+    if (!TryEncode(typeName, fields, bytes))
+        throw RecordError("a " + std::string(typeName) + " record is longer than the " + std::to_string(MAX_BYTES) +
+                          " bytes a record file may hold");
+    return bytes;
 }
 
 ordered_json Decode(std::span<const std::uint8_t> bytes, std::string_view expectedType) {
@@ -67,12 +84,21 @@ bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, s
     return ok;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) {
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    char buffer[1 << 16];
+    while (bytes.size() < maxBytes && in) {
+        in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, maxBytes - bytes.size())));
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    }
     if (in.bad()) return std::nullopt;
     return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadRecord(const std::string& path) {
+    return ReadAll(path, MAX_BYTES + 1);
 }
 
 }  // namespace Engine::RecordFile

@@ -4,8 +4,16 @@
 // The encoding is CBOR of a two-member map {"type": <record type name>, "fields": <the record's fields, in
 // declaration order>}. Writing goes through a temporary file that replaces the target in one rename, so a crash
 // mid-write leaves either the old file or the new one, never a mix.
+//
+// A record file is at most MAX_BYTES long. Record files keep small private state (a configuration, a queue of
+// a few thousand short entries); the largest written today, a full queue of 3,000 tracking events, takes about
+// 0.5 MB. 4 MiB leaves room for eight times that while bounding what a damaged, hostile or endless file can
+// make a reader load and decode (decoding needs several times the file's size in memory). Readers treat longer
+// bytes as damaged, and Encode refuses to produce them, so no writer leaves a file that its reader refuses.
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -23,11 +31,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Encodes the record as bytes. `fields` must be a JSON object.
-std::vector<std::uint8_t> Encode(std::string_view typeName, const nlohmann::ordered_json& fields);
+constexpr std::size_t MAX_BYTES = std::size_t{4} << 20;
 
-// Decodes bytes and returns the record's fields. Throws RecordError when the bytes are damaged or the stored
-// type name differs from `expectedType` (an empty `expectedType` accepts any type).
+// Encodes the record as bytes. `fields` must be a JSON object. Throws RecordError when the encoding would be
+// longer than MAX_BYTES.
+std::vector<std::uint8_t> Encode(std::string_view typeName, const nlohmann::ordered_json& fields);
+// The same without raising: false, and `out` left empty, when the encoding would be longer than MAX_BYTES.
+bool TryEncode(std::string_view typeName, const nlohmann::ordered_json& fields, std::vector<std::uint8_t>& out);
+
+// Decodes bytes and returns the record's fields. Throws RecordError when the bytes are damaged or longer than
+// MAX_BYTES, or the stored type name differs from `expectedType` (an empty `expectedType` accepts any type).
 nlohmann::ordered_json Decode(std::span<const std::uint8_t> bytes, std::string_view expectedType);
 
 // The type name stored in the bytes; throws RecordError when they are not a record file.
@@ -37,7 +50,13 @@ std::string TypeName(std::span<const std::uint8_t> bytes);
 // when `error` is given, stores the reason there; the previous file stays untouched.
 bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
-// Whole file as bytes, or nothing when it does not exist or cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path);
+// Whole file as bytes, at most `maxBytes` of it (the rest is left unread), or nothing when it does not exist or
+// cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path,
+                                                 std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+
+// A record file's bytes for Decode: at most one byte more than MAX_BYTES is read, so a huge or endless file
+// costs no more than that and still decodes as too long.
+std::optional<std::vector<std::uint8_t>> ReadRecord(const std::string& path);
 
 }  // namespace Engine::RecordFile

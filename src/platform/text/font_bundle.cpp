@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/storage/json_depth.h"
+
 namespace Engine::Text {
 
 std::string ToLowerAscii(std::string_view text) {
@@ -49,7 +51,7 @@ std::shared_ptr<FontBundle> FontBundle::LoadFromString(std::string_view manifest
     };
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(manifest);
+        root = JsonDepth::Parse(manifest);
     } catch (const nlohmann::json::exception& e) {
         return fail(std::string("not valid JSON: ") + e.what());
     }
