@@ -115,7 +115,13 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PRIMITIVE kind) {
                         m->vertices.push_back({0.5f * std::cos(th), y, 0.5f * std::sin(th)});
                         m->uv.push_back({0.5f + 0.5f * std::cos(th), 0.5f + 0.5f * std::sin(th)});
                     }
-                    for (int s = 0; s < SEG; ++s) idx.insert(idx.end(), {centre, centre + 1 + s, centre + 2 + s});
+                    // Wound to face out: up for the top cap, down for the bottom one.
+                    for (int s = 0; s < SEG; ++s) {
+                        if (cap == 0)
+                            idx.insert(idx.end(), {centre, centre + 2 + s, centre + 1 + s});
+                        else
+                            idx.insert(idx.end(), {centre, centre + 1 + s, centre + 2 + s});
+                    }
                 }
             }
             break;
@@ -123,6 +129,7 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PRIMITIVE kind) {
     }
     m->SetTriangles(std::move(idx));
     m->RecalculateNormals();
+    m->closed = kind != PRIMITIVE::QUAD;
     return m;
 }
 

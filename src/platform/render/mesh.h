@@ -18,6 +18,9 @@ public:
 
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;
+    // A closed surface wound counter-clockwise seen from outside (the cube, sphere and cylinder): from
+    // outside, a triangle facing away is always behind another, so it is not drawn.
+    bool closed = false;
     std::vector<Vec2> uv;
     std::vector<Color> colors;
 

@@ -97,12 +97,26 @@ void MeshRenderer::Render(const RenderContext& ctx) {
         int sub;
         int a, b, c;
     };
+    // Of a closed mesh, the triangles facing away from the camera are left out. A mirroring transform turns
+    // the winding over.
+    const bool cull = mesh.closed;
+    const Transform& eye = ctx.camera().transform();
+    const Vec3 eyeAt = eye.position(), eyeForward = eye.forward();
+    const bool parallel = ctx.camera().orthographic;
+    const Vec3 ax = toWorld.MultiplyVector({1, 0, 0}), ay = toWorld.MultiplyVector({0, 1, 0}),
+               az = toWorld.MultiplyVector({0, 0, 1});
+    const float handed = Vec3::Dot(Vec3::Cross(ax, ay), az) < 0.0f ? -1.0f : 1.0f;
     std::vector<Tri> tris;
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const auto& idx = mesh.GetTriangles(s);
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
             int a = idx[i], b = idx[i + 1], c = idx[i + 2];
             if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) continue;
+            if (cull) {
+                const Vec3 outward = handed * Vec3::Cross(world[b] - world[a], world[c] - world[a]);
+                const Vec3 view = parallel ? eyeForward : world[a] - eyeAt;
+                if (Vec3::Dot(outward, view) >= 0.0f) continue;
+            }
             tris.push_back({(depth[a] + depth[b] + depth[c]) / 3.0f, s, a, b, c});
         }
     }

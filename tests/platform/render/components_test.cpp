@@ -315,3 +315,57 @@ TEST_F(RenderTest, ATiltedDepthCameraOnTopIsMainAndOccludesExactly) {
     Vec3 farTop = main->WorldToPixel({0, 0.5f, 0.8f});
     EXPECT_EQ(Gfx::ChannelB(Frame().StraightAt(static_cast<int>(farTop.x), static_cast<int>(farTop.y))), 255u);
 }
+
+// The closed primitives are wound counter-clockwise seen from outside, which is what leaving out the
+// triangles that face away relies on.
+TEST(MeshPrimitives, ClosedOnesAreWoundOutward) {
+    for (auto kind : {Mesh::PRIMITIVE::CUBE, Mesh::PRIMITIVE::SPHERE, Mesh::PRIMITIVE::CYLINDER}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto mesh = Mesh::CreatePrimitive(kind);
+        ASSERT_TRUE(mesh->closed);
+        const auto& idx = mesh->GetTriangles(0);
+        int faces = 0;
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+            const Vec3 a = mesh->vertices[idx[i]], b = mesh->vertices[idx[i + 1]], c = mesh->vertices[idx[i + 2]];
+            const Vec3 n = Vec3::Cross(b - a, c - a);
+            if (Vec3::Dot(n, n) < 1e-12f) continue;  // a sliver at a pole
+            ++faces;
+            EXPECT_GT(Vec3::Dot(n, (a + b + c) * (1.0f / 3.0f)), 0.0f) << "triangle " << i / 3;
+        }
+        EXPECT_GT(faces, 10);
+    }
+    EXPECT_FALSE(Mesh::CreatePrimitive(Mesh::PRIMITIVE::QUAD)->closed);
+}
+
+// Leaving out the far side of closed meshes changes no pixel, whether the view is tilted, in perspective,
+// or the mesh mirrored.
+TEST_F(RenderTest, ClosedMeshesLookTheSameWithoutTheirFarSide) {
+    Assets::LoadFromJson("TestRed", R"({"type": "Material", "fields": {"color": "#FF0000"}})");
+    auto solid = [](const char* primitive, float x, int k, bool mirrored) {
+        return std::string(R"({"name": "Solid", "position": [)") + std::to_string(x) + R"(, 0, 0], "rotation": [20, )" +
+               std::to_string(30 * k) + R"(, 10], "scale": [)" + (mirrored ? "-1.5" : "1.5") +
+               R"(, 1.5, 1.5], "components": [{"type": "Engine.MeshFilter", "fields": {"primitive": ")" + primitive +
+               R"("}}, {"type": "Engine.MeshRenderer", "fields": {"materials": ["TestRed"]}}]})";
+    };
+    for (const char* camera : {R"("orthographic": true)", R"("orthographic": false, "fieldOfView": 60)"}) {
+        for (bool mirrored : {false, true}) {
+            SCOPED_TRACE(std::string(camera) + (mirrored ? " mirrored" : ""));
+            std::vector<uint32_t> pictures[2];
+            for (bool closed : {false, true}) {
+                Load(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [35, 20, 0],
+                    "components": [{"type": "Engine.Camera", "fields": {"orthographicSize": 5, "depthTest": true, )" +
+                     std::string(camera) + R"(, "backgroundColor": "#000000"}}]}, )" + solid("CUBE", -2.5f, 1, mirrored) +
+                     ", " + solid("SPHERE", 0, 2, mirrored) + ", " + solid("CYLINDER", 2.5f, 3, mirrored) + "]}");
+                for (MeshFilter* f : FindObjectsOfType<MeshFilter>()) f->mesh->closed = closed;
+                Step();
+                const Gfx::Image& frame = Frame();
+                for (int y = 0; y < frame.height(); ++y)
+                    for (int x = 0; x < frame.width(); ++x) pictures[closed].push_back(frame.StraightAt(x, y));
+            }
+            EXPECT_TRUE(pictures[0] == pictures[1]);
+            const auto dark = std::count(pictures[1].begin(), pictures[1].end(), BLACK);
+            EXPECT_GT(dark, 1000);
+            EXPECT_LT(dark, static_cast<long>(pictures[1].size()) - 1000);
+        }
+    }
+}
