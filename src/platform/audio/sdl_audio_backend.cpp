@@ -8,12 +8,58 @@
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/engine/shared_library.h"
 
 namespace Engine {
 
 namespace {
 constexpr int FIRST_CHANNELS = 16;
 constexpr int MAX_CHANNELS = 256;
+
+// The sound mixer, opened when sound is first opened rather than linked: a run without sound never loads it
+// and the score of decoders it depends on.
+struct Mixer {
+    decltype(&Mix_OpenAudio) OpenAudio;
+    decltype(&Mix_CloseAudio) CloseAudio;
+    decltype(&Mix_QuerySpec) QuerySpec;
+    decltype(&Mix_AllocateChannels) AllocateChannels;
+    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW;
+    decltype(&Mix_FreeChunk) FreeChunk;
+    decltype(&Mix_PlayChannel) PlayChannel;
+    decltype(&Mix_HaltChannel) HaltChannel;
+    decltype(&Mix_Playing) Playing;
+    decltype(&Mix_Volume) Volume;
+};
+
+// Opened once; nullptr, with the reason in `why`, when it cannot be.
+const Mixer* MixerLibrary(std::string& why) {
+    static SharedLibrary library({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"});
+    static Mixer api{};
+    static const bool ok = [] {
+        bool all = library.loaded();
+        auto bind = [&](auto*& fn, const char* name) { all = all && library.Bind(fn, name); };
+        bind(api.OpenAudio, "Mix_OpenAudio");
+        bind(api.CloseAudio, "Mix_CloseAudio");
+        bind(api.QuerySpec, "Mix_QuerySpec");
+        bind(api.AllocateChannels, "Mix_AllocateChannels");
+        bind(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        bind(api.FreeChunk, "Mix_FreeChunk");
+        bind(api.PlayChannel, "Mix_PlayChannel");
+        bind(api.HaltChannel, "Mix_HaltChannel");
+        bind(api.Playing, "Mix_Playing");
+        bind(api.Volume, "Mix_Volume");
+        return all;
+    }();
+    if (!ok) why = "cannot load the sound mixer: " + library.error();
+    return ok ? &api : nullptr;
+}
+
+// The mixer of an open backend (a backend exists only once it is loaded).
+const Mixer& Mix() {
+    std::string unused;
+    return *MixerLibrary(unused);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
@@ -21,23 +67,28 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
         error = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        error = std::string("SDL_mixer: ") + Mix_GetError();
+    const Mixer* mixer = MixerLibrary(error);
+    if (!mixer) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    if (mixer->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = std::string("SDL_mixer: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
-    Mix_QuerySpec(&b->rate_, &b->format_, &b->channels_);
-    Mix_AllocateChannels(FIRST_CHANNELS);
+    Mix().QuerySpec(&b->rate_, &b->format_, &b->channels_);
+    Mix().AllocateChannels(FIRST_CHANNELS);
     b->channelOwner_.assign(FIRST_CHANNELS, NO_VOICE);
     return b;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    Mix_HaltChannel(-1);
-    for (auto& [key, c] : chunks_) Mix_FreeChunk(c.chunk);  // the chunk does not own its samples
+    Mix().HaltChannel(-1);
+    for (auto& [key, c] : chunks_) Mix().FreeChunk(c.chunk);  // the chunk does not own its samples
     chunks_.clear();
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -70,7 +121,7 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
     } else {
         c.pcm.resize(srcBytes);
     }
-    c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
+    c.chunk = Mix().QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
     if (!c.chunk) return nullptr;
     Mix_Chunk* chunk = c.chunk;
     chunks_.emplace(clip.get(), std::move(c));
@@ -81,12 +132,12 @@ VoiceId SdlAudioBackend::Play(const AudioClipPtr& clip, bool loop, float gain) {
     if (!clip) return NO_VOICE;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return NO_VOICE;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = Mix().PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 && static_cast<int>(channelOwner_.size()) < MAX_CHANNELS) {
         const int grown = std::min(MAX_CHANNELS, static_cast<int>(channelOwner_.size()) * 2);
-        Mix_AllocateChannels(grown);
+        Mix().AllocateChannels(grown);
         channelOwner_.resize(static_cast<size_t>(grown), NO_VOICE);
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        channel = Mix().PlayChannel(-1, chunk, loop ? -1 : 0);
     }
     if (channel < 0 || channel >= static_cast<int>(channelOwner_.size())) return NO_VOICE;
     const VoiceId id = next_++;
@@ -103,25 +154,25 @@ int SdlAudioBackend::ChannelOf(VoiceId voice) const {
 
 void SdlAudioBackend::Stop(VoiceId voice) {
     if (int ch = ChannelOf(voice); ch >= 0) {
-        Mix_HaltChannel(ch);
+        Mix().HaltChannel(ch);
         channelOwner_[static_cast<size_t>(ch)] = NO_VOICE;
     }
 }
 
 void SdlAudioBackend::StopAll() {
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
     std::fill(channelOwner_.begin(), channelOwner_.end(), NO_VOICE);
 }
 
 bool SdlAudioBackend::IsPlaying(VoiceId voice) const {
     int ch = ChannelOf(voice);
-    return ch >= 0 && Mix_Playing(ch) != 0;
+    return ch >= 0 && Mix().Playing(ch) != 0;
 }
 
 void SdlAudioBackend::SetGain(VoiceId voice, float gain) {
     if (int ch = ChannelOf(voice); ch >= 0) {
         const int v = static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-        Mix_Volume(ch, v);
+        Mix().Volume(ch, v);
     }
 }
 

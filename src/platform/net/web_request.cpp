@@ -1,11 +1,11 @@
 #include "platform/net/web_request.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string_view>
+
+#include "platform/net/curl_library.h"
 
 namespace Engine {
 
@@ -47,10 +47,6 @@ int StatusOf(std::string_view line) {
     return status;
 }
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
 }  // namespace
 
 // The libcurl side of one running request.
@@ -64,9 +60,10 @@ struct WebRequest::Transfer {
     bool handlerRefused = false;
     int status = 0;  // of the answer whose headers are arriving
 
+    // A transfer exists only once the library is loaded.
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headerList) curl_slist_free_all(headerList);
+        if (easy) Curl()->easy_cleanup(easy);
+        if (headerList) Curl()->slist_free_all(headerList);
     }
 
     // Watches each answer's status line and headers. A 204 or 304 answer ends at its headers whatever they
@@ -80,7 +77,7 @@ struct WebRequest::Transfer {
         if (line.rfind("HTTP/", 0) == 0) {
             t->status = StatusOf(line);
         } else if ((t->status == 204 || t->status == 304) && AnnouncesBody(line)) {
-            curl_easy_setopt(t->easy, CURLOPT_FORBID_REUSE, 1L);
+            Curl()->easy_setopt(t->easy, CURLOPT_FORBID_REUSE, 1L);
         }
         return n;
     }
@@ -92,7 +89,7 @@ struct WebRequest::Transfer {
         if (!t->lengthReported) {
             t->lengthReported = true;
             curl_off_t len = -1;
-            if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len > 0 &&
+            if (Curl()->easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len > 0 &&
                 r->handler_) {
                 r->handler_->ReceiveContentLength(static_cast<std::uint64_t>(len));
             }
@@ -182,55 +179,60 @@ void WebRequest::Send() {
         Fail(Result::CONNECTION_ERROR, refusal_);
         return;
     }
-    static CurlGlobal global;
+    std::string why;
+    const CurlLibrary* curl = Curl(&why);
+    if (!curl) {
+        Fail(Result::CONNECTION_ERROR, why);
+        return;
+    }
     auto t = std::make_unique<Transfer>();
     t->owner = this;
-    t->easy = curl_easy_init();
+    t->easy = curl->easy_init();
     if (!t->easy) {
         Fail(Result::CONNECTION_ERROR, "cannot start a request");
         return;
     }
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easy_setopt(e, CURLOPT_URL, url_.c_str());
+    curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     const long total = timeout > 0 ? timeout : DEFAULT_TIMEOUT_SECONDS;
     const long connect = connectTimeout > 0 ? connectTimeout : std::min<long>(total, DEFAULT_CONNECT_TIMEOUT_SECONDS);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, total * 1000L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connect * 1000L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(MAX_REDIRECTS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::Header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, total * 1000L);
+    curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connect * 1000L);
+    curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    curl->easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(MAX_REDIRECTS));
+    curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
+    curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    curl->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl->easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::Header);
+    curl->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
 
     if (method_ == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (method_ == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl->easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else {
-        if (method_ != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
+        if (method_ != "POST") curl->easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
         if (!upload_.empty() || method_ == "POST" || method_ == "PUT") {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload_.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, upload_.empty() ? "" : reinterpret_cast<const char*>(upload_.data()));
+            curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload_.size()));
+            curl->easy_setopt(e, CURLOPT_POSTFIELDS, upload_.empty() ? "" : reinterpret_cast<const char*>(upload_.data()));
         }
     }
     for (const auto& [name, value] : headers_) {
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        t->headerList = curl_slist_append(t->headerList, line.c_str());
+        t->headerList = curl->slist_append(t->headerList, line.c_str());
     }
     // libcurl would add a form content type to every POST and wait for "100 Continue" on large bodies;
     // a request only carries what its caller set.
-    if (!HasRequestHeader("Content-Type")) t->headerList = curl_slist_append(t->headerList, "Content-Type:");
-    t->headerList = curl_slist_append(t->headerList, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+    if (!HasRequestHeader("Content-Type")) t->headerList = curl->slist_append(t->headerList, "Content-Type:");
+    t->headerList = curl->slist_append(t->headerList, "Expect:");
+    curl->easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+    curl->easy_setopt(e, CURLOPT_PRIVATE, this);
 
     transfer_ = std::move(t);
     WebRequestPump::Instance().Add(this);
@@ -246,7 +248,7 @@ void WebRequest::Abort() {
 void WebRequest::Finish(int curlCode) {
     Transfer* t = transfer_.get();
     long code = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+    Curl()->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
     responseCode_ = code;
     if (t->tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
         Fail(Result::CONNECTION_ERROR, "Response larger than " + std::to_string(maxResponseBytes) + " bytes");
@@ -254,7 +256,7 @@ void WebRequest::Finish(int curlCode) {
         std::string why = handler_ && !handler_->error().empty() ? handler_->error() : "Download handler cancelled";
         Fail(Result::DATA_PROCESSING_ERROR, why);
     } else if (curlCode != CURLE_OK) {
-        Fail(Result::CONNECTION_ERROR, curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+        Fail(Result::CONNECTION_ERROR, Curl()->easy_strerror(static_cast<CURLcode>(curlCode)));
     } else if (code >= 400) {
         // An error answer is not the content asked for: a buffer keeps it for the caller to read, a file
         // download throws it away.
@@ -272,23 +274,23 @@ WebRequestPump& WebRequestPump::Instance() {
     return pump;
 }
 
-WebRequestPump::WebRequestPump() {
-    static CurlGlobal global;
-    multi_ = curl_multi_init();
-}
+// The multi handle is made with the first request: a run that makes none never loads the library.
+WebRequestPump::WebRequestPump() = default;
 
 WebRequestPump::~WebRequestPump() {
     // Requests outliving the pump are ended by their own destructors, which no longer reach the multi.
+    if (!multi_) return;
     for (WebRequest* r : running_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), r->transfer_->easy);
+        Curl()->multi_remove_handle(static_cast<CURLM*>(multi_), r->transfer_->easy);
         r->transfer_.reset();
     }
     running_.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    Curl()->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void WebRequestPump::Add(WebRequest* request) {
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), request->transfer_->easy);
+    if (!multi_) multi_ = Curl()->multi_init();
+    Curl()->multi_add_handle(static_cast<CURLM*>(multi_), request->transfer_->easy);
     running_.push_back(request);
 }
 
@@ -296,19 +298,19 @@ void WebRequestPump::Remove(WebRequest* request) {
     auto it = std::find(running_.begin(), running_.end(), request);
     if (it == running_.end()) return;
     running_.erase(it);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), request->transfer_->easy);
+    Curl()->multi_remove_handle(static_cast<CURLM*>(multi_), request->transfer_->easy);
 }
 
 void WebRequestPump::Poll() {
     if (running_.empty()) return;
     CURLM* m = static_cast<CURLM*>(multi_);
     int still = 0;
-    curl_multi_perform(m, &still);
+    Curl()->multi_perform(m, &still);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+    while (CURLMsg* msg = Curl()->multi_info_read(m, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         WebRequest* r = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+        Curl()->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
         CURLcode code = msg->data.result;
         if (!r) continue;
         Remove(r);
