@@ -6,8 +6,10 @@
 namespace Engine::Phys2D {
 
 int32_t PointGrid::Cell(float v) const {
-    // Far-off points clamp into the outermost cells: they may share buckets, never overflow.
+    // Far-off points clamp into the outermost cells: they may share buckets, never overflow (a point
+    // nowhere falls in the middle one).
     float c = std::floor(v * inverseCell_);
+    if (std::isnan(c)) c = 0.0f;
     return static_cast<int32_t>(std::clamp(c, -1.0e6f, 1.0e6f));
 }
 

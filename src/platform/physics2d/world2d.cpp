@@ -38,6 +38,23 @@ bool Finite(b2Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+// The strongest gravity a world takes, about a thousand times the Earth's: Box2D weighs every body by it.
+constexpr float MAX_GRAVITY = 1.0e4f;
+
+// The strongest push a body takes at once: pushes far beyond it would drive a light body's speed past any
+// number, and Box2D's step would turn it into no place at all.
+constexpr float MAX_PUSH = 1.0e6f;
+
+// A mass a body can take (0 or less: from the densities): Box2D divides by it and weighs by it.
+float BodyMass(float mass) {
+    return mass <= 0.0f ? mass : std::clamp(mass, MIN_BODY_MASS, MAX_BODY_SCALE);
+}
+
+b2Vec2 Bounded(b2Vec2 force) {
+    const float length = force.Length();
+    return length > MAX_PUSH ? (MAX_PUSH / length) * force : force;
+}
+
 }  // namespace
 
 // ---- slot access ----
@@ -72,6 +89,8 @@ World::~World() {
 
 void World::SetGravity(b2Vec2 g) {
     if (!Finite(g)) return;
+    const float length = g.Length();
+    if (length > MAX_GRAVITY) g *= MAX_GRAVITY / length;
     impl_->world.SetGravity(g);
 }
 b2Vec2 World::Gravity() const {
@@ -117,6 +136,8 @@ BodyId World::CreateBody(const BodyDef& def) {
     if (!std::isfinite(s.def.linearDamping)) s.def.linearDamping = 0.0f;
     if (!std::isfinite(s.def.angularDamping)) s.def.angularDamping = 0.0f;
     if (!std::isfinite(s.def.mass)) s.def.mass = 1.0f;
+    s.def.gravityScale = std::clamp(s.def.gravityScale, -MAX_BODY_SCALE, MAX_BODY_SCALE);
+    s.def.mass = BodyMass(s.def.mass);
     s.mass = s.def.mass;
     ++impl_->bodyCount;
     if (locked_)
@@ -257,6 +278,7 @@ float World::GravityScale(BodyId b) const {
 
 void World::SetGravityScale(BodyId b, float g) {
     if (!std::isfinite(g)) return;
+    g = std::clamp(g, -MAX_BODY_SCALE, MAX_BODY_SCALE);
     if (DeferWhileLocked([this, b, g] { SetGravityScale(b, g); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s) return;
@@ -278,6 +300,7 @@ float World::Mass(BodyId b) const {
 
 void World::SetMass(BodyId b, float mass) {
     if (!std::isfinite(mass)) return;
+    mass = BodyMass(mass);
     if (DeferWhileLocked([this, b, mass] { SetMass(b, mass); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s) return;
@@ -357,6 +380,7 @@ void World::SetAwake(BodyId b, bool awake) {
 
 void World::ApplyForce(BodyId b, b2Vec2 force, ForceMode mode) {
     if (!Finite(force)) return;
+    force = Bounded(force);
     if (DeferWhileLocked([this, b, force, mode] { ApplyForce(b, force, mode); })) return;
     BodySlot* s = impl_->Body(b);
     if (Particle* p = s ? impl_->ParticleOf(*s) : nullptr) {
@@ -375,6 +399,7 @@ void World::ApplyForce(BodyId b, b2Vec2 force, ForceMode mode) {
 
 void World::ApplyForceAtPoint(BodyId b, b2Vec2 force, b2Vec2 point, ForceMode mode) {
     if (!Finite(force) || !Finite(point)) return;
+    force = Bounded(force);
     if (DeferWhileLocked([this, b, force, point, mode] { ApplyForceAtPoint(b, force, point, mode); })) return;
     BodySlot* s = impl_->Body(b);
     if (s && s->particle >= 0) {
@@ -390,6 +415,7 @@ void World::ApplyForceAtPoint(BodyId b, b2Vec2 force, b2Vec2 point, ForceMode mo
 
 void World::ApplyTorque(BodyId b, float torque, ForceMode mode) {
     if (!std::isfinite(torque)) return;
+    torque = std::clamp(torque, -MAX_PUSH, MAX_PUSH);
     if (DeferWhileLocked([this, b, torque, mode] { ApplyTorque(b, torque, mode); })) return;
     BodySlot* s = impl_->Body(b);
     if (!s || !s->body) return;
@@ -464,8 +490,11 @@ void World::Impl::CreateFixtures(uint32_t index) {
             static_cast<uintptr_t>(static_cast<uint64_t>(nextFixtureSerial++) << 32 | index);
         s.fixtures.push_back(body->CreateFixture(&fd));
     };
-    auto finite = [](float v) { return std::isfinite(v); };
-    if (!Finite(d.offset)) return;
+    // Box2D keeps its precision only near a body's origin: a shape reaching farther than a level ever does
+    // is not made (its corners would round onto one another and Box2D abort on its zero area).
+    auto finite = [](float v) { return std::isfinite(v) && std::fabs(v) <= MAX_SHAPE_EXTENT; };
+    auto near = [&](b2Vec2 p) { return finite(p.x) && finite(p.y); };
+    if (!near(d.offset)) return;
     switch (d.kind) {
         case ShapeKind::BOX: {
             float hx = std::fabs(d.size.x) * 0.5f, hy = std::fabs(d.size.y) * 0.5f;
@@ -489,7 +518,7 @@ void World::Impl::CreateFixtures(uint32_t index) {
         case ShapeKind::POLYGON: {
             std::vector<b2Vec2> outline;
             for (b2Vec2 p : d.points)
-                if (Finite(p)) outline.push_back(p + d.offset);
+                if (near(p) && near(p + d.offset)) outline.push_back(p + d.offset);
             for (const auto& piece : SplitPolygon(outline)) {
                 b2PolygonShape p;
                 p.Set(piece.data(), static_cast<int32>(piece.size()));
@@ -500,7 +529,7 @@ void World::Impl::CreateFixtures(uint32_t index) {
         case ShapeKind::EDGE: {
             std::vector<b2Vec2> pts;
             for (b2Vec2 p : d.points) {
-                if (!Finite(p)) continue;
+                if (!near(p) || !near(p + d.offset)) continue;
                 p += d.offset;
                 if (pts.empty() || b2DistanceSquared(pts.back(), p) > b2_linearSlop * b2_linearSlop)
                     pts.push_back(p);

@@ -20,6 +20,16 @@ inline uint32_t FixtureSerial(b2Fixture* f) {
     return static_cast<uint32_t>(static_cast<uint64_t>(f->GetUserData().pointer) >> 32);
 }
 
+// Farthest a shape's geometry may reach from its body's origin, in units (a level is about ten wide): Box2D
+// keeps its precision only near the origin.
+constexpr float MAX_SHAPE_EXTENT = 1.0e5f;
+// Largest mass and gravity scale a body takes: Box2D weighs a body by their product, which must not
+// overflow.
+constexpr float MAX_BODY_SCALE = 1.0e5f;
+// Lightest a body with a mass of its own may be (a drop of the game's weighs 0.05): Box2D's contacts divide
+// by it.
+constexpr float MIN_BODY_MASS = 1.0e-3f;
+
 struct BodySlot {
     uint32_t generation = 1;
     bool alive = false;

@@ -172,10 +172,15 @@ private:
             p.force = b2Vec2_zero;
             // Box2D's damping, so that a drop slows as a body of the same drag would.
             p.velocity *= 1.0f / (1.0f + dt_ * p.damping);
-            approach_[i] = p.velocity;
             b2Vec2 move = dt_ * p.velocity;
             const float length = move.Length();
-            if (length > b2_maxTranslation) move *= b2_maxTranslation / length;
+            // As Box2D does, a step moves a drop at most so far; a speed beyond any number stops it.
+            if (!std::isfinite(length)) {
+                p.velocity = move = b2Vec2_zero;
+            } else if (length > b2_maxTranslation) {
+                move *= b2_maxTranslation / length;
+            }
+            approach_[i] = p.velocity;
             p.center += move;
         }
     }
@@ -189,6 +194,8 @@ private:
             bool hit = false;
             float ReportFixture(b2Fixture* f, const b2Vec2& at, const b2Vec2& n, float t) override {
                 if (f->IsSensor() || !step->Collides(drop->layer, FixtureShape(f), drop->shape)) return -1.0f;
+                if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(n.x) || !std::isfinite(n.y))
+                    return -1.0f;  // a body lost to numbers beyond any
                 hit = true;
                 point = at;
                 normal = n;
@@ -197,7 +204,11 @@ private:
         };
         for (size_t i = 0; i < drops_.size(); ++i) {
             Particle& p = drops_[i];
-            if (!Live(p) || b2DistanceSquared(start_[i], p.center) <= p.radius * p.radius) continue;
+            const b2Vec2 move = p.center - start_[i];
+            if (!Live(p) || move.LengthSquared() <= p.radius * p.radius) continue;
+            // A ray Box2D can trace: a real length, within reach of the level.
+            if (!std::isfinite(move.LengthSquared()) || move.LengthSquared() > b2_maxTranslation * b2_maxTranslation * 4)
+                continue;
             FirstSolid ray;
             ray.step = this;
             ray.drop = &p;
@@ -241,6 +252,9 @@ private:
             bool QueryCallback(int32 proxyId) {
                 auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
                 const Particle& p = step->drops_[drop];
+                // A body Box2D has lost to numbers beyond any (pushed without end) is nowhere to meet.
+                const b2Vec2 at = proxy->fixture->GetBody()->GetPosition();
+                if (!std::isfinite(at.x) || !std::isfinite(at.y)) return true;
                 if (step->Collides(p.layer, FixtureShape(proxy->fixture), p.shape))
                     out->push_back({drop, proxy->fixture, proxy->childIndex});
                 return true;

@@ -10,10 +10,6 @@ namespace Engine::Phys2D {
 
 namespace {
 
-bool Finite(b2Vec2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 uint64_t Packed(ShapeId s) {
     return static_cast<uint64_t>(s.generation) << 32 | s.index;
 }
@@ -27,7 +23,8 @@ bool World::Impl::FitsLiquid(const BodySlot& s) const {
         return false;
     if (s.shapes.empty()) return true;
     const ShapeDef& d = shapes[s.shapes.front()].def;
-    return d.kind == ShapeKind::CIRCLE && !d.isSensor && std::isfinite(d.radius) && Finite(d.offset);
+    auto near = [](float v) { return std::isfinite(v) && std::fabs(v) <= MAX_SHAPE_EXTENT; };
+    return d.kind == ShapeKind::CIRCLE && !d.isSensor && near(d.radius) && near(d.offset.x) && near(d.offset.y);
 }
 
 void World::Impl::RealizeParticle(uint32_t index) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -524,4 +525,34 @@ TEST(World2D, QueriesFarFromTheOriginOrDegenerateAskNothingOfBox2D) {
     RayHit hit;
     ASSERT_TRUE(w.Raycast({0, 0}, {1, 0}, 10.0f, ~0u, &hit));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+}
+
+// Numbers no level holds do not throw the world off: a body as heavy and as strongly pulled as a float can
+// say, pushed without end, under a gravity beyond any, keeps a place and a speed; a shape reaching beyond
+// what Box2D can hold precisely is not made (Box2D would abort on its corners rounding together).
+TEST(World2D, BoundsNumbersNoLevelHolds) {
+    World w;
+    w.SetGravity({0, -1.0e30f});
+    BodyDef d;
+    d.type = BodyType::DYNAMIC;
+    d.mass = 1.0e30f;
+    d.gravityScale = 1.0e30f;
+    BodyId heavy = w.CreateBody(d);
+    d.mass = 1.0e-9f;
+    d.gravityScale = 1.0f;
+    BodyId light = w.CreateBody(d);
+    ShapeDef far;
+    far.offset = {1.0e30f, 0};
+    EXPECT_TRUE(w.CreateShape(light, far));  // the shape exists, without geometry
+    for (int i = 0; i < 20; ++i) w.ApplyForce(light, {0, 1.0e30f}, ForceMode::IMPULSE);
+    for (int i = 0; i < 10; ++i) w.Step(DT);
+    for (BodyId b : {heavy, light}) {
+        const b2Vec2 p = w.Position(b), v = w.LinearVelocity(b);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+    }
+    EXPECT_LE(w.Gravity().Length(), 1.0e4f);
+    EXPECT_LE(w.Mass(heavy), 1.0e5f);
+    EXPECT_GE(w.Mass(light), 1.0e-3f);
+    EXPECT_TRUE(w.OverlapPoint({1.0e30f, 0}, ~0u).empty());
 }
