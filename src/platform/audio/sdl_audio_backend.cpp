@@ -31,8 +31,8 @@ struct Mixer {
     decltype(&Mix_Volume) Volume;
 };
 
-// Opened once; nullptr, with the reason in `why`, when it cannot be.
-const Mixer* MixerLibrary(std::string& why) {
+// Opened once; nullptr, with the reason in `*why`, when it cannot be.
+const Mixer* MixerLibrary(std::string* why = nullptr) {
     static SharedLibrary library({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"});
     static Mixer api{};
     static const bool ok = [] {
@@ -50,14 +50,13 @@ const Mixer* MixerLibrary(std::string& why) {
         bind(api.Volume, "Mix_Volume");
         return all;
     }();
-    if (!ok) why = "cannot load the sound mixer: " + library.error();
+    if (!ok && why) *why = "cannot load the sound mixer: " + library.error();
     return ok ? &api : nullptr;
 }
 
 // The mixer of an open backend (a backend exists only once it is loaded).
 const Mixer& Mix() {
-    std::string unused;
-    return *MixerLibrary(unused);
+    return *MixerLibrary();
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
         error = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;
     }
-    const Mixer* mixer = MixerLibrary(error);
+    const Mixer* mixer = MixerLibrary(&error);
     if (!mixer) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

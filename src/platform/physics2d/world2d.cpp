@@ -492,13 +492,11 @@ void World::Impl::CreateFixtures(uint32_t index) {
     };
     // Box2D keeps its precision only near a body's origin: a shape reaching farther than a level ever does
     // is not made (its corners would round onto one another and Box2D abort on its zero area).
-    auto finite = [](float v) { return std::isfinite(v) && std::fabs(v) <= MAX_SHAPE_EXTENT; };
-    auto near = [&](b2Vec2 p) { return finite(p.x) && finite(p.y); };
-    if (!near(d.offset)) return;
+    if (!WithinReach(d.offset)) return;
     switch (d.kind) {
         case ShapeKind::BOX: {
             float hx = std::fabs(d.size.x) * 0.5f, hy = std::fabs(d.size.y) * 0.5f;
-            if (!finite(hx) || !finite(hy) || !finite(d.angle)) return;
+            if (!WithinReach(hx) || !WithinReach(hy) || !WithinReach(d.angle)) return;
             // Box2D needs some thickness; a zero-sized box still holds a tiny square.
             hx = std::max(hx, b2_linearSlop);
             hy = std::max(hy, b2_linearSlop);
@@ -508,7 +506,7 @@ void World::Impl::CreateFixtures(uint32_t index) {
             break;
         }
         case ShapeKind::CIRCLE: {
-            if (!finite(d.radius)) return;
+            if (!WithinReach(d.radius)) return;
             b2CircleShape c;
             c.m_p = d.offset;
             c.m_radius = std::max(std::fabs(d.radius), b2_linearSlop);
@@ -518,7 +516,7 @@ void World::Impl::CreateFixtures(uint32_t index) {
         case ShapeKind::POLYGON: {
             std::vector<b2Vec2> outline;
             for (b2Vec2 p : d.points)
-                if (near(p) && near(p + d.offset)) outline.push_back(p + d.offset);
+                if (WithinReach(p) && WithinReach(p + d.offset)) outline.push_back(p + d.offset);
             for (const auto& piece : SplitPolygon(outline)) {
                 b2PolygonShape p;
                 p.Set(piece.data(), static_cast<int32>(piece.size()));
@@ -529,7 +527,7 @@ void World::Impl::CreateFixtures(uint32_t index) {
         case ShapeKind::EDGE: {
             std::vector<b2Vec2> pts;
             for (b2Vec2 p : d.points) {
-                if (!near(p) || !near(p + d.offset)) continue;
+                if (!WithinReach(p) || !WithinReach(p + d.offset)) continue;
                 p += d.offset;
                 if (pts.empty() || b2DistanceSquared(pts.back(), p) > b2_linearSlop * b2_linearSlop)
                     pts.push_back(p);

@@ -7,14 +7,6 @@
 
 namespace Engine::Phys2D {
 
-namespace {
-
-uint64_t Packed(ShapeId s) {
-    return static_cast<uint64_t>(s.generation) << 32 | s.index;
-}
-
-}  // namespace
-
 void World::Impl::BeginContact(b2Contact* contact) {
     FixtureBegin(contact->GetFixtureA(), contact->GetFixtureB(), contact);
 }

@@ -2,6 +2,8 @@
 // Private state of Phys2D::World, shared by its source files.
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -10,6 +12,11 @@
 #include "platform/physics2d/world2d.h"
 
 namespace Engine::Phys2D {
+
+// A shape id as one number (generation << 32 | index), for keys of pairs of shapes.
+inline uint64_t Packed(ShapeId s) {
+    return static_cast<uint64_t>(s.generation) << 32 | s.index;
+}
 
 // A fixture's user data packs the owning shape's slot index (low 32 bits) and a serial number unique to the
 // fixture (high 32 bits), which orders overlap bookkeeping independently of memory addresses.
@@ -23,6 +30,12 @@ inline uint32_t FixtureSerial(b2Fixture* f) {
 // Farthest a shape's geometry may reach from its body's origin, in units (a level is about ten wide): Box2D
 // keeps its precision only near the origin.
 constexpr float MAX_SHAPE_EXTENT = 1.0e5f;
+inline bool WithinReach(float v) {
+    return std::isfinite(v) && std::fabs(v) <= MAX_SHAPE_EXTENT;
+}
+inline bool WithinReach(b2Vec2 p) {
+    return WithinReach(p.x) && WithinReach(p.y);
+}
 // Largest mass and gravity scale a body takes: Box2D weighs a body by their product, which must not
 // overflow.
 constexpr float MAX_BODY_SCALE = 1.0e5f;
@@ -90,16 +103,16 @@ struct Particle {
 // One touching pair found by the liquid's pass: a particle's shape and another shape (a particle's or a
 // fixture's), as packed shape ids in order, so that the lists of two steps compare by sorting.
 struct ParticleTouch {
-    uint64_t a = 0, b = 0;
     ShapeId first, second;  // as found: the particle's shape first
     bool trigger = false;
     // For an enter: the contact point, the normal from `first` to `second`, and second's velocity relative to
     // first's there.
     b2Vec2 point{0, 0}, normal{0, 0}, relative{0, 0};
-    friend bool operator<(const ParticleTouch& x, const ParticleTouch& y) {
-        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    std::pair<uint64_t, uint64_t> Key() const {
+        return std::minmax(Packed(first), Packed(second));
     }
-    friend bool operator==(const ParticleTouch& x, const ParticleTouch& y) { return x.a == y.a && x.b == y.b; }
+    friend bool operator<(const ParticleTouch& x, const ParticleTouch& y) { return x.Key() < y.Key(); }
+    friend bool operator==(const ParticleTouch& x, const ParticleTouch& y) { return x.Key() == y.Key(); }
 };
 
 struct World::Impl : public b2ContactListener, public b2ContactFilter {

@@ -44,10 +44,6 @@ constexpr float VISCOSITY = 0.1f;
 // As good as no limit, for finding which side of a fixture a drop is on from any distance.
 constexpr float FAR = 1.0e4f;
 
-uint64_t Packed(ShapeId s) {
-    return static_cast<uint64_t>(s.generation) << 32 | s.index;
-}
-
 // Box2D's manifold of the fixture (as A) and a circle at `center` (as B): false when they do not touch.
 bool CircleManifold(b2Fixture* f, int32 child, b2Vec2 center, float radius, b2Manifold* m) {
     b2CircleShape circle;
@@ -445,8 +441,6 @@ private:
     void Touches(std::vector<ParticleTouch>& out) const {
         auto add = [&](ShapeId first, ShapeId second, bool trigger) -> ParticleTouch& {
             ParticleTouch& t = out.emplace_back();
-            t.a = std::min(Packed(first), Packed(second));
-            t.b = std::max(Packed(first), Packed(second));
             t.first = first;
             t.second = second;
             t.trigger = trigger;

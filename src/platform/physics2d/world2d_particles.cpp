@@ -8,14 +8,6 @@
 
 namespace Engine::Phys2D {
 
-namespace {
-
-uint64_t Packed(ShapeId s) {
-    return static_cast<uint64_t>(s.generation) << 32 | s.index;
-}
-
-}  // namespace
-
 // ---- membership ----
 
 bool World::Impl::FitsLiquid(const BodySlot& s) const {
@@ -23,8 +15,7 @@ bool World::Impl::FitsLiquid(const BodySlot& s) const {
         return false;
     if (s.shapes.empty()) return true;
     const ShapeDef& d = shapes[s.shapes.front()].def;
-    auto near = [](float v) { return std::isfinite(v) && std::fabs(v) <= MAX_SHAPE_EXTENT; };
-    return d.kind == ShapeKind::CIRCLE && !d.isSensor && near(d.radius) && near(d.offset.x) && near(d.offset.y);
+    return d.kind == ShapeKind::CIRCLE && !d.isSensor && WithinReach(d.radius) && WithinReach(d.offset);
 }
 
 void World::Impl::RealizeParticle(uint32_t index) {
@@ -68,11 +59,11 @@ void World::Impl::ToRigidBody(uint32_t index) {
     // Its contacts end here, with a step's grace: Box2D finds them again at its next step or the one after,
     // and a contact that goes on reports nothing.
     if (p.shape != UINT32_MAX) {
-        const uint64_t own = Packed(ShapeIdOf(p.shape));
+        const ShapeId own = ShapeIdOf(p.shape);
         std::vector<ParticleTouch> kept;
         changingType = true;
         for (const ParticleTouch& t : particleTouches) {
-            if (t.a == own || t.b == own)
+            if (t.first == own || t.second == own)
                 PairEnd(t.first, t.second);
             else
                 kept.push_back(t);
