@@ -9,6 +9,7 @@
 //
 //   ui->PushView("UI/Views/ResultView", UILayer::FOREGROUND, [](UIView* v) { ... });   // v null: no template
 //   ui->PopView(UILayer::FOREGROUND, [] { ... });     // pops that layer's top; an empty layer: no callback
+//   ui->PopView(view, [] { ... });                      // pops that very view, wherever it is in its layer
 //
 // A full-screen view hides the views below it on its layer (down to and including the first full-screen
 // one) once its show animation has ended; popping it shows them again before its hide animation starts.
@@ -61,7 +62,8 @@ public:
 
     void PushView(const std::string& path, UILayer layer, ViewCallback callback = nullptr);
     void PopView(UILayer layer, DoneCallback callback = nullptr);
-    // Pops the top of the view's layer, whichever view that is.
+    // Pops that view, wherever it sits in its layer (a view pushed over it in the meantime stays). A view
+    // that is no longer on a stack when the request runs is not popped, and the callback is not called.
     void PopView(UIView* view, DoneCallback callback = nullptr);
     void GetTopView(UILayer layer, ViewCallback callback);
 
@@ -89,9 +91,11 @@ private:
     // Drops views whose objects went away (destroyed by scene code) so the stack never holds empty slots.
     void Prune(UILayer l);
     Engine::Co Pushing(std::string path, UILayer layer, ViewCallback callback);
-    Engine::Co Popping(UILayer layer, DoneCallback callback);
+    // Pops `view` from the layer, or the layer's top when `view` is null.
+    Engine::Co Popping(UILayer layer, Engine::Ref<UIView> view, DoneCallback callback);
     void StartPush(const std::string& path, UILayer layer, ViewCallback callback);
-    void StartPop(UILayer layer, DoneCallback callback);
+    void StartPop(UILayer layer, Engine::Ref<UIView> view, DoneCallback callback);
+    void EnqueuePop(UILayer layer, Engine::Ref<UIView> view, DoneCallback callback);
     void HandleBack();
 
     std::map<std::string, Engine::TemplateRef> templateCache;
