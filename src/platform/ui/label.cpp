@@ -131,6 +131,24 @@ void Label::ApplySettings(const Rect& r) {
     SetColor(ToRgba8(Graphic::color * tint));
 }
 
+const Text::TextLayout& Label::LayOut(const Rect& r, float pixelsPerUnit) {
+    ApplySettings(r);
+    Render(pixelsPerUnit);
+    return lastLayout();
+}
+
+Rect Label::InkRect(const Rect& r, float pixelsPerUnit) {
+    const Text::TextLayout& layout = LayOut(r, pixelsPerUnit);
+    const Text::InkBox ink = Text::MeasureInk(layout, sharedMaterial().get());
+    if (ink.empty() || pixelsPerUnit <= 0) return {};
+    // The raster's top-left corner is the box's (or, for a box of no size, the text's centred on the pivot).
+    const float w = layout.width / pixelsPerUnit, h = layout.height / pixelsPerUnit;
+    const float left = r.width > 0 ? r.x : -w * 0.5f;
+    const float top = r.height > 0 ? r.yMax() : h * 0.5f;
+    return {left + ink.x0 / pixelsPerUnit, top - ink.y1 / pixelsPerUnit, (ink.x1 - ink.x0) / pixelsPerUnit,
+            (ink.y1 - ink.y0) / pixelsPerUnit};
+}
+
 void Label::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha,
                         float pixelsPerUnit) {
     if (alpha <= 0 || text().empty() || !font() || pixelsPerUnit <= 0) return;
