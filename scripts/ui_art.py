@@ -151,7 +151,7 @@ def panel(name, pos, size, amin=(0.5, 0.5), color=PANEL, edge=PANEL_D, children=
 
 
 def button(name, pos, size, color, edge, target, method, amin=(0.5, 0.5), text=None, key=None, icon=None,
-           icon_size=None, nid=None, active=True, text_size=HEAD, extra=None, right=0):
+           icon_size=None, nid=None, active=True, text_size=HEAD, extra=None, right=0, group=False):
     """A candy button. Its text lies between the icon (on the left) and `right` units kept free on the right
     for the marks that `extra` puts there (a spinner, a price, a badge)."""
     w, h = size
@@ -176,13 +176,16 @@ def button(name, pos, size, color, edge, target, method, amin=(0.5, 0.5), text=N
              {"type": "Engine.UI.Button", "fields": {"targetGraphic": {"ref": name + "_ink"},
                                                      "onClick": [{"target": {"ref": target}, "method": method}]}}]
     kids[1]["id"] = name + "_ink"
+    if group:  # a button that fades as a whole
+        comps.append({"type": "Engine.UI.CanvasGroup"})
     return node(name, comps, kids, active=active, nid=nid)
 
 
 def view_root(name, view_type, fields, children, anim=True, fullscreen=True):
     comps = [fill(), {"type": view_type, "fields": dict(fields, isFullscreen=fullscreen)}]
     if anim:
-        comps.append({"type": "Engine.Animator", "fields": {"controller": "UI/Anim/View"}})
+        # Screens move on the wall clock, so they still come and go while the level stands still.
+        comps.append({"type": "Engine.Animator", "fields": {"controller": "UI/Anim/View", "unscaledTime": True}})
     return node(name, comps, children, nid="view")
 
 
@@ -266,8 +269,11 @@ def game_view():
         # Top band: level number, hint line below it, coins at the top right. The title keeps the coin
         # counter's room free on both sides, so on narrow screens it narrows instead of running under it.
         node("TitlePlate", [rt((0, 1), (1, 1), (0, -90), (-680, 120)), img(PILL, corner=60)], [
-            node("Title", [fill(12)] + label("Level 1", HEAD + 8, wrap=False), nid="title")]),
+            node("Title", [rt((0, 0), (1, 1), (0, 0), (-24, 0))] + label("Level 1", HEAD + 8, wrap=False), nid="title")]),
         coin_counter("Coins", (-180, -90), nid="coins"),
+        # The settings gear at the top left, opposite the coins.
+        button("Settings", (100, -90), (130, 130), BLUE, BLUE_D, "view", "OnSettingPressed", amin=(0, 1),
+               icon="Sprites/UI/Gear", icon_size=(92, 92), nid="hudSettings"),
         node("Dialog", [rt((0.5, 1), None, (0, -262), (940, 174))], [
             node("Ink", [fill(), img(INK, corner=44)]),
             node("Body", [fill(OUTLINE_PX), img("#FFFFFF", corner=38)]),
@@ -276,7 +282,7 @@ def game_view():
         button("Restart", (130, 150), (180, 180), BLUE, BLUE_D, "view", "RefreshLevel", amin=(0, 0),
                icon="Sprites/UI/Restart", icon_size=(110, 110)),
         button("Shop", (340, 150), (180, 180), ORANGE, ORANGE_D, "view", "OnViewShop", amin=(0, 0),
-               icon="Sprites/UI/Shop", icon_size=(110, 110), nid="shopButton"),
+               icon="Sprites/UI/Shop", icon_size=(110, 110), nid="shopButton", group=True),
         node("Warning", [rt((0, 0), None, (410, 220), (56, 56)), img(RED, kind="CIRCLE")], [
             node("Mark", [fill()] + label("!", BODY, outline=False))], active=False, nid="warning"),
         button("Skip", (-130, 150), (180, 180), GREEN, GREEN_D, "view", "NextLevel", amin=(1, 0),
@@ -430,15 +436,22 @@ def confetti(color_a, color_b, x, shape_kind):
 
 def ad_overlay():
     """The simulated ad network's full-screen ad: over every view, with its countdown and close button."""
-    panel = node("Panel", [fill(), img("#1B1530F2", kind="RECT", ray=True)], [
+    panel = node("Panel", [fill(), img("#1B1530", kind="RECT", ray=True)], [
         node("Badge", [rt((0.5, 0.5), None, (0, 260), (300, 300)), img(spr="Sprites/UI/Video")]),
         node("Title", [rt((0.5, 0.5), None, (0, 20), (900, 120))] + label("", TITLE), nid="adTitle"),
         node("Countdown", [rt((0.5, 0.5), None, (0, -140), (300, 160))] + label("", TITLE + 40, GOLD), nid="adCount"),
         button("CloseAd", (-110, -110), (140, 140), RED, RED_D, "ad", "OnClosePressed", amin=(1, 1), text="X",
                nid="adClose")], active=False, nid="adPanel")
+    # The banner: a strip along the bottom, under the full-screen ad.
+    banner = node("Banner", [rt((0, 0), (1, 0), (0, 0), (0, 150), (0.5, 0)), img("#1B1530", kind="RECT", ray=True)], [
+        node("Edge", [rt((0, 1), (1, 1), (0, 0), (0, 6), (0.5, 1)), img(GOLD, kind="RECT")]),
+        node("Badge", [rt((0, 0.5), None, (90, -3), (110, 92)), img(spr="Sprites/UI/Video")]),
+        node("Text", [rt((0, 0), (1, 1), (40, -3), (-280, -30))] + label("", BODY, wrap=False), nid="bannerText")],
+        active=False, nid="adBanner")
     return node("AdOverlay", [fill(), {"type": "AdOverlay", "fields": {
         "panel": {"ref": "adPanel"}, "closeButton": {"ref": "adClose"}, "title": {"ref": "adTitle"},
-        "countdown": {"ref": "adCount"}}}], [panel], nid="ad")
+        "countdown": {"ref": "adCount"}, "banner": {"ref": "adBanner"}, "bannerText": {"ref": "bannerText"},
+        "bannerHeight": 150}}], [banner, panel], nid="ad")
 
 
 def boot_scene():

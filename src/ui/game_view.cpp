@@ -22,7 +22,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
+#include "game/event_listener.h"
+#include "platform/engine/time.h"
+#include "ui/ad_overlay.h"
 #include "ui/result_icon.h"
+#include "ui/setting_view.h"
 #include "ui/result_view.h"
 #include "ui/ui_manager.h"
 
@@ -63,6 +67,14 @@ void GameView::Serialize(Engine::Fields& f) {
     f("objCoinInGame", objCoinInGame);
     f("objSkipButton", objSkipButton);
     f("boardMargin", boardMargin);
+    f("SHOP_IDLE_SECONDS", SHOP_IDLE_SECONDS);
+    f("shopPlayingAlpha", shopPlayingAlpha);
+}
+
+void GameView::ShowHUD(bool shown) {
+    if (!hudGroup) return;
+    hudGroup->alpha = shown && isHUDVisible ? 1.0f : 0.0f;
+    hudGroup->blocksRaycasts = shown;
 }
 
 void GameView::OnLoaded() {
@@ -99,10 +111,20 @@ void GameView::OnLoaded() {
     if (dialogContent) dialogContent->SetLabelText("");
     HideDialog();
     SetSkipButton(false);
-    UpdateLevelInfo();
+    // Nothing of the HUD shows before the first level has begun.
+    ShowHUD(false);
+    if (levelTitle) levelTitle->SetLabelText("");
+    if (auto* events = EventListener::Instance())
+        events->LanguageChangedEvents.Add(
+            [self] {
+                if (self && self->state != State::PREPARE) self->UpdateLevelInfo();
+            },
+            this);
 }
 
 void GameView::OnUnloaded() {
+    if (auto* events = EventListener::Instance()) events->LanguageChangedEvents.RemoveOwner(this);
+    if (pausedBySettings) Engine::Time::SetTimeScale(1);
     if (auto* ads = Quorbel::AdMediation::Instance()) ads->UnRegisterRewardedLoadedCallback(this);
     if (resultIcon) resultIcon->OnFinishPlaying = nullptr;
     GameApplication::Instance()->DebugModeEnabled.RemoveOwner(this);
@@ -144,6 +166,8 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
     }
     Engine::Physics::SetAutoSimulation(false);
     Engine::Physics2D::SetAutoSimulation(false);
+    // From here until the new controller has begun the scene is half built: no HUD over it.
+    ShowHUD(false);
     op->allowSceneActivation = true;
     while (!op->isDone()) co_await Engine::NextFrame();
     const bool isRefresh = levelName == loadingLevelName;
@@ -176,11 +200,6 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
             }
     app->SetCurrentGame(controller.get());
     while (!isReady) co_await Engine::NextFrame();
-    // A scene without a level controller (a sandbox) is shown as it is, without the level's HUD.
-    if (hudGroup) {
-        hudGroup->alpha = controller && isHUDVisible ? 1.0f : 0.0f;
-        hudGroup->blocksRaycasts = bool(controller);
-    }
     if (controller) {
         framing.RestoreHome();
         controller->BeginGame(isRefresh);
@@ -195,11 +214,14 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
     }
     SetSkipButton(false);
     isClick = false;
+    sinceTouch = SHOP_IDLE_SECONDS;
     SetObjectActive(objShopButton, true);
     auto* meta = MetaController::Instance();
     SetObjectActive(objWarning, meta && meta->Money() >= 2000);
     Track("level_attempts_" + std::to_string(app->GetLevelIndex()), levelName);
     UpdateLevelInfo();
+    // A scene without a level controller (a sandbox) is shown as it is, without the level's HUD.
+    ShowHUD(bool(controller));
     if (controller) Notify(LevelNotice::Kind::BEGIN);
 }
 
@@ -211,13 +233,15 @@ void GameView::Notify(LevelNotice::Kind kind) {
     if (levelNotices) levelNotices({kind, GameApplication::Instance()->GetLevelNumber(), levelName});
 }
 
+// After every Update of the frame, so the next frame's taps find the HUD where it is drawn.
+void GameView::LateUpdate() { UpdateBannerInset(); }
+
 void GameView::Update() {
+    UpdatePause();
     if (IsInAnimation()) return;
     auto& input = Engine::EventSystem::Current();
-    if (input.primary().wentDown && !isClick) {
-        isClick = true;
-        StartCoroutine(HidingShopButton());
-    }
+    if (input.primary().wentDown && !isClick) isClick = true;
+    UpdateShopButton(Engine::Time::unscaledDeltaTime());
     if (!isTimeReadyShowSkip) {
         currentTimeShowSkip += Engine::Time::deltaTime();
         if (currentTimeShowSkip > TIMESHOWSKIP) isTimeReadyShowSkip = true;
@@ -247,9 +271,42 @@ void GameView::Update() {
     SetState(State::SHOW_ICON);
 }
 
-Engine::Co GameView::HidingShopButton() {
-    co_await Engine::WaitForSeconds(0.2f);
-    SetObjectActive(objShopButton, false);
+void GameView::UpdateShopButton(float dt) {
+    if (!objShopButton) return;
+    auto& input = Engine::EventSystem::Current();
+    // Any finger on the level (not on the HUD's buttons) is play.
+    if (state == State::RUN && !pausedBySettings && input.primary().down)
+        sinceTouch = 0;
+    else
+        sinceTouch += dt;
+    const float target = sinceTouch >= SHOP_IDLE_SECONDS ? 1.0f : shopPlayingAlpha;
+    auto* group = objShopButton->GetComponent<Engine::CanvasGroup>();
+    if (!group) group = objShopButton->AddComponent<Engine::CanvasGroup>();
+    // A quarter of a second from one end to the other.
+    const float step = dt * 4 * (1 - shopPlayingAlpha);
+    group->alpha = group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
+    if (objWarning) {
+        auto* mark = objWarning->GetComponent<Engine::CanvasGroup>();
+        if (!mark) mark = objWarning->AddComponent<Engine::CanvasGroup>();
+        mark->alpha = group->alpha;
+    }
+}
+
+void GameView::UpdatePause() {
+    // Derived each frame: the level stands still exactly while settings opened over a running level are up.
+    const bool want = (pausedBySettings || state == State::RUN) && Engine::FindObjectOfType<SettingView>() != nullptr;
+    if (want == pausedBySettings) return;
+    pausedBySettings = want;
+    Engine::Time::SetTimeScale(want ? 0.0f : 1.0f);
+}
+
+void GameView::UpdateBannerInset() {
+    const float inset = AdOverlay::BannerInset();
+    if (inset == bannerInset) return;
+    bannerInset = inset;
+    // The HUD's rectangle ends above the banner: its bottom buttons and the board's free band move up.
+    if (hudGroup)
+        if (auto* rt = hudGroup->GetComponent<Engine::RectTransform>()) rt->SetOffsetMin({0, inset});
 }
 
 void GameView::SetState(State newState) {
@@ -353,6 +410,14 @@ void GameView::OnViewShop() {
     if (auto* ui = UIManager::Instance()) ui->PushView("UI/Views/ShopView", UILayer::FOREGROUND);
 }
 
+void GameView::OnSettingPressed() {
+    if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::UI_ACCEPT);
+    Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::Selection);
+    if (auto* ui = UIManager::Instance(); ui && ui->HasView(ResultView::SETTING_VIEW) &&
+                                          !Engine::FindObjectOfType<SettingView>())
+        ui->PushView(ResultView::SETTING_VIEW, UILayer::FOREGROUND);
+}
+
 void GameView::OnAddCoins(int coins) {
     if (isCointAnimation) return;
     isCointAnimation = true;
@@ -446,6 +511,7 @@ QUARTET_COMPONENT(GameView, "GameView", UIView);
 QUARTET_METHOD(GameView, "RefreshLevel", &GameView::RefreshLevel);
 QUARTET_METHOD(GameView, "NextLevel", &GameView::NextLevel);
 QUARTET_METHOD(GameView, "OnViewShop", &GameView::OnViewShop);
+QUARTET_METHOD(GameView, "OnSettingPressed", &GameView::OnSettingPressed);
 QUARTET_METHOD(GameView, "OnAddCoins", &GameView::OnAddCoins);
 QUARTET_METHOD(GameView, "ShowDebugView", &GameView::ShowDebugView);
 QUARTET_METHOD(GameView, "ToggleVisibility", &GameView::ToggleVisibility);

@@ -9,6 +9,13 @@
 // video, a few seconds into a level) and the shop, and shows the level title, the opening dialog line and
 // the in-level coin pick-ups.
 //
+// The HUD shows only while a level is begun: hidden from the moment a new scene is activated until its
+// controller has begun (never a "Level 0" over a half-built scene), it follows a language switch at once,
+// and it keeps the banner's strip along the bottom free (so the board framing does too). Its settings gear
+// opens the settings over the level, which is paused (game time stands still) while they are open. The
+// shop button is shown while the level has not been touched for 3 s and fades, still tappable, while the
+// player plays.
+//
 // Hosts follow the levels through `levelNotices` (a level began / ended), e.g. the headless output lines.
 #include <functional>
 #include <memory>
@@ -53,6 +60,9 @@ public:
     Engine::Ref<ResultIcon> resultIcon;
     Engine::Ref<Engine::CanvasGroup> hudGroup;
     Engine::Ref<Engine::GameObject> debugButton, objShopButton, objWarning, objCoinInGame, objSkipButton;
+    // Seconds without a touch after which the shop button shows fully again, and its alpha while playing.
+    float SHOP_IDLE_SECONDS = 3.0f;
+    float shopPlayingAlpha = 0.35f;
     // Canvas units kept free between the level's board and the HUD's top and bottom bands.
     float boardMargin = 16;
 
@@ -60,6 +70,7 @@ public:
     void OnLoaded() override;
     void OnUnloaded() override;
     void Update() override;
+    void LateUpdate() override;
     // Escape on the bare game view does nothing.
     void OnBackPressed() override {}
 
@@ -70,6 +81,9 @@ public:
     void RefreshLevel();
     void NextLevel();
     void OnViewShop();
+    void OnSettingPressed();
+    // Whether the level stands still because the settings are open over it.
+    bool IsPausedBySettings() const { return pausedBySettings; }
     void OnAddCoins(int coins);
     bool IsLoadingLevel() const { return !loadingLevelName.empty(); }
     void SetSkipButton(bool isActive);
@@ -100,7 +114,10 @@ private:
     Engine::Co SwitchingLevel(Engine::Ref<ResultView> resultView);
     Engine::Co CheckingUpdate();
     Engine::Co AddingCoins(int coins);
-    Engine::Co HidingShopButton();
+    void ShowHUD(bool shown);
+    void UpdateShopButton(float dt);
+    void UpdatePause();
+    void UpdateBannerInset();
 
     State state = State::PREPARE;
     GameResult gameResult = GameResult::UNKNOWN;
@@ -109,6 +126,9 @@ private:
     bool isReady = false;
     Engine::CoroutineHandle closeDialogSequence;
     bool isClick = false;
+    float sinceTouch = 0;  // seconds since the level was last touched
+    bool pausedBySettings = false;
+    float bannerInset = -1;
     float currentTimeShowSkip = 0;
     bool isTimeReadyShowSkip = false, isSkipCanShow = false, isShowSkip = false;
     bool isHUDVisible = true;

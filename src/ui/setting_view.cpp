@@ -178,7 +178,7 @@ void SettingView::OnChatWithUsPressed() {
 
 void SettingView::Update() {
     auto* app = GameApplication::Instance();
-    if (!decoder.Tick(Engine::Time::deltaTime(), app->GetDebugCode())) return;
+    if (!decoder.Tick(Engine::Time::unscaledDeltaTime(), app->GetDebugCode())) return;
     app->EnableDebugMode();
     if (debugInfo) debugInfo->SetLabelText(CHEAT_ACTIVATED);
     if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::SFX_LEVEL_COMPLETED);
