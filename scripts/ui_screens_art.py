@@ -303,7 +303,7 @@ def setting_row(name, icon, key, y, method, nid):
 
 
 def setting_view():
-    card = panel("Card", (0, 0), (900, 1240), children=[
+    card = panel("Card", (0, 0), (900, 1400), children=[
         node("Title", [rt((0.5, 1), None, (0, -110), (700, 120))] + label("", TITLE - 10, INK, outline=False, key="UI_SETTINGS", wrap=False)),
         setting_row("Music", "Sprites/UI/Settings/Music", "UI_MUSIC", -290, "OnMusicButtonPressed", "musicSwitch"),
         setting_row("Sound", "Sprites/UI/Settings/Speaker", "UI_SOUND", -470, "OnSFXButtonPressed", "sfxSwitch"),
@@ -312,6 +312,8 @@ def setting_view():
                       badge("Badge", (-180, 4), (300, 100), amin=(1, 0.5), nid="languageBadge")]),
         button("Chat", (0, -900), (760, 140), GREEN, GREEN_D, "view", "OnChatWithUsPressed", amin=(0.5, 1),
                key="UI_CHAT_WITH_US", icon="Sprites/UI/Settings/Chat", icon_size=(90, 90)),
+        button("Levels", (0, -1060), (760, 140), ORANGE, ORANGE_D, "view", "OnLevelsPressed", amin=(0.5, 1),
+               key="UI_LEVELS", icon="Sprites/UI/Win", icon_size=(90, 90)),
         node("Version", [rt((0.5, 0), None, (0, 60), (700, 60))] + label("v1.0(1)", BODY - 8, MUTED, outline=False, wrap=False), nid="version"),
         button("Close", (-40, -40), (120, 120), RED, RED_D, "view", "OnClose", amin=(1, 1), text="X"),
     ])
@@ -360,11 +362,12 @@ def later(method="OnClose"):
         node("Text", [fill()] + label("", BODY, MUTED, outline=False, key="UI_LATER", wrap=False))])
 
 
-def prompt(name, comp, fields, icon, title, message, action, method, extra=None, height=980):
+def prompt(name, comp, fields, icon, title, message, action, method, extra=None, height=980, message_height=130):
     card = panel("Card", (0, 0), (860, height), children=[
         node("Icon", [rt((0.5, 1), None, (0, -190), (520, 260) if icon.endswith("Stars") else (260, 260)), img(spr=icon)]),
         node("Title", [rt((0.5, 1), None, (0, -380), (780, 120))] + label("", HEAD + 8, INK, outline=False, key=title, wrap=False)),
-        node("Message", [rt((0.5, 1), None, (0, -500), (760, 130))] + label("", BODY, MUTED, outline=False, key=message)),
+        node("Message", [rt((0.5, 1), None, (0, -435 - message_height / 2), (760, message_height))]
+             + label("", BODY, MUTED, outline=False, key=message)),
         button("Primary", (0, 190), (560, 150), GREEN, GREEN_D, "view", method, amin=(0.5, 0), key=action),
         later()] + (extra or []))
     root = view_root(name, comp, fields, [dim(), card], fullscreen=False)
@@ -440,6 +443,40 @@ def debug_view():
                      [bar, console], anim=False, fullscreen=False)
 
 
+def level_button():
+    """One won level in the replay list: its number on a candy tile."""
+    b = button("LevelButton", (0, 0), (150, 150), BLUE, BLUE_D, "lvb", "Noop", amin=(0.5, 1), text="1", text_size=HEAD)
+    b["id"] = "lvb"
+    # The list wires each tile's click itself.
+    b["components"][1]["fields"]["onClick"] = []
+    return b
+
+
+def level_list_view():
+    card = panel("Card", (0, 0), (1010, 1500), children=[
+        node("Title", [rt((0.5, 1), None, (0, -110), (800, 120))]
+             + label("", HEAD + 8, INK, outline=False, key="UI_LEVEL_LIST", wrap=False)),
+        node("Scroll", [rt((0, 0), (1, 1), (0, -60), (-60, -300)), {"type": "Engine.UI.RectMask"},
+                        img("#00000010", corner=30, ray=True),
+                        {"type": "Engine.UI.ScrollRect", "fields": {"content": {"ref": "levelGrid"}, "horizontal": False,
+                                                                    "movementType": "Clamped"}}], [
+            node("Grid", [rt((0, 1), (1, 1), (0, -24), (0, 100), (0.5, 1))], nid="levelGrid")]),
+        node("Empty", [rt((0.5, 0.5), None, (0, 0), (800, 200))]
+             + label("", BODY, MUTED, outline=False, key="UI_NO_LEVELS_YET"), nid="levelsEmpty", active=False),
+        button("Close", (-40, -40), (120, 120), RED, RED_D, "view", "OnClose", amin=(1, 1), text="X"),
+    ])
+    root = view_root("LevelListView", "LevelListView", {
+        "btnTemplate": "UI/Levels/LevelButton", "Content": {"ref": "levelGrid"}, "objEmpty": {"ref": "levelsEmpty"},
+        "columns": 5, "cellSize": [150, 150], "spacing": [26, 26]}, [dim(), card], fullscreen=False)
+    root["components"].append({"type": "Engine.UI.CanvasGroup"})
+    return root
+
+
+def more_levels_view():
+    return prompt("MoreLevelsView", "MoreLevelsView", {}, "Sprites/UI/Prompts/Stars", "UI_MORE_LEVELS_TITLE",
+                  "UI_MORE_LEVELS_MESSAGE", "UI_REPLAY", "OnReplayPressed", height=1060, message_height=230)
+
+
 def build(write_view):
     """Writes the templates through `write_view(relative path under Resources/UI, node)`."""
     write_view("Anim/OutOfMoney.json", out_of_money_controller())
@@ -455,3 +492,6 @@ def build(write_view):
     write_view("Views/UpdateView.json", update_view())
     write_view("Views/GeneralHUD.json", general_hud())
     write_view("Views/Debug.json", debug_view())
+    write_view("Levels/LevelButton.json", level_button())
+    write_view("Views/LevelListView.json", level_list_view())
+    write_view("Views/MoreLevelsView.json", more_levels_view())

@@ -25,6 +25,7 @@
 #include "game/event_listener.h"
 #include "platform/engine/time.h"
 #include "ui/ad_overlay.h"
+#include "ui/level_list_view.h"
 #include "ui/result_icon.h"
 #include "ui/setting_view.h"
 #include "ui/result_view.h"
@@ -218,11 +219,39 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
     SetObjectActive(objShopButton, true);
     auto* meta = MetaController::Instance();
     SetObjectActive(objWarning, meta && meta->Money() >= 2000);
-    Track("level_attempts_" + std::to_string(app->GetLevelIndex()), levelName);
+    Track("level_attempts_" + std::to_string(ShownLevelIndex()), levelName);
     UpdateLevelInfo();
     // A scene without a level controller (a sandbox) is shown as it is, without the level's HUD.
     ShowHUD(bool(controller));
     if (controller) Notify(LevelNotice::Kind::BEGIN);
+    if (moreLevelsDue) {
+        moreLevelsDue = false;
+        if (ui && ui->HasView(MoreLevelsView::PATH)) ui->PushView(MoreLevelsView::PATH, UILayer::FOREGROUND);
+    }
+}
+
+std::string GameView::CurrentLevelName() const {
+    return replayName.empty() ? GameApplication::Instance()->GetLevelName() : replayName;
+}
+
+int GameView::ShownLevelIndex() const {
+    auto* app = GameApplication::Instance();
+    if (replayName.empty() || !app->LevelList()) return app->GetLevelIndex();
+    const auto& list = *app->LevelList();
+    const auto it = std::find(list.begin(), list.end(), replayName);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin()) + 1;
+}
+
+int GameView::ShownLevelNumber() const {
+    return replayName.empty() ? GameApplication::Instance()->GetLevelNumber() : std::max(1, ShownLevelIndex());
+}
+
+bool GameView::ReplayLevel(const std::string& name) {
+    if (IsLoadingLevel() || state != State::RUN || name.empty()) return false;
+    HideDialog();
+    replayName = name;
+    LoadLevel(name);
+    return true;
 }
 
 const Engine::RectTransform* GameView::HudRect() const {
@@ -230,7 +259,7 @@ const Engine::RectTransform* GameView::HudRect() const {
 }
 
 void GameView::Notify(LevelNotice::Kind kind) {
-    if (levelNotices) levelNotices({kind, GameApplication::Instance()->GetLevelNumber(), levelName});
+    if (levelNotices) levelNotices({kind, ShownLevelNumber(), levelName});
 }
 
 // After every Update of the frame, so the next frame's taps find the HUD where it is drawn.
@@ -322,11 +351,18 @@ void GameView::SetState(State newState) {
             if (auto* ui = UIManager::Instance()) ui->TriggerConfetti();
     } else if (state == State::RESULT) {
         auto* app = GameApplication::Instance();
-        std::string name = app->GetLevelName();
+        const bool replay = !replayName.empty();
+        std::string name = CurrentLevelName();
         Quorbel::Logger::Important("Completed Level " + name, "[GameView]");
-        Track("completed_level_" + std::to_string(app->GetLevelIndex()), name);
-        endContentID = app->IsAtEndLevel() ? "UI_COMEBACKTOMOROW" : "END_" + Upper(name);
-        app->NextLevel();
+        Track("completed_level_" + std::to_string(ShownLevelIndex()), name);
+        const bool atEnd = !replay && app->IsAtEndLevel();
+        endContentID = atEnd ? "UI_COMEBACKTOMOROW" : "END_" + Upper(name);
+        // A replay moves nothing on: the list's current level simply follows it.
+        if (replay)
+            replayName.clear();
+        else
+            app->NextLevel();
+        moreLevelsDue = atEnd && !app->IsDebugMode();
         DelayLoadLevel(app->GetLevelName());
         Engine::Ref<GameView> self = this;
         if (auto* ui = UIManager::Instance())
@@ -346,7 +382,7 @@ void GameView::OnFinishPlayingResultIcon() {
         SetState(State::RESULT);
     } else {
         HideDialog();
-        LoadLevel(GameApplication::Instance()->GetLevelName());
+        LoadLevel(CurrentLevelName());
     }
 }
 
@@ -357,7 +393,7 @@ void GameView::RefreshLevel() {
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
     Engine::Ref<GameView> self = this;
     auto reload = [self] {
-        if (self) self->LoadLevel(GameApplication::Instance()->GetLevelName());
+        if (self) self->LoadLevel(self->CurrentLevelName());
     };
     if (auto* ads = Quorbel::AdMediation::Instance())
         ads->ShowInterstitial(reload);
@@ -374,7 +410,9 @@ void GameView::NextLevel() {
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
     auto* app = GameApplication::Instance();
     if (app->IsDebugMode()) {
-        app->NextLevel();
+        // A skipped replay goes back to the list; a skipped level of the list counts as played.
+        if (replayName.empty()) app->NextLevel();
+        replayName.clear();
         LoadLevel(app->GetLevelName());
         return;
     }
@@ -485,7 +523,7 @@ void GameView::HideDialog() {
 
 void GameView::UpdateLevelInfo() {
     if (!levelTitle) return;
-    const std::string number = std::to_string(GameApplication::Instance()->GetLevelNumber());
+    const std::string number = std::to_string(ShownLevelNumber());
     std::string title = Quorbel::Localization::GetTextWithID("UI_LEVEL");
     if (title == "UI_LEVEL") title = "LEVEL {0}";
     levelTitle->SetLabelText(FormatFirst(title, number));

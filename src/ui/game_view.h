@@ -82,6 +82,10 @@ public:
     void NextLevel();
     void OnViewShop();
     void OnSettingPressed();
+    // Plays a level already won, as a replay: its win pays as any win but records nothing, and the queued
+    // level follows it. Refused (false) while a level switch or an outcome is under way.
+    bool ReplayLevel(const std::string& name);
+    const std::string& ReplayName() const { return replayName; }
     // Whether the level stands still because the settings are open over it.
     bool IsPausedBySettings() const { return pausedBySettings; }
     void OnAddCoins(int coins);
@@ -107,6 +111,10 @@ public:
 
 private:
     void SetState(State newState);
+    // The scene the player is on: the replay, or the list's current level.
+    std::string CurrentLevelName() const;
+    int ShownLevelNumber() const;
+    int ShownLevelIndex() const;
     void OnFinishPlayingResultIcon();
     void OnEndRewardedVideo(bool success);
     void Notify(LevelNotice::Kind kind);
@@ -128,6 +136,8 @@ private:
     bool isClick = false;
     float sinceTouch = 0;  // seconds since the level was last touched
     bool pausedBySettings = false;
+    std::string replayName;     // the level being replayed, or ""
+    bool moreLevelsDue = false;  // the "more levels soon" card follows the coming level switch
     float bannerInset = -1;
     float currentTimeShowSkip = 0;
     bool isTimeReadyShowSkip = false, isSkipCanShow = false, isShowSkip = false;

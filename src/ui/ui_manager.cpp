@@ -126,6 +126,13 @@ UIView* UIManager::TopView(UILayer layer) const {
     return nullptr;
 }
 
+std::vector<UIView*> UIManager::Views(UILayer layer) const {
+    std::vector<UIView*> out;
+    for (const auto& v : Stack(layer))
+        if (v) out.push_back(v.get());
+    return out;
+}
+
 bool UIManager::IsLayerEmpty(UILayer layer) const { return TopView(layer) == nullptr; }
 
 Engine::TemplateRef UIManager::GetTemplate(const std::string& path) {

@@ -75,6 +75,8 @@ public:
         return nullptr;
     }
     UIView* TopView(UILayer layer) const;
+    // The layer's views, bottom first.
+    std::vector<UIView*> Views(UILayer layer) const;
     bool IsLayerEmpty(UILayer layer) const;
     size_t LayerSize(UILayer layer) const { return Stack(layer).size(); }
     Engine::TemplateRef GetTemplate(const std::string& path);
