@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "localization/localization.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/canvas.h"
 #include "platform/input/event_system.h"
 #include "platform/render/particle_system.h"
 #include "platform/sdk/ad_mediation_sdk.h"
@@ -47,6 +49,11 @@ void UIManager::Awake() {
 }
 
 void UIManager::Update() {
+    // Screens mirror for a right-to-left language, from the frame its texts arrive.
+    if (auto* canvas = GetComponent<Engine::Canvas>()) {
+        auto* loc = Quorbel::Localization::Instance();
+        canvas->rightToLeft = loc && IsRightToLeftLanguage(loc->CurrentLanguage());
+    }
     if (!isInTransition && !queueCommands.empty()) {
         std::unique_ptr<MenuCommand> command = std::move(queueCommands.front());
         queueCommands.pop_front();
@@ -55,6 +62,8 @@ void UIManager::Update() {
     auto& input = Engine::EventSystem::Current();
     if (input.KeyWentDown(Engine::Key::ESCAPE) || input.KeyWentDown(Engine::Key::BACK)) HandleBack();
 }
+
+bool UIManager::IsRightToLeftLanguage(const std::string& code) { return code == "AR"; }
 
 void UIManager::HandleBack() {
     // A full-screen ad takes Back for itself.

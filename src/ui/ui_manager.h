@@ -14,6 +14,7 @@
 // A full-screen view hides the views below it on its layer (down to and including the first full-screen
 // one) once its show animation has ended; popping it shows them again before its hide animation starts.
 // Escape (Back) goes to the topmost view of the highest non-empty layer, when the stack is ready.
+// In a right-to-left language the canvas lays every screen out mirrored.
 // A hidden view's timed sequences stop with it, so views that come up over a screen whose sequences must go
 // on (the result view over the game view) are not full-screen.
 #include <array>
@@ -85,6 +86,8 @@ public:
     // Serves `path` from a template made elsewhere (tests and tools build views from JSON text).
     void PutTemplate(const std::string& path, Engine::TemplateRef t) { templateCache[path] = std::move(t); }
     void TriggerConfetti();
+    // The languages whose screens are mirrored (what sits left sits right, bars fill from the right).
+    static bool IsRightToLeftLanguage(const std::string& code);
 
 private:
     using ViewStack = std::vector<Engine::Ref<UIView>>;

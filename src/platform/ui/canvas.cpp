@@ -40,6 +40,7 @@ void Canvas::Serialize(Fields& f) {
     f("referenceResolution", referenceResolution);
     f("matchWidthOrHeight", matchWidthOrHeight);
     f("sortingOrder", sortingOrder);
+    f("rightToLeft", rightToLeft);
 }
 
 void Canvas::OnEnable() {
@@ -106,7 +107,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void CollectChildren(const CanvasNode& parent, std::vector<CanvasNode>& out, int& depth) {
+void CollectChildren(const CanvasNode& parent, std::vector<CanvasNode>& out, int& depth, bool mirrored) {
     Transform& pt = parent.gameObject->transform();
     for (size_t i = 0; i < pt.childCount(); ++i) {
         GameObject& go = pt.GetChild(i)->gameObject();
@@ -115,8 +116,7 @@ void CollectChildren(const CanvasNode& parent, std::vector<CanvasNode>& out, int
         n.gameObject = &go;
         Vec2 pivotPos;
         if (auto* rt = go.GetComponent<RectTransform>()) {
-            auto pl = RectTransform::Place(parent.localRect, rt->anchorMin, rt->anchorMax, rt->pivot,
-                                           rt->anchoredPosition, rt->sizeDelta);
+            auto pl = rt->PlaceIn(parent.localRect, mirrored);
             pivotPos = pl.pivotPosition;
             n.localRect = pl.localRect;
         } else {
@@ -148,7 +148,7 @@ void CollectChildren(const CanvasNode& parent, std::vector<CanvasNode>& out, int
             self.clip = self.clipped ? Intersect(self.clip, b) : b;
             self.clipped = true;
         }
-        CollectChildren(self, out, depth);
+        CollectChildren(self, out, depth, mirrored);
     }
 }
 }  // namespace
@@ -166,7 +166,7 @@ std::vector<CanvasNode> Canvas::Collect() const {
     }
     out.push_back(root);
     int depth = 1;
-    CollectChildren(root, out, depth);
+    CollectChildren(root, out, depth, rightToLeft);
     return out;
 }
 

@@ -52,6 +52,9 @@ public:
     // 0 scales by width, 1 by height, between them a blend (in log space, so 0.5 keeps areas fair).
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
+    // Lays the subtree out mirrored left to right, for right-to-left languages (RectTransform::PlaceIn);
+    // labels swap their left and right alignment.
+    bool rightToLeft = false;
 
     void Serialize(Fields& f) override;
     void OnEnable() override;

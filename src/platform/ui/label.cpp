@@ -8,6 +8,7 @@
 #include "platform/engine/registry.h"
 #include "platform/render/painter.h"
 #include "platform/text/arabic_shaper.h"
+#include "platform/ui/rect_transform.h"
 
 namespace Engine {
 
@@ -103,6 +104,11 @@ void Label::ApplySettings(const Rect& r) {
     want.height = r.height;
     int a = static_cast<int>(alignment);
     want.horizontal = static_cast<Text::HorizontalAlignment>(a % 3);
+    // A mirrored layout reads from the right: what starts at the left edge starts at the right one.
+    if (want.horizontal != Text::HorizontalAlignment::CENTER)
+        if (auto* rt = GetComponent<RectTransform>(); rt && rt->Mirrored())
+            want.horizontal = want.horizontal == Text::HorizontalAlignment::LEFT ? Text::HorizontalAlignment::RIGHT
+                                                                                 : Text::HorizontalAlignment::LEFT;
     want.vertical = static_cast<Text::VerticalAlignment>(a / 3);
     want.wordWrap = wordWrap;
     want.autoSize = autoSize;
