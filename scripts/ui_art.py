@@ -478,7 +478,8 @@ def boot_scene():
                 {"target": {"ref": "push"}, "method": "OnInitializePushMessenger"}]}}], "id": "push"},
         {"name": "NewVersionChecker", "components": [{"type": "Quorbel.SDK.NewVersionChecker"}]},
         conf,
-        {"name": "UICanvas", "components": [{"type": "Engine.UI.Canvas", "fields": {"sortingOrder": 10}},
+        # The screens are laid out for 1080 x 1920 and always fit the picture whole, whatever its shape.
+        {"name": "UICanvas", "components": [{"type": "Engine.UI.Canvas", "fields": {"sortingOrder": 10, "expand": True}},
                                             {"type": "UIManager", "fields": {
                                                 "LayerTransforms": [{"ref": "layerBackground"}, {"ref": "layerForeground"}, {"ref": "layerOverlay"}],
                                                 "pConfetti": {"ref": "confetti", "component": "Engine.ParticleSystem"}}}],

@@ -39,6 +39,7 @@ bool GroupsAllowInteraction(const GameObject& go) {
 void Canvas::Serialize(Fields& f) {
     f("referenceResolution", referenceResolution);
     f("matchWidthOrHeight", matchWidthOrHeight);
+    f("expand", expand);
     f("sortingOrder", sortingOrder);
     f("rightToLeft", rightToLeft);
 }
@@ -55,6 +56,7 @@ void Canvas::OnDisable() {
 
 float Canvas::ScaleFactorFor(Vec2 screen) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    if (expand) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     float lw = std::log2(screen.x / referenceResolution.x);
     float lh = std::log2(screen.y / referenceResolution.y);
     float m = Mathf::Clamp01(matchWidthOrHeight);
