@@ -20,7 +20,9 @@ void AdOverlay::Serialize(Engine::Fields& f) {
     f("letterboxShade", letterboxShade);
 }
 
-void AdOverlay::Awake() { shownHeight = bannerHeight; }
+void AdOverlay::Awake() {
+    shownHeight = bannerHeight;
+}
 
 float AdOverlay::BannerInset() {
     return Engine::Sdk::AdMediationSdk::Instance().AnyBannerVisible() ? shownHeight : 0;
@@ -37,7 +39,8 @@ void AdOverlay::LateUpdate() {
     if (auto* render = Engine::RenderSystem::Current()) render->SetLetterboxShade(ad ? letterboxShade : 0);
     const bool showBanner = sdk.AnyBannerVisible();
     if (banner && banner->activeSelf() != showBanner) banner->SetActive(showBanner);
-    if (showBanner && bannerText) bannerText->SetLabelText(Quorbel::Localization::GetTextWithID("UI_AD_BANNER"));
+    if (showBanner && bannerText)
+        bannerText->SetLabelText(Quorbel::Localization::GetTextWithID("UI_AD_BANNER"));
     if (!ad) return;
     if (title)
         title->SetLabelText(Quorbel::Localization::GetTextWithID(

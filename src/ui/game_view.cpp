@@ -12,9 +12,11 @@
 #include "core/logger.h"
 #include "economy/meta_controller.h"
 #include "game/base_game.h"
+#include "game/event_listener.h"
 #include "localization/localization.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/time.h"
 #include "platform/input/event_system.h"
 #include "platform/phone/haptic_feedback.h"
 #include "platform/physics2d/physics2d.h"
@@ -22,13 +24,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
-#include "game/event_listener.h"
-#include "platform/engine/time.h"
 #include "ui/ad_overlay.h"
 #include "ui/level_list_view.h"
 #include "ui/result_icon.h"
-#include "ui/setting_view.h"
 #include "ui/result_view.h"
+#include "ui/setting_view.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -243,7 +243,8 @@ int GameView::ShownLevelIndex() const {
 }
 
 int GameView::ShownLevelNumber() const {
-    return replayName.empty() ? GameApplication::Instance()->GetLevelNumber() : std::max(1, ShownLevelIndex());
+    return replayName.empty() ? GameApplication::Instance()->GetLevelNumber()
+                              : std::max(1, ShownLevelIndex());
 }
 
 bool GameView::ReplayLevel(const std::string& name) {
@@ -263,7 +264,9 @@ void GameView::Notify(LevelNotice::Kind kind) {
 }
 
 // After every Update of the frame, so the next frame's taps find the HUD where it is drawn.
-void GameView::LateUpdate() { UpdateBannerInset(); }
+void GameView::LateUpdate() {
+    UpdateBannerInset();
+}
 
 void GameView::Update() {
     UpdatePause();
@@ -313,7 +316,8 @@ void GameView::UpdateShopButton(float dt) {
     if (!group) group = objShopButton->AddComponent<Engine::CanvasGroup>();
     // A quarter of a second from one end to the other.
     const float step = dt * 4 * (1 - shopPlayingAlpha);
-    group->alpha = group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
+    group->alpha =
+        group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
     if (objWarning) {
         auto* mark = objWarning->GetComponent<Engine::CanvasGroup>();
         if (!mark) mark = objWarning->AddComponent<Engine::CanvasGroup>();
@@ -323,7 +327,8 @@ void GameView::UpdateShopButton(float dt) {
 
 void GameView::UpdatePause() {
     // Derived each frame: the level stands still exactly while settings opened over a running level are up.
-    const bool want = (pausedBySettings || state == State::RUN) && Engine::FindObjectOfType<SettingView>() != nullptr;
+    const bool want =
+        (pausedBySettings || state == State::RUN) && Engine::FindObjectOfType<SettingView>() != nullptr;
     if (want == pausedBySettings) return;
     pausedBySettings = want;
     Engine::Time::SetTimeScale(want ? 0.0f : 1.0f);
@@ -451,8 +456,8 @@ void GameView::OnViewShop() {
 void GameView::OnSettingPressed() {
     if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::UI_ACCEPT);
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::Selection);
-    if (auto* ui = UIManager::Instance(); ui && ui->HasView(ResultView::SETTING_VIEW) &&
-                                          !Engine::FindObjectOfType<SettingView>())
+    if (auto* ui = UIManager::Instance();
+        ui && ui->HasView(ResultView::SETTING_VIEW) && !Engine::FindObjectOfType<SettingView>())
         ui->PushView(ResultView::SETTING_VIEW, UILayer::FOREGROUND);
 }
 

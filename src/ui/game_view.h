@@ -3,8 +3,8 @@
 //
 // It loads each level scene additively next to the start-up scene (one load at a time, activation held at
 // 0.9), swaps it for the running one while physics is paused, finds the scene's level controller and begins
-// it once the start-up sequence has called SetReady. It watches the controller: on the end it plays the win or
-// lose icon; a loss replays the level, a win records it, loads the next level behind the result view and
+// it once the start-up sequence has called SetReady. It watches the controller: on the end it plays the win
+// or lose icon; a loss replays the level, a win records it, loads the next level behind the result view and
 // switches once the player has moved on. The HUD offers restart (after an interstitial), skip (by a rewarded
 // video, a few seconds into a level) and the shop, and shows the level title, the opening dialog line and
 // the in-level coin pick-ups.
@@ -136,7 +136,7 @@ private:
     bool isClick = false;
     float sinceTouch = 0;  // seconds since the level was last touched
     bool pausedBySettings = false;
-    std::string replayName;     // the level being replayed, or ""
+    std::string replayName;      // the level being replayed, or ""
     bool moreLevelsDue = false;  // the "more levels soon" card follows the coming level switch
     float bannerInset = -1;
     float currentTimeShowSkip = 0;

@@ -1,10 +1,10 @@
 #include "ui/level_list_view.h"
 
+#include <algorithm>
 #include "audio/sound_system.h"
 #include "core/game_application.h"
 #include "economy/shop_items.h"
 #include "platform/engine/engine.h"
-#include <algorithm>
 
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"

@@ -4,10 +4,10 @@
 
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
-#include "platform/ui/canvas.h"
 #include "platform/input/event_system.h"
 #include "platform/render/particle_system.h"
 #include "platform/sdk/ad_mediation_sdk.h"
+#include "platform/ui/canvas.h"
 
 struct UIManager::PushMenuCommand : MenuCommand {
     std::string path;
@@ -63,7 +63,9 @@ void UIManager::Update() {
     if (input.KeyWentDown(Engine::Key::ESCAPE) || input.KeyWentDown(Engine::Key::BACK)) HandleBack();
 }
 
-bool UIManager::IsRightToLeftLanguage(const std::string& code) { return code == "AR"; }
+bool UIManager::IsRightToLeftLanguage(const std::string& code) {
+    return code == "AR";
+}
 
 void UIManager::HandleBack() {
     // A full-screen ad takes Back for itself.
@@ -92,7 +94,9 @@ void UIManager::PushView(const std::string& path, UILayer layer, ViewCallback ca
     queueCommands.push_back(std::move(c));
 }
 
-void UIManager::PopView(UILayer layer, DoneCallback callback) { EnqueuePop(layer, {}, std::move(callback)); }
+void UIManager::PopView(UILayer layer, DoneCallback callback) {
+    EnqueuePop(layer, {}, std::move(callback));
+}
 
 void UIManager::PopView(UIView* view, DoneCallback callback) {
     if (!view) return;

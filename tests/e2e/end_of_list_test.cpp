@@ -32,17 +32,20 @@ protected:
         const size_t before = notices.size();
         GameApplication::Instance()->GetCurrentGame()->SetWin();
         ResultView* result = nullptr;
-        ASSERT_TRUE(RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
+        ASSERT_TRUE(
+            RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
         ASSERT_TRUE(RunUntil([&] { return result->nextButton->IsInteractable() && UI()->IsReady(); }, 5));
         EXPECT_TRUE(result->nextButton->gameObject().activeInHierarchy()) << "Next is always there";
         Tap("Next");
-        ASSERT_TRUE(RunUntil([&] { return notices.size() > before + 1 && notices.back().kind == Kind::BEGIN; }, 20));
+        ASSERT_TRUE(
+            RunUntil([&] { return notices.size() > before + 1 && notices.back().kind == Kind::BEGIN; }, 20));
         seen = notices.size();
     }
     template <class T>
     T* WaitView() {
         T* v = nullptr;
-        EXPECT_TRUE(RunUntil([&] { return (v = UI()->GetActiveView<T>(UILayer::FOREGROUND)) && UI()->IsReady(); }, 5));
+        EXPECT_TRUE(RunUntil(
+            [&] { return (v = UI()->GetActiveView<T>(UILayer::FOREGROUND)) && UI()->IsReady(); }, 5));
         return v;
     }
 };
@@ -89,7 +92,8 @@ TEST_F(EndOfListTest, NextLeadsToMoreLevelsSoonAndAnyWonLevelCanBeReplayedWithou
     EXPECT_EQ(SaveFileEntries(), list.size());
     EXPECT_EQ(notices.back().name, list.back());
     Step(30);
-    EXPECT_EQ(UI()->GetActiveView<MoreLevelsView>(UILayer::FOREGROUND), nullptr) << "the card came once, after the list's end";
+    EXPECT_EQ(UI()->GetActiveView<MoreLevelsView>(UILayer::FOREGROUND), nullptr)
+        << "the card came once, after the list's end";
 }
 
 TEST_F(EndOfListTest, TheSettingsOpenTheListOfWonLevelsMidway) {

@@ -25,8 +25,12 @@ using namespace Engine;
 using Kind = GameView::LevelNotice::Kind;
 
 namespace {
-bool HudShown(GameView* v) { return v && v->hudGroup && v->hudGroup->alpha > 0; }
-std::string Title(GameView* v) { return v->levelTitle->text(); }
+bool HudShown(GameView* v) {
+    return v && v->hudGroup && v->hudGroup->alpha > 0;
+}
+std::string Title(GameView* v) {
+    return v->levelTitle->text();
+}
 }  // namespace
 
 TEST_F(GameTest, TheHudShowsOnlyOverABegunLevelAndTakesALanguageSwitchAtOnce) {
@@ -44,8 +48,8 @@ TEST_F(GameTest, TheHudShowsOnlyOverABegunLevelAndTakesALanguageSwitchAtOnce) {
         const std::string t = Title(v);
         if (FindObjectOfType<SplashScreen>()) broken = "the HUD shows under the splash";
         if (!GameApplication::Instance()->GetCurrentGame()) broken = "the HUD shows with no level begun";
-        if (t != "Level " + std::to_string(number) && !(v->GetState() == GameView::State::RESULT &&
-                                                          t == "Level " + std::to_string(number - 1)))
+        if (t != "Level " + std::to_string(number) &&
+            !(v->GetState() == GameView::State::RESULT && t == "Level " + std::to_string(number - 1)))
             broken = "the HUD reads \"" + t + "\" on level " + std::to_string(number);
     };
     ASSERT_TRUE(RunUntil(
@@ -107,8 +111,10 @@ TEST_F(GameTest, TheSettingsGearPausesTheLevelTheShopButtonFadesWhilePlayingAndT
     // The gear opens the settings over the level; game time stands still until they close.
     Tap("Settings");
     SettingView* settings = nullptr;
-    ASSERT_TRUE(RunUntil([&] { return (settings = UI()->GetActiveView<SettingView>(UILayer::FOREGROUND)); }, 3));
-    ASSERT_TRUE(RunUntil([&] { return UI()->IsReady(); }, 3)) << "the settings come in while the level stands";
+    ASSERT_TRUE(
+        RunUntil([&] { return (settings = UI()->GetActiveView<SettingView>(UILayer::FOREGROUND)); }, 3));
+    ASSERT_TRUE(RunUntil([&] { return UI()->IsReady(); }, 3))
+        << "the settings come in while the level stands";
     EXPECT_TRUE(view->IsPausedBySettings());
     const double gameTime = Time::timeAsDouble();
     Step(120);

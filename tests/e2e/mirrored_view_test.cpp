@@ -36,7 +36,8 @@ protected:
     ResultView* OpenResult() {
         Prefs::SetInt(GiftDisplay::CURRENTPERCENT, 45);
         ResultView* view = nullptr;
-        UI()->PushView("UI/Views/ResultView", UILayer::FOREGROUND, [&](UIView* v) { view = dynamic_cast<ResultView*>(v); });
+        UI()->PushView("UI/Views/ResultView", UILayer::FOREGROUND,
+                       [&](UIView* v) { view = dynamic_cast<ResultView*>(v); });
         EXPECT_TRUE(RunUntil([&] { return view && UI()->IsReady(); }, 5));
         RunUntil([] { return false; }, 1.2f);  // the bar has grown to 60 %
         return view;

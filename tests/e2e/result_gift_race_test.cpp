@@ -41,7 +41,8 @@ TEST_F(GameTest, NextTappedAtAnyFrameAroundTheGiftKeepsTheGiftAndTheNextLevelPla
         ASSERT_NE(app->GetCurrentGame(), nullptr);
         app->GetCurrentGame()->SetWin();
         ResultView* result = nullptr;
-        ASSERT_TRUE(RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
+        ASSERT_TRUE(
+            RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
         bool giftSeen = false;
         for (int i = 0; i < frame; ++i) {
             Step(1);
@@ -59,15 +60,17 @@ TEST_F(GameTest, NextTappedAtAnyFrameAroundTheGiftKeepsTheGiftAndTheNextLevelPla
             [&] {
                 GiftView* gift = UI()->GetActiveView<GiftView>(UILayer::FOREGROUND);
                 if (gift) giftSeen = true;
-                if (gift && UI()->IsReady() && gift->btnRewared->IsInteractable() && gift->objButtons->activeSelf()) {
+                if (gift && UI()->IsReady() && gift->btnRewared->IsInteractable() &&
+                    gift->objButtons->activeSelf()) {
                     Tap("Open");
                 }
                 if (!gift && UI()->GetActiveView<ResultView>(UILayer::FOREGROUND) && UI()->IsReady()) {
                     ResultView* r = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND);
-                    if (r->nextButton->IsInteractable() && !r->InPayout() && !r->ShouldShowNextLevel()) Tap("Next");
+                    if (r->nextButton->IsInteractable() && !r->InPayout() && !r->ShouldShowNextLevel())
+                        Tap("Next");
                 }
-                return notices.size() > seen && notices.back().kind == Kind::BEGIN && !gift && UI()->IsReady() &&
-                       UI()->GetActiveView<ResultView>(UILayer::FOREGROUND) == nullptr;
+                return notices.size() > seen && notices.back().kind == Kind::BEGIN && !gift &&
+                       UI()->IsReady() && UI()->GetActiveView<ResultView>(UILayer::FOREGROUND) == nullptr;
             },
             40));
         seen = notices.size();

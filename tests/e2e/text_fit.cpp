@@ -85,10 +85,11 @@ std::vector<std::string> Check(const Canvas& canvas, const GameObject& root) {
                 const Rect localInk = label->InkRect(n.localRect, ppu);
                 const Engine::Text::TextLayout& layout = label->lastLayout();
                 const std::string who = PathOf(n.gameObject, &root) + " \"" + label->text() + "\"";
-                if (!layout.missingGlyphs.empty()) problems.push_back(who + ": glyphs missing from its fonts");
+                if (!layout.missingGlyphs.empty())
+                    problems.push_back(who + ": glyphs missing from its fonts");
                 if (layout.fontSize < label->fontSize() * MIN_SCALE - 0.01f)
-                    problems.push_back(who + ": drawn at " + std::to_string(std::lround(layout.fontSize)) + " of " +
-                                       std::to_string(std::lround(label->fontSize())));
+                    problems.push_back(who + ": drawn at " + std::to_string(std::lround(layout.fontSize)) +
+                                       " of " + std::to_string(std::lround(label->fontSize())));
                 if (localInk.width <= 0) continue;
                 const Rect box = Bounds(n.toCanvas, n.localRect);
                 const Rect ink = Bounds(n.toCanvas, localInk);

@@ -89,7 +89,8 @@ protected:
         }
         if (auto* result = dynamic_cast<ResultView*>(view)) {
             std::vector<std::string> phrases;
-            for (int i = 1; i <= ResultView::MAX_PHRASE; ++i) phrases.push_back("ENDING_PHRASE_" + std::to_string(i));
+            for (int i = 1; i <= ResultView::MAX_PHRASE; ++i)
+                phrases.push_back("ENDING_PHRASE_" + std::to_string(i));
             EachText(where, result->congrateContent.get(), phrases);
             std::vector<std::string> ends = KeysStartingWith("END_");
             ends.push_back("UI_COMEBACKTOMOROW");

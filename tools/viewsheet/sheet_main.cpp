@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
 
     const int rows = (static_cast<int>(inputs.size()) + columns - 1) / columns;
     Image sheet(gap + columns * (cellW + gap), gap + rows * (cellH + gap));
-    for (int y = 0; y < sheet.height(); ++y) std::fill(sheet.row(y), sheet.row(y) + sheet.width(), 0xFF302830u);
+    for (int y = 0; y < sheet.height(); ++y)
+        std::fill(sheet.row(y), sheet.row(y) + sheet.width(), 0xFF302830u);
     for (size_t i = 0; i < inputs.size(); ++i) {
         Image frame;
         std::string error;

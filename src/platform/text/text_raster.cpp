@@ -48,7 +48,8 @@ void AddInk(InkBox& box, const GlyphBitmap& glyph, int left, int top) {
 
 InkBox MeasureInk(const TextLayout& layout, const TextMaterial* material) {
     InkBox box;
-    const int outline = material ? static_cast<int>(std::lround(material->outlineWidth * layout.pixelSize)) : 0;
+    const int outline =
+        material ? static_cast<int>(std::lround(material->outlineWidth * layout.pixelSize)) : 0;
     for (const PlacedGlyph& g : layout.glyphs) {
         FontFace* plain = g.font->Face(layout.pixelSize);
         if (!plain) continue;

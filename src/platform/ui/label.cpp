@@ -107,8 +107,9 @@ void Label::ApplySettings(const Rect& r) {
     // A mirrored layout reads from the right: what starts at the left edge starts at the right one.
     if (want.horizontal != Text::HorizontalAlignment::CENTER)
         if (auto* rt = GetComponent<RectTransform>(); rt && rt->Mirrored())
-            want.horizontal = want.horizontal == Text::HorizontalAlignment::LEFT ? Text::HorizontalAlignment::RIGHT
-                                                                                 : Text::HorizontalAlignment::LEFT;
+            want.horizontal = want.horizontal == Text::HorizontalAlignment::LEFT
+                                  ? Text::HorizontalAlignment::RIGHT
+                                  : Text::HorizontalAlignment::LEFT;
     want.vertical = static_cast<Text::VerticalAlignment>(a / 3);
     want.wordWrap = wordWrap;
     want.autoSize = autoSize;

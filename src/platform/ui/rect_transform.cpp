@@ -33,8 +33,8 @@ RectTransform::Placement RectTransform::Place(const Rect& p, Vec2 amin, Vec2 ama
 
 RectTransform::Placement RectTransform::PlaceIn(const Rect& parent, bool mirrored) const {
     if (!mirrored) return Place(parent, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
-    return Place(parent, {1 - anchorMax.x, anchorMin.y}, {1 - anchorMin.x, anchorMax.y}, {1 - pivot.x, pivot.y},
-                 {-anchoredPosition.x, anchoredPosition.y}, sizeDelta);
+    return Place(parent, {1 - anchorMax.x, anchorMin.y}, {1 - anchorMin.x, anchorMax.y},
+                 {1 - pivot.x, pivot.y}, {-anchoredPosition.x, anchoredPosition.y}, sizeDelta);
 }
 
 bool RectTransform::Mirrored() const {
