@@ -381,8 +381,9 @@ def rate_view():
 
 
 def update_view():
-    # The cross-promotion slot sits under the card's message; it stays hidden until a promotion is loaded.
-    slot = node("CrossPromo", [rt((0.5, 0), None, (0, 400), (300, 300)),
+    # The cross-promotion slot sits between the message and the button, clear of both; it stays hidden until
+    # a promotion is loaded.
+    slot = node("CrossPromo", [rt((0.5, 0), None, (0, 450), (300, 300)),
                                {"type": "Quorbel.CrossPromoButton", "fields": {"image": {"ref": "cpImage"},
                                                                                "normalPanel": {"ref": "cpPanel"}}},
                                {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"ref": "cp"}, "method": "OnButtonPressed"}]}}], [
