@@ -1,7 +1,8 @@
 // The level's HUD as a player meets it: it shows only over a begun level (never during the splash, never
 // "Level 0", never while the next scene is being put together), follows a language switch at once, keeps
 // clear of the banner; its settings gear pauses the level while the settings are open; the shop button
-// stays while the level is left alone and fades, still there, while the player plays.
+// stays while the level is left alone and fades, still there, while the player plays; full-screen ads are
+// opaque and darken the window's borders.
 #include "core/game_application.h"
 #include "e2e/game_fixture.h"
 #include "game/base_game.h"
@@ -9,10 +10,12 @@
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
+#include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/ad_overlay.h"
@@ -141,4 +144,17 @@ TEST_F(GameTest, TheSettingsGearPausesTheLevelTheShopButtonFadesWhilePlayingAndT
         ASSERT_NE(button, nullptr);
         EXPECT_GE(button->GetComponent<RectTransform>()->canvasRect().y, stripTop);
     }
+
+    // A full-screen ad (the skip video) is opaque, and the window's borders darken with it.
+    ASSERT_TRUE(RunUntil([&] { return view->IsSkipShown(); }, 10));
+    view->NextLevel();
+    ASSERT_TRUE(RunUntil([] { return Sdk::AdMediationSdk::Instance().overlay().has_value(); }, 2));
+    Step(1);
+    ASSERT_TRUE(overlay->panel && overlay->panel->activeInHierarchy());
+    EXPECT_FLOAT_EQ(overlay->panel->GetComponent<Image>()->color.a, 1.0f);
+    ASSERT_NE(RenderSystem::Current(), nullptr);
+    EXPECT_GT(RenderSystem::Current()->letterboxShade(), 0.5f);
+    ASSERT_TRUE(RunUntil([] { return !Sdk::AdMediationSdk::Instance().overlay().has_value(); }, 5));
+    Step(1);
+    EXPECT_EQ(RenderSystem::Current()->letterboxShade(), 0.0f);
 }
