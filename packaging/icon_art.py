@@ -6,6 +6,7 @@ art scripts' own (scripts/pullthepin_art.py); this writes them as the scalable S
 packaging/icons/."""
 import math
 import os
+import shutil
 import subprocess
 import sys
 
@@ -26,7 +27,7 @@ OUTLINE = 0.028  # the ink line, about 7 px at 256
 def icon():
     """The icon's shapes, back to front, in world units centred on the origin (y up)."""
     tile = 0.8
-    out = [RR((0, -0.045), tile + 0.05, tile + 0.03, "#2B223038", corner=0.22)]   # drop shadow
+    out = [RR((0, -0.045), tile + 0.05, tile + 0.03, INK + "38", corner=0.22)]     # drop shadow, ink at 22 %
     out += inked([RR((0, 0.01), tile, tile, SKY_D, corner=0.2)], OUTLINE)          # tile with its bottom edge
     out += [RR((0, 0.035), tile, tile - 0.05, SKY, corner=0.2),
             RR((0, 0.35), tile - 0.26, 0.05, "#FFFFFF55", corner=0.025)]             # face and a soft shine
@@ -103,10 +104,11 @@ def main():
     vector = os.path.join(ICONS, NAME + ".svg")
     with open(vector, "w") as f:
         f.write(svg(icon()))
+    if not shutil.which("rsvg-convert"):
+        sys.exit("icon_art.py: the pictures need rsvg-convert: apt-get install librsvg2-bin")
     for size in SIZES:
         out = os.path.join(ICONS, "%s-%d.png" % (NAME, size))
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", out, vector], check=True)
-    assert INK == "#2B2230"  # the shadow above is the ink at a quarter strength
 
 
 if __name__ == "__main__":
