@@ -274,11 +274,15 @@ namespace {
 // fits and places lines by their ink, so whatever the alignment the ink stays inside the box, outline too.
 TEST_F(TextLayoutTest, TheInkOfEveryLineStaysInsideItsBoxWhateverTheAlignment) {
     const std::vector<std::pair<std::string, std::shared_ptr<FontAsset>>> cases = {
-        {"jaj fff", latin}, {"Ŷ Žj Ĵ", latin}, {"プレゼントを開ける", cjk}, {ShapeArabic("احصل على ×3"), arabic}};
+        {"jaj fff", latin},
+        {"Ŷ Žj Ĵ", latin},
+        {"プレゼントを開ける", cjk},
+        {ShapeArabic("احصل على ×3"), arabic}};
     TextMaterial outline;
     outline.outlineWidth = 0.09f;
     for (const auto& [text, font] : cases) {
-        for (HorizontalAlignment h : {HorizontalAlignment::LEFT, HorizontalAlignment::CENTER, HorizontalAlignment::RIGHT}) {
+        for (HorizontalAlignment h :
+             {HorizontalAlignment::LEFT, HorizontalAlignment::CENTER, HorizontalAlignment::RIGHT}) {
             SCOPED_TRACE(text + " alignment " + std::to_string(static_cast<int>(h)));
             LayoutSettings s;
             s.fontSize = 60;
