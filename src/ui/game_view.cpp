@@ -118,7 +118,7 @@ void GameView::OnLoaded() {
     if (auto* events = EventListener::Instance())
         events->LanguageChangedEvents.Add(
             [self] {
-                if (self && self->state != State::PREPARE) self->UpdateLevelInfo();
+                if (self && self->state != State::PREPARE) self->OnLanguageChanged();
             },
             this);
 }
@@ -502,9 +502,19 @@ void GameView::TriggerDialog() {
     std::string key = Upper(levelName);
     Quorbel::Logger::Important("Start Level " + key, "[GameView]");
     if (dialogContent) TriggerDialog(Quorbel::Localization::GetTextWithID(key));
+    dialogKey = key;
+}
+
+void GameView::OnLanguageChanged() {
+    UpdateLevelInfo();
+    // The level's own hint line, while it shows, is read again in the new language; a line a level
+    // controller wrote stays as it came.
+    if (dialogContent && IsDialogShown() && !dialogKey.empty())
+        dialogContent->SetLabelText(Quorbel::Localization::GetTextWithID(dialogKey));
 }
 
 void GameView::TriggerDialog(const std::string& text) {
+    dialogKey.clear();
     if (dialogContent) {
         dialogContent->SetLabelText(text);
         if (auto* box = dialogContent->transform().parent()) box->gameObject().SetActive(true);

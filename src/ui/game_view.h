@@ -116,6 +116,7 @@ private:
     int ShownLevelNumber() const;
     int ShownLevelIndex() const;
     void OnFinishPlayingResultIcon();
+    void OnLanguageChanged();
     void OnEndRewardedVideo(bool success);
     void Notify(LevelNotice::Kind kind);
     const Engine::RectTransform* HudRect() const;
@@ -137,7 +138,9 @@ private:
     float sinceTouch = 0;  // seconds since the level was last touched
     bool pausedBySettings = false;
     std::string replayName;      // the level being replayed, or ""
-    bool moreLevelsDue = false;  // the "more levels soon" card follows the coming level switch
+    bool moreLevelsDue = false;
+    std::string dialogKey;  // the text key of the dialog line shown, when it is the level's own  // the "more
+                            // levels soon" card follows the coming level switch
     float bannerInset = -1;
     float currentTimeShowSkip = 0;
     bool isTimeReadyShowSkip = false, isSkipCanShow = false, isShowSkip = false;

@@ -3,6 +3,8 @@
 // clear of the banner; its settings gear pauses the level while the settings are open; the shop button
 // stays while the level is left alone and fades, still there, while the player plays; full-screen ads are
 // opaque and darken the window's borders.
+#include <cctype>
+
 #include "core/game_application.h"
 #include "e2e/game_fixture.h"
 #include "game/base_game.h"
@@ -85,6 +87,12 @@ TEST_F(GameTest, TheHudShowsOnlyOverABegunLevelAndTakesALanguageSwitchAtOnce) {
     ASSERT_TRUE(RunUntil([&] { return loaded; }, 5));
     EventListener::Instance()->DispatchLanguageChanged();
     EXPECT_EQ(Title(View()), "Niveau 2");
+    std::string key = notices.back().name;
+    for (auto& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_TRUE(View()->IsDialogShown());
+    EXPECT_EQ(View()->dialogContent->text(), Quorbel::Localization::GetTextWithID(key))
+        << "and so does the level's hint line";
+    EXPECT_NE(View()->dialogContent->text(), key) << "a French line exists for it";
 }
 
 TEST_F(GameTest, TheSettingsGearPausesTheLevelTheShopButtonFadesWhilePlayingAndTheBannerKeepsItsStrip) {
