@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "economy/shop_view.h"
+#include "ui/shop_view.h"
 #include "platform/engine/engine.h"
 #include "platform/render/backend.h"
 #include "platform/render/image.h"

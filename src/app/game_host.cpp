@@ -11,7 +11,7 @@
 
 #include "app/frame_pacer.h"
 #include "backend/kit_setup.h"
-#include "core/boot.h"
+#include "app/boot.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"

@@ -13,7 +13,7 @@
 #include "backend/record_io.h"
 #include "backend/streaming_assets.h"
 #include "backend/tracking_manager.h"
-#include "core/offline_data.h"
+#include "base/offline_data.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/registry.h"

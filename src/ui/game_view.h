@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/engine/object.h"
-#include "ui/level_framing.h"
+#include "flow/level_framing.h"
 #include "ui/ui_view.h"
 
 namespace Engine {

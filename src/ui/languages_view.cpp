@@ -2,7 +2,7 @@
 
 #include "audio/sound_system.h"
 #include "economy/shop_items.h"
-#include "game/event_listener.h"
+#include "base/event_listener.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/label.h"

@@ -3,7 +3,7 @@
 // level's view never depends on the level played before it.
 #include <algorithm>
 
-#include "core/game_application.h"
+#include "flow/game_application.h"
 #include "e2e/game_fixture.h"
 #include "game/base_game.h"
 #include "games/shipped_levels.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
-#include "ui/level_framing.h"
+#include "flow/level_framing.h"
 
 using namespace Engine;
 using Kind = GameView::LevelNotice::Kind;

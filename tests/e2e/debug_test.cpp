@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ads/ad_mediation.h"
-#include "core/game_application.h"
+#include "flow/game_application.h"
 #include "e2e/game_fixture.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"

@@ -14,7 +14,7 @@
 
 #include "backend/dev_backend_process.h"
 #include "backend/kit_fixture.h"
-#include "core/boot.h"
+#include "app/boot.h"
 #include "e2e/game_fixture.h"
 #include "platform/phone/phone_services.h"
 

@@ -8,7 +8,7 @@
 #include "ads/ad_mediation.h"
 #include "audio/sound_system.h"
 #include "backend/dev_backend_process.h"
-#include "core/game_application.h"
+#include "flow/game_application.h"
 #include "e2e/game_fixture.h"
 #include "localization/localization.h"
 #include "platform/audio/audio_mixer.h"

@@ -7,7 +7,7 @@
 
 #include "economy/meta_controller.h"
 #include "economy/money_animation.h"
-#include "game/event_channels.h"
+#include "base/event_channels.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/storage/prefs.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/shop_info.h"
-#include "game/event_channels.h"
+#include "base/event_channels.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/render/material.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "games/pullthepin/human.h"
-#include "games/pullthepin/human_animation_catcher.h"
+#include "games/cast/human_animation_catcher.h"
 #include "games/pullthepin/water2d/drop_item.h"
 #include "games/pullthepin/zombie.h"
 #include "pin_level_fixture.h"

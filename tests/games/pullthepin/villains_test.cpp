@@ -4,7 +4,7 @@
 
 #include "game/object_pool.h"
 #include "games/pullthepin/human.h"
-#include "games/pullthepin/human_animation_catcher.h"
+#include "games/cast/human_animation_catcher.h"
 #include "games/pullthepin/projectiles.h"
 #include "games/pullthepin/villains.h"
 #include "games/pullthepin/zombie.h"
