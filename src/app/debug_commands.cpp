@@ -34,7 +34,9 @@ void WithGameView(const std::function<void(GameView&)>& fn) {
 
 }  // namespace
 
-Engine::Console* GameApplication::GetTerminal() const { return terminal.get(); }
+// Debug mode's console is made here, where its commands can reach the game view.
+const bool consoleInstallerSet =
+    (GameApplication::debugConsoleInstaller = [](GameApplication& app) { app.InstallDebugConsole(); }, true);
 
 void GameApplication::InstallDebugConsole() {
     if (auto* ads = Quorbel::AdMediation::Instance()) ads->TurnOffAds();

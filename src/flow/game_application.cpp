@@ -4,10 +4,11 @@
 
 #include <filesystem>
 
+#include "base/event_channels.h"
 #include "base/logger.h"
 #include "base/offline_data.h"
 #include "game/base_game.h"
-#include "base/event_channels.h"
+#include "platform/console/console.h"
 #include "platform/engine/application.h"
 #include "platform/engine/data_asset.h"
 #include "platform/engine/fields.h"
@@ -267,9 +268,11 @@ void GameApplication::EnableDebugMode() {
     if (isDebugMode) return;
     isDebugMode = true;
     ClearTestLevel();
-    InstallDebugConsole();
+    if (debugConsoleInstaller) debugConsoleInstaller(*this);
     DebugModeEnabled.Dispatch();
 }
+
+Engine::Console* GameApplication::GetTerminal() const { return terminal.get(); }
 
 void GameApplication::SetTestLevel(std::string name, int number) {
     testLevelName = std::move(name);

@@ -90,8 +90,12 @@ public:
     void SetDebugCode(std::string code) { debugCode = std::move(code); }
     const std::string& GetDebugCode() const { return debugCode; }
     // Debug mode: ads off, the console ("Terminal" under this object) with the debug commands
-    // (debug_commands.cpp), the game view's debug button. Lasts until the process ends.
+    // (app/debug_commands.cpp), the game view's debug button. Lasts until the process ends.
     void EnableDebugMode();
+    // Turns the ads off and makes the console with the debug commands. The app floor defines it and sets
+    // the installer (its commands reach the screens); debug mode calls the installer when one is set.
+    void InstallDebugConsole();
+    static inline void (*debugConsoleInstaller)(GameApplication&) = nullptr;
     Engine::Console* GetTerminal() const;
     // A level chosen by a debug command (number -1: a random one is shown).
     void SetTestLevel(std::string name, int number);
@@ -130,8 +134,6 @@ public:
 
 private:
     void ClearTestLevel();
-    // Turns the ads off and makes the console with the debug commands.
-    void InstallDebugConsole();
     void CheckShowRating();
     void RegisterPN();
 
