@@ -35,8 +35,10 @@ void WithGameView(const std::function<void(GameView&)>& fn) {
 }  // namespace
 
 // Debug mode's console is made here, where its commands can reach the game view.
-const bool consoleInstallerSet =
-    (GameApplication::debugConsoleInstaller = [](GameApplication& app) { app.InstallDebugConsole(); }, true);
+void InstallConsole(GameApplication& app) {
+    app.InstallDebugConsole();
+}
+const bool consoleInstallerSet = (GameApplication::debugConsoleInstaller = &InstallConsole, true);
 
 void GameApplication::InstallDebugConsole() {
     if (auto* ads = Quorbel::AdMediation::Instance()) ads->TurnOffAds();

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/boot.h"
 #include "app/frame_pacer.h"
 #include "backend/kit_setup.h"
-#include "app/boot.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"

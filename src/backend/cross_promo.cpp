@@ -21,9 +21,9 @@
 #include "platform/net/web_request.h"
 #include "platform/phone/phone_services.h"
 #include "platform/render/texture.h"
-#include "platform/ui/raw_image.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
+#include "platform/ui/raw_image.h"
 
 namespace Quorbel {
 

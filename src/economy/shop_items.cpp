@@ -2,8 +2,8 @@
 
 #include "audio/sound_system.h"
 #include "base/core_utils.h"
-#include "economy/meta_controller.h"
 #include "base/event_channels.h"
+#include "economy/meta_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/phone/haptic_feedback.h"
 #include "platform/render/sprite.h"

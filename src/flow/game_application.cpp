@@ -272,7 +272,9 @@ void GameApplication::EnableDebugMode() {
     DebugModeEnabled.Dispatch();
 }
 
-Engine::Console* GameApplication::GetTerminal() const { return terminal.get(); }
+Engine::Console* GameApplication::GetTerminal() const {
+    return terminal.get();
+}
 
 void GameApplication::SetTestLevel(std::string name, int number) {
     testLevelName = std::move(name);

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "base/singleton.h"
 #include "base/event_listener.h"
+#include "base/singleton.h"
 #include "platform/engine/coroutine.h"
 #include "platform/engine/object.h"
 

@@ -9,9 +9,9 @@
 #include "backend/push_messaging_manager.h"
 #include "backend/tracking_manager.h"
 #include "base/core_utils.h"
-#include "flow/game_application.h"
 #include "base/logger.h"
 #include "economy/meta_controller.h"
+#include "flow/game_application.h"
 #include "game/base_game.h"
 #include "localization/localization.h"
 #include "platform/animation/animator.h"
@@ -117,7 +117,9 @@ void GameView::LoadLevel(const std::string& name) {
     if (IsLoadingLevel()) StartCoroutine(director.Switching(SwitchStage({})));
 }
 
-void GameView::DelayLoadLevel(const std::string& name) { director.Prepare(name); }
+void GameView::DelayLoadLevel(const std::string& name) {
+    director.Prepare(name);
+}
 
 LevelDirector::Stage GameView::SwitchStage(Engine::Ref<ResultView> resultView) {
     LevelDirector::Stage stage;

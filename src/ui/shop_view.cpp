@@ -1,14 +1,13 @@
 #include "ui/shop_view.h"
 
-
 #include "ads/ad_mediation.h"
 #include "audio/sound_system.h"
 #include "backend/tracking_manager.h"
-#include "flow/game_application.h"
+#include "base/event_channels.h"
 #include "economy/meta_controller.h"
 #include "economy/money_animation.h"
 #include "economy/shop_items.h"
-#include "base/event_channels.h"
+#include "flow/game_application.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"

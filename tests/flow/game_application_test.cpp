@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/event_channels.h"
 #include "flow/game_application.h"
 #include "game/base_game.h"
-#include "base/event_channels.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/storage/atomic_file.h"

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "flow/level_framing.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "flow/level_framing.h"
 
 using namespace Engine;
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "game/hand_tutorial_path.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/render/sprite_renderer.h"
-#include "game/hand_tutorial_path.h"
 
 using json = nlohmann::json;
 using HS = HandTutorialPath::STATE;

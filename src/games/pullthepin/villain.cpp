@@ -2,8 +2,8 @@
 
 #include "audio/sound_system.h"
 #include "base/logger.h"
-#include "games/pullthepin/game.h"
 #include "games/cast/human_animation_catcher.h"
+#include "games/pullthepin/game.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_renderer.h"

@@ -2,8 +2,8 @@
 
 #include "audio/sound_system.h"
 #include "games/cast/character_model.h"
-#include "games/pullthepin/game.h"
 #include "games/cast/human_animation_catcher.h"
+#include "games/pullthepin/game.h"
 #include "games/pullthepin/water2d/drop_item.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"

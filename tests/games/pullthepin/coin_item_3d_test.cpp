@@ -2,8 +2,8 @@
 // effect outlives the coin.
 #include <gtest/gtest.h>
 
-#include "games/pullthepin/coin_item_3d.h"
 #include "base/event_channels.h"
+#include "games/pullthepin/coin_item_3d.h"
 #include "games/pullthepin/pin_level_fixture.h"
 
 using namespace PinFixture;
