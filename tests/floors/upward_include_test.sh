@@ -8,8 +8,10 @@ source_dir=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# The game's sources and the build file are enough: tests, tools and benchmarks stay out of the copy.
-cp -r "$source_dir/CMakeLists.txt" "$source_dir/src" "$scratch/"
+# The game's sources and the build files are enough: tests, tools and benchmarks stay out of the copy; the
+# package's build file reads the README and the content, which are linked, not copied (nothing writes them).
+cp -r "$source_dir/CMakeLists.txt" "$source_dir/src" "$source_dir/packaging" "$scratch/"
+ln -s "$source_dir/README.md" "$source_dir/assets" "$scratch/"
 cmake -S "$scratch" -B "$scratch/build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
   -DQUARTET_BENCHMARKS=OFF >/dev/null
 
