@@ -34,6 +34,7 @@ Engine::Co LevelDirector::Switching(Stage stage) {
     while (stage.holdActivation && stage.holdActivation()) co_await Engine::NextFrame();
     Engine::Physics::SetAutoSimulation(false);
     Engine::Physics2D::SetAutoSimulation(false);
+    if (stage.activating) stage.activating();
     op->allowSceneActivation = true;
     while (!op->isDone()) co_await Engine::NextFrame();
     const bool isRefresh = levelName == loadingLevelName;
@@ -63,7 +64,6 @@ Engine::Co LevelDirector::Switching(Stage stage) {
             }
     app->SetCurrentGame(controller.get());
     while (stage.ready && !stage.ready()) co_await Engine::NextFrame();
-    if (stage.shown) stage.shown(controller.get());
     if (controller) {
         framing.RestoreHome();
         controller->BeginGame(isRefresh);

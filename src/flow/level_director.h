@@ -36,14 +36,14 @@ public:
         // The next scene is loaded up to its activation; the swap waits while `holdActivation` says so.
         std::function<void()> loaded;
         std::function<bool()> holdActivation;
+        // Both physics worlds are paused and the new scene is about to be let in.
+        std::function<void()> activating;
         // The new scene is in; before the old level ends the screen clears what covered the swap and says
         // whether it did, and then the director waits until `settled`.
         std::function<bool()> clear;
         std::function<bool()> settled;
         // False until the start-up sequence has finished; the new level begins only then.
         std::function<bool()> ready;
-        // The new level is in place, its controller (null for a sandbox scene) about to begin.
-        std::function<void(BaseGame::BaseGame* controller)> shown;
         // The rectangle the board is fitted inside, and the margin kept free along it.
         std::function<const Engine::RectTransform*()> band;
         float margin = 0;

@@ -68,9 +68,7 @@ protected:
         };
         stage.settled = [] { return true; };
         stage.ready = [this] { return ready; };
-        stage.shown = [](::BaseGame::BaseGame* c) {
-            journal.push_back(c ? "shown" : "shown, no controller");
-        };
+        stage.activating = [] { journal.push_back("activating"); };
         stage.begun = [](::BaseGame::BaseGame*, bool isRefresh) {
             journal.push_back(isRefresh ? "begun again" : "begun");
         };
@@ -106,13 +104,13 @@ TEST_F(LevelDirectorTest, ASwitchHoldsTheNewLevelUntilReleasedAndBeginsItOnceRea
     Step(10);
     EXPECT_EQ(Engine::SceneManager::sceneCount(), 2);
     ASSERT_NE(GameApplication::Instance()->GetCurrentGame(), nullptr) << "the controller is current at once";
-    EXPECT_EQ(journal, (std::vector<std::string>{"loaded", "clear"}))
+    EXPECT_EQ(journal, (std::vector<std::string>{"loaded", "activating", "clear"}))
         << "not ready: the level waits to begin";
     EXPECT_EQ(director.LevelName(), "LevelA");
 
     ready = true;
     Step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"loaded", "clear", "shown", "begin LevelA", "begun"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"loaded", "activating", "clear", "begin LevelA", "begun"}));
 }
 
 TEST_F(LevelDirectorTest, TheNextLevelEndsAndUnloadsTheOldOneAndTheSameLevelAgainIsARefresh) {
@@ -120,15 +118,15 @@ TEST_F(LevelDirectorTest, TheNextLevelEndsAndUnloadsTheOldOneAndTheSameLevelAgai
     SwitchTo("LevelA");
     journal.clear();
     SwitchTo("LevelB");
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"loaded", "clear", "end LevelA", "shown", "begin LevelB", "begun"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"loaded", "activating", "clear", "end LevelA",
+                                                 "begin LevelB", "begun"}));
     EXPECT_EQ(Engine::SceneManager::sceneCount(), 2) << "the old level's scene is gone";
     EXPECT_EQ(Engine::SceneManager::GetSceneAt(1)->name(), "LevelB");
     EXPECT_EQ(GameApplication::Instance()->GetCurrentGame()->gameObject().name(), "LevelB");
 
     journal.clear();
     SwitchTo("LevelB");
-    EXPECT_EQ(journal, (std::vector<std::string>{"loaded", "clear", "end LevelB again", "shown",
+    EXPECT_EQ(journal, (std::vector<std::string>{"loaded", "activating", "clear", "end LevelB again",
                                                  "begin LevelB again", "begun again"}));
     EXPECT_EQ(Engine::SceneManager::sceneCount(), 2);
 }
