@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cassert>
 #include <condition_variable>
 #include <cstdint>
@@ -23,10 +24,10 @@ namespace {
 constexpr int MAX_THREADS = 16;
 // A batch holds at most this many jobs: the ticket packs the job count and the next job into 16 bits each.
 constexpr int MAX_JOBS = 0xFFFF;
-// How long a thread spins on an atomic before it sleeps on it: about 20 µs, enough to catch the next
-// flush of the same frame without a trip through the scheduler, short enough to give the core back soon
-// on a machine that has other work.
-constexpr int SPINS = 4000;
+// How long a thread spins on an atomic before it sleeps on it: enough to catch the next flush of the same
+// frame without a trip through the scheduler, short enough to give the core back soon on a machine that has
+// other work. Bounded by the clock, since a pause instruction costs from a few to over a hundred cycles.
+constexpr auto SPIN_TIME = std::chrono::microseconds(100);
 
 int DefaultCount() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
@@ -52,10 +53,12 @@ public:
 
     // Waits until the value differs from `old`; returns the new value.
     uint32_t AwaitChange(uint32_t old) {
-        for (int i = 0; i < SPINS; ++i) {
+        const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
+        for (int i = 1;; ++i) {
             const uint32_t now = load();
             if (now != old) return now;
             QUARTET_SPIN_PAUSE();
+            if (i % 32 == 0 && std::chrono::steady_clock::now() >= until) break;
         }
         std::unique_lock lock(mutex_);
         sleepers_.fetch_add(1, std::memory_order_seq_cst);
