@@ -72,7 +72,7 @@ build_libpng() {
 }
 build_freetype() {
   cmake_lib "$1" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON \
-    -DFT_DISABLE_ZLIB=ON
+    -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a"
 }
 build_box2d() {
   cmake_lib "$1" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
@@ -109,9 +109,11 @@ for spec in zlib:zlib libpng1.6:libpng freetype:freetype fribidi:fribidi box2d:b
   pkg=${spec%%:*} kind=${spec##*:}
   version=$(source_version "$pkg")
   [[ -n $version ]] || { log "no source package $pkg"; exit 1; }
+  # A library is rebuilt when its source version or its recipe here changes.
+  version="$version $(declare -f "build_$kind" | md5sum | cut -c1-12)"
   built "$kind" "$version" && continue
-  log "building $pkg $version"
-  src=$(fetch "$pkg" "$version")
+  log "building $pkg ${version% *}"
+  src=$(fetch "$pkg" "${version% *}")
   "build_$kind" "$src"
   stamp "$kind" "$version"
 done

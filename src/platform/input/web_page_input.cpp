@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/engine/runtime.h"
+#include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
 #include "platform/render/backend.h"
 #include "platform/render/screen.h"

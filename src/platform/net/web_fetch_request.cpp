@@ -24,7 +24,7 @@ EM_JS(void, quartet_fetch_start,
       (int id, const char* url, const char* method, const char* headers, const void* body, int bodyLength,
        int timeoutMs, int follow, double maxBytes), {
     const jobs = Module['quartetFetches'] = Module['quartetFetches'] || {};
-    const job = jobs[id] = {done : false, status : 0, body : null, error : '', length : -1};
+    const job = jobs[id] = {done : false, status : 0, body : null, error : "", length : -1};
     const controller = new AbortController();
     job.controller = controller;
     const timer = setTimeout(() => { job.timedOut = true; controller.abort(); }, timeoutMs);
@@ -67,7 +67,7 @@ EM_JS(void, quartet_fetch_take, (int id, void* body, char* error, int errorSize)
     const job = jobs[id];
     if (!job) return;
     if (job.body && body) HEAPU8.set(job.body, body);
-    stringToUTF8(job.error || '', error, errorSize);
+    stringToUTF8(job.error || "", error, errorSize);
     delete jobs[id];
 });
 

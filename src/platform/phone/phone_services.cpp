@@ -2,7 +2,6 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +13,6 @@
 #include <fstream>
 #include <optional>
 #include <random>
-
-extern char** environ;
 
 namespace Engine::Phone {
 
@@ -174,12 +171,10 @@ bool OpenURL(const std::string& url) {
     if (url.find_first_of("\r\n") != std::string::npos) return false;
     S().opened.push_back(url);
     if (!S().settings.openUrlsWithDesktop) return true;
-    std::string opener = "xdg-open";
-    std::vector<char*> argv = {opener.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    // The opener hands the URL to the browser and exits; Update() reaps it without blocking the frame.
-    S().openers.push_back(pid);
+    if (!OpenInSystemBrowser(url, pid)) return false;
+    // A desktop's opener hands the URL to the browser and exits; Update() reaps it without blocking the frame.
+    if (pid > 0) S().openers.push_back(pid);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/net/download_handler.h"
 #include "platform/render/image.h"
 
 namespace Engine::Gfx {
@@ -63,3 +64,32 @@ bool SavePng(const Image& image, const std::string& path, std::string* error) {
 }
 
 }  // namespace Engine::Gfx
+
+namespace Engine {
+
+std::optional<ImageData> DecodeImage(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    if (bytes.empty()) {
+        if (error) *error = "no image data";
+        return std::nullopt;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        if (error) *error = std::string("cannot decode image: ") + png.message;
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    ImageData img;
+    img.width = static_cast<int>(png.width);
+    img.height = static_cast<int>(png.height);
+    img.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, img.rgba.data(), 0, nullptr)) {
+        if (error) *error = std::string("cannot decode image: ") + png.message;
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return img;
+}
+
+}  // namespace Engine
