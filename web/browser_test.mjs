@@ -35,7 +35,8 @@ after(async () => {
   await chromium?.close();
   server?.stop();
   backend?.stop();
-  rmSync(work, { recursive: true, force: true });
+  if (!process.env.QUARTET_WEB_KEEP) rmSync(work, { recursive: true, force: true });
+  else console.log('# pictures kept in ' + work);
 });
 
 // The desktop's headless picture of level 1, REFERENCE_FRAMES frames after its begin.
@@ -72,7 +73,8 @@ async function compareCanvas(page, png) {
 // The page's saved coins, from the preference store in its persistent folder.
 const coins = (page) => page.evaluate(() => {
   const prefs = JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/prefs.json')));
-  return Number(prefs.SAVE_MONEY ?? 0);
+  const v = prefs.SAVE_MONEY;  // stored values are typed: {"i": 20}
+  return v === undefined ? 0 : Number(v.i ?? v.s);
 });
 
 async function referenceFrame(locale, picture) {
@@ -81,6 +83,7 @@ async function referenceFrame(locale, picture) {
   await waitFor(page, () => window.Module && Module.quartetStopped, 60000);
   const result = await compareCanvas(page, picture);
   const image = await page.screenshot();
+  if (process.env.QUARTET_WEB_KEEP) (await import('node:fs')).writeFileSync(picture + '.web.png', image);
   await context.close();
   return { result, log, image };
 }

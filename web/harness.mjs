@@ -66,6 +66,10 @@ export async function launch() {
   return { browser, close };
 }
 
+// Lines the game's own log writes at error level on the desktop too, where nothing went wrong: the backend
+// kit logs the user identifier's successful answer that way.
+const EXPECTED_ERROR_LINES = [/^\[error\] \[Quorbel\]200Authen response - Message: \{"qbUid":"qb[0-9a-f]+"\}$/];
+
 // A 540 × 960 page (one CSS pixel a device pixel) in its own storage, with every console line and page
 // error kept; `locale` sets the browser's language.
 export async function openPage(browser, { locale } = {}) {
@@ -73,13 +77,17 @@ export async function openPage(browser, { locale } = {}) {
   const page = await context.newPage();
   await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1 });
   if (locale) {
-    const cdp = await page.createCDPSession();
-    await cdp.send('Emulation.setLocaleOverride', { locale });
+    // The browser's language as a page reads it, as if the browser were set to it.
+    await page.setExtraHTTPHeaders({ 'Accept-Language': locale });
+    await page.evaluateOnNewDocument((l) => {
+      Object.defineProperty(navigator, 'language', { get: () => l });
+      Object.defineProperty(navigator, 'languages', { get: () => [l] });
+    }, locale);
   }
   const log = { lines: [], errors: [] };
   page.on('console', (m) => {
     log.lines.push(m.text());
-    if (m.type() === 'error') log.errors.push(m.text());
+    if (m.type() === 'error' && !EXPECTED_ERROR_LINES.some((re) => re.test(m.text()))) log.errors.push(m.text());
   });
   page.on('pageerror', (e) => log.errors.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => log.errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));

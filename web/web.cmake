@@ -29,7 +29,7 @@ target_include_directories(quartet_web_deps SYSTEM INTERFACE ${CMAKE_BINARY_DIR}
 
 # The platform: everything but the desktop's SDL, libcurl and shared-library backends.
 file(GLOB_RECURSE platform_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
-list(FILTER platform_srcs EXCLUDE REGEX "/(sdl|curl|xdg)_[^/]*\\.cpp$|/shared_library\\.cpp$")
+list(FILTER platform_srcs EXCLUDE REGEX "/(sdl|curl|posix)_[^/]*\\.cpp$|/shared_library\\.cpp$")
 add_library(quartet_platform STATIC ${platform_srcs})
 target_include_directories(quartet_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(quartet_platform PUBLIC quartet_web_deps)

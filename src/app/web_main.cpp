@@ -60,7 +60,7 @@ EM_JS(void, quartet_note_frame_time, (double ms), {
 EM_JS(void, quartet_note_stopped, (), { Module['quartetStopped'] = true; });
 // The browser's language ("ar-EG"), the page's equivalent of the desktop's locale variables.
 EM_JS(void, quartet_browser_language, (char* out, int size), {
-    stringToUTF8((navigator.languages && navigator.languages[0]) || navigator.language || "", out, size);
+    stringToUTF8(navigator.language || "", out, size);
 });
 
 // Everything one running game holds between animation frames.

@@ -1,7 +1,5 @@
 #include "platform/phone/phone_services.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,16 +69,7 @@ const PhoneSettings& Settings() {
 bool IsInternetReachable() {
     if (S().settings.offline) return false;
     if (S().reachability) return *S().reachability;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool found = false;
-    for (ifaddrs* a = list; a && !found; a = a->ifa_next) {
-        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP)) continue;
-        int family = a->ifa_addr->sa_family;
-        found = family == AF_INET || family == AF_INET6;
-    }
-    freeifaddrs(list);
-    return found;
+    return SystemNetworkUp();
 }
 
 void OverrideReachability(bool reachable) {
