@@ -53,7 +53,8 @@ cmake_lib() {  # source folder, then extra cmake arguments
   local b=$src/build-web
   rm -rf "$b"
   emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-    -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >"$b.log" 2>&1 ||
+    -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" \
+    >"$b.log" 2>&1 ||
     { tail -30 "$b.log"; exit 1; }
   cmake --build "$b" -j"$JOBS" >>"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
   cmake --install "$b" >>"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
@@ -63,7 +64,8 @@ cmake_lib() {  # source folder, then extra cmake arguments
 build_zlib() {
   local src=$1
   (cd "$src" && emconfigure ./configure --static --prefix="$PREFIX" >"$src/web-configure.log" 2>&1 &&
-     emmake make -j"$JOBS" libz.a >"$src/web-make.log" 2>&1 && emmake make install >>"$src/web-make.log" 2>&1) ||
+     emmake make -j"$JOBS" libz.a >"$src/web-make.log" 2>&1 &&
+     emmake make install >>"$src/web-make.log" 2>&1) ||
     { tail -30 "$src"/web-*.log; exit 1; }
 }
 build_libpng() {
@@ -82,9 +84,11 @@ build_box2d() {
 build_fribidi() {
   local src=$1
   (cd "$src" && emconfigure ./configure --prefix="$PREFIX" --disable-shared --enable-static --disable-docs \
-      --host=i686-pc-linux-gnu >"$src/web-configure.log" 2>&1) || { tail -30 "$src/web-configure.log"; exit 1; }
+      --host=i686-pc-linux-gnu >"$src/web-configure.log" 2>&1) ||
+    { tail -30 "$src/web-configure.log"; exit 1; }
   (cd "$src" && emmake make -j"$JOBS" -C lib install >"$src/web-make.log" 2>&1 &&
-     emmake make install-pkgconfigDATA >>"$src/web-make.log" 2>&1) || { tail -30 "$src/web-make.log"; exit 1; }
+     emmake make install-pkgconfigDATA >>"$src/web-make.log" 2>&1) ||
+    { tail -30 "$src/web-make.log"; exit 1; }
 }
 # Only libcrypto (the game's MD5 and Base64), with no assembly, threads, sockets or loadable engines.
 build_openssl() {
@@ -100,7 +104,8 @@ build_openssl() {
   cp -r "$src/include/openssl" "$PREFIX/include/"
 }
 
-command -v emcmake >/dev/null || { log "emscripten is not installed (scripts/install-deps.sh --web)"; exit 1; }
+command -v emcmake >/dev/null ||
+  { log "emscripten is not installed (scripts/install-deps.sh --web)"; exit 1; }
 # Debian's node packages (acorn for the optimizer among them) live here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 

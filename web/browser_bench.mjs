@@ -15,14 +15,15 @@ const argv = process.argv.slice(2);
 const rootAt = argv.indexOf('--root');
 const root = resolve(rootAt >= 0 ? argv[rootAt + 1] : join(repo, 'build-web'));
 const named = argv.filter((a, i) => !a.startsWith('--') && argv[i - 1] !== '--root');
-const levels = named.length ? named : ['PullThePin_5', 'PullThePin_12', 'PullThePin_28', 'WaterPipe_9', 'TileMove_10',
-  'PipeTurn_10'];
+const levels = named.length ? named
+  : ['PullThePin_5', 'PullThePin_12', 'PullThePin_28', 'WaterPipe_9', 'TileMove_10', 'PipeTurn_10'];
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 const line = (name, t) => {
   const s = [...t].sort((a, b) => a - b);
-  return `${name.padEnd(24)} ${String(s.length).padStart(5)} frames  p50 ${percentile(s, 0.5).toFixed(2).padStart(6)} ms  ` +
-    `p99 ${percentile(s, 0.99).toFixed(2).padStart(6)} ms  worst ${s[s.length - 1].toFixed(2).padStart(6)} ms`;
+  const ms = (v) => v.toFixed(2).padStart(6);
+  return `${name.padEnd(24)} ${String(s.length).padStart(5)} frames  p50 ${ms(percentile(s, 0.5))} ms  ` +
+    `p99 ${ms(percentile(s, 0.99))} ms  worst ${ms(s[s.length - 1])} ms`;
 };
 
 const server = await servePage(root);
@@ -44,16 +45,17 @@ try {
     await context.close();
   }
   firsts.sort((a, b) => a - b);
-  console.log(`first splash frame       median ${firsts[2].toFixed(0)} ms, worst ${firsts[4].toFixed(0)} ms after ` +
-    `navigation (goal <= 2000 ms)`);
+  const [median, worst] = [firsts[2].toFixed(0), firsts[4].toFixed(0)];
+  console.log(`first splash frame       median ${median} ms, worst ${worst} ms ` +
+    'after navigation (goal <= 2000 ms)');
   console.log(`transferred              ${(transferred / 1e6).toFixed(2)} MB (goal <= 8 MB)`);
 
   const all = [];
   for (const level of levels) {
     const { page, context, log } = await openPage(chromium.browser);
     await page.goto(`${server.url}?level=${level}&script=/assets/Levels/${level}.solution.json`);
-    await waitFor(page, () => window.Module && Module.quartetLevel && Module.quartetLevel.state !== 'BEGIN', 120000)
-      .catch(() => {});
+    const ended = () => window.Module && Module.quartetLevel && Module.quartetLevel.state !== 'BEGIN';
+    await waitFor(page, ended, 120000).catch(() => {});
     const times = await page.evaluate(() => Module.quartetFrameTimes || []);
     const state = await page.evaluate(() => (Module.quartetLevel || {}).state);
     await context.close();
@@ -64,7 +66,9 @@ try {
     console.log(`${line(level, times)}  ${state || 'NO END'}`);
     all.push(...times);
   }
-  if (all.length) console.log(line('all levels', all).replace(/ {2}p50.*p99/, '  p99') + ' (goal <= 16.7 ms)');
+  if (all.length) {
+    console.log(line('all levels', all).replace(/ {2}p50.*p99/, '  p99') + ' (goal <= 16.7 ms)');
+  }
 } finally {
   await chromium.close();
   server.stop();

@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { repo, servePage, startBackend, launch, openPage, waitFor } from './harness.mjs';
@@ -42,8 +42,9 @@ after(async () => {
 // The desktop's headless picture of level 1, REFERENCE_FRAMES frames after its begin.
 function desktopPicture(name, env = {}) {
   const file = join(work, name);
-  execFileSync(join(build, 'quartet'), ['--headless', '--offline', '--assets', join(repo, 'assets'), '--level',
-    'PullThePin_1', '--frames', String(REFERENCE_FRAMES), '--screenshot', file, '--data-dir', join(work, name + '.data')],
+  execFileSync(join(build, 'quartet'), ['--headless', '--offline', '--assets', join(repo, 'assets'),
+    '--level', 'PullThePin_1', '--frames', String(REFERENCE_FRAMES), '--screenshot', file,
+    '--data-dir', join(work, name + '.data')],
   { env: { ...process.env, LANGUAGE: '', LC_ALL: '', LC_MESSAGES: '', ...env }, stdio: 'ignore' });
   return file;
 }
@@ -62,7 +63,8 @@ async function compareCanvas(page, png) {
     const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let different = 0, worst = 0;
     for (let i = 0; i < got.length; i += 4) {
-      const d = Math.max(Math.abs(got[i] - want[i]), Math.abs(got[i + 1] - want[i + 1]), Math.abs(got[i + 2] - want[i + 2]));
+      const d = Math.max(Math.abs(got[i] - want[i]), Math.abs(got[i + 1] - want[i + 1]),
+        Math.abs(got[i + 2] - want[i + 2]));
       worst = Math.max(worst, d);
       if (d > tolerance) ++different;
     }
@@ -83,7 +85,7 @@ async function referenceFrame(locale, picture) {
   await waitFor(page, () => window.Module && Module.quartetStopped, 60000);
   const result = await compareCanvas(page, picture);
   const image = await page.screenshot();
-  if (process.env.QUARTET_WEB_KEEP) (await import('node:fs')).writeFileSync(picture + '.web.png', image);
+  if (process.env.QUARTET_WEB_KEEP) writeFileSync(picture + '.web.png', image);
   await context.close();
   return { result, log, image };
 }
@@ -92,30 +94,39 @@ test('level 1 in the page is the desktop headless picture of the same frame', as
   const { result, log } = await referenceFrame('en-US', desktopPicture('en.png'));
   assert.deepEqual(log.errors, []);
   assert.equal(result.size, undefined, `canvas size: ${result.size}`);
-  console.log(`# level 1, frame ${REFERENCE_FRAMES}: ${result.different} of ${result.total} pixels differ by more ` +
-    `than ${CHANNEL_TOLERANCE} (worst ${result.worst})`);
+  console.log(`# level 1, frame ${REFERENCE_FRAMES}: ${result.different} of ${result.total} pixels ` + 'differ by ' +
+    `more than ${CHANNEL_TOLERANCE} (worst ${result.worst})`);
   assert.ok(result.different <= DIFFERENT_SHARE * result.total, JSON.stringify(result));
 });
 
 test('a browser in Arabic starts the game in Arabic, shaped as on the desktop', async () => {
   const english = await referenceFrame('en-US', desktopPicture('en2.png'));
-  const { result, log, image } = await referenceFrame('ar-EG', desktopPicture('ar.png', { LANG: 'ar_EG.UTF-8' }));
+  const arabic = desktopPicture('ar.png', { LANG: 'ar_EG.UTF-8' });
+  const { result, log, image } = await referenceFrame('ar-EG', arabic);
   assert.deepEqual(log.errors, []);
-  console.log(`# Arabic level 1: ${result.different} of ${result.total} pixels differ (worst ${result.worst})`);
+  console.log(`# Arabic level 1: ${result.different} of ${result.total} pixels differ by more than ` +
+    `${CHANNEL_TOLERANCE} (worst ${result.worst})`);
   assert.ok(result.different <= DIFFERENT_SHARE * result.total, JSON.stringify(result));
   assert.notDeepEqual(image, english.image, 'the Arabic page looks like the English one');
-  if (shots) mkdirSync(shots, { recursive: true }), (await import('node:fs')).writeFileSync(join(shots, 'web_arabic.png'), image);
+  if (shots) {
+    mkdirSync(shots, { recursive: true });
+    writeFileSync(join(shots, 'web_arabic.png'), image);
+  }
 });
 
-test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins kept, requests in the backend',
-  async () => {
+test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins kept, requests in the ' +
+  'backend', async () => {
     const { page, context, log } = await openPage(chromium.browser);
     await page.goto(`${server.url}?backend=${encodeURIComponent(backend.url)}`);
     await waitFor(page, () => window.Module && Module.quartetFirstFrameMs !== undefined);
-    const splash = await page.evaluate(() => ({ first: Module.quartetFirstFrameMs, level: Module.quartetLevel }));
+    const splash = await page.evaluate(() => ({ first: Module.quartetFirstFrameMs,
+      level: Module.quartetLevel }));
     assert.equal(splash.level, undefined, 'the first frame is the splash, before any level');
     console.log(`# first splash frame ${splash.first.toFixed(0)} ms after navigation`);
-    if (shots) mkdirSync(shots, { recursive: true }), await page.screenshot({ path: join(shots, 'web_splash.png') });
+    if (shots) {
+      mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: join(shots, 'web_splash.png') });
+    }
 
     await waitFor(page, () => Module.quartetLevel && Module.quartetLevel.state === 'BEGIN', 60000);
     assert.equal(await page.evaluate(() => Module.quartetLevel.number), 1);
@@ -136,13 +147,15 @@ test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins 
       await page.keyboard.press('Escape');
       await new Promise((r) => setTimeout(r, 500));
     }
-    await waitFor(page, () => Module.quartetLevel.number === 2 && Module.quartetLevel.state === 'BEGIN', 20000);
+    const second = () => Module.quartetLevel.number === 2 && Module.quartetLevel.state === 'BEGIN';
+    await waitFor(page, second, 20000);
     const won = await coins(page);
     assert.ok(won > before, `a win pays coins (${before} before, ${won} after)`);
     await waitFor(page, () => !Module.quartetStorage.busy, 10000);
 
     await page.reload();
-    await waitFor(page, () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN', 60000);
+    const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
+    await waitFor(page, begun, 60000);
     assert.equal(await page.evaluate(() => Module.quartetLevel.number), 2, 'the reload resumes at level 2');
     assert.equal(await coins(page), won, 'the reload keeps the coins');
     assert.deepEqual(log.errors, []);
@@ -153,5 +166,7 @@ test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins 
     const query = (sql) => execFileSync('sqlite3', [db, sql]).toString().trim();
     assert.ok(Number(query('select count(*) from devices')) >= 1, 'the device registered');
     const events = query('select distinct event_name from events').split('\n');
-    for (const name of ['loading_start', 'loading_end']) assert.ok(events.includes(name), `${name} in ${events}`);
+    for (const name of ['loading_start', 'loading_end']) {
+      assert.ok(events.includes(name), `${name} in ${events}`);
+    }
   });

@@ -38,7 +38,8 @@ export async function servePage(root) {
 // The local backend on a free loopback port with its database in `db`; resolves with {url, stop}.
 export async function startBackend(binary, db) {
   const [child, m] = await startListening(binary,
-    ['--port', '0', '--db', db, '--config-dir', join(repo, 'tools/devbackend/config')], /listening on 127\.0\.0\.1:(\d+)/);
+    ['--port', '0', '--db', db, '--config-dir', join(repo, 'tools/devbackend/config')],
+    /listening on 127\.0\.0\.1:(\d+)/);
   return { url: `http://127.0.0.1:${m[1]}`, stop: () => child.kill() };
 }
 
@@ -58,7 +59,8 @@ export async function launch() {
     '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
   // Chromium refuses to start as root with its sandbox; users who are not root keep it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+    userDataDir: profile });
   const close = async () => {
     await browser.close();
     rmSync(profile, { recursive: true, force: true });
@@ -68,7 +70,9 @@ export async function launch() {
 
 // Lines the game's own log writes at error level on the desktop too, where nothing went wrong: the backend
 // kit logs the user identifier's successful answer that way.
-const EXPECTED_ERROR_LINES = [/^\[error\] \[Quorbel\]200Authen response - Message: \{"qbUid":"qb[0-9a-f]+"\}$/];
+const EXPECTED_ERROR_LINES = [
+  /^\[error\] \[Quorbel\]200Authen response - Message: \{"qbUid":"qb[0-9a-f]+"\}$/,
+];
 
 // A 540 × 960 page (one CSS pixel a device pixel) in its own storage, with every console line and page
 // error kept; `locale` sets the browser's language.
@@ -87,7 +91,8 @@ export async function openPage(browser, { locale } = {}) {
   const log = { lines: [], errors: [] };
   page.on('console', (m) => {
     log.lines.push(m.text());
-    if (m.type() === 'error' && !EXPECTED_ERROR_LINES.some((re) => re.test(m.text()))) log.errors.push(m.text());
+    const expected = EXPECTED_ERROR_LINES.some((re) => re.test(m.text()));
+    if (m.type() === 'error' && !expected) log.errors.push(m.text());
   });
   page.on('pageerror', (e) => log.errors.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => log.errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));

@@ -40,7 +40,10 @@ const server = createServer((req, res) => {
     res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
     return;
   }
-  const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+  const headers = {
+    'Content-Type': types[extname(file)] || 'application/octet-stream',
+    'Cache-Control': 'no-cache',
+  };
   let body = file;
   if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && isFile(file + '.gz')) {
     body = file + '.gz';

@@ -54,10 +54,11 @@ target_link_libraries(quartet_game PUBLIC quartet_platform)
 add_executable(quartet_web ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 set_target_properties(quartet_web PROPERTIES OUTPUT_NAME index SUFFIX .js)
 add_custom_command(TARGET quartet_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
+          ${CMAKE_BINARY_DIR}/index.html)
 # Components register themselves through static objects, so both archives are linked whole.
-target_link_libraries(quartet_web PRIVATE -Wl,--whole-archive quartet_game quartet_platform -Wl,--no-whole-archive
-  quartet_web_deps)
+target_link_libraries(quartet_web PRIVATE
+  -Wl,--whole-archive quartet_game quartet_platform -Wl,--no-whole-archive quartet_web_deps)
 set(QUARTET_WEB_FONTS "" CACHE STRING "Font files packed into the page, as SOURCE@/fonts/RELATIVE entries")
 # (SHELL: keeps CMake from folding the repeated --preload-file into one.)
 set(web_pack "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")

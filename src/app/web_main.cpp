@@ -50,6 +50,7 @@ struct WebOptions {
     uint64_t seed = 12345;
 };
 
+// clang-format off
 EM_JS(void, quartet_note_level, (int number, const char* name, const char* state), {
     Module['quartetLevel'] = {number : number, name : UTF8ToString(name), state : UTF8ToString(state)};
 });
@@ -62,6 +63,7 @@ EM_JS(void, quartet_note_stopped, (), { Module['quartetStopped'] = true; });
 EM_JS(void, quartet_browser_language, (char* out, int size), {
     stringToUTF8(navigator.language || "", out, size);
 });
+// clang-format on
 
 // Everything one running game holds between animation frames.
 struct WebGame {
@@ -90,7 +92,8 @@ bool Start(WebGame& g) {
     kit.offline = g.o.backend.empty();
     kit.backendUrl = g.o.backend;
     kit.headless = g.o.fixedClock;
-    if (!Quorbel::ConfigureBackendKit(kit)) std::fprintf(stderr, "No GameInfo: the backend kit stays offline\n");
+    if (!Quorbel::ConfigureBackendKit(kit))
+        std::fprintf(stderr, "No GameInfo: the backend kit stays offline\n");
     Engine::InstallServiceHooks(*g.runtime);
 
     Engine::Gfx::WindowOptions wo;
@@ -186,7 +189,8 @@ void Frame() {
 }
 
 void OnStorageReady(bool ok, void*) {
-    if (!ok) std::fprintf(stderr, "The browser keeps no saves for this page: progress lasts this visit only\n");
+    if (!ok)
+        std::fprintf(stderr, "The browser keeps no saves for this page: progress lasts this visit only\n");
     if (!Start(g_game)) return;
     emscripten_set_main_loop(&Frame, 0, false);
 }

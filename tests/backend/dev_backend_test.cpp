@@ -156,24 +156,26 @@ TEST(DevBackend, LoopbackPagesMayCallAcrossOriginsAndNoOtherPage) {
         const char* origin;
         bool allowed;
     };
-    for (const Case& c : {Case{"http://127.0.0.1:8123", true}, Case{"http://localhost:5000", true},
-                          Case{"http://[::1]:80", true}, Case{"http://127.10.0.3", true},
-                          Case{"http://evil.example", false}, Case{"http://127.0.0.1.evil.example:80", false},
-                          Case{"https://evil.example:8123", false}, Case{"null", false},
-                          Case{"http://127.0.0.1:8123/path", false}}) {
+    for (const Case& c :
+         {Case{"http://127.0.0.1:8123", true}, Case{"http://localhost:5000", true},
+          Case{"http://[::1]:80", true}, Case{"http://127.10.0.3", true}, Case{"http://evil.example", false},
+          Case{"http://127.0.0.1.evil.example:80", false}, Case{"https://evil.example:8123", false},
+          Case{"null", false}, Case{"http://127.0.0.1:8123/path", false}}) {
         const std::string origin = std::string("Origin: ") + c.origin + "\r\n";
-        const std::string get = AnswerOf(backend.port(), "GET /config/game_config.json HTTP/1.1\r\nHost: x\r\n" +
-                                                             origin + "Connection: close\r\n\r\n");
+        const std::string get =
+            AnswerOf(backend.port(), "GET /config/game_config.json HTTP/1.1\r\nHost: x\r\n" + origin +
+                                         "Connection: close\r\n\r\n");
         EXPECT_EQ(get.substr(0, get.find("\r\n")), OK) << c.origin;
         EXPECT_EQ(HeaderOf(get, "Access-Control-Allow-Origin"), c.allowed ? c.origin : "") << c.origin;
         EXPECT_EQ(HeaderOf(get, "Access-Control-Allow-Credentials"), "") << c.origin;
 
-        const std::string preflight =
-            AnswerOf(backend.port(), "OPTIONS /player/auth HTTP/1.1\r\nHost: x\r\n" + origin +
-                                         "Access-Control-Request-Method: POST\r\nAccess-Control-Request-Headers: "
-                                         "content-type, quorbel-token\r\nConnection: close\r\n\r\n");
+        const std::string preflight = AnswerOf(
+            backend.port(), "OPTIONS /player/auth HTTP/1.1\r\nHost: x\r\n" + origin +
+                                "Access-Control-Request-Method: POST\r\nAccess-Control-Request-Headers: "
+                                "content-type, quorbel-token\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(preflight.rfind("HTTP/1.1 204", 0) == 0, c.allowed) << c.origin << ": " << preflight;
-        EXPECT_EQ(HeaderOf(preflight, "Access-Control-Allow-Headers"), c.allowed ? "Content-Type, Quorbel-Token" : "")
+        EXPECT_EQ(HeaderOf(preflight, "Access-Control-Allow-Headers"),
+                  c.allowed ? "Content-Type, Quorbel-Token" : "")
             << c.origin;
 
         // The grant lets a page read an answer; it does not stand in for the token.
@@ -181,7 +183,8 @@ TEST(DevBackend, LoopbackPagesMayCallAcrossOriginsAndNoOtherPage) {
             AnswerOf(backend.port(), "POST /player/auth HTTP/1.1\r\nHost: x\r\n" + origin +
                                          "Content-Length: 2\r\nConnection: close\r\n\r\n{}");
         EXPECT_EQ(unauthorized.substr(0, unauthorized.find("\r\n")), "HTTP/1.1 401 Unauthorized") << c.origin;
-        EXPECT_EQ(HeaderOf(unauthorized, "Access-Control-Allow-Origin"), c.allowed ? c.origin : "") << c.origin;
+        EXPECT_EQ(HeaderOf(unauthorized, "Access-Control-Allow-Origin"), c.allowed ? c.origin : "")
+            << c.origin;
     }
 }
 

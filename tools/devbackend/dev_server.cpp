@@ -37,7 +37,8 @@ bool SameSecret(const std::string& given, const std::string& expected) {
 // "http://127.0.0.1:PORT", "http://localhost:PORT" or "http://[::1]:PORT" (any loopback address of
 // 127.0.0.0/8), with nothing after the port.
 bool IsLoopbackOrigin(const std::string& origin) {
-    static const std::regex LOOPBACK(R"(^http://(127\.\d{1,3}\.\d{1,3}\.\d{1,3}|localhost|\[::1\])(:\d{1,5})?$)");
+    static const std::regex LOOPBACK(
+        R"(^http://(127\.\d{1,3}\.\d{1,3}\.\d{1,3}|localhost|\[::1\])(:\d{1,5})?$)");
     return std::regex_match(origin, LOOPBACK);
 }
 

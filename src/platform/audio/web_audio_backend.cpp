@@ -18,6 +18,7 @@ namespace Engine {
 namespace {
 
 // Makes the context (suspended until the first tap) and the wake-up that the page's input calls.
+// clang-format off
 EM_JS(int, quartet_audio_open, (), {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
@@ -40,7 +41,8 @@ EM_JS(void, quartet_audio_add_clip, (int key, const int16_t* pcm, int count, int
 EM_JS(void, quartet_audio_play, (int key, double voice, int loop, float gain), {
     const a = Module['quartetAudio'];
     const buffer = a.buffers.get(key);
-    const v = {ends : loop ? Infinity : performance.now() + buffer.duration * 1000, source : null, gain : null};
+    const ends = loop ? Infinity : performance.now() + buffer.duration * 1000;
+    const v = {ends : ends, source : null, gain : null};
     a.voices.set(voice, v);
     if (!loop && a.ctx.state !== 'running') return;  // a sound of the past is not played late
     v.gain = a.ctx.createGain();
@@ -82,6 +84,7 @@ EM_JS(void, quartet_audio_gain, (double voice, float gain), {
     const v = Module['quartetAudio'].voices.get(voice);
     if (v && v.gain) v.gain.gain.value = gain;
 });
+// clang-format on
 
 class WebAudioBackend final : public AudioBackend {
 public:
@@ -93,15 +96,17 @@ public:
         auto it = keys_.find(clip.get());
         if (it == keys_.end()) {
             if (!clip->hasSamples()) {
-                Log::Warning("Web audio: clip \"" + clip->name() + "\" was made without its samples and stays silent");
+                Log::Warning("Web audio: clip \"" + clip->name() +
+                             "\" was made without its samples and stays silent");
                 return NO_VOICE;
             }
             it = keys_.emplace(clip.get(), Held{clip, nextKey_++}).first;
-            quartet_audio_add_clip(it->second.key, clip->samples().data(), static_cast<int>(clip->sampleCount()),
-                                   clip->sampleRate());
+            quartet_audio_add_clip(it->second.key, clip->samples().data(),
+                                   static_cast<int>(clip->sampleCount()), clip->sampleRate());
         }
         const VoiceId id = next_++;
-        quartet_audio_play(it->second.key, static_cast<double>(id), loop ? 1 : 0, std::clamp(gain, 0.0f, 1.0f));
+        quartet_audio_play(it->second.key, static_cast<double>(id), loop ? 1 : 0,
+                           std::clamp(gain, 0.0f, 1.0f));
         return id;
     }
     void Stop(VoiceId voice) override { quartet_audio_stop(static_cast<double>(voice)); }

@@ -22,6 +22,8 @@ int pthread_join(pthread_t, void** result) {
     return 0;
 }
 
-int pthread_detach(pthread_t) { return 0; }
+int pthread_detach(pthread_t) {
+    return 0;
+}
 
 }  // extern "C"

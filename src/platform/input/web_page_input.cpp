@@ -19,6 +19,7 @@ enum Kind { DOWN = 1, MOVE, UP, KEY, TEXT, BLUR, FOCUS, HIDDEN, VISIBLE };
 
 // Each queued event is five numbers: kind, pointer id (or key, or a code point), x, y (canvas backing-store
 // pixels) and a spare. Pointer ids follow the desktop's numbering (see the header).
+// clang-format off
 EM_JS(void, quartet_input_install, (), {
     if (Module['quartetInput']) return;
     const q = Module['quartetInput'] = [];
@@ -88,6 +89,7 @@ EM_JS(int, quartet_input_take, (float* out, int max), {
     HEAPF32.set(q.splice(0, n * 5), out >> 2);
     return n;
 });
+// clang-format on
 
 std::string Utf8(char32_t cp) {
     std::string s;
@@ -111,7 +113,9 @@ std::string Utf8(char32_t cp) {
 
 }  // namespace
 
-void Install() { quartet_input_install(); }
+void Install() {
+    quartet_input_install();
+}
 
 void PumpEvents(Runtime& runtime, Gfx::RenderBackend& backend) {
     auto& input = EventSystem::Current();
@@ -147,7 +151,8 @@ void PumpEvents(Runtime& runtime, Gfx::RenderBackend& backend) {
                     } else if (id == 3) {
                         input.KeyDown(Key::BACKSPACE);
                     } else if (id == 4) {
-                        if (auto* window = dynamic_cast<Gfx::WindowBackend*>(&backend)) window->ToggleFullscreen();
+                        if (auto* window = dynamic_cast<Gfx::WindowBackend*>(&backend))
+                            window->ToggleFullscreen();
                     }
                     break;
                 case TEXT:

@@ -20,6 +20,7 @@ namespace Engine {
 namespace {
 
 // Starts a fetch; its outcome is kept in Module.quartetFetches[id] until taken.
+// clang-format off
 EM_JS(void, quartet_fetch_start,
       (int id, const char* url, const char* method, const char* headers, const void* body, int bodyLength,
        int timeoutMs, int follow, double maxBytes), {
@@ -61,7 +62,8 @@ EM_JS(int, quartet_fetch_poll, (int id, double* info), {
     return 1;
 });
 
-// Copies the body of a finished fetch (its length from quartet_fetch_poll) and the error text, then forgets it.
+// Copies the body of a finished fetch (its length from quartet_fetch_poll) and the error text, then forgets
+// it.
 EM_JS(void, quartet_fetch_take, (int id, void* body, char* error, int errorSize), {
     const jobs = Module['quartetFetches'] || {};
     const job = jobs[id];
@@ -75,6 +77,7 @@ EM_JS(void, quartet_fetch_abort, (int id), {
     const jobs = Module['quartetFetches'] || {};
     if (jobs[id]) jobs[id].controller.abort(), delete jobs[id];
 });
+// clang-format on
 
 std::string JsonString(const std::string& s) {
     std::string out = "\"";
@@ -172,8 +175,8 @@ void WebRequest::Send() {
         const bool hasBody = !upload_.empty() || method_ == "POST" || method_ == "PUT";
         const int total = timeout > 0 ? timeout : DEFAULT_TIMEOUT_SECONDS;
         quartet_fetch_start(t->id, url_.c_str(), method_.c_str(), headers.c_str(), upload_.data(),
-                            hasBody ? static_cast<int>(upload_.size()) : -1, total * 1000, followRedirects ? 1 : 0,
-                            static_cast<double>(maxResponseBytes));
+                            hasBody ? static_cast<int>(upload_.size()) : -1, total * 1000,
+                            followRedirects ? 1 : 0, static_cast<double>(maxResponseBytes));
     } else {
         Fail(Result::CONNECTION_ERROR, "Unsupported protocol");
         return;
@@ -199,7 +202,8 @@ void WebRequest::Finish(int ok) {
     if (t->tooLarge) {
         Fail(Result::CONNECTION_ERROR, "Response larger than " + std::to_string(maxResponseBytes) + " bytes");
     } else if (t->handlerRefused) {
-        std::string why = handler_ && !handler_->error().empty() ? handler_->error() : "Download handler cancelled";
+        std::string why =
+            handler_ && !handler_->error().empty() ? handler_->error() : "Download handler cancelled";
         Fail(Result::DATA_PROCESSING_ERROR, why);
     } else if (!ok) {
         Fail(Result::CONNECTION_ERROR, t->error.empty() ? "Could not connect" : t->error);
@@ -225,7 +229,9 @@ WebRequestPump::~WebRequestPump() {
     running_.clear();
 }
 
-void WebRequestPump::Add(WebRequest* request) { running_.push_back(request); }
+void WebRequestPump::Add(WebRequest* request) {
+    running_.push_back(request);
+}
 
 void WebRequestPump::Remove(WebRequest* request) {
     auto it = std::find(running_.begin(), running_.end(), request);

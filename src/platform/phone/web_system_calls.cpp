@@ -9,14 +9,18 @@
 namespace Engine::Phone {
 
 namespace {
+// clang-format off
 EM_JS(int, quartet_open_tab, (const char* url), {
     window.open(UTF8ToString(url), '_blank', 'noopener');
     return 1;
 });
 EM_JS(int, quartet_online, (), { return navigator.onLine ? 1 : 0; });
+// clang-format on
 }  // namespace
 
-bool SystemNetworkUp() { return quartet_online() != 0; }
+bool SystemNetworkUp() {
+    return quartet_online() != 0;
+}
 
 bool OpenInSystemBrowser(const std::string& url, int& child) {
     child = 0;

@@ -17,6 +17,7 @@ namespace Engine::Gfx {
 namespace {
 
 // Sizes the canvas's backing store to its box on the page times the device pixel ratio; writes that size.
+// clang-format off
 EM_JS(void, quartet_canvas_fit, (int* size), {
     const c = Module['canvas'];
     const r = c.getBoundingClientRect();
@@ -60,6 +61,7 @@ EM_JS(void, quartet_canvas_toggle_fullscreen, (), {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
 });
+// clang-format on
 
 struct Rect {
     int x = 0, y = 0, w = 1, h = 1;

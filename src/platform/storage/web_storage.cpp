@@ -9,6 +9,7 @@ namespace Engine::WebStorage {
 namespace {
 
 // FS.syncfs runs one at a time; a save during a flush asks for one more flush after it.
+// clang-format off
 EM_JS(void, quartet_storage_mount, (const char* folder), {
     const path = UTF8ToString(folder);
     const done = (ok) => Module['_quartet_storage_mounted'](ok);
@@ -51,6 +52,7 @@ EM_JS(int, quartet_storage_busy, (), {
     const s = Module['quartetStorage'];
     return s && s.busy ? 1 : 0;
 });
+// clang-format on
 
 struct Pending {
     void (*ready)(bool, void*);
@@ -70,6 +72,8 @@ void Mount(const std::string& folder, void (*ready)(bool ok, void* arg), void* a
     quartet_storage_mount(folder.c_str());
 }
 
-bool Flushing() { return quartet_storage_busy() != 0; }
+bool Flushing() {
+    return quartet_storage_busy() != 0;
+}
 
 }  // namespace Engine::WebStorage

@@ -25,7 +25,9 @@ constexpr int PROBE_SIZE = 16;
 
 FT_Library g_library = nullptr;
 
-int Ceil26(FT_Pos v) { return static_cast<int>((v + 63) & -64) / 64; }
+int Ceil26(FT_Pos v) {
+    return static_cast<int>((v + 63) & -64) / 64;
+}
 
 TTF_Font* OpenFace(const std::string& path, int pixelSize, int faceIndex) {
     FT_Face face = nullptr;
@@ -66,7 +68,9 @@ FontFace::FontFace(TTF_Font* font, int pixelSize, int outline)
     height_ = Ceil26(FT_MulFix(f->ascender - f->descender, scale));
 }
 
-FontFace::~FontFace() { CloseFace(font_); }
+FontFace::~FontFace() {
+    CloseFace(font_);
+}
 
 int FontFace::Advance(char32_t cp) {
     auto it = advances_.find(cp);
@@ -99,7 +103,8 @@ const GlyphBitmap& FontFace::Glyph(char32_t cp) {
             if (outline_ > 0 && g->format == FT_GLYPH_FORMAT_OUTLINE) {
                 FT_Stroker stroker = nullptr;
                 if (FT_Stroker_New(g_library, &stroker) == 0) {
-                    FT_Stroker_Set(stroker, outline_ * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+                    FT_Stroker_Set(stroker, outline_ * 64, FT_STROKER_LINECAP_ROUND,
+                                   FT_STROKER_LINEJOIN_ROUND, 0);
                     FT_Glyph_Stroke(&g, stroker, 1);
                     FT_Stroker_Done(stroker);
                 }
@@ -126,8 +131,9 @@ const GlyphBitmap& FontFace::Glyph(char32_t cp) {
                     for (int x = 0; x < bw; ++x) {
                         const int tx = ox + x;
                         if (tx < 0 || tx >= glyph.width) continue;
-                        uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255
-                                                                         : row[x];
+                        uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                                        ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255
+                                        : row[x];
                         glyph.coverage[static_cast<size_t>(ty) * glyph.width + tx] = v;
                     }
                 }
