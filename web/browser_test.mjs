@@ -9,6 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:net';
 import { mkdtempSync, readFileSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -140,6 +141,11 @@ test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins 
     for (let y = 590; y >= 380; y -= 15) await page.mouse.move(270, y);
     await page.mouse.up();
     await waitFor(page, () => Module.quartetLevel.state === 'WIN', 20000);
+    // The tap woke the sound: the context runs and the level's clips went to it.
+    const sound = await page.evaluate(() => ({ state: Module.quartetAudio.ctx.state,
+      clips: Module.quartetAudio.buffers.size }));
+    assert.equal(sound.state, 'running');
+    assert.ok(sound.clips > 0, 'no clip was played');
 
     // Past the result screen (Escape moves on from it) to level 2.
     for (let i = 0; i < 30; ++i) {
@@ -170,3 +176,21 @@ test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins 
       assert.ok(events.includes(name), `${name} in ${events}`);
     }
   });
+
+test('a backend that is not there: the game starts on its shipped configuration, as on the desktop', async () => {
+  // A loopback port that was free a moment ago: nothing answers there.
+  const port = await new Promise((done) => {
+    const probe = createServer().listen(0, '127.0.0.1', () => {
+      const { port: free } = probe.address();
+      probe.close(() => done(free));
+    });
+  });
+  const { page, context, log } = await openPage(chromium.browser);
+  await page.goto(`${server.url}?backend=${encodeURIComponent(`http://127.0.0.1:${port}`)}`);
+  const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
+  await waitFor(page, begun, 60000);
+  assert.equal(await page.evaluate(() => Module.quartetLevel.number), 1);
+  assert.deepEqual(log.errors.filter((e) => e.startsWith('page error')), []);
+  await context.close();
+});
+
