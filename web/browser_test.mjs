@@ -4,8 +4,8 @@
 // backend); --shots writes the pictures the README shows. Pictures are compared pixel by pixel with the
 // desktop's headless picture of the same frame; a pixel counts as different when a channel is off by more
 // than CHANNEL_TOLERANCE, and at most DIFFERENT_SHARE of them may be (the browser's maths library rounds
-// some curves and the text's FreeType build some glyph edges differently; an offset of one pixel anywhere
-// or a missing label is far beyond it).
+// some curves and the text's FreeType build some glyph edges differently: measured 0 pixels in English and
+// 11 in Arabic; a shape one pixel off or a missing label is far beyond it).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -16,7 +16,7 @@ import { join, resolve } from 'node:path';
 import { repo, servePage, startBackend, launch, openPage, waitFor } from './harness.mjs';
 
 const CHANNEL_TOLERANCE = 24;
-const DIFFERENT_SHARE = 0.01;
+const DIFFERENT_SHARE = 0.001;
 const REFERENCE_FRAMES = 60;
 
 const argv = process.argv.slice(2);
@@ -80,6 +80,16 @@ const coins = (page) => page.evaluate(() => {
   return v === undefined ? 0 : Number(v.i ?? v.s);
 });
 
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Pulls level 1's pin with the mouse: a press on its shaft, a drag up along it, the release.
+async function pullLevelOnesPin(page) {
+  await page.mouse.move(270, 600);
+  await page.mouse.down();
+  for (let y = 590; y >= 380; y -= 15) await page.mouse.move(270, y);
+  await page.mouse.up();
+}
+
 async function referenceFrame(locale, picture) {
   const { page, context, log } = await openPage(chromium.browser, { locale });
   await page.goto(`${server.url}?level=PullThePin_1&fixed-clock&frames=${REFERENCE_FRAMES}`);
@@ -131,15 +141,11 @@ test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins 
 
     await waitFor(page, () => Module.quartetLevel && Module.quartetLevel.state === 'BEGIN', 60000);
     assert.equal(await page.evaluate(() => Module.quartetLevel.number), 1);
-    await new Promise((r) => setTimeout(r, 1500));  // the tutorial hand settles, as in the level's script
+    await pause(1500);  // the tutorial hand settles, as in the level's script
     if (shots) await page.screenshot({ path: join(shots, 'web_level.png') });
     const before = await coins(page);
 
-    // Pull the pin: press on its shaft, drag up along it, let go.
-    await page.mouse.move(270, 600);
-    await page.mouse.down();
-    for (let y = 590; y >= 380; y -= 15) await page.mouse.move(270, y);
-    await page.mouse.up();
+    await pullLevelOnesPin(page);
     await waitFor(page, () => Module.quartetLevel.state === 'WIN', 20000);
     // The tap woke the sound: the context runs and the level's clips went to it.
     const sound = await page.evaluate(() => ({ state: Module.quartetAudio.ctx.state,
@@ -176,6 +182,34 @@ test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins 
       assert.ok(events.includes(name), `${name} in ${events}`);
     }
   });
+
+test('switching to Arabic in the settings redraws them in shaped Arabic', async () => {
+  const { page, context, log } = await openPage(chromium.browser);
+  await page.goto(`${server.url}?level=PullThePin_1&backend=${encodeURIComponent(backend.url)}`);
+  const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
+  await waitFor(page, begun, 60000);
+  await pause(1500);
+  await pullLevelOnesPin(page);
+  await waitFor(page, () => Module.quartetLevel.state === 'WIN', 20000);
+  // The result view's gear, then the settings' language button: the pictures of docs/result.png and
+  // docs/settings.png place them.
+  await pause(3000);
+  await page.mouse.click(460, 180);
+  await pause(1500);
+  const english = await page.screenshot({ clip: { x: 90, y: 150, width: 360, height: 70 } });
+  await page.mouse.click(270, 488);
+  await pause(1500);
+  await page.mouse.click(270, 297);  // Arabic in the language grid (docs/languages.png)
+  await pause(1500);
+  const prefs = JSON.parse(new TextDecoder().decode(await page.evaluate(() => Array.from(
+    Module.FS.readFile('/data/prefs.json'))).then((b) => new Uint8Array(b))));
+  assert.equal(prefs.LANGUAGE?.s, 'AR');
+  const arabic = await page.screenshot({ clip: { x: 90, y: 150, width: 360, height: 70 } });
+  assert.notDeepEqual(arabic, english, 'the settings title did not change');
+  if (shots) writeFileSync(join(shots, 'web_settings_arabic.png'), await page.screenshot());
+  assert.deepEqual(log.errors, []);
+  await context.close();
+});
 
 test('a backend that is not there: the game starts on its shipped configuration, as on the desktop', async () => {
   // A loopback port that was free a moment ago: nothing answers there.

@@ -12,7 +12,7 @@ endif()
 # Lean: optimized, no debug info; wasm's own exceptions (the parsers throw inside their boundaries) and tail
 # calls (a coroutine hands over to the next one by one).
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-add_compile_options(-fwasm-exceptions -mtail-call)
+add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -mtail-call)
 
 set(dep ${WEB_DEPS_PREFIX})
