@@ -211,6 +211,26 @@ test('switching to Arabic in the settings redraws them in shaped Arabic', async 
   await context.close();
 });
 
+test('two fingers: one resting on the sky, the other drags the pin and wins the level', async () => {
+  const { page, context, log } = await openPage(chromium.browser);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await page.goto(`${server.url}?level=PullThePin_1&fixed-clock`);
+  const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
+  await waitFor(page, begun, 60000);
+  await pause(1500);
+  const rest = { x: 100, y: 300, id: 1 };
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [rest]);
+  await touch('touchStart', [rest, { x: 270, y: 600, id: 2 }]);
+  for (let y = 590; y >= 380; y -= 15) await touch('touchMove', [rest, { x: 270, y, id: 2 }]);
+  await touch('touchEnd', [rest]);
+  await touch('touchEnd', []);
+  await waitFor(page, () => Module.quartetLevel.state === 'WIN', 20000);
+  assert.deepEqual(log.errors, []);
+  await context.close();
+});
+
 test('a backend that is not there: the game starts on its shipped configuration, as on the desktop', async () => {
   // A loopback port that was free a moment ago: nothing answers there.
   const port = await new Promise((done) => {
