@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/audio/null_audio_backend.h"
-#include "platform/audio/sdl_audio_backend.h"
 
 namespace Engine {
 

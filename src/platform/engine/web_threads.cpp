@@ -1,8 +1,8 @@
 // The page runs on one thread (no shared memory is asked of the server). Code that starts a worker thread
 // and waits for it (the sound bank's synthesis) still works: a thread started here runs to its end at once,
-// on the caller's stack, and joining it finds it finished. Code that would wait for its caller from inside
-// such a thread would never return, so the engine keeps to one rasterizer band worker-free
-// (hardware_concurrency() is 1 here, which RasterThreads reads as no worker).
+// on the caller's stack, and joining it finds it finished. A thread that waited for its caller would never
+// return, so nothing may start one that does: the rasterizer starts no worker here, since
+// hardware_concurrency() is 1 in this build.
 
 #include <pthread.h>
 
