@@ -19,15 +19,17 @@ log() { echo "web-deps: $*" >&2; }
 # Source packages come from the same suites as the installed binary packages: a deb-src twin of each
 # deb stanza of the system's own list.
 SRC_LIST=/etc/apt/sources.list.d/quartet-web-src.sources
+SUDO=()
+[[ $(id -u) -eq 0 ]] || SUDO=(sudo)
 ensure_deb_src() {
   if [[ ! -f $SRC_LIST ]]; then
     local sys=/etc/apt/sources.list.d/debian.sources
     [[ -f $sys ]] || { log "no $sys to derive a deb-src entry from"; exit 1; }
     log "adding deb-src entries beside $sys"
-    sed 's/^Types: deb$/Types: deb-src/' "$sys" >"$SRC_LIST"
-    apt-get update -qq
+    sed 's/^Types: deb$/Types: deb-src/' "$sys" | "${SUDO[@]}" tee "$SRC_LIST" >/dev/null
+    "${SUDO[@]}" apt-get update -qq
   elif ! apt-cache showsrc zlib >/dev/null 2>&1; then
-    apt-get update -qq
+    "${SUDO[@]}" apt-get update -qq
   fi
 }
 
