@@ -20,9 +20,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/boot.h"
 #include "app/frame_pacer.h"
 #include "backend/kit_setup.h"
-#include "core/boot.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_script.h"
