@@ -231,6 +231,25 @@ test('two fingers: one resting on the sky, the other drags the pin and wins the 
   await context.close();
 });
 
+test('the page losing focus pauses the game until it comes back, as the desktop window does', async () => {
+  const { page, context, log } = await openPage(chromium.browser);
+  await page.goto(`${server.url}?level=PullThePin_1`);
+  const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
+  await waitFor(page, begun, 60000);
+  const frames = () => page.evaluate(() => (Module.quartetFrameTimes || []).length);
+  await pause(500);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await pause(200);
+  const paused = await frames();
+  await pause(1000);
+  assert.equal(await frames(), paused, 'frames ran while the page had no focus');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await pause(1000);
+  assert.ok(await frames() > paused + 10, 'no frame ran after the focus came back');
+  assert.deepEqual(log.errors, []);
+  await context.close();
+});
+
 test('a backend that is not there: the game starts on its shipped configuration, as on the desktop', async () => {
   // A loopback port that was free a moment ago: nothing answers there.
   const port = await new Promise((done) => {
