@@ -46,9 +46,9 @@ void BM_TileMoveSolveHardest(benchmark::State& state) {
     TileMoveGame::SolveResult r;
     for (auto _ : state) {
         r = TileMoveGame::Solve(board, order);
-        benchmark::DoNotOptimize(r.swaps);
+        benchmark::DoNotOptimize(r.moves);
     }
-    state.counters["swaps"] = r.swaps;
+    state.counters["drags"] = r.moves;
     state.counters["orders"] = static_cast<double>(r.explored);
 }
 BENCHMARK(BM_TileMoveSolveHardest)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -138,7 +138,7 @@ def tile_template(mask, fixed):
         {"type": "Engine.MeshFilter", "fields": {"primitive": "QUAD"}},
         {"type": "Engine.MeshRenderer", "fields": {"materials": [mat("Shadow")], "sortingOrder": 1}}],
         rotation=[90, 0, 0], active=False)
-    children = [box_collider("Volume", "Collider", (0, 0.18, 0), (0.5, 0.44, 0.5), True)]
+    children = [box_collider("Volume", "Collider", (0, 0.18, 0), (0.4, 0.44, 0.4), True)]
     if not fixed:
         children.append(box_collider("Pick", "Ground", (0, -0.2, 0), (0.98, 0.16, 0.98), False))
     children += [shadow, display]

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     if (explore) return Quartet::ExploreMain(assets, only);
 
     std::vector<Quartet::LevelReport> reports;
+    std::vector<Quartet::TileMoveReport> tileSeries;
     int problems = 0;
     for (const std::string& level : Quartet::LevelCheck::BuildLevels(assets)) {
         if (!only.empty() && level != only) continue;
@@ -70,9 +71,10 @@ int main(int argc, char** argv) {
         // Each kind's own check: it prints its findings and counts its problems, and passes other kinds by.
         problems += Quartet::PrintHoseCheck(assets, level);
         problems += Quartet::ReportPipeTurn(assets, level);
-        problems += Quartet::ReportTileMove(assets, level);
+        problems += Quartet::ReportTileMove(assets, level, &tileSeries);
         reports.push_back(std::move(r));
     }
+    problems += Quartet::ReportTileMoveSeries(tileSeries);
     if (reports.empty()) {
         std::printf("no level has a scripted solution\n");
         return 1;

@@ -109,6 +109,7 @@ void Game::OnPointerDown(Engine::BaseEventData* base) {
     startPos = finger;
     itemStartPos = tile->transform().position();
     isTouchDown = true;
+    orderAtPress = currentOrder;
 }
 
 void Game::OnDrag(Engine::BaseEventData* base) {
@@ -131,6 +132,7 @@ void Game::OnPointerUp(Engine::BaseEventData* base) {
         tile->DeactiveItem();
         itemSelected = nullptr;
         ticker = FINISH_TIMER;
+        if (currentOrder != orderAtPress) ordersAfterDrags.push_back(currentOrder);
     }
     isTouchDown = false;
 }

@@ -63,6 +63,8 @@ public:
     BlockItem* Selected() const;
     // Swaps made so far (each exchange of two homes).
     int SwapCount() const { return swapCount; }
+    // The board order after each drag that changed it (a drag may swap more than once), oldest first.
+    const std::vector<std::vector<int>>& OrdersAfterDrags() const { return ordersAfterDrags; }
 
     // Scene data.
     Engine::Ref<Engine::Transform> mainCamera;
@@ -93,6 +95,8 @@ private:
     Engine::Ref<BlockItem> itemSelected;
     Engine::CoroutineHandle idleWave;
     int swapCount = 0;
+    std::vector<int> orderAtPress;
+    std::vector<std::vector<int>> ordersAfterDrags;
 };
 
 }  // namespace TileMoveGame
