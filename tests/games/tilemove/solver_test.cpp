@@ -231,3 +231,40 @@ TEST(TileLevelCheck, FailsALevelSolvedAtTheStartOrWonOnAnotherBoard) {
     EXPECT_EQ(r.solutionMoves, 1);
     EXPECT_NE(r.message.find("fewest drags 1"), std::string::npos) << r.message;
 }
+
+TEST(TileLevelCheck, TheSeriesMustRiseAndRepeatNoBoardUpToMirroring) {
+    ScratchAssets a;
+    // A board, the same board mirrored left to right, and a different one.
+    Board left;
+    left.rows = {{ACROSS, UP, 0}, {UP, 0, B | R}};
+    left.goalX = 0, left.goalZ = 2;
+    Board right;
+    right.rows = {{0, UP, ACROSS}, {B | L, 0, UP}};
+    right.startX = 2, right.goalX = 2, right.goalZ = 2;
+    Board other;
+    other.rows = {{ACROSS, UP, 0}, {UP, 0, T | L}};
+    other.goalX = 0, other.goalZ = 2;
+    a.Write("Scenes/TileMove_1.json", Scene(left).dump());
+    a.Write("Scenes/TileMove_2.json", Scene(right).dump());
+    a.Write("Scenes/TileMove_3.json", Scene(other).dump());
+    a.Write("Scenes/build.json", R"({"scenes": ["Boot", "TileMove_1", "TileMove_2", "TileMove_3"]})");
+    std::vector<Quartet::TileMoveReport> series;
+    for (const char* level : {"TileMove_1", "TileMove_2", "TileMove_3"})
+        series.push_back(Quartet::CheckTileMoveLevel(a.root.string(), level));
+    for (const auto& r : series) ASSERT_EQ(r.fewest, 1) << r.level << ": " << r.message;
+    std::vector<std::string> problems = Quartet::TileMoveSeriesProblems(series);
+    auto has = [&](const std::string& text) {
+        return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p == text; });
+    };
+    EXPECT_TRUE(has("TileMove_2 repeats the board of TileMove_1 (up to mirroring)"));
+    EXPECT_FALSE(has("TileMove_3 repeats the board of TileMove_1 (up to mirroring)"));
+    // One drag each: the second is no harder unless fewer arrangements win.
+    EXPECT_EQ(series[0].winShare, series[1].winShare);
+    EXPECT_TRUE(has("TileMove_2 is not harder than TileMove_1 (fewest drags, then win share)"));
+    // A series that rises and differs has no problem.
+    series[1].board = {1};
+    for (auto& m : series[1].mirrors) m = {2};
+    series[1].winShare = series[0].winShare / 2;
+    series[2].fewest = 2;
+    EXPECT_TRUE(Quartet::TileMoveSeriesProblems(series).empty());
+}
