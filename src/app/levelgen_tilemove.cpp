@@ -346,7 +346,7 @@ TileLevelFiles WriteTileLevel(const TileLevelPlan& p, const std::string& name) {
     double zs[2] = {std::min({-0.5 * (p.rows - 1), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)}),
                     std::max({0.5 * (p.rows - 1), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)})};
     const double cx = (xs[0] + xs[1]) / 2, cz = (zs[0] + zs[1]) / 2;
-    const double halfW = (xs[1] - xs[0]) / 2 + 0.5 + 0.12;
+    const double halfW = (xs[1] - xs[0]) / 2 + 0.5 + 0.32;  // the cells, then the tray's rim
     const double tall = (zs[1] - zs[0] + 1) * std::sin(pitch) + 1.5;  // tiles, then people standing up
     const double size = std::max(halfW / (540.0 / 960.0), tall / (2 * 0.72));
     const double fwd[3] = {0, -std::sin(pitch), std::cos(pitch)};

@@ -4,6 +4,7 @@
 
 #include "games/tilemove/block_item.h"
 #include "games/tilemove/start_block.h"
+#include "games/tilemove/tile_skin.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_trigger.h"
 #include "platform/physics3d/collider.h"
@@ -42,6 +43,8 @@ void Game::Awake() {
             currentOrder.push_back(tile->ID);
             items.emplace_back(tile);
         }
+    // The tiles share their materials: the first tile's are every tile's.
+    if (!items.empty()) WearBlockSkin(items.front()->activeMaterials, items.front()->deactiveMaterials);
 }
 
 void Game::Start() {
