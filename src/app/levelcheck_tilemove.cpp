@@ -98,6 +98,7 @@ void CheckBoard(TileMoveGame::Game& game, LevelHost& host, const std::string& as
         out.ok = false;
         out.message = why;
     };
+    if (std::string why = game.Unplayable(); !why.empty()) return fail(why);
     BoardModel board;
     std::string error;
     const std::vector<int> initial = game.CurrentOrder();

@@ -174,6 +174,16 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
                 controller = c;
                 break;
             }
+    // A level its controller cannot play counts as missing: the fallback level is played instead.
+    if (controller && levelName != FALLBACK_LEVEL) {
+        if (std::string why = controller->Unplayable(); !why.empty()) {
+            Quorbel::Logger::Error("The level " + levelName + " cannot be played (" + why + "); playing " +
+                                       FALLBACK_LEVEL, "[GameView]");
+            DelayLoadLevel(FALLBACK_LEVEL);
+            StartCoroutine(SwitchingLevel({}));
+            co_return;
+        }
+    }
     app->SetCurrentGame(controller.get());
     while (!isReady) co_await Engine::NextFrame();
     // A scene without a level controller (a sandbox) is shown as it is, without the level's HUD.

@@ -5,6 +5,7 @@
 // goal), lighting the tiles on it; once the path reaches the goal and the finger is up, the runner walks it
 // and the level is won when it arrives. While nobody touches the board, a wave of bobbing tiles hints that
 // they move.
+#include <string>
 #include <vector>
 
 #include "games/tilemove/direction.h"
@@ -37,6 +38,10 @@ public:
     void OnDestroy() override;
     void BeginGame(bool isRefresh) override;
     void UpdateGame(float dt) override;
+    // What makes the board unplayable: no runner's or goal's tile, no tiles, two tiles in one home, a drag
+    // range whose minimum lies past its maximum, openings that are no set of sides, a runner or goal facing
+    // no side. One line with the scene file and the field; empty when the board is sound.
+    std::string Unplayable() const override;
 
     // Bound by level data to the pointer events of the board.
     void OnPointerDown(Engine::BaseEventData* data);
