@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "economy/shop_info.h"
 #include "platform/render/material.h"
@@ -20,6 +19,7 @@ Engine::Color Mix(const Engine::Color& a, const Engine::Color& b, float t) {
 }
 
 const Engine::Color WHITE = Engine::Color::Hex(0xFFFFFF), INK = Engine::Color::Hex(0x2B2230);
+const char* const OWN_COLOR = "_TileOwnColor";
 
 // Moves `c` toward white (or ink) in small steps until it stands `ratio` against `against`.
 Engine::Color Apart(Engine::Color c, const Engine::Color& against, float ratio, bool lighter) {
@@ -51,13 +51,13 @@ TilePalette PaletteFor(const Engine::Color& main, const Engine::Color& shadow) {
 
 void WearBlockSkin(const std::vector<Engine::Material*>& lit, const std::vector<Engine::Material*>& dim) {
     if (lit.size() < 2 || dim.size() < 2 || !lit[0] || !lit[1] || !dim[0] || !dim[1]) return;
-    // The board's own colours, as the materials first came.
-    static std::map<const Engine::Material*, Engine::Color> own;
-    for (Engine::Material* m : {lit[0], lit[1], dim[0], dim[1]}) own.emplace(m, m->color());
+    // The board's own colours, as each material first came, are kept in the material itself.
+    for (Engine::Material* m : {lit[0], lit[1], dim[0], dim[1]})
+        if (!m->HasProperty(OWN_COLOR)) m->SetColor(OWN_COLOR, m->color());
     const ShopInfo* shop = ShopInfo::Shared();
     const ShopBlockData* skin = shop ? shop->GetCurrentBlockData() : nullptr;
     if (!skin || !shop || shop->currentBlock() <= 0) {
-        for (Engine::Material* m : {lit[0], lit[1], dim[0], dim[1]}) m->SetColor(own[m]);
+        for (Engine::Material* m : {lit[0], lit[1], dim[0], dim[1]}) m->SetColor(m->GetColor(OWN_COLOR));
         return;
     }
     const TilePalette p = PaletteFor(skin->mainColor, skin->ShadowColor);
