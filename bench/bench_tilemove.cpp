@@ -29,13 +29,13 @@ struct TileSession : Bench::LevelSession {
 
 // The largest board (4 × 5) with the longest path: its solution's final order, traced.
 void BM_TileMovePathTrace(benchmark::State& state) {
-    TileSession s("TileMove_10", false);
+    TileSession s("TileMove_20", false);
     if (!s.game) {
-        state.SkipWithError("TileMove_10 did not load");
+        state.SkipWithError("TileMove_20 did not load");
         return;
     }
     std::string error;
-    s.host->PlayScript(std::string(QUARTET_SOURCE_DIR) + "/assets/Levels/TileMove_10.solution.json", &error);
+    s.host->PlayScript(std::string(QUARTET_SOURCE_DIR) + "/assets/Levels/TileMove_20.solution.json", &error);
     // Play until the path is complete, then trace that board again and again.
     while (!s.game->IsFinished() && s.host->Elapsed() < 30) s.runtime->Step();
     for (auto _ : state) {
@@ -66,9 +66,9 @@ void BM_TileMoveSolveHardest(benchmark::State& state) {
 BENCHMARK(BM_TileMoveSolveHardest)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TileMoveFrameOffscreen(benchmark::State& state) {
-    TileSession s("TileMove_10", true);
+    TileSession s("TileMove_20", true);
     if (!s.game) {
-        state.SkipWithError("TileMove_10 did not load");
+        state.SkipWithError("TileMove_20 did not load");
         return;
     }
     for (auto _ : state) s.runtime->Step();

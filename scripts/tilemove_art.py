@@ -7,12 +7,8 @@ scenes assets/Scenes/TileMove_N.json and their scripts assets/Levels/TileMove_N.
 .unsolved.json); `--art-only` skips the levels. The people are the pin-pulling game's own (their visuals and
 emote are taken from its character templates), and the colours come from its palette.
 
-A level is drawn as rows of tiles, far row first. Tile letters name the openings:
-    |  top-bottom      -  left-right
-    L  top-right       J  top-left       r  bottom-right     7  bottom-left
-    T  left-right-bottom   ^  left-right-top   >  top-bottom-right   <  top-bottom-left
-    +  every side      o  no opening
-A leading '#' makes a fixed tile (it has no pick collider and lies outside the drag bounds).
+Tile templates are named by their openings, a sum of TOP 1, BOTTOM 2, LEFT 4, RIGHT 8 (`Tile5` opens on
+top and left); a `Fixed` tile has no pick collider, lies outside the drag bounds and wears a padlock.
 """
 import json
 import math
@@ -32,10 +28,6 @@ LEVELS_DIR = os.path.join(ROOT, "assets/Levels")
 TOP, BOTTOM, LEFT, RIGHT = 1, 2, 4, 8
 SIDES = {"TOP": TOP, "BOTTOM": BOTTOM, "LEFT": LEFT, "RIGHT": RIGHT}
 STEP = {TOP: (0, 1), BOTTOM: (0, -1), LEFT: (-1, 0), RIGHT: (1, 0)}
-LETTERS = {"|": TOP | BOTTOM, "-": LEFT | RIGHT, "L": TOP | RIGHT, "J": TOP | LEFT, "r": BOTTOM | RIGHT,
-           "7": BOTTOM | LEFT, "T": LEFT | RIGHT | BOTTOM, "^": LEFT | RIGHT | TOP, ">": TOP | BOTTOM | RIGHT,
-           "<": TOP | BOTTOM | LEFT, "+": 15, "o": 0}
-
 # Lit path tiles glow warm with dark rails; dim ones are dark slate with pale rails, so the two stay apart in
 # greyscale too (each rail is at least 3 : 1 against its floor, and so is a lit floor against a dim one). The
 # board sits on a pale tray with a socket under every home.
