@@ -123,8 +123,13 @@ int Decoy(Rng& rng) {
     return KINDS[rng.Below(static_cast<int>(sizeof KINDS / sizeof KINDS[0]))];
 }
 
-float WorldX(const TileLevelPlan& p, int x) { return static_cast<float>(x) - (p.cols - 1) / 2.0f; }
-float WorldZ(const TileLevelPlan& p, int z) { return static_cast<float>(z) - (p.rows - 1) / 2.0f; }
+// The board's centre in the world. Tiles glide home along the slerp of their positions, which turns about the
+// world's origin: with the origin far off the board, every home lies in one direction from it and a glide is
+// all but straight (with the origin among the tiles, a tile crossing it would swing out of the board).
+constexpr float BOARD_AT = 20.0f;
+
+float WorldX(const TileLevelPlan& p, int x) { return BOARD_AT + static_cast<float>(x) - (p.cols - 1) / 2.0f; }
+float WorldZ(const TileLevelPlan& p, int z) { return BOARD_AT + static_cast<float>(z) - (p.rows - 1) / 2.0f; }
 
 }  // namespace
 
@@ -275,7 +280,9 @@ json Script(const TileLevelPlan& p, const std::string& name, const std::vector<M
         actions.push_back({{"t", Round(t)}, {"press", Vec(WorldX(p, a.x), 0, WorldZ(p, a.z))}});
         t += 0.1;
         actions.push_back({{"t", Round(t)}, {"drag", Vec(WorldX(p, b.x), 0, WorldZ(p, b.z))}, {"duration", 0.3}});
-        t += 0.35;
+        // The finger rests a moment at the end, so that even a slow frame sees the tile arrive before the
+        // release.
+        t += 0.6;
         actions.push_back({{"t", Round(t)}, {"release", true}});
         t += 0.9;
     }
@@ -341,10 +348,10 @@ TileLevelFiles WriteTileLevel(const TileLevelPlan& p, const std::string& name) {
     // The view: a fixed tilt; the board with its runner and goal filling the width between small margins,
     // centred in the play area between the top band and the bottom band.
     const double pitch = 52.0 * PI / 180.0;
-    double xs[2] = {std::min({-0.5 * (p.cols - 1), (double)WorldX(p, sc.x), (double)WorldX(p, gc.x)}),
-                    std::max({0.5 * (p.cols - 1), (double)WorldX(p, sc.x), (double)WorldX(p, gc.x)})};
-    double zs[2] = {std::min({-0.5 * (p.rows - 1), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)}),
-                    std::max({0.5 * (p.rows - 1), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)})};
+    double xs[2] = {std::min({(double)WorldX(p, 0), (double)WorldX(p, sc.x), (double)WorldX(p, gc.x)}),
+                    std::max({(double)WorldX(p, p.cols - 1), (double)WorldX(p, sc.x), (double)WorldX(p, gc.x)})};
+    double zs[2] = {std::min({(double)WorldZ(p, 0), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)}),
+                    std::max({(double)WorldZ(p, p.rows - 1), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)})};
     const double cx = (xs[0] + xs[1]) / 2, cz = (zs[0] + zs[1]) / 2;
     const double halfW = (xs[1] - xs[0]) / 2 + 0.5 + 0.32;  // the cells, then the tray's rim
     const double tall = (zs[1] - zs[0] + 1) * std::sin(pitch) + 1.5;  // tiles, then people standing up
@@ -367,8 +374,8 @@ TileLevelFiles WriteTileLevel(const TileLevelPlan& p, const std::string& name) {
                                                Blob("Cloud1", "CAPSULE", -0.3 * h, 0.8 * h, 0.27 * h, 0.09 * h, "#ffffffcc", -18),
                                                Blob("Cloud2", "CAPSULE", 0.32 * h, 0.7 * h, 0.2 * h, 0.065 * h, "#ffffffaa", -18)})}};
     // The tray, with a socket under every home so that a lifted tile leaves a place, not a hole.
-    json tray = json::array({Cube("Base", Vec(0, -0.45, 0), Vec(p.cols + 0.36, 0.4, p.rows + 0.36), "Base"),
-                             Cube("Rim", Vec(0, -0.69, 0), Vec(p.cols + 0.58, 0.14, p.rows + 0.58), "BaseRim")});
+    json tray = json::array({Cube("Base", Vec(BOARD_AT, -0.45, BOARD_AT), Vec(p.cols + 0.36, 0.4, p.rows + 0.36), "Base"),
+                             Cube("Rim", Vec(BOARD_AT, -0.69, BOARD_AT), Vec(p.cols + 0.58, 0.14, p.rows + 0.58), "BaseRim")});
     for (int z = 0; z < p.rows; ++z)
         for (int x = 0; x < p.cols; ++x)
             tray.push_back(Cube("Socket_" + std::to_string(x) + "_" + std::to_string(z), Vec(WorldX(p, x), -0.25, WorldZ(p, z)),
