@@ -79,10 +79,10 @@ BENCHMARK(BM_TileMoveFrameOffscreen)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// A 60 × 60 board (3,600 tiles, each a trigger volume and a pick collider on a kinematic body) begun headless;
-// then frames while a tile is dragged across its neighbours. The counters: the wall time from loading the
-// scene to the end of its first frame, and the frame's simulation (every tile's update and the 3D world's
-// step with its trigger pairs), median and 99th percentile.
+// A 60 × 60 board (3,600 tiles, each a trigger volume and a pick collider on a kinematic body) begun
+// headless; then frames while a tile is dragged across its neighbours. The counters: the wall time from
+// loading the scene to the end of its first frame, and the frame's simulation (every tile's update and the 3D
+// world's step with its trigger pairs), median and 99th percentile.
 void BM_TileBoard60Frames(benchmark::State& state) {
     namespace fs = std::filesystem;
     Quartet::TileLevelPlan plan;
@@ -104,7 +104,8 @@ void BM_TileBoard60Frames(benchmark::State& state) {
     for (auto _ : state) {
         frames.clear();
         Engine::RuntimeOptions ro;
-        ro.persistentDataPath = (fs::temp_directory_path() / ("quartet-bench-board60-" + std::to_string(::getpid()))).string();
+        ro.persistentDataPath =
+            (fs::temp_directory_path() / ("quartet-bench-board60-" + std::to_string(::getpid()))).string();
         {
             Engine::Runtime runtime(ro);
             Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
@@ -118,10 +119,12 @@ void BM_TileBoard60Frames(benchmark::State& state) {
                 return;
             }
             runtime.Step();
-            firstFrame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            firstFrame =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             // A tile near the middle held and dragged three tiles to the right and back, a frame at a time.
             auto* game = dynamic_cast<TileMoveGame::Game*>(host.controller());
-            Engine::Camera* cam = game && game->mainCamera ? game->mainCamera->GetComponent<Engine::Camera>() : nullptr;
+            Engine::Camera* cam =
+                game && game->mainCamera ? game->mainCamera->GetComponent<Engine::Camera>() : nullptr;
             if (!cam) {
                 state.SkipWithError("no board camera");
                 return;
@@ -133,7 +136,8 @@ void BM_TileBoard60Frames(benchmark::State& state) {
                 Engine::EventSystem::Current().PointerMove(-1, screen(x, 0.5f));
                 const auto a = std::chrono::steady_clock::now();
                 runtime.Step();
-                frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+                frames.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
             }
             Engine::EventSystem::Current().PointerUp(-1, screen(0.5f, 0.5f));
             runtime.DestroyAll();

@@ -42,10 +42,12 @@ std::string MoveText(const std::vector<Engine::Vec3>& homes, const TileMoveGame:
 }
 
 // Where the path of an order ends: the last cell it reached.
-std::string PathEnd(const std::vector<Engine::Vec3>& homes, const BoardModel& b, const std::vector<int>& order) {
+std::string PathEnd(const std::vector<Engine::Vec3>& homes, const BoardModel& b,
+                    const std::vector<int>& order) {
     std::vector<int> p = b.PathSlots(order);
     if (p.empty()) return "the path does not leave the runner's tile";
-    return "the path stops at " + CellText(homes, p.back()) + " after " + std::to_string(p.size()) + " tile(s)";
+    return "the path stops at " + CellText(homes, p.back()) + " after " + std::to_string(p.size()) +
+           " tile(s)";
 }
 
 // The board as it loads, read cell by cell over the slots' box: openings, fixed or not; then the runner's
@@ -114,12 +116,14 @@ void CheckBoard(TileMoveGame::Game& game, LevelHost& host, const std::string& as
     out.endStates = ends.states.size();
     out.moreEndStates = ends.more;
     out.winShare = ends.winShare;
-    if (ends.states.empty() && !ends.more) return fail("no arrangement of its tiles wins (" + PathEnd(homes, board, initial) + ")");
+    if (ends.states.empty() && !ends.more)
+        return fail("no arrangement of its tiles wins (" + PathEnd(homes, board, initial) + ")");
     TileMoveGame::SolveResult best = TileMoveGame::Solve(board, initial, 40, 6'000'000);
     out.explored = best.explored;
     out.fewest = best.moves;
     if (!best.found)
-        return fail(best.tooLarge ? "the search ran out of room before a solution" : "no order within reach solves it");
+        return fail(best.tooLarge ? "the search ran out of room before a solution"
+                                  : "no order within reach solves it");
     if (ends.more || ends.states.size() != 1)
         return fail(std::string(ends.more ? "more than 64" : std::to_string(ends.states.size())) +
                     " winning end states: the runner can be led more than one way");
@@ -130,7 +134,8 @@ void CheckBoard(TileMoveGame::Game& game, LevelHost& host, const std::string& as
     const auto& drags = game.OrdersAfterDrags();
     out.solutionMoves = static_cast<int>(drags.size());
     if (!host.Won()) return fail("the shipped solution does not win: " + PathEnd(homes, board, final));
-    if (!board.Solved(final)) return fail("the shipped solution wins on an order the search does not count as solved");
+    if (!board.Solved(final))
+        return fail("the shipped solution wins on an order the search does not count as solved");
     // Each drag of the solution must be one move of the model.
     std::vector<int> before = initial;
     for (size_t i = 0; i < drags.size(); ++i) {
@@ -141,16 +146,19 @@ void CheckBoard(TileMoveGame::Game& game, LevelHost& host, const std::string& as
             BoardModel::Apply(m, after);
             if (after == drags[i]) known = true;
         }
-        if (!known) return fail("drag " + std::to_string(i + 1) + " of the shipped solution is no move the search makes");
+        if (!known)
+            return fail("drag " + std::to_string(i + 1) +
+                        " of the shipped solution is no move the search makes");
         before = drags[i];
     }
-    if (out.solutionMoves < out.fewest) return fail("the shipped solution wins in fewer drags than the search found");
+    if (out.solutionMoves < out.fewest)
+        return fail("the shipped solution wins in fewer drags than the search found");
     out.ok = true;
     char share[32];
     std::snprintf(share, sizeof share, "%.3g", out.winShare);
-    out.message = "fewest drags " + std::to_string(out.fewest) + ", solution " + std::to_string(out.solutionMoves) +
-                  ", 1 winning end state, win share " + share + ", " + std::to_string(out.explored) +
-                  " orders searched:";
+    out.message = "fewest drags " + std::to_string(out.fewest) + ", solution " +
+                  std::to_string(out.solutionMoves) + ", 1 winning end state, win share " + share + ", " +
+                  std::to_string(out.explored) + " orders searched:";
     for (const auto& m : best.path) out.message += ' ' + MoveText(homes, m);
 }
 
@@ -162,7 +170,8 @@ TileMoveReport CheckTileMoveLevel(const std::string& assets, const std::string& 
     Engine::RuntimeOptions ro;
     ro.assetsPath = assets;
     ro.persistentDataPath =
-        (fs::temp_directory_path() / ("quartet-tilecheck-" + std::to_string(::getpid()) + "-" + level)).string();
+        (fs::temp_directory_path() / ("quartet-tilecheck-" + std::to_string(::getpid()) + "-" + level))
+            .string();
     {
         Engine::Runtime runtime(ro);
         Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
@@ -194,14 +203,17 @@ std::vector<std::string> TileMoveSeriesProblems(const std::vector<TileMoveReport
     std::vector<const TileMoveReport*> byNumber;
     for (const auto& r : series)
         if (r.applies) byNumber.push_back(&r);
-    std::stable_sort(byNumber.begin(), byNumber.end(), [](auto* a, auto* b) { return LevelNumber(a->level) < LevelNumber(b->level); });
+    std::stable_sort(byNumber.begin(), byNumber.end(),
+                     [](auto* a, auto* b) { return LevelNumber(a->level) < LevelNumber(b->level); });
     std::vector<std::string> problems;
     for (size_t i = 1; i < byNumber.size(); ++i) {
         const TileMoveReport& a = *byNumber[i - 1];
         const TileMoveReport& b = *byNumber[i];
         if (a.fewest < 0 || b.fewest < 0) continue;
         bool harder = b.fewest > a.fewest || (b.fewest == a.fewest && b.winShare < a.winShare);
-        if (!harder) problems.push_back(b.level + " is not harder than " + a.level + " (fewest drags, then win share)");
+        if (!harder)
+            problems.push_back(b.level + " is not harder than " + a.level +
+                               " (fewest drags, then win share)");
     }
     for (size_t i = 0; i < byNumber.size(); ++i)
         for (size_t j = i + 1; j < byNumber.size(); ++j) {
@@ -221,7 +233,8 @@ int ReportTileMoveSeries(const std::vector<TileMoveReport>& series) {
     for (const auto& r : series) {
         if (r.fewest < 0) continue;
         std::printf("%-16s %13d %19s %11.3g\n", r.level.c_str(), r.fewest,
-                    (r.moreEndStates ? std::string("> 64") : std::to_string(r.endStates)).c_str(), r.winShare);
+                    (r.moreEndStates ? std::string("> 64") : std::to_string(r.endStates)).c_str(),
+                    r.winShare);
     }
     const std::vector<std::string> problems = TileMoveSeriesProblems(series);
     for (const auto& p : problems) std::printf("%-16s %s  <-- series check\n", "", p.c_str());

@@ -21,8 +21,8 @@ struct TileMoveReport {
     size_t explored = 0;      // orders searched
     size_t endStates = 0;     // winning end states (paths the runner can walk)
     bool moreEndStates = false;
-    double winShare = 0;      // of all arrangements of the movable tiles
-    std::vector<int> board;   // the board as it loads, for the comparison up to mirroring
+    double winShare = 0;     // of all arrangements of the movable tiles
+    std::vector<int> board;  // the board as it loads, for the comparison up to mirroring
     std::vector<int> mirrors[3];
     std::string message;      // the line to print
 };

@@ -29,39 +29,57 @@ constexpr int T = 1, B = 2, L = 4, R = 8;
 
 DIRECTION Travel(Side inward) {
     switch (inward) {
-        case Side::LEFT: return DIRECTION::RIGHT;  // from the left side the path travels right
-        case Side::RIGHT: return DIRECTION::LEFT;
-        case Side::TOP: return DIRECTION::BOTTOM;
-        default: return DIRECTION::TOP;
+        case Side::LEFT:
+            return DIRECTION::RIGHT;  // from the left side the path travels right
+        case Side::RIGHT:
+            return DIRECTION::LEFT;
+        case Side::TOP:
+            return DIRECTION::BOTTOM;
+        default:
+            return DIRECTION::TOP;
     }
 }
 
 const char* SideName(DIRECTION d) {
     switch (d) {
-        case DIRECTION::TOP: return "TOP";
-        case DIRECTION::BOTTOM: return "BOTTOM";
-        case DIRECTION::LEFT: return "LEFT";
-        case DIRECTION::RIGHT: return "RIGHT";
-        default: return "NONE";
+        case DIRECTION::TOP:
+            return "TOP";
+        case DIRECTION::BOTTOM:
+            return "BOTTOM";
+        case DIRECTION::LEFT:
+            return "LEFT";
+        case DIRECTION::RIGHT:
+            return "RIGHT";
+        default:
+            return "NONE";
     }
 }
 
 Cell Outside(Side side, int index, int cols, int rows) {
     switch (side) {
-        case Side::LEFT: return {-1, index};
-        case Side::RIGHT: return {cols, index};
-        case Side::TOP: return {index, rows};
-        default: return {index, -1};
+        case Side::LEFT:
+            return {-1, index};
+        case Side::RIGHT:
+            return {cols, index};
+        case Side::TOP:
+            return {index, rows};
+        default:
+            return {index, -1};
     }
 }
 
 Cell Step(Cell c, DIRECTION d) {
     switch (d) {
-        case DIRECTION::TOP: return {c.x, c.z + 1};
-        case DIRECTION::BOTTOM: return {c.x, c.z - 1};
-        case DIRECTION::LEFT: return {c.x - 1, c.z};
-        case DIRECTION::RIGHT: return {c.x + 1, c.z};
-        default: return c;
+        case DIRECTION::TOP:
+            return {c.x, c.z + 1};
+        case DIRECTION::BOTTOM:
+            return {c.x, c.z - 1};
+        case DIRECTION::LEFT:
+            return {c.x - 1, c.z};
+        case DIRECTION::RIGHT:
+            return {c.x + 1, c.z};
+        default:
+            return c;
     }
 }
 
@@ -79,8 +97,8 @@ struct PathMaker {
     DIRECTION startTravel;
     int minLen, maxLen;
     Rng& rng;
-    std::vector<int> cells;      // path cells in order
-    std::vector<int> openings;   // by cell, 0 off the path
+    std::vector<int> cells;     // path cells in order
+    std::vector<int> openings;  // by cell, 0 off the path
     Cell goal;
     size_t budget = 40000;
 
@@ -119,7 +137,8 @@ struct PathMaker {
 
 // Tiles that lead nowhere: mostly blanks, then straights and bends, a few T-pieces and crosses.
 int Decoy(Rng& rng) {
-    static const int KINDS[] = {0, 0, 0, T | B, L | R, T | R, T | L, B | R, B | L, L | R | B, T | B | R, L | R | T, T | B | L, 15};
+    static const int KINDS[] = {0,     0,     0,         T | B,     L | R,     T | R,     T | L,
+                                B | R, B | L, L | R | B, T | B | R, L | R | T, T | B | L, 15};
     return KINDS[rng.Below(static_cast<int>(sizeof KINDS / sizeof KINDS[0]))];
 }
 
@@ -128,8 +147,12 @@ int Decoy(Rng& rng) {
 // all but straight (with the origin among the tiles, a tile crossing it would swing out of the board).
 constexpr float BOARD_AT = 20.0f;
 
-float WorldX(const TileLevelPlan& p, int x) { return BOARD_AT + static_cast<float>(x) - (p.cols - 1) / 2.0f; }
-float WorldZ(const TileLevelPlan& p, int z) { return BOARD_AT + static_cast<float>(z) - (p.rows - 1) / 2.0f; }
+float WorldX(const TileLevelPlan& p, int x) {
+    return BOARD_AT + static_cast<float>(x) - (p.cols - 1) / 2.0f;
+}
+float WorldZ(const TileLevelPlan& p, int z) {
+    return BOARD_AT + static_cast<float>(z) - (p.rows - 1) / 2.0f;
+}
 
 }  // namespace
 
@@ -167,14 +190,24 @@ bool PlanTileLevel(uint64_t seed, int moves, int attempts, TileLevelPlan* out, s
         static const Side STARTS[] = {Side::LEFT, Side::RIGHT, Side::TOP};
         p.startSide = STARTS[rng.Below(3)];
         p.startIndex = rng.Below(p.startSide == Side::TOP ? p.cols : p.rows);
-        PathMaker maker{p.cols, p.rows, Outside(p.startSide, p.startIndex, p.cols, p.rows), Travel(p.startSide),
-                        std::min(n - 2, 2 + moves + rng.Below(2)), std::min(n - 1, 5 + 2 * moves), rng, {},
-                        std::vector<int>(static_cast<size_t>(n), 0), {}};
+        PathMaker maker{p.cols,
+                        p.rows,
+                        Outside(p.startSide, p.startIndex, p.cols, p.rows),
+                        Travel(p.startSide),
+                        std::min(n - 2, 2 + moves + rng.Below(2)),
+                        std::min(n - 1, 5 + 2 * moves),
+                        rng,
+                        {},
+                        std::vector<int>(static_cast<size_t>(n), 0),
+                        {}};
         Cell entry = Step(maker.start, maker.startTravel);
         if (!maker.Walk(entry, maker.startTravel)) continue;
-        if (maker.goal.x < 0) p.goalSide = Side::LEFT, p.goalIndex = maker.goal.z;
-        else if (maker.goal.x >= p.cols) p.goalSide = Side::RIGHT, p.goalIndex = maker.goal.z;
-        else p.goalSide = Side::TOP, p.goalIndex = maker.goal.x;
+        if (maker.goal.x < 0)
+            p.goalSide = Side::LEFT, p.goalIndex = maker.goal.z;
+        else if (maker.goal.x >= p.cols)
+            p.goalSide = Side::RIGHT, p.goalIndex = maker.goal.z;
+        else
+            p.goalSide = Side::TOP, p.goalIndex = maker.goal.x;
         p.openings = maker.openings;
         // Now and then a path tile gets an extra opening that its exit rule passes by.
         for (int c : maker.cells) {
@@ -182,7 +215,8 @@ bool PlanTileLevel(uint64_t seed, int moves, int attempts, TileLevelPlan* out, s
             int o = p.openings[static_cast<size_t>(c)];
             int extra = 1 << rng.Below(4);
             if (o & extra) continue;
-            p.openings[static_cast<size_t>(c)] = o | extra;  // kept only if the path still runs (checked below)
+            p.openings[static_cast<size_t>(c)] =
+                o | extra;  // kept only if the path still runs (checked below)
         }
         std::vector<bool> onPath(static_cast<size_t>(n), false);
         for (int c : maker.cells) onPath[static_cast<size_t>(c)] = true;
@@ -199,7 +233,8 @@ bool PlanTileLevel(uint64_t seed, int moves, int attempts, TileLevelPlan* out, s
         BoardModel model = p.Model();
         if (!model.Solved(p.order)) {
             // An extra opening turned the path: take them back.
-            for (int c : maker.cells) p.openings[static_cast<size_t>(c)] = maker.openings[static_cast<size_t>(c)];
+            for (int c : maker.cells)
+                p.openings[static_cast<size_t>(c)] = maker.openings[static_cast<size_t>(c)];
             model = p.Model();
             if (!model.Solved(p.order)) continue;
         }
@@ -208,16 +243,19 @@ bool PlanTileLevel(uint64_t seed, int moves, int attempts, TileLevelPlan* out, s
         while (ends.more || ends.states.size() != 1) {
             std::vector<int> busy;
             for (int c = 0; c < n; ++c)
-                if (!onPath[static_cast<size_t>(c)] && p.openings[static_cast<size_t>(c)] != 0) busy.push_back(c);
+                if (!onPath[static_cast<size_t>(c)] && p.openings[static_cast<size_t>(c)] != 0)
+                    busy.push_back(c);
             if (busy.empty()) break;
-            p.openings[static_cast<size_t>(busy[static_cast<size_t>(rng.Below(static_cast<int>(busy.size())))])] = 0;
+            p.openings[static_cast<size_t>(
+                busy[static_cast<size_t>(rng.Below(static_cast<int>(busy.size())))])] = 0;
             model = p.Model();
             ends = TileMoveGame::FindEndStates(model, p.order, 8);
         }
         if (ends.more || ends.states.size() != 1) continue;
         // A board of blanks around a path is no puzzle: keep some tiles that lead nowhere.
         int decoys = 0;
-        for (int c = 0; c < n; ++c) decoys += !onPath[static_cast<size_t>(c)] && p.openings[static_cast<size_t>(c)] != 0;
+        for (int c = 0; c < n; ++c)
+            decoys += !onPath[static_cast<size_t>(c)] && p.openings[static_cast<size_t>(c)] != 0;
         if (n - static_cast<int>(maker.cells.size()) >= 4 && decoys < 2) continue;
         // Scramble by random drags until the fewest drags back are exactly `moves`.
         const auto& all = model.Moves();
@@ -246,7 +284,8 @@ bool PlanTileLevel(uint64_t seed, int moves, int attempts, TileLevelPlan* out, s
             p.solution = r.path;
             p.endStates = 1;
             p.winShare = ends.winShare;
-            // The unsolved script: the solution's first drag, or (for a one-drag level) a drag that does not win.
+            // The unsolved script: the solution's first drag, or (for a one-drag level) a drag that does not
+            // win.
             p.wrong = r.path.front();
             if (moves == 1)
                 for (const Move& m : all) {
@@ -268,8 +307,12 @@ bool PlanTileLevel(uint64_t seed, int moves, int attempts, TileLevelPlan* out, s
 
 namespace {
 
-double Round(double v) { return std::round(v * 10000.0) / 10000.0; }
-json Vec(double x, double y, double z) { return json::array({Round(x), Round(y), Round(z)}); }
+double Round(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
+json Vec(double x, double y, double z) {
+    return json::array({Round(x), Round(y), Round(z)});
+}
 
 json Script(const TileLevelPlan& p, const std::string& name, const std::vector<Move>& drags) {
     json actions = json::array();
@@ -279,7 +322,8 @@ json Script(const TileLevelPlan& p, const std::string& name, const std::vector<M
         const Cell a = model.slots[static_cast<size_t>(m.held)], b = model.slots[static_cast<size_t>(m.to)];
         actions.push_back({{"t", Round(t)}, {"press", Vec(WorldX(p, a.x), 0, WorldZ(p, a.z))}});
         t += 0.1;
-        actions.push_back({{"t", Round(t)}, {"drag", Vec(WorldX(p, b.x), 0, WorldZ(p, b.z))}, {"duration", 0.3}});
+        actions.push_back(
+            {{"t", Round(t)}, {"drag", Vec(WorldX(p, b.x), 0, WorldZ(p, b.z))}, {"duration", 0.3}});
         // The finger rests a moment at the end, so that even a slow frame sees the tile arrive before the
         // release.
         t += 0.6;
@@ -289,18 +333,22 @@ json Script(const TileLevelPlan& p, const std::string& name, const std::vector<M
     return {{"level", name}, {"actions", actions}};
 }
 
-json Ref(const char* id) { return {{"ref", id}}; }
-
-json Cube(const std::string& name, json pos, json size, const std::string& material) {
-    return {{"name", name},
-            {"position", std::move(pos)},
-            {"scale", std::move(size)},
-            {"components",
-             json::array({{{"type", "Engine.MeshFilter"}, {"fields", {{"primitive", "CUBE"}}}},
-                          {{"type", "Engine.MeshRenderer"}, {"fields", {{"materials", json::array({"TileMove/" + material})}}}}})}};
+json Ref(const char* id) {
+    return {{"ref", id}};
 }
 
-json Blob(const char* name, const char* shape, double x, double y, double w, double h, const char* color, int order) {
+json Cube(const std::string& name, json pos, json size, const std::string& material) {
+    return {
+        {"name", name},
+        {"position", std::move(pos)},
+        {"scale", std::move(size)},
+        {"components", json::array({{{"type", "Engine.MeshFilter"}, {"fields", {{"primitive", "CUBE"}}}},
+                                    {{"type", "Engine.MeshRenderer"},
+                                     {"fields", {{"materials", json::array({"TileMove/" + material})}}}}})}};
+}
+
+json Blob(const char* name, const char* shape, double x, double y, double w, double h, const char* color,
+          int order) {
     return {{"name", name},
             {"components", json::array({{{"type", "Engine.SpriteRenderer"},
                                          {"fields",
@@ -314,10 +362,14 @@ json Blob(const char* name, const char* shape, double x, double y, double w, dou
 
 int LookY(DIRECTION inward) {
     switch (inward) {
-        case DIRECTION::TOP: return 0;
-        case DIRECTION::RIGHT: return 90;
-        case DIRECTION::BOTTOM: return 180;
-        default: return -90;
+        case DIRECTION::TOP:
+            return 0;
+        case DIRECTION::RIGHT:
+            return 90;
+        case DIRECTION::BOTTOM:
+            return 180;
+        default:
+            return -90;
     }
 }
 
@@ -348,12 +400,14 @@ TileLevelFiles WriteTileLevel(const TileLevelPlan& p, const std::string& name) {
     // The view: a fixed tilt; the board with its runner and goal filling the width between small margins,
     // centred in the play area between the top band and the bottom band.
     const double pitch = 52.0 * PI / 180.0;
-    double xs[2] = {std::min({(double)WorldX(p, 0), (double)WorldX(p, sc.x), (double)WorldX(p, gc.x)}),
-                    std::max({(double)WorldX(p, p.cols - 1), (double)WorldX(p, sc.x), (double)WorldX(p, gc.x)})};
-    double zs[2] = {std::min({(double)WorldZ(p, 0), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)}),
-                    std::max({(double)WorldZ(p, p.rows - 1), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)})};
+    double xs[2] = {
+        std::min({(double)WorldX(p, 0), (double)WorldX(p, sc.x), (double)WorldX(p, gc.x)}),
+        std::max({(double)WorldX(p, p.cols - 1), (double)WorldX(p, sc.x), (double)WorldX(p, gc.x)})};
+    double zs[2] = {
+        std::min({(double)WorldZ(p, 0), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)}),
+        std::max({(double)WorldZ(p, p.rows - 1), (double)WorldZ(p, sc.z), (double)WorldZ(p, gc.z)})};
     const double cx = (xs[0] + xs[1]) / 2, cz = (zs[0] + zs[1]) / 2;
-    const double halfW = (xs[1] - xs[0]) / 2 + 0.5 + 0.32;  // the cells, then the tray's rim
+    const double halfW = (xs[1] - xs[0]) / 2 + 0.5 + 0.32;            // the cells, then the tray's rim
     const double tall = (zs[1] - zs[0] + 1) * std::sin(pitch) + 1.5;  // tiles, then people standing up
     const double size = std::max(halfW / (540.0 / 960.0), tall / (2 * 0.72));
     const double fwd[3] = {0, -std::sin(pitch), std::cos(pitch)};
@@ -366,22 +420,26 @@ TileLevelFiles WriteTileLevel(const TileLevelPlan& p, const std::string& name) {
         back.push_back(Round(target[i] + fwd[i] * 40));
     }
     const double h = size;
-    json backdrop = {{"name", "Backdrop"},
-                     {"position", back},
-                     {"rotation", json::array({52.0, 0, 0})},
-                     {"children", json::array({Blob("Hill1", "CIRCLE", -0.35 * h, -1.05 * h, 1.1 * h, 0.62 * h, "#a5d6a7", -20),
-                                               Blob("Hill2", "CIRCLE", 0.45 * h, -1.1 * h, 1.25 * h, 0.75 * h, "#81c784", -19),
-                                               Blob("Cloud1", "CAPSULE", -0.3 * h, 0.8 * h, 0.27 * h, 0.09 * h, "#ffffffcc", -18),
-                                               Blob("Cloud2", "CAPSULE", 0.32 * h, 0.7 * h, 0.2 * h, 0.065 * h, "#ffffffaa", -18)})}};
+    json backdrop = {
+        {"name", "Backdrop"},
+        {"position", back},
+        {"rotation", json::array({52.0, 0, 0})},
+        {"children",
+         json::array({Blob("Hill1", "CIRCLE", -0.35 * h, -1.05 * h, 1.1 * h, 0.62 * h, "#a5d6a7", -20),
+                      Blob("Hill2", "CIRCLE", 0.45 * h, -1.1 * h, 1.25 * h, 0.75 * h, "#81c784", -19),
+                      Blob("Cloud1", "CAPSULE", -0.3 * h, 0.8 * h, 0.27 * h, 0.09 * h, "#ffffffcc", -18),
+                      Blob("Cloud2", "CAPSULE", 0.32 * h, 0.7 * h, 0.2 * h, 0.065 * h, "#ffffffaa", -18)})}};
     // The tray, with a socket under every home so that a lifted tile leaves a place, not a hole.
-    json tray = json::array({Cube("Base", Vec(BOARD_AT, -0.45, BOARD_AT), Vec(p.cols + 0.36, 0.4, p.rows + 0.36), "Base"),
-                             Cube("Rim", Vec(BOARD_AT, -0.69, BOARD_AT), Vec(p.cols + 0.58, 0.14, p.rows + 0.58), "BaseRim")});
+    json tray = json::array(
+        {Cube("Base", Vec(BOARD_AT, -0.45, BOARD_AT), Vec(p.cols + 0.36, 0.4, p.rows + 0.36), "Base"),
+         Cube("Rim", Vec(BOARD_AT, -0.69, BOARD_AT), Vec(p.cols + 0.58, 0.14, p.rows + 0.58), "BaseRim")});
     for (int z = 0; z < p.rows; ++z)
         for (int x = 0; x < p.cols; ++x)
-            tray.push_back(Cube("Socket_" + std::to_string(x) + "_" + std::to_string(z), Vec(WorldX(p, x), -0.25, WorldZ(p, z)),
-                                Vec(0.8, 0.01, 0.8), "Socket"));
+            tray.push_back(Cube("Socket_" + std::to_string(x) + "_" + std::to_string(z),
+                                Vec(WorldX(p, x), -0.25, WorldZ(p, z)), Vec(0.8, 0.01, 0.8), "Socket"));
     auto event = [](const char* method) {
-        return json::array({{{"target", Ref("game")}, {"component", "TileMoveGame.Game"}, {"method", method}}});
+        return json::array(
+            {{{"target", Ref("game")}, {"component", "TileMoveGame.Game"}, {"method", method}}});
     };
     json triggers = json::array({{{"eventID", "PointerDown"}, {"callback", event("OnPointerDown")}},
                                  {{"eventID", "Drag"}, {"callback", event("OnDrag")}},
@@ -421,7 +479,8 @@ TileLevelFiles WriteTileLevel(const TileLevelPlan& p, const std::string& name) {
     objects.push_back({{"name", "Tray"}, {"children", tray}});
     objects.push_back({{"name", "Board"},
                        {"id", "board"},
-                       {"components", json::array({{{"type", "Engine.EventTrigger"}, {"fields", {{"triggers", triggers}}}}})},
+                       {"components", json::array({{{"type", "Engine.EventTrigger"},
+                                                    {"fields", {{"triggers", triggers}}}}})},
                        {"children", tiles}});
     objects.push_back({{"template", "TileMove/Start"},
                        {"name", "Start"},
@@ -467,8 +526,9 @@ LevelGenResult GenerateTileMove(const LevelGenRequest& req) {
                       : !check.ok    ? check.message
                       : check.fewest != req.moves || check.solutionMoves != req.moves
                           ? "the written level takes " + std::to_string(check.fewest) + " drags"
-                      : !runs.hasSolution || runs.runs.size() < 2 || !runs.ok() ? "its scripts do not play as they should"
-                                   : "";
+                      : !runs.hasSolution || runs.runs.size() < 2 || !runs.ok()
+                          ? "its scripts do not play as they should"
+                          : "";
     if (!why.empty()) {
         out.error = why;
         RemoveLevelFiles(req.assets, out);
@@ -478,8 +538,9 @@ LevelGenResult GenerateTileMove(const LevelGenRequest& req) {
     char share[32];
     std::snprintf(share, sizeof share, "%.3g", check.winShare);
     out.facts.push_back(std::to_string(plan.cols) + " x " + std::to_string(plan.rows) + " tiles");
-    out.facts.push_back("fewest drags " + std::to_string(check.fewest) + " (" + std::to_string(check.explored) +
-                        " orders searched); no single drag wins" + (req.moves == 1 ? " but the one" : ""));
+    out.facts.push_back("fewest drags " + std::to_string(check.fewest) + " (" +
+                        std::to_string(check.explored) + " orders searched); no single drag wins" +
+                        (req.moves == 1 ? " but the one" : ""));
     out.facts.push_back("1 winning end state, win share " + std::string(share));
     return out;
 }

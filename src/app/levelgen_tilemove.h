@@ -22,9 +22,9 @@ struct TileLevelPlan {
     std::vector<bool> fixed;
     Side startSide = LEFT, goalSide = RIGHT;
     int startIndex = 0, goalIndex = 0;
-    std::vector<int> order;                      // the board as the player meets it (slot → tile)
-    std::vector<TileMoveGame::Move> solution;    // fewest drags, in order
-    TileMoveGame::Move wrong;                    // the unsolved script's drag
+    std::vector<int> order;                    // the board as the player meets it (slot → tile)
+    std::vector<TileMoveGame::Move> solution;  // fewest drags, in order
+    TileMoveGame::Move wrong;                  // the unsolved script's drag
     int endStates = 0;
     double winShare = 0;
 

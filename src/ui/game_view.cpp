@@ -177,8 +177,9 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
     // A level its controller cannot play counts as missing: the fallback level is played instead.
     if (controller && levelName != FALLBACK_LEVEL) {
         if (std::string why = controller->Unplayable(); !why.empty()) {
-            Quorbel::Logger::Error("The level " + levelName + " cannot be played (" + why + "); playing " +
-                                       FALLBACK_LEVEL, "[GameView]");
+            Quorbel::Logger::Error(
+                "The level " + levelName + " cannot be played (" + why + "); playing " + FALLBACK_LEVEL,
+                "[GameView]");
             DelayLoadLevel(FALLBACK_LEVEL);
             StartCoroutine(SwitchingLevel({}));
             co_return;

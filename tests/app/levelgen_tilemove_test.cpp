@@ -86,7 +86,8 @@ TEST(TileLevelGen, AWrittenLevelPassesTheLevelChecker) {
     const fs::path root = fs::temp_directory_path() / ("quartet-tilegen-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "Scenes");
-    for (const char* d : {"Data", "Resources", "StreamingAssets"}) fs::create_directory_symlink(shipped / d, root / d);
+    for (const char* d : {"Data", "Resources", "StreamingAssets"})
+        fs::create_directory_symlink(shipped / d, root / d);
     fs::create_symlink(shipped / "Scenes" / "Boot.json", root / "Scenes" / "Boot.json");
     Quartet::LevelGenRequest req;
     req.assets = root.string();

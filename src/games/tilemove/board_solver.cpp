@@ -110,7 +110,9 @@ int BoardModel::SlotAt(Cell c) const {
 }
 
 bool BoardModel::CanMake(const Move& m, const std::vector<int>& order) const {
-    auto pickable = [&](int slot) { return tiles[static_cast<size_t>(order[static_cast<size_t>(slot)])].pickable; };
+    auto pickable = [&](int slot) {
+        return tiles[static_cast<size_t>(order[static_cast<size_t>(slot)])].pickable;
+    };
     return m.via < 0 ? pickable(m.held) || pickable(m.to) : pickable(m.held);
 }
 
@@ -270,15 +272,17 @@ constexpr int NO_WAY = 255;
 struct Estimate {
     const BoardModel& board;
     const Kinds& kinds;
-    const std::vector<EndState>& ends;  // empty: no bound (plain breadth first, goal by trace)
+    const std::vector<EndState>& ends;       // empty: no bound (plain breadth first, goal by trace)
     std::vector<std::vector<int>> distance;  // king's distance between slots
 
-    Estimate(const BoardModel& b, const Kinds& k, const std::vector<EndState>& e) : board(b), kinds(k), ends(e) {
+    Estimate(const BoardModel& b, const Kinds& k, const std::vector<EndState>& e)
+        : board(b), kinds(k), ends(e) {
         size_t n = b.slots.size();
         distance.assign(n, std::vector<int>(n, 0));
         for (size_t i = 0; i < n; ++i)
             for (size_t j = 0; j < n; ++j)
-                distance[i][j] = std::max(std::abs(b.slots[i].x - b.slots[j].x), std::abs(b.slots[i].z - b.slots[j].z));
+                distance[i][j] =
+                    std::max(std::abs(b.slots[i].x - b.slots[j].x), std::abs(b.slots[i].z - b.slots[j].z));
     }
     // `kindAt` holds each slot's kind.
     int operator()(const std::vector<int>& kindAt) const {
@@ -372,7 +376,8 @@ SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vecto
                 const Move& mv = moves[m];
                 int ka = pk.KindAt(cur.key, static_cast<size_t>(mv.held));
                 int kc = pk.KindAt(cur.key, static_cast<size_t>(mv.to));
-                bool pick = mv.via < 0 ? kinds.pickable[static_cast<size_t>(ka)] || kinds.pickable[static_cast<size_t>(kc)]
+                bool pick = mv.via < 0 ? kinds.pickable[static_cast<size_t>(ka)] ||
+                                             kinds.pickable[static_cast<size_t>(kc)]
                                        : kinds.pickable[static_cast<size_t>(ka)];
                 if (!pick) continue;
                 Key next = pk.Apply(cur.key, mv);
@@ -388,7 +393,8 @@ SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vecto
                 }
                 decode(next);
                 int h = estimate(kindAt);
-                nodes.push_back({next, at, static_cast<uint16_t>(m), g, static_cast<uint8_t>(std::min(h, NO_WAY))});
+                nodes.push_back(
+                    {next, at, static_cast<uint16_t>(m), g, static_cast<uint8_t>(std::min(h, NO_WAY))});
                 if (h < NO_WAY && static_cast<size_t>(g) + h < open.size())
                     open[g + static_cast<size_t>(h)].push_back(static_cast<uint32_t>(nodes.size() - 1));
                 if (nodes.size() >= maxStates) {

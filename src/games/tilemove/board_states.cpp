@@ -19,10 +19,14 @@ constexpr DIRECTION SIDES[4] = {DIRECTION::TOP, DIRECTION::BOTTOM, DIRECTION::LE
 
 int SideIndex(DIRECTION d) {
     switch (d) {
-        case DIRECTION::TOP: return 0;
-        case DIRECTION::BOTTOM: return 1;
-        case DIRECTION::LEFT: return 2;
-        default: return 3;
+        case DIRECTION::TOP:
+            return 0;
+        case DIRECTION::BOTTOM:
+            return 1;
+        case DIRECTION::LEFT:
+            return 2;
+        default:
+            return 3;
     }
 }
 

@@ -57,7 +57,8 @@ std::string Game::Unplayable() const {
     if (!endBlock) return field(GAME, "endBlock") + "no goal's tile";
     if (!IsSide(startBlock->raycastDir))
         return field("TileMoveGame.StartBlock", "raycastDir") + "the runner faces no side";
-    if (!IsSide(endBlock->raycastDir)) return field("TileMoveGame.EndBlock", "raycastDir") + "the goal faces no side";
+    if (!IsSide(endBlock->raycastDir))
+        return field("TileMoveGame.EndBlock", "raycastDir") + "the goal faces no side";
     if (!(minRange.x <= maxRange.x) || !(minRange.z <= maxRange.z))
         return field(GAME, "minRange") + "lies past maxRange: the drag range is inverted";
     if (items.empty()) return field(GAME, "levelParent") + "no tiles under it";

@@ -10,7 +10,9 @@ namespace TileMoveGame {
 
 namespace {
 
-float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float Linear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 
 Engine::Color Mix(const Engine::Color& a, const Engine::Color& b, float t) {
     Engine::Color c = Engine::Color::Lerp(a, b, t);

@@ -327,10 +327,12 @@ void World::Step(float dt) {
 
 namespace {
 
-constexpr float CELL = 1.0f;       // grid cell of the broad phase, about a tile
-constexpr int MAX_CELL_SPAN = 8;   // wider shapes are tested against all
+constexpr float CELL = 1.0f;      // grid cell of the broad phase, about a tile
+constexpr int MAX_CELL_SPAN = 8;  // wider shapes are tested against all
 
-int CellOf(float v) { return static_cast<int>(std::floor(v / CELL)); }
+int CellOf(float v) {
+    return static_cast<int>(std::floor(v / CELL));
+}
 uint64_t CellKey(int x, int z) {
     return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(z);
 }
@@ -362,7 +364,8 @@ void World::NearPairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const {
         b.max = p.center + half;
         if (!Finite(b.min) || !Finite(b.max)) continue;
         const float spanX = (b.max.x - b.min.x) / CELL, spanZ = (b.max.z - b.min.z) / CELL;
-        if (spanX > MAX_CELL_SPAN || spanZ > MAX_CELL_SPAN || std::fabs(b.min.x) > 1e6f || std::fabs(b.min.z) > 1e6f) {
+        if (spanX > MAX_CELL_SPAN || spanZ > MAX_CELL_SPAN || std::fabs(b.min.x) > 1e6f ||
+            std::fabs(b.min.z) > 1e6f) {
             large_.push_back(i);
             continue;
         }
@@ -383,7 +386,8 @@ void World::NearPairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const {
                 uint32_t i = cells_[a].second, j = cells_[b].second;
                 if (!overlap(i, j)) continue;
                 const Bounds &p = bounds_[i], &q = bounds_[j];
-                if (CellKey(CellOf(std::max(p.min.x, q.min.x)), CellOf(std::max(p.min.z, q.min.z))) != cells_[run].first)
+                if (CellKey(CellOf(std::max(p.min.x, q.min.x)), CellOf(std::max(p.min.z, q.min.z))) !=
+                    cells_[run].first)
                     continue;  // reported from another cell they share
                 out.emplace_back(std::min(i, j), std::max(i, j));
             }

@@ -49,13 +49,19 @@ TEST_F(TileBoardTest, DamagedBoardsAreRefusedWithTheFileAndTheField) {
          },
          "TileMoveGame.Game.minRange: lies past maxRange"},
         {"two tiles in one home",
-         [](json& s) { Object(s, "board")["children"][1]["position"] = Object(s, "board")["children"][0]["position"]; },
+         [](json& s) {
+             Object(s, "board")["children"][1]["position"] = Object(s, "board")["children"][0]["position"];
+         },
          "TileMoveGame.BlockItem.position: Tile_1_0 and Tile_0_0 share one home"},
         {"openings 255",
-         [](json& s) { Object(s, "board")["children"][0]["overrides"]["TileMoveGame.BlockItem"]["RaycastDir"] = 255; },
+         [](json& s) {
+             Object(s, "board")["children"][0]["overrides"]["TileMoveGame.BlockItem"]["RaycastDir"] = 255;
+         },
          "TileMoveGame.BlockItem.RaycastDir: Tile_0_0 opens on 255"},
         {"openings -1",
-         [](json& s) { Object(s, "board")["children"][2]["overrides"]["TileMoveGame.BlockItem"]["RaycastDir"] = -1; },
+         [](json& s) {
+             Object(s, "board")["children"][2]["overrides"]["TileMoveGame.BlockItem"]["RaycastDir"] = -1;
+         },
          "TileMoveGame.BlockItem.RaycastDir: Tile_0_1 opens on -1"},
         {"a runner facing no side",
          [](json& s) { Object(s, "start")["overrides"]["TileMoveGame.StartBlock"]["raycastDir"] = "NONE"; },

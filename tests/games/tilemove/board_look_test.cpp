@@ -36,7 +36,8 @@ Engine::Color Sample(const Engine::Gfx::Image& img, Engine::Camera& cam, Engine:
     float r = 0, g = 0, b = 0;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
-            uint32_t p = img.StraightAt(std::clamp(cx + dx, 0, img.width() - 1), std::clamp(cy + dy, 0, img.height() - 1));
+            uint32_t p = img.StraightAt(std::clamp(cx + dx, 0, img.width() - 1),
+                                        std::clamp(cy + dy, 0, img.height() - 1));
             r += Engine::Gfx::ChannelR(p), g += Engine::Gfx::ChannelG(p), b += Engine::Gfx::ChannelB(p);
         }
     return {r / 9 / 255, g / 9 / 255, b / 9 / 255};
@@ -47,7 +48,8 @@ Look Measure(const std::string& level, int skin) {
     Look out;
     Engine::RuntimeOptions ro;
     ro.assetsPath = std::string(QUARTET_SOURCE_DIR) + "/assets";
-    ro.persistentDataPath = (fs::temp_directory_path() / ("quartet-tilelook-" + std::to_string(::getpid()))).string();
+    ro.persistentDataPath =
+        (fs::temp_directory_path() / ("quartet-tilelook-" + std::to_string(::getpid()))).string();
     {
         Engine::Runtime runtime(ro);
         Engine::RenderSystem render(Engine::Gfx::CreateOffscreenBackend(540, 960));
@@ -59,15 +61,20 @@ Look Measure(const std::string& level, int skin) {
             if (auto* game = dynamic_cast<TileMoveGame::Game*>(host.controller())) {
                 runtime.StepFrames(3);
                 const Engine::Gfx::Image& img = render.backend().lastFrame();
-                Engine::Camera* cam = game->mainCamera ? game->mainCamera->GetComponent<Engine::Camera>() : nullptr;
+                Engine::Camera* cam =
+                    game->mainCamera ? game->mainCamera->GetComponent<Engine::Camera>() : nullptr;
                 TileMoveGame::BlockItem *lit = nullptr, *dim = nullptr;
                 for (const auto& t : game->Tiles())
                     if (t && t->RaycastDir != 0) (t->IsActive() ? lit : dim) = t.get();
                 if (cam && lit && dim) {
                     // The hub at the tile's centre is rail; a spot between the hub, the arms and the walls,
                     // toward the far side (the near wall would hide it in the tilted view), is floor.
-                    auto rail = [&](TileMoveGame::BlockItem* t) { return Sample(img, *cam, t->DefaultPosition() + Engine::Vec3{0, 0.03f, 0}); };
-                    auto floor = [&](TileMoveGame::BlockItem* t) { return Sample(img, *cam, t->DefaultPosition() + Engine::Vec3{-0.24f, 0, 0.2f}); };
+                    auto rail = [&](TileMoveGame::BlockItem* t) {
+                        return Sample(img, *cam, t->DefaultPosition() + Engine::Vec3{0, 0.03f, 0});
+                    };
+                    auto floor = [&](TileMoveGame::BlockItem* t) {
+                        return Sample(img, *cam, t->DefaultPosition() + Engine::Vec3{-0.24f, 0, 0.2f});
+                    };
                     out.litRails = TileMoveGame::Contrast(rail(lit), floor(lit));
                     out.dimRails = TileMoveGame::Contrast(rail(dim), floor(dim));
                     out.litDim = TileMoveGame::Contrast(floor(lit), floor(dim));
@@ -88,7 +95,8 @@ TEST(TileBoardLook, LitAndDimTilesStandApartWithEverySkin) {
     {
         Engine::RuntimeOptions ro;
         ro.assetsPath = std::string(QUARTET_SOURCE_DIR) + "/assets";
-        ro.persistentDataPath = (fs::temp_directory_path() / ("quartet-tilelook-n" + std::to_string(::getpid()))).string();
+        ro.persistentDataPath =
+            (fs::temp_directory_path() / ("quartet-tilelook-n" + std::to_string(::getpid()))).string();
         Engine::Runtime runtime(ro);
         if (const ShopInfo* shop = ShopInfo::Shared()) skins = shop->ShopBlockList.size();
         runtime.DestroyAll();

@@ -43,8 +43,8 @@ TEST_F(TileBoardTest, EveryMoveOfTheModelIsWhatADragDoesInTheGame) {
             const auto& from = model.slots[static_cast<size_t>(mv.held)];
             const auto& to = model.slots[static_cast<size_t>(mv.to)];
             const Kind kind = KindOf(model, mv);
-            SCOPED_TRACE(testing::Message() << "drag (" << from.x << "," << from.z << ") to (" << to.x << ","
-                                            << to.z << ")");
+            SCOPED_TRACE(testing::Message()
+                         << "drag (" << from.x << "," << from.z << ") to (" << to.x << "," << to.z << ")");
             std::vector<int> expect = game->CurrentOrder();
             BoardModel::Apply(mv, expect);
             // Corner drags end up to a tenth off the exact diagonal, on either side of it.

@@ -92,8 +92,8 @@ TEST_F(TileBoardTest, ABoardWithSeveralWaysToWinCountsThemAll) {
         for (size_t i = 0; i < e.slots.size(); ++i) {
             size_t want = static_cast<size_t>(e.slots[i]);
             for (size_t s = 0; s < order.size(); ++s) {
-                bool used = std::find(e.slots.begin(), e.slots.begin() + static_cast<long>(i), static_cast<int>(s)) !=
-                            e.slots.begin() + static_cast<long>(i);
+                bool used = std::find(e.slots.begin(), e.slots.begin() + static_cast<long>(i),
+                                      static_cast<int>(s)) != e.slots.begin() + static_cast<long>(i);
                 if (!used && m.tiles[static_cast<size_t>(order[s])].openings == e.openings[i]) {
                     std::swap(order[s], order[want]);
                     break;
