@@ -84,16 +84,6 @@ std::vector<int> BoardSignature(const BoardModel& b, const std::vector<int>& ord
     return sig;
 }
 
-int LevelNumber(const std::string& name) {
-    size_t u = name.rfind('_');
-    if (u == std::string::npos) return 0;
-    try {
-        return std::stoi(name.substr(u + 1));
-    } catch (...) {
-        return 0;
-    }
-}
-
 // Checks the board's model and the shipped solution of a live level.
 void CheckBoard(TileMoveGame::Game& game, LevelHost& host, const std::string& assets, TileMoveReport& out) {
     auto fail = [&](const std::string& why) {
@@ -107,10 +97,11 @@ void CheckBoard(TileMoveGame::Game& game, LevelHost& host, const std::string& as
     std::vector<Engine::Vec3> homes;
     for (const auto& t : game.Tiles()) homes.push_back(t ? t->DefaultPosition() : Engine::Vec3{});
     if (!BoardModel::FromGame(game, &board, &error)) return fail(error);
-    out.board = BoardSignature(board, initial, false, false);
-    out.mirrors[0] = BoardSignature(board, initial, true, false);
-    out.mirrors[1] = BoardSignature(board, initial, false, true);
-    out.mirrors[2] = BoardSignature(board, initial, true, true);
+    // The smallest of the board's four images names it, so that a mirrored board has the same key.
+    std::vector<int> key = BoardSignature(board, initial, false, false);
+    for (bool fx : {false, true})
+        for (bool fz : {false, true}) key = std::min(key, BoardSignature(board, initial, fx, fz));
+    for (int v : key) out.layoutKey += std::to_string(v) + ',';
     if (board.Solved(initial)) return fail("solved at the start");
     TileMoveGame::EndStates ends = TileMoveGame::FindEndStates(board, initial, 64);
     out.endStates = ends.states.size();
@@ -190,55 +181,22 @@ TileMoveReport CheckTileMoveLevel(const std::string& assets, const std::string& 
     return out;
 }
 
-int ReportTileMove(const std::string& assets, const std::string& level, std::vector<TileMoveReport>* series) {
-    TileMoveReport t = CheckTileMoveLevel(assets, level);
+GridStats TileMoveStats(const TileMoveReport& r) {
+    GridStats g;
+    g.level = r.level;
+    g.fewestMoves = r.fewest;
+    g.winningEndStates = r.moreEndStates ? -1 : static_cast<int>(r.endStates);
+    g.winShare = r.winShare;
+    g.layoutKey = g.mirrorKey = r.layoutKey;
+    return g;
+}
+
+int ReportTileMove(const std::string& assets, const std::string& level, GridStats* stats) {
+    const TileMoveReport t = CheckTileMoveLevel(assets, level);
     if (!t.applies) return 0;
     std::printf("%-16s %s%s\n", "", t.message.c_str(), t.ok ? "" : "  <-- board check");
-    const int problems = t.ok ? 0 : 1;
-    if (series) series->push_back(std::move(t));
-    return problems;
-}
-
-std::vector<std::string> TileMoveSeriesProblems(const std::vector<TileMoveReport>& series) {
-    std::vector<const TileMoveReport*> byNumber;
-    for (const auto& r : series)
-        if (r.applies) byNumber.push_back(&r);
-    std::stable_sort(byNumber.begin(), byNumber.end(),
-                     [](auto* a, auto* b) { return LevelNumber(a->level) < LevelNumber(b->level); });
-    std::vector<std::string> problems;
-    for (size_t i = 1; i < byNumber.size(); ++i) {
-        const TileMoveReport& a = *byNumber[i - 1];
-        const TileMoveReport& b = *byNumber[i];
-        if (a.fewest < 0 || b.fewest < 0) continue;
-        bool harder = b.fewest > a.fewest || (b.fewest == a.fewest && b.winShare < a.winShare);
-        if (!harder)
-            problems.push_back(b.level + " is not harder than " + a.level +
-                               " (fewest drags, then win share)");
-    }
-    for (size_t i = 0; i < byNumber.size(); ++i)
-        for (size_t j = i + 1; j < byNumber.size(); ++j) {
-            const TileMoveReport& a = *byNumber[i];
-            const TileMoveReport& b = *byNumber[j];
-            if (a.board.empty() || b.board.empty()) continue;
-            bool same = a.board == b.board;
-            for (const auto& m : b.mirrors) same = same || a.board == m;
-            if (same) problems.push_back(b.level + " repeats the board of " + a.level + " (up to mirroring)");
-        }
-    return problems;
-}
-
-int ReportTileMoveSeries(const std::vector<TileMoveReport>& series) {
-    if (series.empty()) return 0;
-    std::printf("\n%-16s %13s %19s %11s\n", "tile move", "fewest drags", "winning end states", "win share");
-    for (const auto& r : series) {
-        if (r.fewest < 0) continue;
-        std::printf("%-16s %13d %19s %11.3g\n", r.level.c_str(), r.fewest,
-                    (r.moreEndStates ? std::string("> 64") : std::to_string(r.endStates)).c_str(),
-                    r.winShare);
-    }
-    const std::vector<std::string> problems = TileMoveSeriesProblems(series);
-    for (const auto& p : problems) std::printf("%-16s %s  <-- series check\n", "", p.c_str());
-    return static_cast<int>(problems.size());
+    if (stats) *stats = TileMoveStats(t);
+    return t.ok ? 0 : 1;
 }
 
 }  // namespace Quartet

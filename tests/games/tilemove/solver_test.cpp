@@ -150,7 +150,7 @@ TEST(ShippedTileLevels, AreRealPuzzlesOfRisingDifficulty) {
     const std::string assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
     const std::vector<std::string> levels = ShippedLevelsOfKind("TileMove_");
     ASSERT_GE(levels.size(), 20u);
-    std::vector<Quartet::TileMoveReport> series;
+    std::vector<Quartet::GridStats> series;
     for (const auto& level : levels) {
         SCOPED_TRACE(level);
         Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, false);
@@ -166,11 +166,11 @@ TEST(ShippedTileLevels, AreRealPuzzlesOfRisingDifficulty) {
         EXPECT_TRUE(t.ok) << t.message;
         EXPECT_EQ(t.solutionMoves, t.fewest) << t.message;
         EXPECT_EQ(t.endStates, 1u) << t.message;
-        series.push_back(std::move(t));
+        series.push_back(Quartet::TileMoveStats(t));
     }
-    for (const auto& p : Quartet::TileMoveSeriesProblems(series)) ADD_FAILURE() << p;
+    EXPECT_EQ(Quartet::CheckGridSet(series, Quartet::ConfiguredOrder(assets)), 0);
     ASSERT_FALSE(series.empty());
-    EXPECT_GE(series.back().fewest, 6);
+    EXPECT_GE(series.back().fewestMoves, 6);
 }
 
 namespace {
@@ -248,23 +248,22 @@ TEST(TileLevelCheck, TheSeriesMustRiseAndRepeatNoBoardUpToMirroring) {
     a.Write("Scenes/TileMove_2.json", Scene(right).dump());
     a.Write("Scenes/TileMove_3.json", Scene(other).dump());
     a.Write("Scenes/build.json", R"({"scenes": ["Boot", "TileMove_1", "TileMove_2", "TileMove_3"]})");
-    std::vector<Quartet::TileMoveReport> series;
+    std::vector<Quartet::TileMoveReport> reports;
     for (const char* level : {"TileMove_1", "TileMove_2", "TileMove_3"})
-        series.push_back(Quartet::CheckTileMoveLevel(a.root.string(), level));
-    for (const auto& r : series) ASSERT_EQ(r.fewest, 1) << r.level << ": " << r.message;
-    std::vector<std::string> problems = Quartet::TileMoveSeriesProblems(series);
-    auto has = [&](const std::string& text) {
-        return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p == text; });
-    };
-    EXPECT_TRUE(has("TileMove_2 repeats the board of TileMove_1 (up to mirroring)"));
-    EXPECT_FALSE(has("TileMove_3 repeats the board of TileMove_1 (up to mirroring)"));
-    // One drag each: the second is no harder unless fewer arrangements win.
+        reports.push_back(Quartet::CheckTileMoveLevel(a.root.string(), level));
+    for (const auto& r : reports) ASSERT_EQ(r.fewest, 1) << r.level << ": " << r.message;
+    // A board and its mirror image have one key; another board has its own.
+    EXPECT_EQ(reports[0].layoutKey, reports[1].layoutKey);
+    EXPECT_NE(reports[0].layoutKey, reports[2].layoutKey);
+    std::vector<Quartet::GridStats> series;
+    for (const auto& r : reports) series.push_back(Quartet::TileMoveStats(r));
+    const std::vector<std::string> order = {"TileMove_1", "TileMove_2", "TileMove_3"};
+    // The repeat, and one drag each with equal shares: the second and the third are no harder.
     EXPECT_EQ(series[0].winShare, series[1].winShare);
-    EXPECT_TRUE(has("TileMove_2 is not harder than TileMove_1 (fewest drags, then win share)"));
-    // A series that rises and differs has no problem.
-    series[1].board = {1};
-    for (auto& m : series[1].mirrors) m = {2};
+    EXPECT_EQ(Quartet::CheckGridSet(series, order), 1 + (series[2].winShare >= series[1].winShare ? 2 : 1));
+    // Different boards in rising difficulty have no problem.
+    series[1].layoutKey = series[1].mirrorKey = "another";
     series[1].winShare = series[0].winShare / 2;
-    series[2].fewest = 2;
-    EXPECT_TRUE(Quartet::TileMoveSeriesProblems(series).empty());
+    series[2].fewestMoves = 2;
+    EXPECT_EQ(Quartet::CheckGridSet(series, order), 0);
 }
