@@ -230,37 +230,38 @@ inline uint64_t HashKey(unsigned __int128 k) {
     return HashKey(static_cast<uint64_t>(static_cast<uint64_t>(k) ^ HashKey(hi)));
 }
 
-// Open addressing: key → index into the node list.
+// Open addressing: key → index into the node list. Key and index share a slot, so a probe touches one line.
 template <class Key>
 class Visited {
 public:
-    explicit Visited(size_t capacityPow2)
-        : keys_(capacityPow2), idx_(capacityPow2, UINT32_MAX), mask_(capacityPow2 - 1) {}
+    explicit Visited(size_t capacityPow2) : slots_(capacityPow2), mask_(capacityPow2 - 1) {}
     // The index stored for `k`, or inserts `value` and returns UINT32_MAX.
     uint32_t FindOrInsert(Key k, uint32_t value) {
-        if (size_ * 2 > keys_.size()) Grow();
-        size_t h = static_cast<size_t>(HashKey(k)) & mask_;
-        for (;;) {
-            if (idx_[h] == UINT32_MAX) {
-                keys_[h] = k;
-                idx_[h] = value;
+        if (size_ * 2 > slots_.size()) Grow();
+        for (size_t h = static_cast<size_t>(HashKey(k)) & mask_;; h = (h + 1) & mask_) {
+            Slot& s = slots_[h];
+            if (s.idx == UINT32_MAX) {
+                s.key = k;
+                s.idx = value;
                 ++size_;
                 return UINT32_MAX;
             }
-            if (keys_[h] == k) return idx_[h];
-            h = (h + 1) & mask_;
+            if (s.key == k) return s.idx;
         }
     }
 
 private:
+    struct Slot {
+        Key key{};
+        uint32_t idx = UINT32_MAX;
+    };
     void Grow() {
-        Visited bigger(keys_.size() * 2);
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (idx_[i] != UINT32_MAX) bigger.FindOrInsert(keys_[i], idx_[i]);
+        Visited bigger(slots_.size() * 2);
+        for (const Slot& s : slots_)
+            if (s.idx != UINT32_MAX) bigger.FindOrInsert(s.key, s.idx);
         *this = std::move(bigger);
     }
-    std::vector<Key> keys_;
-    std::vector<uint32_t> idx_;
+    std::vector<Slot> slots_;
     size_t mask_;
     size_t size_ = 0;
 };
