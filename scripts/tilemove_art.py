@@ -238,7 +238,8 @@ LEVELS = [
 def generate_levels(levelgen):
     for i, (seed, moves) in enumerate(LEVELS, 1):
         name = "TileMove_%d" % i
-        args = [levelgen, "tilemove", "--seed", str(seed), "--moves", str(moves), "--name", name]
+        args = [levelgen, "tilemove", "--seed", str(seed), "--moves", str(moves), "--name", name,
+                "--assets", os.path.join(ROOT, "assets")]
         if moves == 1:
             args.append("--allow-single-move-win")
         subprocess.run(args, check=True)
