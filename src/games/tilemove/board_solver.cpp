@@ -166,55 +166,75 @@ bool SameArrangement(const BoardModel& board, const std::vector<int>& a, const s
 namespace {
 
 // Board kinds: tiles of equal openings and pickability are interchangeable. Tiles whose openings no winning
-// end state asks for are all one kind for the search (their kind never decides a win).
+// end state asks for are all one kind for the search (their kind never decides a win). The kinds of the tiles
+// in movable slots come first: only those go into a packed order.
 struct Kinds {
     std::vector<int> kindOf;     // by tile ID
     std::vector<int> openings;   // by kind; −1 for the tiles no end state asks for
     std::vector<bool> pickable;  // by kind
-    Kinds(const BoardModel& b, const std::vector<bool>& wanted) {
-        for (const auto& t : b.tiles) {
-            int open = wanted.empty() || wanted[static_cast<size_t>(t.openings & 15)] ? t.openings : -1;
-            int kind = -1;
-            for (size_t k = 0; k < openings.size(); ++k)
-                if (openings[k] == open && pickable[k] == t.pickable) kind = static_cast<int>(k);
-            if (kind < 0) {
-                kind = static_cast<int>(openings.size());
-                openings.push_back(open);
-                pickable.push_back(t.pickable);
+    size_t movableKinds = 0;     // kinds 0 … movableKinds − 1 lie in movable slots
+    Kinds(const BoardModel& b, const std::vector<bool>& wanted, const std::vector<int>& order) {
+        kindOf.assign(b.tiles.size(), 0);
+        for (bool movable : {true, false}) {
+            for (size_t s = 0; s < order.size(); ++s) {
+                if (b.movable[s] != movable) continue;
+                const size_t id = static_cast<size_t>(order[s]);
+                const auto& t = b.tiles[id];
+                int open = wanted.empty() || wanted[static_cast<size_t>(t.openings & 15)] ? t.openings : -1;
+                int kind = -1;
+                for (size_t k = 0; k < openings.size(); ++k)
+                    if (openings[k] == open && pickable[k] == t.pickable) kind = static_cast<int>(k);
+                if (kind < 0) {
+                    kind = static_cast<int>(openings.size());
+                    openings.push_back(open);
+                    pickable.push_back(t.pickable);
+                }
+                kindOf[id] = kind;
             }
-            kindOf.push_back(kind);
+            if (movable) movableKinds = openings.size();
         }
     }
     int BitsPerSlot() const {
         int bits = 1;
-        while ((1u << bits) < openings.size()) ++bits;
+        while ((1u << bits) < movableKinds) ++bits;
         return bits;
     }
 };
 
-// Orders packed a few bits a slot, by kind. Key is 64 or 128 bits wide, whichever the board needs.
+// Orders packed a few bits a movable slot, by kind; a fixed slot keeps its tile, read from the start order.
+// Key is 64 or 128 bits wide, whichever the board needs.
 template <class Key>
 struct Packer {
     int bits;
     Key mask;
-    size_t slots;
-    Packer(int bitsPerSlot, size_t slotCount)
-        : bits(bitsPerSlot), mask((static_cast<Key>(1) << bitsPerSlot) - 1), slots(slotCount) {}
+    std::vector<int> shift;      // by slot: the bit offset in the key, −1 for a fixed slot
+    std::vector<int> fixedKind;  // by slot
+    Packer(const BoardModel& b, const Kinds& kinds, const std::vector<int>& order)
+        : bits(kinds.BitsPerSlot()), mask((static_cast<Key>(1) << kinds.BitsPerSlot()) - 1) {
+        int at = 0;
+        for (size_t s = 0; s < b.slots.size(); ++s) {
+            shift.push_back(b.movable[s] ? bits * at++ : -1);
+            fixedKind.push_back(kinds.kindOf[static_cast<size_t>(order[s])]);
+        }
+    }
     Key Pack(const Kinds& kinds, const std::vector<int>& order) const {
         Key k = 0;
-        for (size_t s = 0; s < slots; ++s)
-            k |= static_cast<Key>(kinds.kindOf[static_cast<size_t>(order[s])]) << (bits * s);
+        for (size_t s = 0; s < shift.size(); ++s)
+            if (shift[s] >= 0) k |= static_cast<Key>(kinds.kindOf[static_cast<size_t>(order[s])]) << shift[s];
         return k;
     }
-    int KindAt(Key k, size_t s) const { return static_cast<int>((k >> (bits * s)) & mask); }
-    Key Set(Key k, size_t s, Key kind) const { return (k & ~(mask << (bits * s))) | (kind << (bits * s)); }
+    int KindAt(Key k, size_t s) const {
+        return shift[s] < 0 ? fixedKind[s] : static_cast<int>((k >> shift[s]) & mask);
+    }
+    // Moves only join movable slots.
+    Key Get(Key k, size_t s) const { return (k >> shift[s]) & mask; }
+    Key Set(Key k, size_t s, Key kind) const { return (k & ~(mask << shift[s])) | (kind << shift[s]); }
     Key Apply(Key k, const Move& m) const {
         const size_t a = static_cast<size_t>(m.held), c = static_cast<size_t>(m.to);
-        Key ka = (k >> (bits * a)) & mask, kc = (k >> (bits * c)) & mask;
+        Key ka = Get(k, a), kc = Get(k, c);
         if (m.via < 0) return Set(Set(k, a, kc), c, ka);
         const size_t b = static_cast<size_t>(m.via);
-        Key kb = (k >> (bits * b)) & mask;
-        return Set(Set(Set(k, a, kb), b, kc), c, ka);
+        return Set(Set(Set(k, a, Get(k, b)), b, kc), c, ka);
     }
 };
 
@@ -316,7 +336,7 @@ template <class Key>
 SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vector<EndState>& ends,
                    const std::vector<int>& order, int maxDepth, size_t maxStates) {
     SolveResult r;
-    Packer<Key> pk(kinds.BitsPerSlot(), board.slots.size());
+    Packer<Key> pk(board, kinds, order);
     Estimate estimate(board, kinds, ends);
     struct Node {
         Key key;
@@ -424,9 +444,10 @@ SolveResult Solve(const BoardModel& board, const std::vector<int>& order, int ma
         for (const EndState& e : ends.states)
             for (int o : e.openings) wanted[static_cast<size_t>(o & 15)] = true;
     }
-    Kinds kinds(board, wanted);
+    Kinds kinds(board, wanted, order);
     const std::vector<EndState>& aims = ends.more ? none : ends.states;
-    size_t bits = static_cast<size_t>(kinds.BitsPerSlot()) * board.slots.size();
+    const size_t movable = static_cast<size_t>(std::count(board.movable.begin(), board.movable.end(), true));
+    size_t bits = static_cast<size_t>(kinds.BitsPerSlot()) * std::max<size_t>(movable, 1);
     if (bits <= 64) return Search<uint64_t>(board, kinds, aims, order, maxDepth, maxStates);
     if (bits <= 128) return Search<unsigned __int128>(board, kinds, aims, order, maxDepth, maxStates);
     SolveResult r;
