@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/logger.h"
+#include "base/logger.h"
 #include "games/tilemove/block_item.h"
 #include "games/tilemove/start_block.h"
 #include "games/tilemove/tile_skin.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/level_host.h"
-#include "core/offline_data.h"
+#include "base/offline_data.h"
 #include "economy/shop_info.h"
 #include "games/tilemove/block_item.h"
 #include "games/tilemove/game.h"
