@@ -1,8 +1,8 @@
 // A damaged level counts as missing in the real game: the game says why in one line with the scene file and
 // the field, and plays the fallback level instead.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +18,8 @@ TEST(UnplayableLevel, AnInvertedDragRangePlaysTheFallbackLevel) {
     fs::remove_all(root);
     fs::create_directories(root);
     for (const auto& e : fs::directory_iterator(shipped))
-        if (e.path().filename() != "Scenes") fs::create_directory_symlink(e.path(), root / e.path().filename());
+        if (e.path().filename() != "Scenes")
+            fs::create_directory_symlink(e.path(), root / e.path().filename());
     fs::copy(shipped / "Scenes", root / "Scenes");
     {
         std::ifstream in(root / "Scenes" / "TileMove_1.json");
@@ -26,11 +27,13 @@ TEST(UnplayableLevel, AnInvertedDragRangePlaysTheFallbackLevel) {
         for (auto& o : scene["objects"])
             if (o.contains("components"))
                 for (auto& c : o["components"])
-                    if (c["type"] == "TileMoveGame.Game") std::swap(c["fields"]["minRange"], c["fields"]["maxRange"]);
+                    if (c["type"] == "TileMoveGame.Game")
+                        std::swap(c["fields"]["minRange"], c["fields"]["maxRange"]);
         std::ofstream(root / "Scenes" / "TileMove_1.json") << scene.dump();
     }
-    const std::string cmd = std::string(QUARTET_BINARY_DIR) + "/quartet --headless --assets " + root.string() +
-                            " --data-dir " + (root / "data").string() + " --level TileMove_1 --seconds 1 2>&1";
+    const std::string cmd = std::string(QUARTET_BINARY_DIR) + "/quartet --headless --assets " +
+                            root.string() + " --data-dir " + (root / "data").string() +
+                            " --level TileMove_1 --seconds 1 2>&1";
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char buf[1024];
@@ -38,9 +41,10 @@ TEST(UnplayableLevel, AnInvertedDragRangePlaysTheFallbackLevel) {
         ::pclose(p);
     }
     fs::remove_all(root);
-    EXPECT_NE(out.find("The level TileMove_1 cannot be played (Scenes/TileMove_1.json: TileMoveGame.Game.minRange: "
-                       "lies past maxRange"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("The level TileMove_1 cannot be played (Scenes/TileMove_1.json: TileMoveGame.Game.minRange: "
+                 "lies past maxRange"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find(std::string(" ") + GameView::FALLBACK_LEVEL + " BEGIN"), std::string::npos) << out;
     EXPECT_EQ(out.find("TileMove_1 BEGIN"), std::string::npos) << out;
