@@ -1,6 +1,7 @@
 // The first tile-move level as a player sees it, rendered offscreen: a lit tile's rails stand at least
 // 3 : 1 against its floor, a dim tile's too, and a lit floor 3 : 1 against a dim one (so the two read apart
-// in greyscale), with the board's own colours and with every block skin of the shop.
+// in greyscale), with the board's own colours and with every block skin of the shop; and at the win the runner
+// and the goal stand side by side.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "economy/shop_info.h"
 #include "games/tilemove/block_item.h"
 #include "games/tilemove/game.h"
+#include "games/tilemove/start_block.h"
 #include "games/tilemove/tile_skin.h"
 #include "platform/engine/engine.h"
 #include "platform/render/backend.h"
@@ -125,4 +127,35 @@ TEST(TileBoardLook, EverySkinsPaletteKeepsItsContrasts) {
             EXPECT_GE(TileMoveGame::Contrast(p.wallDim, p.floorDim), 3.0f);
             EXPECT_GE(TileMoveGame::Contrast(p.floorLit, p.floorDim), 3.0f);
         }
+}
+
+TEST(TileBoardLook, AtTheWinTheTwoStandSideBySide) {
+    // The first level's goal stands beyond the board's far side: the runner arrives from the near side, and the
+    // two step apart across the picture, so that neither hides the other (nor a heart a face).
+    Engine::RuntimeOptions ro;
+    ro.assetsPath = std::string(QUARTET_SOURCE_DIR) + "/assets";
+    ro.persistentDataPath = (fs::temp_directory_path() / ("quartet-tilepose-" + std::to_string(::getpid()))).string();
+    {
+        Engine::Runtime runtime(ro);
+        Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
+        Engine::Screen::SetSize(540, 960);
+        Quartet::LevelHost host;
+        std::string error;
+        ASSERT_TRUE(Engine::SceneManager::LoadScene("Boot") && host.Begin("TileMove_1", &error)) << error;
+        auto* game = dynamic_cast<TileMoveGame::Game*>(host.controller());
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(game->endBlock->raycastDir == TileMoveGame::DIRECTION::BOTTOM) << "the goal is no longer beyond";
+        ASSERT_TRUE(host.PlayScript(std::string(QUARTET_SOURCE_DIR) + "/assets/Levels/TileMove_1.solution.json", &error));
+        host.RunToEnd(30);
+        ASSERT_TRUE(host.Won());
+        runtime.StepSeconds(0.5f);
+        Engine::Camera* cam = game->mainCamera->GetComponent<Engine::Camera>();
+        const float runner = cam->WorldToScreenPoint(game->startBlock->display->position()).x;
+        const float girl = cam->WorldToScreenPoint(game->endBlock->display->position()).x;
+        // Apart by more than half a tile's width on the screen.
+        const float tile = cam->WorldToScreenPoint({1, 0, 0}).x - cam->WorldToScreenPoint({0, 0, 0}).x;
+        EXPECT_GT(std::abs(girl - runner), 0.5f * tile);
+        runtime.DestroyAll();
+    }
+    fs::remove_all(ro.persistentDataPath);
 }
