@@ -58,12 +58,13 @@ class Level:
         self.blocks = 0
         self.scripts = {}
         self.ignore = []
+        self.decoys = []  # moves that lose whenever they are made: traps, not part of the answer
         self.spawners = 0
         self.tutorial = tutorial
         self.game_fields = {}  # more controller fields (projectile templates)
 
     # -- scenery -----------------------------------------------------------------------------------------------
-    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False):
+    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False, rotation=0):
         """A solid block centred at (x, y). With `skin` it wears the shop's block colours: its body takes the
         shared block material's "_Color" and its grass the "_HColor"."""
         self.blocks += 1
@@ -76,6 +77,8 @@ class Level:
         b = {"name": "Block%d" % self.blocks, "layer": layer, "position": [r(x), r(y), 0],
              "components": [{"type": "Engine.BoxCollider2D", "fields": {"size": [r(w), r(h)]}},
                             sprite("ROUNDED_RECT", (w, h), color, 0, **body)]}
+        if rotation:
+            b["rotation"] = rotation
         if grass:
             b["children"] = [{"name": "Grass", "components": [
                 sprite("ROUNDED_RECT", (w, 0.18), "#FFFFFF" if skin else "#66bb6a", 1, **top)]}]
@@ -266,8 +269,12 @@ class Level:
                 os.remove(os.path.join(LEVELS, old))
         for kind, actions in self.scripts.items():
             s = {"level": self.name, "actions": actions}
-            if kind == "solution" and self.ignore:
-                s["explore"] = {"ignore": self.ignore}
+            if kind == "solution" and (self.ignore or self.decoys):
+                s["explore"] = {}
+                if self.ignore:
+                    s["explore"]["ignore"] = self.ignore
+                if self.decoys:
+                    s["explore"]["decoys"] = self.decoys
             write(os.path.join(LEVELS, "%s.%s.json" % (self.name, kind)), s)
 
 
@@ -353,9 +360,10 @@ def level3():
     cup(L, 0.2, 2.0, 1.4, 1.8)
     L.pin("WaterPin", 2.25, 1.4, "R", length=2)
     L.spawner("water", 1.1, 2.3, 40)
+    trap(L, "Hazards/Anvil", "Anvil", -1.1, y=3.55, handle=-0.1)
     L.script("solution", ["WaterPin", ("Floor", 2.5), "HeroPin"])
     L.script("fail", ["Floor"])
-    L.script("fail2", ["HeroPin"])
+    L.script("fail2", ["AnvilPin"])
     return L
 
 
@@ -445,9 +453,10 @@ def level5():
     cup(L, -2.0, -0.2, 1.4, 1.8)
     L.pin("WaterPin", -2.25, 1.4, "L", length=2)
     L.spawner("water", -1.1, 2.3, 40)
+    trap(L, "Hazards/RollingRock", "Rock", 1.1, y=3.55, handle=2.1)
     L.script("solution", ["WaterPin", ("Floor", 2.5), "GirlPin"])
     L.script("fail", ["GirlPin"])
-    L.script("fail2", ["Floor"])
+    L.script("fail2", ["RockPin"])
     return L
 
 
@@ -567,103 +576,135 @@ def level12():
 
 PROJECTILES = {"boogerTemplate": "PullThePin/Projectiles/Booger", "footballTemplate": "PullThePin/Projectiles/Football",
                "poisonTemplate": "PullThePin/Projectiles/PoisonBottle", "sandwichTemplate": "PullThePin/Projectiles/SandWich"}
-PEN = 0.95  # the gates of the villain's pen stand this far either side of the middle
+PEN = 0.95  # the gates of a villain's pen stand this far either side of its middle by default
 
 
-def guarded(n, villain, frame=(0, 0.0, 6.6, 8.8)):
+def guarded(n, villain, pen=0.0, half=PEN, hero=-2.6, girl=2.6, frame=(0, 0.0, 6.6, 8.8), gates=True):
+    """A bottom row: the hero, a gate, a villain in his pen, a gate, the girl. Hero and girl may swap sides
+    and the pen may stand anywhere between them."""
     L = Level(n, frame=frame)
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
-    L.hero(-2.6)
-    L.girl(2.6)
-    L.pin("HeroGate", -PEN, -1.9, "U", length=2, travel=2.6)
-    L.pin("GirlGate", PEN, -1.9, "U", length=2, travel=2.6)
+    side = 1 if hero < girl else -1
+    L.hero(hero, facing=side)
+    L.girl(girl, facing=-side)
+    if gates:
+        L.pin("HeroGate", pen - side * half, -1.9, "U", length=2, travel=2.6)
+        L.pin("GirlGate", pen + side * half, -1.9, "U", length=2, travel=2.6)
     if villain:
-        L.character("PullThePin/Villains/" + villain, villain, 0.0,
+        L.character("PullThePin/Villains/" + villain, villain, pen,
                     overrides={"PullThePinGame." + villain: {"speed": 0.5}})
     return L
 
 
-def held(L, template, name, y=1.3, x=0.0, pin_len=2):
-    """An item resting on a pin over the pen, dropped when the pin goes."""
+def spawned(L, x):
+    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner",
+                    "position": [r(x), GROUND_TOP + HALF_HEIGHT, 0]})
+
+
+def held(L, template, name, y=1.3, x=0.0, pin_len=2, pull="R"):
+    """An item resting on a pin over a pen, dropped when the pin goes; the pin slides out under a wall."""
     L.item("PullThePin/" + template, name, x, y + 0.45)
-    L.pin(name + "Pin", x + pin_len / 2, y, "R", length=pin_len, travel=pin_len + 1.2)
-    L.wall(x - pin_len / 2 - 0.1, y - 0.15, y + 1.2)
-    L.wall(x + pin_len / 2 + 0.1, y + 0.2, y + 1.2)
+    s = 1 if pull == "R" else -1
+    L.pin(name + "Pin", x + s * pin_len / 2, y, pull, length=pin_len, travel=pin_len + 1.2)
+    L.wall(x - s * (pin_len / 2 + 0.1), y - 0.15, y + 1.2)
+    L.wall(x + s * (pin_len / 2 + 0.1), y + 0.2, y + 1.2)
 
 
-def gun(L, template, name, shield_y=1.15):
-    """A gun over the pen, pointing down; a pin under its muzzle keeps it from seeing the pen."""
-    L.item("PullThePin/" + template, name, 0.0, 2.1, rotation=-90)
-    L.pin("Shield", 0.9, shield_y, "R", length=2, travel=2.6)
+def gun(L, template, name, x=0.0, shield_y=1.15, pull="R", kind="Pin"):
+    """A gun over a pen, pointing down; a pin under its muzzle keeps it from seeing the pen."""
+    L.item("PullThePin/" + template, name, x, shield_y + 0.95, rotation=-90)
+    s = 1 if pull == "R" else -1
+    L.pin("Shield", x + s * 0.9, shield_y, pull, length=2, travel=2.6, kind=kind)
+
+
+def trap(L, template, name, x, y=1.0, handle=2.9):
+    """A heavy item on a pin high over someone: pulling the pin at any time drops it on them. The pin slides out
+    toward the frame, above every gate's way up."""
+    L.item("PullThePin/" + template, name, x, y + 0.5)
+    s = 1 if handle > x else -1
+    L.pin(name + "Pin", handle, y, "R" if s > 0 else "L", length=2, travel=2.4)
+    L.decoys.append(name + "Pin")
+
+
+def pin_len(w):
+    n = int(round(w))
+    assert n in (2, 3, 4, 5), w
+    return n
+
+
+def lava_trap(L, x0, x1, y, count=12, pull="R", name="LavaPin"):
+    """A cup of lava on a pin floor from x0 to x1 (both walls drawn): a trap over whoever stands below."""
+    L.wall(x0, y - 0.15, y + 1.3)
+    L.wall(x1, y - 0.15 if pull == "L" else y + 0.2, y + 1.3)
+    n = pin_len(x1 - x0 + 0.2)
+    if pull == "R":
+        L.pin(name, x1 + 0.1, y, "R", length=n, travel=n + 0.3)
+    else:
+        L.pin(name, x0 - 0.1, y, "L", length=n, travel=n + 0.3)
+    L.spawner("lava", (x0 + x1) / 2, y + 0.6, count)
+    L.decoys.append(name)
+
 
 
 @level(13)
 def level13():
-    """A bomb over the soldier: drop it before either gate opens."""
-    L = guarded(13, "Solider")
-    held(L, "Weapons/Bomb", "Bomb")
+    """A bomb for the soldier: drop it before either gate opens; the anvil over the girl stays put."""
+    L = guarded(13, "Solider", pen=0.5, hero=-2.6, girl=2.7)
+    held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.2)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=2.6)
     L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
     L.script("fail", ["HeroGate"])
-    L.script("fail2", ["GirlGate"])
+    L.script("fail2", ["AnvilPin"])
     return L
 
 
 @level(15)
 def level15():
-    """The fire gun sees the bully once its shield is gone; then the gates."""
-    L = guarded(15, "BullyGuy")
-    gun(L, "Weapons/FireGun", "FireGun")
+    """The hero is on the right this time: let the fire gun see the bully first; the lava over the hero is a
+    trap."""
+    L = guarded(15, "BullyGuy", pen=-0.4, hero=2.6, girl=-2.6, half=1.0)
+    gun(L, "Weapons/FireGun", "FireGun", x=-0.4, shield_y=1.1, pull="L")
+    trap(L, "Hazards/Anvil", "Anvil", -2.45, y=2.1, handle=-2.9)
     L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
     L.script("fail", ["GirlGate"])
-    L.script("fail2", ["HeroGate"])
+    L.script("fail2", ["AnvilPin"])
     return L
 
 
 @level(16)
 def level16():
-    """The freeze gun for the football player; then the gates."""
-    L = guarded(16, "FootballPlayer")
-    gun(L, "Weapons/FreezeGun", "FreezeGun")
+    """The freeze gun for the football player, whose pen stands near the girl; the rock over the hero is a
+    trap."""
+    L = guarded(16, "FootballPlayer", pen=0.9, half=1.1, hero=-2.7, girl=2.75)
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.9, shield_y=1.6)
+    trap(L, "Hazards/RollingRock", "Rock", 2.5, y=1.1)
     L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
     L.script("fail", ["HeroGate"])
-    L.script("fail2", ["GirlGate"])
+    L.script("fail2", ["RockPin"])
     return L
 
 
 @level(17)
 def level17():
-    """A bomb for the top-hat man; the anvil over the girl must stay where it is."""
-    L = guarded(17, "TopHatGuy")
-    held(L, "Weapons/Bomb", "Bomb")
-    L.item("PullThePin/Hazards/Anvil", "Anvil", 2.6, 1.05)
-    L.pin("AnvilPin", 3.15, 0.6, "R", length=2, travel=2.5)
-    L.wall(1.75, 0.45, 1.6)
-    L.script("solution", ["BombPin", ("GirlGate", 1.0), "HeroGate"])
-    L.script("fail", ["AnvilPin"])
-    L.script("fail2", ["HeroGate"])
-    return L
-
-
-@level(14)
-def level14():
-    """The toilet takes the first one who walks in: let the prisoner get there before the hero."""
-    L = Level(14, frame=(0, 0.0, 6.6, 8.8))
+    """She hangs over the top-hat man's pen: drop the bomb on him, cut her down, then open the hero's gate;
+    the anvil over the hero is a trap."""
+    L = Level(17, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.hero(-2.7)
-    L.pin("HeroGate", -2.0, -1.9, "U", length=2, travel=2.6)
-    L.item("PullThePin/Hazards/Toilet", "Toilet", -1.0, GROUND_TOP + 0.4)
-    L.pin("ToiletGate", 0.0, -1.9, "U", length=2, travel=2.6)
-    L.character("PullThePin/Villains/Prisoner", "Prisoner", 1.0,
-                overrides={"PullThePinGame.Prisoner": {"speed": 0.5, "direction": [-1, 0]}})
-    L.pin("GirlGate", 2.0, -1.9, "U", length=2, travel=2.6)
-    L.girl(2.7)
-    L.script("solution", ["ToiletGate", ("HeroGate", 2.5), "GirlGate"])
-    L.script("fail", ["HeroGate"])
-    L.script("fail2", ["GirlGate"])
+    L.pin("HeroGate", -1.6, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/TopHatGuy", "TopHatGuy", 0.3,
+                overrides={"PullThePinGame.TopHatGuy": {"speed": 0.0}})
+    held(L, "Weapons/Bomb", "Bomb", x=0.3, y=1.5, pull="L")
+    g = L.girl(2.3, top=-1.7, speed=0.5, tied="HANGING_TIED", hang=0.5)
+    L.rope(g, 2.3, 0.5)
+    trap(L, "Hazards/Anvil", "Anvil", -2.5, y=1.1, handle=-2.9)
+    L.script("solution", ["BombPin", ("Rope", 1.5), ("HeroGate", 1.0)])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["AnvilPin"])
     return L
 
 
@@ -671,87 +712,90 @@ def level14():
 def level18():
     """The laser duck over the pen sits behind a sliding shield: slide it open for the scientist, slide it
     shut again, then open the gates. A gate opened while the beam is on walks into it."""
-    L = guarded(18, "MadScientist", frame=(0, 0.2, 6.6, 9.2))
-    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -0.2, 2.3, rotation=-90)
-    L.pin("Shield", 0.8, 1.15, "R", length=2, travel=2.2, kind="ElevatorPin")
+    L = guarded(18, "MadScientist", pen=-0.5, half=0.9, hero=-2.7, girl=2.5, frame=(0, 0.2, 6.6, 9.2))
+    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -0.7, 2.3, rotation=-90)
+    L.pin("Shield", 0.3, 1.15, "R", length=2, travel=2.2, kind="ElevatorPin")
+    lava_trap(L, 0.9, 2.7, 2.3, count=10, pull="R")
     L.script("solution", ["Shield", ("Shield", 1.0), ("HeroGate", 0.5), "GirlGate"])
     L.script("fail", ["Shield", ("HeroGate", 1.0)])
-    L.script("fail2", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
     return L
 
 
 @level(19)
 def level19():
-    """Who is in the pen this time? Whoever it is, the fire gun deals with him first."""
-    L = guarded(19, None)
-    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner", "position": [0.0, GROUND_TOP + HALF_HEIGHT, 0]})
-    gun(L, "Weapons/FireGun", "FireGun")
-    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
-    L.script("fail", ["HeroGate"])
-    L.script("fail2", ["GirlGate"])
-    return L
-
-
-@level(20)
-def level20():
-    """The portal takes the hero down to her; the lava over the portal's far side must stay shut."""
-    L = Level(20, frame=(0, 0.0, 6.6, 8.8))
+    """Who is in the pen? Whoever it is, the fire gun deals with him; then she comes down from her ledge and the
+    gates open."""
+    L = Level(19, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
-    L.shelf(-3.3, 0.6, 0.0)
-    L.hero(-2.6, top=0.0)
-    L.pin("HeroGate", -1.7, 2.1, "U", length=2, travel=2.6)
-    L.portals((0.1, 0.0 + HALF_HEIGHT), (-2.4, GROUND_TOP + HALF_HEIGHT))
-    L.girl(2.8)
-    L.pin("GirlGate", 2.15, -1.9, "U", length=2, travel=2.6)
-    L.wall(0.5, -1.05, -0.15, w=0.3)
-    L.wall(1.6, -1.05, 0.4)
-    L.pin("LavaPin", 1.8, -1.0, "R", length=2, travel=2.3)
-    L.spawner("lava", 1.05, -0.6, 14)
-    L.script("solution", ["HeroGate", ("GirlGate", 0.5)])
-    L.script("fail", ["LavaPin", "HeroGate"])
-    L.script("fail2", ["GirlGate", "LavaPin", ("HeroGate", 1.0)])
+    L.hero(2.7, facing=-1)
+    L.girl(-2.5, top=-1.3)
+    L.pin("GirlFloor", -1.35, -1.3, "R", length=2, travel=2.6)
+    L.wall(-1.25, -1.15, -0.5)
+    spawned(L, 0.6)
+    L.pin("GirlGate", -0.5, -1.9, "U", length=2, travel=2.6)
+    L.pin("HeroGate", 1.7, -1.9, "U", length=2, travel=2.6)
+    gun(L, "Weapons/FireGun", "FireGun", x=0.6, shield_y=1.2, pull="R")
+    trap(L, "Weapons/Bomb", "Bomb2", -2.45, y=0.2, handle=-2.9)
+    L.script("solution", ["Shield", ("GirlFloor", 1.5), ("GirlGate", 1.0), "HeroGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["Bomb2Pin"])
     return L
 
 
 @level(21)
 def level21():
-    """A bomb for the prisoner, and a rock over the girl that must stay put."""
-    L = guarded(21, "Prisoner")
-    held(L, "Weapons/Bomb", "Bomb")
-    L.item("PullThePin/Hazards/RollingRock", "Rock", 2.6, 1.1)
-    L.pin("RockPin", 3.15, 0.6, "R", length=2, travel=2.5)
-    L.wall(1.75, 0.45, 1.6)
-    L.script("solution", ["BombPin", ("GirlGate", 1.0), "HeroGate"])
-    L.script("fail", ["RockPin"])
-    L.script("fail2", ["GirlGate"])
+    """The hero waits on a ledge over the prisoner's pen: bomb the prisoner, open the girl's gate, then drop
+    the hero in; the rock over the girl stays put."""
+    L = Level(21, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.0, top=-0.8, speed=0.5)
+    L.pin("HeroFloor", -2.9, -0.8, "L", length=2, travel=2.4)
+    L.wall(-0.8, -0.95, 0.4)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", -0.1,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.0}})
+    held(L, "Weapons/Bomb", "Bomb", x=-0.1, y=1.2, pull="L")
+    L.pin("GirlGate", 0.75, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.6)
+    trap(L, "Hazards/RollingRock", "Rock", 2.5, y=1.1)
+    L.script("solution", ["BombPin", ("GirlGate", 1.0), ("HeroFloor", 1.0)])
+    L.script("fail", ["HeroFloor"])
+    L.script("fail2", ["RockPin"])
     return L
 
 
 @level(22)
 def level22():
-    """The mirror turns the laser down into the pen: slide it up for the soldier, slide it back, then the gates."""
+    """The mirror turns the laser down into the pen: slide it up for the soldier, slide it back, then the gates;
+    the lava over the hero is a trap."""
     L = guarded(22, "Solider", frame=(0, 0.3, 6.6, 9.4))
     L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -2.9, 1.5)
     L.slider("Mirror", -1.92, 0.8, -45)
     L.block(-2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
     L.block(2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
+    L.wall(1.05, -1.45, -0.4, w=0.3)
+    L.wall(2.85, -1.45, -0.4, w=0.3)
+    L.pin("LavaPin", 1.0, -1.3, "L", length=2, travel=2.3)
+    L.spawner("lava", 1.95, -0.9, 8)
+    L.decoys.append("LavaPin")
     L.script("solution", ["Mirror", ("Mirror", 1.0), ("HeroGate", 0.5), "GirlGate"])
     L.script("fail", ["Mirror", ("HeroGate", 1.0)])
-    L.script("fail2", ["GirlGate"])
+    L.script("fail2", ["LavaPin"])
     return L
 
 
 @level(23)
 def level23():
-    """A spring wall at the hero's back, a freeze gun for the bully and a bomb over the hero's head."""
-    L = guarded(23, "BullyGuy")
-    L.item("PullThePin/Hazards/SpringWall", "Spring", -3.0, GROUND_TOP + 0.8)
-    gun(L, "Weapons/FreezeGun", "FreezeGun")
-    L.item("PullThePin/Weapons/Bomb", "Bomb2", -2.3, 0.9)
-    L.pin("HeroBombPin", -1.6, 0.6, "R", length=2, travel=2.5)
+    """Freeze the bully standing by the girl; the bomb over the hero must stay where it is."""
+    L = guarded(23, "BullyGuy", pen=-0.6, half=0.9, hero=2.7, girl=-2.7)
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=-0.6, shield_y=1.4, pull="R")
+    trap(L, "Weapons/Bomb", "Bomb2", -2.55, y=1.1, handle=-2.9)
     L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
-    L.script("fail", ["HeroBombPin"])
+    L.script("fail", ["Bomb2Pin"])
     L.script("fail2", ["HeroGate"])
     return L
 
@@ -759,15 +803,15 @@ def level23():
 @level(24)
 def level24():
     """Lava for the top-hat man, then water to wash the pen, then the gates."""
-    L = guarded(24, "TopHatGuy", frame=(0, 0.4, 6.6, 9.6))
-    L.wall(-0.6, 0.85, 2.2)
-    L.wall(0.6, 0.85, 2.2)
-    L.pin("LavaPin", 0.9, 1.0, "R", length=2, travel=2.4)
-    L.spawner("lava", 0, 1.5, 10)
-    L.wall(-0.6, 2.45, 3.8)
-    L.wall(0.6, 2.45, 3.8)
-    L.pin("WaterPin", -0.9, 2.6, "L", length=2, travel=2.4)
-    L.spawner("water", 0, 3.2, 13)
+    L = guarded(24, "TopHatGuy", pen=0.6, half=1.0, hero=-2.7, girl=2.75, frame=(0, 0.4, 6.6, 9.6))
+    L.wall(0.0, 0.85, 2.2)
+    L.wall(1.2, 0.85, 2.2)
+    L.pin("LavaPin", 1.5, 1.0, "R", length=2, travel=2.4)
+    L.spawner("lava", 0.6, 1.5, 10)
+    L.wall(0.0, 2.45, 3.8)
+    L.wall(1.2, 2.45, 3.8)
+    L.pin("WaterPin", -0.3, 2.6, "L", length=2, travel=2.4)
+    L.spawner("water", 0.6, 3.2, 13)
     L.script("solution", ["LavaPin", ("WaterPin", 1.5), ("HeroGate", 2.5), "GirlGate"])
     L.script("fail", ["WaterPin", ("LavaPin", 1.0), ("HeroGate", 1.0)])
     L.script("fail2", ["GirlGate"])
@@ -776,13 +820,12 @@ def level24():
 
 @level(25)
 def level25():
-    """The fire gun for the football player; the bomb over the hero must stay where it is."""
-    L = guarded(25, "FootballPlayer")
-    gun(L, "Weapons/FireGun", "FireGun")
-    L.item("PullThePin/Weapons/Bomb", "Bomb2", -2.3, 0.9)
-    L.pin("HeroBombPin", -1.6, 0.6, "R", length=2, travel=2.5)
+    """The fire gun for the football player, whose pen stands by the hero; the bomb over her must stay put."""
+    L = guarded(25, "FootballPlayer", pen=-0.9, half=0.9, hero=-2.75, girl=2.6)
+    gun(L, "Weapons/FireGun", "FireGun", x=-0.9, shield_y=1.0, pull="R")
+    trap(L, "Weapons/Bomb", "Bomb2", 2.5, y=2.2)
     L.script("solution", ["Shield", ("GirlGate", 1.5), "HeroGate"])
-    L.script("fail", ["HeroBombPin"])
+    L.script("fail", ["Bomb2Pin"])
     L.script("fail2", ["GirlGate"])
     return L
 
@@ -802,22 +845,20 @@ def level26():
     L.pin("Shield", 1.9, 1.15, "R", length=2, travel=2.6)
     g = L.girl(2.5, top=-1.9, speed=0.5, tied="HANGING_TIED", hang=0.3)
     L.rope(g, 2.5, 0.3)
+    lava_trap(L, -3.15, -1.6, -0.7, count=10, pull="R")
     L.script("solution", ["Shield", ("Rope", 1.5), ("HeroGate", 0.5)])
     L.script("fail", ["Rope"])
-    L.script("fail2", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
     return L
 
 
 @level(27)
 def level27():
     """Anyone may be in the pen: drop the bomb on him; the lava over the girl is a trap."""
-    L = guarded(27, None)
-    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner", "position": [0.0, GROUND_TOP + HALF_HEIGHT, 0]})
-    held(L, "Weapons/Bomb", "Bomb")
-    L.wall(1.75, 0.45, 1.6)
-    L.wall(3.15, 0.45, 1.6, w=0.01)
-    L.pin("LavaPin", 3.15, 0.6, "R", length=2, travel=2.5)
-    L.spawner("lava", 2.5, 1.0, 12)
+    L = guarded(27, None, pen=-0.3, half=1.0, hero=-2.7, girl=2.6)
+    spawned(L, -0.3)
+    held(L, "Weapons/Bomb", "Bomb", x=-0.3, y=1.0)
+    lava_trap(L, 0.9, 2.7, 2.4, count=10, pull="R")
     L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
     L.script("fail", ["LavaPin"])
     L.script("fail2", ["HeroGate"])
@@ -841,13 +882,60 @@ def level28():
     held(L, "Weapons/Bomb", "Bomb", x=0.4, y=0.6)
     L.pin("GirlGate", 1.9, -1.9, "U", length=2, travel=2.6)
     L.girl(2.7)
-    L.wall(2.15, 1.05, 2.2)
-    L.wall(3.15, 1.05, 2.2, w=0.01)
-    L.pin("LavaPin", 3.15, 1.2, "R", length=2, travel=2.5)
-    L.spawner("lava", 2.65, 1.6, 10)
+    lava_trap(L, 1.0, 2.8, 1.2, count=10, pull="R")
     L.script("solution", ["BombPin", ("HeroGate", 1.0), ("PenGate", 1.0), "GirlGate"])
     L.script("fail", ["PenGate", "HeroGate"])
     L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(14)
+def level14():
+    """The toilet takes the first one who walks in: let the prisoner get there before the hero; the anvil over
+    the girl is a trap."""
+    L = Level(14, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.75)
+    L.pin("HeroGate", -2.1, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", -1.2, GROUND_TOP + 0.4)
+    L.pin("ToiletGate", -0.3, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", 0.6,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.5, "direction": [-1, 0]}})
+    L.pin("GirlGate", 1.6, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.6)
+    trap(L, "Hazards/Anvil", "Anvil", 2.5, y=1.1)
+    L.script("solution", ["ToiletGate", ("HeroGate", 2.5), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["AnvilPin"])
+    return L
+
+
+@level(20)
+def level20():
+    """The portal drops him beside a pit under a tank of lava: empty the lava into the pit, slide the bridge
+    over it, then send him through."""
+    L = Level(20, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, 0.3)
+    L.ground(2.1, 3.3)
+    L.deadzone(0.3, 2.1, -4.9)
+    L.wall(0.3, -5.2, -4.0, w=0.1)
+    L.shelf(-3.3, 0.6, 0.0)
+    L.hero(-2.6, top=0.0)
+    L.pin("HeroGate", -1.7, 2.1, "U", length=2, travel=2.6)
+    L.portals((0.1, 0.0 + HALF_HEIGHT), (-2.4, GROUND_TOP + HALF_HEIGHT))
+    L.pin("Bridge", 0.35, -4.11, "R", length=3, travel=2.0, kind="ElevatorPin")
+    L.wall(0.85, -1.45, -0.3)
+    L.wall(2.05, -1.45, -0.3)
+    L.pin("LavaPin", 2.35, -1.3, "R", length=2, travel=2.3)
+    L.spawner("lava", 1.45, -0.8, 12)
+    L.girl(2.8)
+    L.decoys.append("LavaPin")
+    L.script("solution", ["Bridge", ("HeroGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["Bridge", "LavaPin", ("HeroGate", 1.0)])
     return L
 
 
