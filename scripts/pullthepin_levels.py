@@ -354,16 +354,16 @@ def level3():
     L.pin("Floor", 2.6, -1.0, "R", length=5)
     L.spawner("lava", 0, -0.5, 24)
     # The hero's chamber (left) and the water tank (right) above it.
-    cup(L, -2.0, -0.2, 1.4, 1.8)
-    L.pin("HeroPin", -2.25, 1.4, "L", length=2)
-    L.hero(-1.1, top=1.51)
+    cup(L, -1.75, -0.55, 1.4, 1.8)
+    L.pin("HeroPin", -2.0, 1.4, "L", length=2)
+    L.hero(-1.15, top=1.51)
     cup(L, 0.2, 2.0, 1.4, 1.8)
     L.pin("WaterPin", 2.25, 1.4, "R", length=2)
     L.spawner("water", 1.1, 2.3, 40)
-    trap(L, "Hazards/Anvil", "Anvil", -1.1, y=3.55, handle=-0.1)
+    trap(L, "Weapons/Bomb", "Bomb", -1.15, y=3.55, handle=-0.15)
     L.script("solution", ["WaterPin", ("Floor", 2.5), "HeroPin"])
     L.script("fail", ["Floor"])
-    L.script("fail2", ["AnvilPin"])
+    L.script("fail2", ["BombPin"])
     return L
 
 
@@ -430,6 +430,7 @@ def level7():
     L.wall(-1.7, -0.35, 1.8)
     L.pin("LavaPin", -3.0, -0.2, "L", length=2, travel=2.4)
     L.spawner("lava", -2.4, 0.5, 20)
+    L.decoys.append("LavaPin")
     L.script("solution", ["Bridge", "Rope"])
     L.script("fail", ["Rope"])
     L.script("fail2", ["LavaPin"])
