@@ -846,7 +846,7 @@ def level28():
     L.pin("LavaPin", 3.15, 1.2, "R", length=2, travel=2.5)
     L.spawner("lava", 2.65, 1.6, 10)
     L.script("solution", ["BombPin", ("HeroGate", 1.0), ("PenGate", 1.0), "GirlGate"])
-    L.script("fail", ["PenGate", "HeroGate"])
+    L.script("fail", ["GirlGate"])
     L.script("fail2", ["LavaPin"])
     return L
 
