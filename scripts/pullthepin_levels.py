@@ -885,7 +885,7 @@ def level28():
     L.girl(2.7)
     lava_trap(L, 1.0, 2.8, 1.2, count=10, pull="R")
     L.script("solution", ["BombPin", ("HeroGate", 1.0), ("PenGate", 1.0), "GirlGate"])
-    L.script("fail", ["PenGate", "HeroGate"])
+    L.script("fail", ["GirlGate"])
     L.script("fail2", ["LavaPin"])
     return L
 

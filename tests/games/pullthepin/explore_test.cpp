@@ -1,10 +1,11 @@
-// Every shipped pin-pulling level is a puzzle: played in every order of its moves, at a short and a long
-// spacing, a random order wins at most one time in three (levels that teach the gesture are exempt). One test
-// per level, so that ctest runs the levels side by side.
+// Every shipped pin-pulling level is a puzzle by the explorer's rules: every play of its moves (each once, an
+// undoable move once or twice), at a short and a long spacing, is played out; a random play wins at most one
+// time in four, no winning play leaves out a move that is no decoy, at most one play in ten never ends,
+// doing nothing neither wins nor loses, and the solution wins soon after its last move. One test per level,
+// so that ctest runs the levels side by side.
 #include <gtest/gtest.h>
 
 #include "games/shipped_levels.h"
-#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -15,66 +16,125 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string ASSETS = std::string(QUARTET_SOURCE_DIR) + "/assets";
 
-std::vector<std::string> ShippedLevels() { return ShippedLevelsOfKind("PullThePin_"); }
+std::string Problems(const Quartet::ExploreReport& r) {
+    std::string s = r.error;
+    for (const auto& p : r.problems) s += "\n  " + p;
+    return s;
+}
 
-class EveryOrder : public testing::TestWithParam<std::string> {};
+class EveryPlay : public testing::TestWithParam<std::string> {};
 
-TEST_P(EveryOrder, WinsAtMostOneTimeInThree) {
+TEST_P(EveryPlay, FollowsThePuzzleRules) {
     Quartet::ExploreReport r = Quartet::LevelExplore::Explore(ASSETS, GetParam());
     ASSERT_TRUE(r.error.empty()) << r.error;
     ASSERT_EQ(r.tallies.size(), 2u);
-    for (const auto& t : r.tallies) {
-        SCOPED_TRACE(testing::Message() << t.spacing << " s apart");
-        EXPECT_GT(t.orders(), 0);
-        if (!r.exempt) {
-            EXPECT_LE(t.won * 3, t.orders()) << t.won << " of " << t.orders() << " orders win";
-        }
-    }
+    for (const auto& t : r.tallies) EXPECT_GT(t.plays(), 0u);
+    EXPECT_TRUE(r.ok()) << GetParam() << " breaks the rules:" << Problems(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, EveryOrder, testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, EveryPlay, testing::ValuesIn(ShippedLevelsOfKind("PullThePin_")),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
-// The first level teaches the gesture: one of its two pins wins, the other drops lava on the girl, so half of
-// its orders win. It is exempt because it shows the tutorial hand; without the hand it would be no puzzle.
-TEST(Explore, TheTutorialLevelCountsOneWinInTwoAndIsExemptForItsHand) {
+// A copy of the shipped assets whose level scripts can be rewritten.
+class ScratchAssets {
+public:
+    ScratchAssets() : dir_(fs::temp_directory_path() / ("quartet-explore-test-" + std::to_string(::getpid()))) {
+        fs::create_directories(dir_ / "Levels");
+        for (const char* sub : {"Scenes", "Resources", "Data", "StreamingAssets"})
+            fs::create_directory_symlink(fs::path(ASSETS) / sub, dir_ / sub);
+        for (const auto& e : fs::directory_iterator(fs::path(ASSETS) / "Levels"))
+            fs::copy_file(e.path(), dir_ / "Levels" / e.path().filename());
+    }
+    ~ScratchAssets() { fs::remove_all(dir_); }
+    std::string path() const { return dir_.string(); }
+    // Writes the level's solution file with these actions and explore settings.
+    void Solution(const std::string& level, const std::string& actions, const std::string& explore) {
+        std::ofstream(dir_ / "Levels" / (level + ".solution.json"))
+            << R"({"level": ")" << level << R"(", "actions": )" << actions
+            << (explore.empty() ? "" : R"(, "explore": )" + explore) << "}";
+    }
+
+private:
+    fs::path dir_;
+};
+
+// The first level teaches the gesture: the gate wins, the lava pin drops lava on the girl. Of its two plays
+// at each spacing (gate then lava pin, lava pin then gate) the gate-first one wins before the lava falls, and
+// leaves the lava pin out; a teaching level is spared the puzzle rules, and the lava pin is a true decoy.
+TEST(Explore, TheTutorialLevelCountsItsTwoPlays) {
     Quartet::ExploreReport r = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_1");
     ASSERT_TRUE(r.error.empty()) << r.error;
-    EXPECT_EQ(r.moves, (std::vector<std::string>{"Gate", "LavaPin"}));
-    EXPECT_TRUE(r.exempt);
+    ASSERT_EQ(r.moves.size(), 2u);
+    EXPECT_EQ(r.moves[0].name, "Gate");
+    EXPECT_EQ(r.moves[1].name, "LavaPin");
+    EXPECT_TRUE(r.tutorial);
     for (const auto& t : r.tallies) {
-        EXPECT_EQ(t.won, 1);
-        EXPECT_EQ(t.lost, 1);
-        EXPECT_FALSE(t.IsPuzzle());
+        EXPECT_EQ(t.plays(), 2u);
+        EXPECT_EQ(t.won + t.lost, 2u);
+        EXPECT_GE(t.won, 1u);
+        EXPECT_EQ(t.shortestWin.front(), 0);  // the gate
     }
-    EXPECT_TRUE(r.ok());
-    r.exempt = false;
-    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.idle, Quartet::PlayEnd::UNFINISHED);
+    EXPECT_TRUE(r.solutionWon);
+    EXPECT_TRUE(r.ok()) << Problems(r);
 }
 
-// A solution file may leave moves out of the count; naming a move the level does not have is an error.
-TEST(Explore, MovesTheSolutionFileLeavesOutAreNotPlayed) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("quartet-explore-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "Levels");
-    for (const char* sub : {"Scenes", "Resources", "Data", "StreamingAssets"})
-        fs::create_directory_symlink(fs::path(ASSETS) / sub, dir / sub);
-    auto solution = [&](const std::string& ignore) {
-        std::ofstream(dir / "Levels" / "PullThePin_1.solution.json")
-            << R"({"level": "PullThePin_1", "actions": [], "explore": {"ignore": [")" << ignore << R"("]}})";
-    };
-    solution("LavaPin");
-    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(dir.string(), "PullThePin_1");
-    EXPECT_TRUE(r.error.empty()) << r.error;
-    EXPECT_EQ(r.moves, (std::vector<std::string>{"Gate"}));
-    EXPECT_EQ(r.ignored, (std::vector<std::string>{"LavaPin"}));
-    for (const auto& t : r.tallies) EXPECT_EQ(t.won, 1);  // the gate alone wins
-    solution("NoSuchPin");
-    r = Quartet::LevelExplore::Explore(dir.string(), "PullThePin_1");
+// An undoable move is played once or twice: with two plain moves and one slider, the plays are the 3! orders
+// that use the slider once and the 4!/2! that use it twice.
+TEST(Explore, AnUndoableMoveIsPlayedOnceOrTwice) {
+    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_22");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.moves.size(), 3u);
+    int undoable = 0;
+    for (const auto& m : r.moves) undoable += m.undoable;
+    ASSERT_EQ(undoable, 1);
+    for (const auto& t : r.tallies) EXPECT_EQ(t.plays(), 6u + 12u);
+}
+
+// Decoys: a move named a decoy must lose wherever it is made during the solution. The lava pin of the first
+// level does; the gate (which wins) does not, and the rule says so. Naming a move the level lacks is an error.
+TEST(Explore, DecoysAreCheckedAgainstTheSolution) {
+    ScratchAssets assets;
+    // The shipped solution's gate tap, with the settings under test.
+    std::ifstream in(ASSETS + "/Levels/PullThePin_1.solution.json");
+    const nlohmann::json shipped = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(shipped.is_object());
+    const std::string real = shipped["actions"].dump();
+
+    assets.Solution("PullThePin_1", real, R"({"decoys": ["LavaPin"]})");
+    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_1");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(r.moves[1].decoy);
+    EXPECT_TRUE(r.decoyFaults.empty()) << r.decoyFaults.front();
+    for (const auto& t : r.tallies) EXPECT_EQ(t.leaveOuts.size(), 0u);
+
+    assets.Solution("PullThePin_1", real, R"({"decoys": ["Gate"]})");
+    r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_1");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_FALSE(r.decoyFaults.empty());
+    EXPECT_FALSE(r.ok());
+
+    assets.Solution("PullThePin_1", real, R"({"decoys": ["NoSuchPin"]})");
+    r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_1");
     EXPECT_NE(r.error.find("NoSuchPin"), std::string::npos) << r.error;
-    fs::remove_all(dir);
+
+    assets.Solution("PullThePin_1", real, R"({"ignore": ["LavaPin"]})");
+    r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_1");
+    EXPECT_NE(r.error.find("ignore"), std::string::npos) << "moves cannot be left out of the count: " << r.error;
+}
+
+// A solution that does not win is a fault of the level.
+TEST(Explore, TheSolutionMustWin) {
+    ScratchAssets assets;
+    assets.Solution("PullThePin_1", "[]", "");
+    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_1");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_FALSE(r.solutionWon);
+    EXPECT_FALSE(r.ok());
 }
 
 TEST(Explore, AnUnknownLevelIsAnError) {
