@@ -392,25 +392,26 @@ def level4():
 
 @level(6)
 def level6():
-    """Drop the lava into the chasm while it is still open, slide the bridge across, then let the girl out."""
+    """The bridge is a trapdoor under the prisoner's pen: slide it out to drop him, slide it back, then open the
+    gates; the anvil over the girl is a trap."""
     L = Level(6, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, -0.8)
     L.ground(0.8, 3.3)
-    L.deadzone(-0.8, 0.8, -4.9)
-    L.hero(-2.6, speed=0)
-    L.girl(2.7, speed=0.5)
-    L.pin("Gate", 1.3, -1.9, "U", length=2, travel=2.6)
-    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
-    L.wall(-0.65, -0.85, 1.2)
-    L.wall(0.65, -0.85, 1.2)
-    L.pin("LavaPin", 0.95, -0.7, "R", length=2)
-    L.spawner("lava", 0, 0.0, 12)
-    L.script("solution", ["LavaPin", ("Bridge", 2.5), "Gate"])
-    L.script("fail", ["Bridge", "LavaPin", "Gate"])
-    L.script("fail2", ["Gate"])
+    L.deadzone(-0.8, 0.8, -4.6, h=0.5)
+    L.hero(-2.6)
+    L.pin("HeroGate", -0.95, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", 0.0,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.5}})
+    L.pin("Bridge", 1.1, -4.11, "R", length=2, travel=1.9, kind="ElevatorPin")
+    L.pin("GirlGate", 0.95, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.7)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=1.0)
+    L.script("solution", ["Bridge", ("Bridge", 1.5), "HeroGate", "GirlGate"])
+    L.script("fail", ["GirlGate"])
+    L.script("fail2", ["AnvilPin"])
     return L
-
 
 @level(7)
 def level7():
@@ -526,6 +527,7 @@ def level10():
     L.wall(-1.7, -0.35, 1.8)
     L.pin("LavaPin", -3.0, -0.2, "L", length=2, travel=2.4)
     L.spawner("lava", -2.4, 0.5, 20)
+    L.decoys.append("LavaPin")
     L.script("solution", ["Bridge", ("Rope", 1.5), ("Rope2", 1.0)])
     L.script("fail", ["Rope"])
     L.script("fail2", ["Bridge", "LavaPin"])
@@ -534,24 +536,24 @@ def level10():
 
 @level(11)
 def level11():
-    """Lava over the chasm and a girl on a rope: the lava goes first, then the bridge, then the rope."""
+    """She hangs over a cup of lava over the chasm: drop the lava into the chasm, slide the bridge in, then cut
+    her down through the empty cup."""
     L = Level(11, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
-    L.ground(-3.3, -0.8)
-    L.ground(0.8, 3.3)
-    L.deadzone(-0.8, 0.8, -4.9)
-    L.hero(-2.6)
-    L.wall(-1.6, -4.0, -3.5, w=0.1)
-    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
-    g = L.girl(2.4, top=-1.9, speed=0.5, tied="HANGING_TIED", hang=0.3)
-    L.rope(g, 2.4, 0.3)
-    L.wall(-0.65, -0.85, 1.2)
-    L.wall(0.65, -0.85, 1.2)
-    L.pin("LavaPin", -0.95, -0.7, "L", length=2)
-    L.spawner("lava", 0, 0.0, 12)
-    L.script("solution", ["LavaPin", ("Bridge", 2.5), "Rope"])
-    L.script("fail", ["Bridge", "LavaPin", "Rope"])
-    L.script("fail2", ["Rope", "LavaPin"])
+    L.ground(-3.3, 0.0)
+    L.ground(1.6, 3.3)
+    L.deadzone(0.0, 1.6, -4.9)
+    L.hero(-2.4, speed=0)
+    L.pin("Bridge", 1.7, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
+    L.wall(0.05, -1.85, -0.5)
+    L.wall(1.55, -1.55, -0.5)
+    L.pin("LavaPin", 1.85, -1.7, "R", length=2, travel=2.4)
+    L.spawner("lava", 0.8, -1.2, 10)
+    g = L.girl(0.8, top=-0.25, speed=0.5, tied="HANGING_TIED", hang=1.6)
+    L.rope(g, 0.8, 1.6)
+    L.script("solution", ["LavaPin", ("Bridge", 2.5), ("Rope", 1.0)])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["Bridge", ("LavaPin", 0.5), ("Rope", 2.0)])
     return L
 
 
@@ -564,6 +566,7 @@ def level12():
     L.wall(2.6, -1.35, 0.4)
     L.pin("LavaPin", 2.9, -1.2, "R", length=3, travel=3.2)
     L.spawner("lava", 1.6, -0.6, 16)
+    L.decoys.append("LavaPin")
     L.script("solution", ["Drain", ("Bridge", 3.0), "HeroPin"])
     L.script("fail", ["LavaPin"])
     L.script("fail2", ["Drain", "HeroPin"])
@@ -678,8 +681,8 @@ def level15():
 def level16():
     """The freeze gun for the football player, whose pen stands near the girl; the rock over the hero is a
     trap."""
-    L = guarded(16, "FootballPlayer", pen=0.9, half=1.1, hero=-2.7, girl=2.75)
-    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.9, shield_y=1.6)
+    L = guarded(16, "FootballPlayer", pen=0.2, half=1.0, hero=-2.7, girl=2.75)
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.2, shield_y=1.6)
     trap(L, "Hazards/RollingRock", "Rock", 2.5, y=1.1)
     L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
     L.script("fail", ["HeroGate"])
@@ -762,7 +765,7 @@ def level21():
     held(L, "Weapons/Bomb", "Bomb", x=-0.1, y=1.2, pull="L")
     L.pin("GirlGate", 0.75, -1.9, "U", length=2, travel=2.6)
     L.girl(2.6)
-    trap(L, "Hazards/RollingRock", "Rock", 2.5, y=1.1)
+    trap(L, "Hazards/RollingRock", "Rock", 2.5, y=2.2)
     L.script("solution", ["BombPin", ("GirlGate", 1.0), ("HeroFloor", 1.0)])
     L.script("fail", ["HeroFloor"])
     L.script("fail2", ["RockPin"])
@@ -778,10 +781,10 @@ def level22():
     L.slider("Mirror", -1.92, 0.8, -45)
     L.block(-2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
     L.block(2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
-    L.wall(1.05, -1.45, -0.4, w=0.3)
-    L.wall(2.85, -1.45, -0.4, w=0.3)
-    L.pin("LavaPin", 1.0, -1.3, "L", length=2, travel=2.3)
-    L.spawner("lava", 1.95, -0.9, 8)
+    L.wall(1.45, -1.45, -0.4, w=0.3)
+    L.wall(3.0, -1.45, -0.4, w=0.3)
+    L.pin("LavaPin", 1.35, -1.3, "L", length=2, travel=2.3)
+    L.spawner("lava", 2.2, -0.9, 8)
     L.decoys.append("LavaPin")
     L.script("solution", ["Mirror", ("Mirror", 1.0), ("HeroGate", 0.5), "GirlGate"])
     L.script("fail", ["Mirror", ("HeroGate", 1.0)])
@@ -915,8 +918,8 @@ def level14():
 
 @level(20)
 def level20():
-    """The portal drops him beside a pit under a tank of lava: empty the lava into the pit, slide the bridge
-    over it, then send him through."""
+    """The portal drops him beside a pit: slide the bridge over it before he goes through; the lava over him is a
+    trap."""
     L = Level(20, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, 0.3)
@@ -924,19 +927,15 @@ def level20():
     L.deadzone(0.3, 2.1, -4.9)
     L.wall(0.3, -5.2, -4.0, w=0.1)
     L.shelf(-3.3, 0.6, 0.0)
-    L.hero(-2.6, top=0.0)
-    L.pin("HeroGate", -1.7, 2.1, "U", length=2, travel=2.6)
+    L.hero(-2.5, top=0.0, speed=0.5)
+    L.pin("HeroGate", -0.7, 2.1, "U", length=2, travel=2.6)
     L.portals((0.1, 0.0 + HALF_HEIGHT), (-2.4, GROUND_TOP + HALF_HEIGHT))
     L.pin("Bridge", 0.35, -4.11, "R", length=3, travel=2.0, kind="ElevatorPin")
-    L.wall(0.85, -1.45, -0.3)
-    L.wall(2.05, -1.45, -0.3)
-    L.pin("LavaPin", 2.35, -1.3, "R", length=2, travel=2.3)
-    L.spawner("lava", 1.45, -0.8, 12)
-    L.girl(2.8)
-    L.decoys.append("LavaPin")
+    L.girl(2.75)
+    lava_trap(L, -2.85, -1.05, 2.4, count=10, pull="L")
     L.script("solution", ["Bridge", ("HeroGate", 1.0)])
     L.script("fail", ["HeroGate"])
-    L.script("fail2", ["Bridge", "LavaPin", ("HeroGate", 1.0)])
+    L.script("fail2", ["LavaPin"])
     return L
 
 
