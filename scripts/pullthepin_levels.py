@@ -939,6 +939,66 @@ def level20():
     return L
 
 
+# ---------------------------------------------------------------------------------------------------------------
+# Levels where one item kind is the whole idea.
+
+def tank(L, name, kind, x0, x1, y, count, wall_h=1.0, pull="R"):
+    """A cup of liquid (or paper rolls) on a pin floor from x0 to x1, both walls drawn."""
+    n = pin_len(x1 - x0 + 0.2)
+    if pull == "R":
+        L.wall(x0, y - 0.15, y + wall_h)
+        L.wall(x1, y + 0.2, y + wall_h)
+        L.pin(name, x1 + 0.1, y, "R", length=n, travel=n + 0.3)
+    else:
+        L.wall(x0, y + 0.2, y + wall_h)
+        L.wall(x1, y - 0.15, y + wall_h)
+        L.pin(name, x0 - 0.1, y, "L", length=n, travel=n + 0.3)
+    L.spawner(kind, (x0 + x1) / 2, y + 0.5, count)
+
+
+@level(29)
+def level29():
+    """He needs the paper: water onto the lava first, then the rolls, then the lava's floor, then the gate; the
+    lava over the hero is a trap."""
+    L = Level(29, frame=(0, 0.2, 6.6, 9.2))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.pin("Gate", -1.5, -1.9, "U", length=2, travel=2.6)
+    tank(L, "LavaFloor", "lava", 0.5, 2.3, -1.0, 12, wall_h=1.0)
+    tank(L, "WaterPin", "water", 0.5, 2.3, 0.7, 12, wall_h=1.0)
+    tank(L, "PaperPin", "paper", 0.5, 2.3, 2.4, 8, wall_h=1.0)
+    lava_trap(L, -2.85, -1.05, 1.0, count=10, pull="L")
+    L.script("solution", ["WaterPin", ("PaperPin", 2.5), ("LavaFloor", 2.5), ("Gate", 1.0)])
+    L.script("fail", ["PaperPin"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(30)
+def level30():
+    """The anvil is the missing piece of the floor: drop it into the hole before the gate opens; she is tied to
+    her chair and waits. The lava over the hero is a trap."""
+    L = Level(30, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, -0.55)
+    L.ground(0.55, 3.3)
+    L.block(-0.475, -4.76, 0.15, 0.2, color="#78909c", grass=False)
+    L.block(0.475, -4.76, 0.15, 0.2, color="#78909c", grass=False)
+    L.deadzone(-0.4, 0.4, -5.0, h=0.3)
+    L.hero(-2.6)
+    L.pin("Gate", -1.5, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Anvil", "Anvil", 0.0, -0.1)
+    L.pin("AnvilPin", 1.0, -0.6, "R", length=2, travel=2.4)
+    L.wall(-0.7, -0.75, 0.3)
+    L.wall(0.7, -0.4, 0.3)
+    L.girl(2.4, tied="CHAIR_TIED")
+    lava_trap(L, -2.85, -1.05, 1.2, count=10, pull="L")
+    L.script("solution", ["AnvilPin", ("Gate", 1.5)])
+    L.script("fail", ["Gate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
     for n in wanted:
