@@ -999,6 +999,36 @@ def level30():
     L.script("fail2", ["LavaPin"])
     return L
 
+@level(31)
+def level31():
+    """The rock rolls down the ramp into the scientist and on into the pit: let it go first, then slide
+    the bridge over the pit, then the hero down the ramp, then her gate; the lava over her is a trap."""
+    L = Level(31, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 0.5)
+    L.ground(1.5, 3.3)
+    L.deadzone(0.5, 1.5, -4.4, h=0.3)
+    L.shelf(-3.15, -1.9, -1.7)
+    L.block(-0.975, -3.075, 2.73, 0.25, color="#a1887f", grass=False, rotation=-55.4)
+    L.hero(-2.8, top=-1.7)
+    L.pin("HeroGate", -2.25, 0.4, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/RollingRock", "Rock", -1.0, 0.25)
+    L.pin("RockPin", 0.05, -0.2, "R", length=2, travel=2.4)
+    L.wall(-1.8, -0.35, 0.7)
+    L.wall(-0.05, 0.0, 0.7)
+    L.character("PullThePin/Villains/MadScientist", "MadScientist", 0.1,
+                overrides={"PullThePinGame.MadScientist": {"speed": 0.0}})
+    L.pin("Bridge", 1.6, -4.11, "L", length=2, travel=1.2, kind="ElevatorPin")
+    L.pin("GirlGate", 2.1, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.85)
+    lava_trap(L, 0.9, 2.7, 1.2, count=10, pull="R")
+    L.script("solution", ["RockPin", ("Bridge", 2.5), ("HeroGate", 1.0), ("GirlGate", 2.5)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
     for n in wanted:
