@@ -369,26 +369,22 @@ def level3():
 
 @level(4)
 def level4():
-    """Drop the heavy gas down the shaft, slide the bridge over the shaft, then let the hero down."""
+    """Gas rises and waits under the lid of the hut: slide the lid away so that it floats off, then let the hero
+    through the hut; the anvil over the girl is a trap."""
     L = Level(4, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
-    L.ground(-3.3, -2.2)
-    L.ground(-0.4, 3.3)
-    L.deadzone(-2.2, -0.4, -4.9)
-    L.wall(-2.2, -5.2, 3.0)
-    L.wall(-0.4, -2.6, 1.0)
-    L.wall(-0.4, 1.25, 3.0)
-    L.pin("Bridge", -0.3, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
-    L.pin("Drain", -2.4, -1.0, "L", length=2)
-    L.spawner("gas", -1.3, -0.5, 14)
-    L.pin("HeroPin", -2.4, 1.4, "L", length=2)
-    L.hero(-1.3, top=1.51)
-    L.girl(1.6)
-    L.script("solution", ["Drain", ("Bridge", 3.0), "HeroPin"])
-    L.script("fail", ["Bridge", "Drain", "HeroPin"])
-    L.script("fail2", ["Drain", "HeroPin"])
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.pin("Gate", -1.2, -1.9, "U", length=2, travel=2.6)
+    L.pin("Lid", 2.0, -2.3, "R", length=3, travel=3.3)
+    L.wall(1.0, -2.78, -2.19, w=0.2)
+    L.spawner("gas", 0.0, -3.3, 18)
+    L.girl(2.6)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=0.2)
+    L.script("solution", ["Lid", ("Gate", 2.0)])
+    L.script("fail", ["Gate"])
+    L.script("fail2", ["AnvilPin"])
     return L
-
 
 @level(6)
 def level6():
