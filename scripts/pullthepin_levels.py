@@ -423,11 +423,7 @@ def level7():
     g = L.girl(0.0, top=-1.6, speed=0.5, tied="HANGING_TIED", hang=0.6)
     L.rope(g, 0.0, 0.6)
     # Over the hero, a tank of lava on a pin: pulling it at any time drops the lava on him.
-    L.wall(-3.15, -0.35, 1.8, w=0.01)
-    L.wall(-1.7, -0.35, 1.8)
-    L.pin("LavaPin", -3.0, -0.2, "L", length=2, travel=2.4)
-    L.spawner("lava", -2.4, 0.5, 20)
-    L.decoys.append("LavaPin")
+    lava_trap(L, -2.85, -1.05, -0.2, count=18, pull="L")
     L.script("solution", ["Bridge", "Rope"])
     L.script("fail", ["Rope"])
     L.script("fail2", ["LavaPin"])
@@ -519,11 +515,7 @@ def level10():
     b = L.girl(0.6, top=-1.6, speed=0.5, tied="HANGING_TIED", hang=0.6, name="Girl2")
     L.rope(a, -0.5, 0.6, name="Rope")
     L.rope(b, 0.6, 0.6, name="Rope2")
-    L.wall(-3.15, -0.35, 1.8, w=0.01)
-    L.wall(-1.7, -0.35, 1.8)
-    L.pin("LavaPin", -3.0, -0.2, "L", length=2, travel=2.4)
-    L.spawner("lava", -2.4, 0.5, 20)
-    L.decoys.append("LavaPin")
+    lava_trap(L, -2.85, -1.05, -0.2, count=18, pull="L")
     L.script("solution", ["Bridge", ("Rope", 1.5), ("Rope2", 1.0)])
     L.script("fail", ["Rope"])
     L.script("fail2", ["Bridge", "LavaPin"])
@@ -555,17 +547,27 @@ def level11():
 
 @level(12)
 def level12():
-    """The shaft again, with a tank of lava over the girl that must never open."""
-    L = level4()
-    L.name = "PullThePin_12"
-    L.wall(0.6, -1.35, 0.4)
-    L.wall(2.6, -1.35, 0.4)
-    L.pin("LavaPin", 2.9, -1.2, "R", length=3, travel=3.2)
-    L.spawner("lava", 1.6, -0.6, 16)
-    L.decoys.append("LavaPin")
-    L.script("solution", ["Drain", ("Bridge", 3.0), "HeroPin"])
-    L.script("fail", ["LavaPin"])
-    L.script("fail2", ["Drain", "HeroPin"])
+    """Two pens in a row: a bomb for the soldier in the first, the fire gun for the bully in the second, and
+    only then the three gates."""
+    L = Level(12, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.75)
+    L.pin("HeroGate", -2.0, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Solider", "Solider", -1.05,
+                overrides={"PullThePinGame.Solider": {"speed": 0.5}})
+    held(L, "Weapons/Bomb", "Bomb", x=-1.05, y=1.45, pull="L")
+    L.pin("MidGate", -0.1, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/BullyGuy", "BullyGuy", 0.85,
+                overrides={"PullThePinGame.BullyGuy": {"speed": 0.5}})
+    gun(L, "Weapons/FireGun", "FireGun", x=0.85, shield_y=1.0, pull="R")
+    L.pin("GirlGate", 1.85, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.7)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=2.6)
+    L.script("solution", ["BombPin", "Shield", ("HeroGate", 1.5), "MidGate", "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["Shield", "HeroGate", "MidGate"])
     return L
 
 
