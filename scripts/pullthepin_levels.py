@@ -4,7 +4,7 @@
 Each level is written as a few lines of Python below (ground, walls, pins, characters, liquids and items in
 world units); running the script writes assets/Scenes/PullThePin_N.json and assets/Levels/PullThePin_N.*.json.
 A pin is placed by its handle and the side it is pulled to; its bar trails behind the handle. Scripts name pins
-by name; a tap lands on the middle of the bar.
+by name; a tap lands on the middle of the bar (nearer the handle where the middle is behind the frame).
 
     python3 scripts/pullthepin_levels.py            # every level
     python3 scripts/pullthepin_levels.py 3 4        # only these
@@ -150,7 +150,11 @@ class Level:
         self.pins.append({"template": tmpl, "name": name, "id": name, "position": [r(x), r(y), -1], "rotation": rot,
                           "overrides": {"PullThePinGame.Pin": {"targetPoint": ref(name + "T")}}})
         self.pins.append({"name": name + "T", "id": name + "T", "position": [r(x + dx * travel), r(y + dy * travel), -1]})
-        self.pin_geo[name] = (x - dx * length / 2, y - dy * length / 2)
+        # A tap lands on the middle of the bar, or nearer the handle where the middle lies behind the frame.
+        back = length / 2
+        while back > 0.4 and abs(x - dx * back) > 2.9:
+            back -= 0.1
+        self.pin_geo[name] = (x - dx * back, y - dy * back)
         self.pin_moves[name] = (dx * travel, dy * travel, kind.startswith("Elevator"))
 
     def portals(self, a, b, color="Teal", name="Portals"):
@@ -221,8 +225,8 @@ class Level:
             elif m in self.ropes:
                 x, hang = self.ropes[m]
                 y = hang - 0.3
-                actions += [{"t": r(t), "press": [r(x - 0.5), r(y)]},
-                            {"t": r(t + 0.02), "drag": [r(x + 0.5), r(y)], "duration": 0.15},
+                actions += [{"t": r(t), "press": [r(x - 0.35), r(y)]},
+                            {"t": r(t + 0.02), "drag": [r(x + 0.35), r(y)], "duration": 0.15},
                             {"t": r(t + 0.25), "release": True}]
             else:
                 raise KeyError("%s: no move named %s" % (self.name, m))
@@ -479,26 +483,21 @@ def level8():
 
 @level(9)
 def level9():
-    """Heavy gas over the chasm: let it sink away before the bridge goes in, then let the girl out."""
-    L = Level(9, frame=(0, 0.0, 6.6, 8.8))
+    """She hangs over a cup of lava: pour the water on it first, then cut her down and open the cup's floor;
+    the anvil over the hero is a trap."""
+    L = Level(9, frame=(0, 0.4, 6.6, 9.4))
     frame_walls(L)
-    L.ground(-3.3, -0.8)
-    L.ground(0.8, 3.3)
-    L.deadzone(-0.8, 0.8, -4.9)
-    L.hero(-2.6)
-    L.wall(-1.6, -4.0, -3.5, w=0.1)
-    L.girl(2.7, speed=0.5)
-    L.pin("Gate", 1.3, -1.9, "U", length=2, travel=2.6)
-    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
-    L.wall(-0.65, -0.85, 1.2)
-    L.wall(0.65, -0.85, 1.2)
-    L.pin("GasPin", 0.95, -0.7, "R", length=2)
-    L.spawner("gas", 0, 0.0, 10)
-    L.script("solution", ["GasPin", ("Bridge", 3.5), "Gate"])
-    L.script("fail", ["Bridge", "GasPin", ("Gate", 1.0)])
-    L.script("fail2", ["Gate"])
+    L.ground(-3.3, 3.3)
+    L.hero(-2.4, speed=0)
+    tank(L, "LavaFloor", "lava", 0.3, 2.1, -1.6, 10, wall_h=0.7)
+    g = L.girl(1.2, top=-0.6, speed=0.5, tied="HANGING_TIED", hang=1.6)
+    L.rope(g, 1.2, 1.6)
+    tank(L, "WaterPin", "water", 0.3, 2.1, 2.4, 22, wall_h=1.0)
+    trap(L, "Hazards/Anvil", "Anvil", -2.45, y=1.0, handle=-2.9)
+    L.script("solution", ["WaterPin", ("LavaFloor", 2.5), ("Rope", 1.5)])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["AnvilPin"])
     return L
-
 
 @level(10)
 def level10():
