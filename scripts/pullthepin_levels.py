@@ -436,27 +436,27 @@ def level7():
 
 @level(5)
 def level5():
-    """The girl waits up top: water on the lava first, then her floor and the lava floor in either order."""
+    """The girl waits up top over a chamber of lava: water on the lava first, then the chamber's floor, then
+    hers; the bomb over her is a trap."""
     L = Level(5, frame=(0, 0.3, 6.6, 9.4))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.hero(-2.7)
-    L.wall(-2.2, -1.15, 1.2)
-    L.wall(2.2, -1.15, 1.2)
-    L.pin("Floor", -2.6, -1.0, "L", length=5)
-    L.spawner("lava", 0, -0.5, 24)
-    cup(L, 0.2, 2.0, 1.4, 1.8)
-    L.pin("GirlPin", 2.25, 1.4, "R", length=2)
-    L.girl(1.1, top=1.51)
-    cup(L, -2.0, -0.2, 1.4, 1.8)
-    L.pin("WaterPin", -2.25, 1.4, "L", length=2)
-    L.spawner("water", -1.1, 2.3, 40)
-    trap(L, "Hazards/RollingRock", "Rock", 1.1, y=3.55, handle=2.1)
+    L.wall(-1.6, -1.45, 0.9)
+    L.wall(3.0, -1.45, 0.9)
+    L.pin("Floor", -1.8, -1.3, "L", length=5)
+    L.spawner("lava", 0.7, -0.8, 24)
+    cup(L, -1.1, 0.1, 1.6, 1.7)
+    L.pin("GirlPin", -1.35, 1.6, "L", length=2)
+    L.girl(-0.5, top=1.71)
+    cup(L, 0.8, 2.6, 1.6, 1.7)
+    L.pin("WaterPin", 2.85, 1.6, "R", length=2)
+    L.spawner("water", 1.7, 2.5, 40)
+    trap(L, "Weapons/Bomb", "Bomb", -0.5, y=3.75, handle=0.5)
     L.script("solution", ["WaterPin", ("Floor", 2.5), "GirlPin"])
     L.script("fail", ["GirlPin"])
-    L.script("fail2", ["RockPin"])
+    L.script("fail2", ["BombPin"])
     return L
-
 
 @level(8)
 def level8():
@@ -791,15 +791,15 @@ def level22():
 
 @level(23)
 def level23():
-    """Freeze the bully standing by the girl; the bomb over the hero must stay where it is."""
-    L = guarded(23, "BullyGuy", pen=-0.6, half=0.9, hero=2.7, girl=-2.7)
-    gun(L, "Weapons/FreezeGun", "FreezeGun", x=-0.6, shield_y=1.4, pull="R")
-    trap(L, "Weapons/Bomb", "Bomb2", -2.55, y=1.1, handle=-2.9)
+    """Freeze the top-hat man standing by the girl before he courts her; the bomb over her must stay where it
+    is."""
+    L = guarded(23, "TopHatGuy", pen=1.0, half=0.8, hero=-2.7, girl=2.75)
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=1.0, shield_y=1.3, pull="L")
+    trap(L, "Weapons/Bomb", "Bomb2", 2.6, y=2.4)
     L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
     L.script("fail", ["Bomb2Pin"])
-    L.script("fail2", ["HeroGate"])
+    L.script("fail2", ["GirlGate"])
     return L
-
 
 @level(24)
 def level24():
