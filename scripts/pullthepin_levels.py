@@ -1026,6 +1026,78 @@ def level31():
     return L
 
 
+@level(32)
+def level32():
+    """The portal drops the hero into the prisoner's pen: freeze the prisoner first, then open the hero's gate,
+    then hers; the anvil over her is a trap."""
+    L = Level(32, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.15, -0.3, 0.4)
+    L.hero(-2.5, top=0.4)
+    L.pin("HeroGate", -1.5, 2.5, "U", length=2, travel=2.6)
+    L.portals((-0.7, 0.4 + HALF_HEIGHT), (-2.6, GROUND_TOP + HALF_HEIGHT), color="Purple")
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", -1.3,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.5}})
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.45, shield_y=-1.2, pull="R")
+    L.wall(-0.3, -1.0, 0.25)
+    L.pin("GirlGate", 1.2, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.6)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=1.2)
+    L.script("solution", ["Shield", ("HeroGate", 2.0), ("GirlGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["AnvilPin"])
+    return L
+
+
+@level(33)
+def level33():
+    """Two girls: the bully stands between the hero and the first, and the fire gun sees him once its shield
+    goes; the second waits behind her gate under a lava trap."""
+    L = Level(33, frame=(0, 0.3, 6.6, 9.4))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.girl(-2.75, name="Girl")
+    L.pin("LeftGate", -1.9, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/BullyGuy", "BullyGuy", -1.0,
+                overrides={"PullThePinGame.BullyGuy": {"speed": 0.5}})
+    gun(L, "Weapons/FireGun", "FireGun", x=-1.0, shield_y=1.6, pull="L")
+    L.pin("HeroGate", -0.1, -1.9, "U", length=2, travel=2.6)
+    L.hero(0.6, speed=0.0)
+    L.pin("RightGate", 1.3, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.75, name="Girl2")
+    lava_trap(L, 0.9, 2.7, 1.1, count=10, pull="R")
+    L.script("solution", ["Shield", ("LeftGate", 1.5), "HeroGate", ("RightGate", 2.0)])
+    L.script("fail", ["LeftGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(34)
+def level34():
+    """The soldier paces by the toilet: open his side of the toilet's room so that it takes him, shut the hero
+    out of it with the lift, then the gates."""
+    L = Level(34, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.75)
+    L.pin("HeroGate", -2.0, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", -0.9, GROUND_TOP + 0.4)
+    L.pin("ToiletDoor", -0.1, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Solider", "Solider", 0.8,
+                overrides={"PullThePinGame.Solider": {"speed": 0.5, "direction": [-1, 0]}})
+    L.pin("GirlGate", 1.7, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.7)
+    lava_trap(L, 0.9, 2.7, 1.1, count=10, pull="R")
+    L.script("solution", ["ToiletDoor", ("HeroGate", 3.0), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
     for n in wanted:
