@@ -345,8 +345,8 @@ def level2():
     return L
 
 
-@level(3)
-def level3():
+@level(14)
+def level14():
     """Water first: it puts out the lava below, then either floor may go."""
     L = Level(3, frame=(0, 0.3, 6.6, 9.4))
     frame_walls(L)
@@ -371,8 +371,8 @@ def level3():
     return L
 
 
-@level(4)
-def level4():
+@level(3)
+def level3():
     """Gas rises and waits under the lid of the hut: slide the lid away so that it floats off, then let the hero
     through the hut; the anvil over the girl is a trap."""
     L = Level(4, frame=(0, 0.0, 6.6, 8.8))
@@ -390,8 +390,8 @@ def level4():
     L.script("fail2", ["AnvilPin"])
     return L
 
-@level(6)
-def level6():
+@level(26)
+def level26():
     """The bridge is a trapdoor under the prisoner's pen: slide it out to drop him, slide it back, then open the
     gates; the anvil over the girl is a trap."""
     L = Level(6, frame=(0, 0.0, 6.6, 8.8))
@@ -413,8 +413,8 @@ def level6():
     L.script("fail2", ["AnvilPin"])
     return L
 
-@level(7)
-def level7():
+@level(11)
+def level11():
     """The girl hangs over the chasm: slide the bridge under her before cutting her down; the lava is a trap."""
     L = Level(7, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
@@ -434,8 +434,8 @@ def level7():
     return L
 
 
-@level(5)
-def level5():
+@level(15)
+def level15():
     """The girl waits up top over a chamber of lava: water on the lava first, then the chamber's floor, then
     hers; the bomb over her is a trap."""
     L = Level(5, frame=(0, 0.3, 6.6, 9.4))
@@ -458,8 +458,8 @@ def level5():
     L.script("fail2", ["BombPin"])
     return L
 
-@level(8)
-def level8():
+@level(12)
+def level12():
     """Lava this time: down the shaft with it, the bridge over the shaft, then the hero."""
     L = Level(8, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
@@ -481,8 +481,8 @@ def level8():
     return L
 
 
-@level(9)
-def level9():
+@level(23)
+def level23():
     """She hangs over a cup of lava: pour the water on it first, then cut her down and open the cup's floor;
     the anvil over the hero is a trap."""
     L = Level(9, frame=(0, 0.4, 6.6, 9.4))
@@ -499,8 +499,8 @@ def level9():
     L.script("fail2", ["AnvilPin"])
     return L
 
-@level(10)
-def level10():
+@level(21)
+def level21():
     """Two girls hang over the chasm: the bridge first, then both ropes; the lava over the hero is a trap."""
     L = Level(10, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
@@ -521,8 +521,8 @@ def level10():
     return L
 
 
-@level(11)
-def level11():
+@level(13)
+def level13():
     """She hangs over a cup of lava over the chasm: drop the lava into the chasm, slide the bridge in, then cut
     her down through the empty cup."""
     L = Level(11, frame=(0, 0.0, 6.6, 8.8))
@@ -544,8 +544,8 @@ def level11():
     return L
 
 
-@level(12)
-def level12():
+@level(34)
+def level34():
     """Two pens in a row: a bomb for the soldier in the first, the fire gun for the bully in the second, and
     only then the three gates."""
     L = Level(12, frame=(0, 0.2, 6.6, 9.2))
@@ -649,8 +649,8 @@ def lava_trap(L, x0, x1, y, count=12, pull="R", name="LavaPin"):
 
 
 
-@level(13)
-def level13():
+@level(16)
+def level16():
     """A bomb for the soldier: drop it before either gate opens; the anvil over the girl stays put."""
     L = guarded(13, "Solider", pen=0.5, hero=-2.6, girl=2.7)
     held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.2)
@@ -661,8 +661,8 @@ def level13():
     return L
 
 
-@level(15)
-def level15():
+@level(6)
+def level6():
     """The hero is on the right this time: let the fire gun see the bully first; the lava over the hero is a
     trap."""
     L = guarded(15, "BullyGuy", pen=-0.4, hero=2.6, girl=-2.6, half=1.0)
@@ -674,8 +674,8 @@ def level15():
     return L
 
 
-@level(16)
-def level16():
+@level(18)
+def level18():
     """The freeze gun for the football player, whose pen stands near the girl; the rock over the hero is a
     trap."""
     L = guarded(16, "FootballPlayer", pen=0.2, half=1.0, hero=-2.7, girl=2.75)
@@ -687,8 +687,8 @@ def level16():
     return L
 
 
-@level(17)
-def level17():
+@level(7)
+def level7():
     """She hangs over the top-hat man's pen: drop the bomb on him, cut her down, then open the hero's gate;
     the anvil over the hero is a trap."""
     L = Level(17, frame=(0, 0.0, 6.6, 8.8))
@@ -709,8 +709,8 @@ def level17():
     return L
 
 
-@level(18)
-def level18():
+@level(31)
+def level31():
     """The laser duck over the pen sits behind a sliding shield: slide it open for the scientist, slide it
     shut again, then open the gates. A gate opened while the beam is on walks into it."""
     L = guarded(18, "MadScientist", pen=-0.5, half=0.9, hero=-2.7, girl=2.5, frame=(0, 0.2, 6.6, 9.2))
@@ -723,8 +723,8 @@ def level18():
     return L
 
 
-@level(19)
-def level19():
+@level(27)
+def level27():
     """Who is in the pen? Whoever it is, the fire gun deals with him; then she comes down from her ledge and the
     gates open."""
     L = Level(19, frame=(0, 0.0, 6.6, 8.8))
@@ -746,8 +746,8 @@ def level19():
     return L
 
 
-@level(21)
-def level21():
+@level(19)
+def level19():
     """The hero waits on a ledge over the prisoner's pen: bomb the prisoner, open the girl's gate, then drop
     the hero in; the rock over the girl stays put."""
     L = Level(21, frame=(0, 0.0, 6.6, 8.8))
@@ -769,8 +769,8 @@ def level21():
     return L
 
 
-@level(22)
-def level22():
+@level(29)
+def level29():
     """The mirror turns the laser down into the pen: slide it up for the soldier, slide it back, then the gates;
     the lava over the hero is a trap."""
     L = guarded(22, "Solider", frame=(0, 0.3, 6.6, 9.4))
@@ -789,8 +789,8 @@ def level22():
     return L
 
 
-@level(23)
-def level23():
+@level(8)
+def level8():
     """Freeze the top-hat man standing by the girl before he courts her; the bomb over her must stay where it
     is."""
     L = guarded(23, "TopHatGuy", pen=1.0, half=0.8, hero=-2.7, girl=2.75)
@@ -801,8 +801,8 @@ def level23():
     L.script("fail2", ["GirlGate"])
     return L
 
-@level(24)
-def level24():
+@level(25)
+def level25():
     """Lava for the top-hat man, then water to wash the pen, then the gates."""
     L = guarded(24, "TopHatGuy", pen=0.6, half=1.0, hero=-2.7, girl=2.75, frame=(0, 0.4, 6.6, 9.6))
     L.wall(0.0, 0.85, 2.2)
@@ -819,8 +819,8 @@ def level24():
     return L
 
 
-@level(25)
-def level25():
+@level(4)
+def level4():
     """The fire gun for the football player, whose pen stands by the hero; the bomb over her must stay put."""
     L = guarded(25, "FootballPlayer", pen=-0.9, half=0.9, hero=-2.75, girl=2.6)
     gun(L, "Weapons/FireGun", "FireGun", x=-0.9, shield_y=1.0, pull="R")
@@ -831,8 +831,8 @@ def level25():
     return L
 
 
-@level(26)
-def level26():
+@level(9)
+def level9():
     """She hangs over the pen: freeze the scientist first, then cut her down, then let the hero in."""
     L = Level(26, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
@@ -853,8 +853,8 @@ def level26():
     return L
 
 
-@level(27)
-def level27():
+@level(20)
+def level20():
     """Anyone may be in the pen: drop the bomb on him; the lava over the girl is a trap."""
     L = guarded(27, None, pen=-0.3, half=1.0, hero=-2.7, girl=2.6)
     spawned(L, -0.3)
@@ -866,8 +866,8 @@ def level27():
     return L
 
 
-@level(28)
-def level28():
+@level(32)
+def level32():
     """The finale: through the portal to a pen with a soldier, a bomb for him, and lava to leave alone."""
     L = Level(28, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
@@ -890,8 +890,8 @@ def level28():
     return L
 
 
-@level(14)
-def level14():
+@level(17)
+def level17():
     """The toilet takes the first one who walks in: let the prisoner get there before the hero; the anvil over
     the girl is a trap."""
     L = Level(14, frame=(0, 0.0, 6.6, 8.8))
@@ -913,10 +913,10 @@ def level14():
     return L
 
 
-@level(20)
-def level20():
-    """The portal drops him beside a pit: slide the bridge over it before he goes through; the lava over him is a
-    trap."""
+@level(22)
+def level22():
+    """The portal drops him beside a pit: slide the bridge over it and open her gate before he goes through; the
+    lava over him is a trap."""
     L = Level(20, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, 0.3)
@@ -928,9 +928,10 @@ def level20():
     L.pin("HeroGate", -0.7, 2.1, "U", length=2, travel=2.6)
     L.portals((0.1, 0.0 + HALF_HEIGHT), (-2.4, GROUND_TOP + HALF_HEIGHT))
     L.pin("Bridge", 0.35, -4.11, "R", length=3, travel=2.0, kind="ElevatorPin")
-    L.girl(2.75)
+    L.pin("GirlGate", 2.3, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.8)
     lava_trap(L, -2.85, -1.05, 2.4, count=10, pull="L")
-    L.script("solution", ["Bridge", ("HeroGate", 1.0)])
+    L.script("solution", ["Bridge", ("GirlGate", 1.0), ("HeroGate", 1.0)])
     L.script("fail", ["HeroGate"])
     L.script("fail2", ["LavaPin"])
     return L
@@ -953,8 +954,8 @@ def tank(L, name, kind, x0, x1, y, count, wall_h=1.0, pull="R"):
     L.spawner(kind, (x0 + x1) / 2, y + 0.5, count)
 
 
-@level(29)
-def level29():
+@level(30)
+def level30():
     """He needs the paper: water onto the lava first, then the rolls, then the lava's floor, then the gate; the
     lava over the hero is a trap."""
     L = Level(29, frame=(0, 0.2, 6.6, 9.2))
@@ -972,8 +973,8 @@ def level29():
     return L
 
 
-@level(30)
-def level30():
+@level(5)
+def level5():
     """The anvil is the missing piece of the floor: drop it into the hole before the gate opens; she is tied to
     her chair and waits. The lava over the hero is a trap."""
     L = Level(30, frame=(0, 0.0, 6.6, 8.8))
@@ -996,8 +997,8 @@ def level30():
     L.script("fail2", ["LavaPin"])
     return L
 
-@level(31)
-def level31():
+@level(33)
+def level33():
     """The rock rolls down the ramp into the scientist and on into the pit: let it go first, then slide
     the bridge over the pit, then the hero down the ramp, then her gate; the lava over her is a trap."""
     L = Level(31, frame=(0, 0.0, 6.6, 8.8))
@@ -1026,8 +1027,8 @@ def level31():
     return L
 
 
-@level(32)
-def level32():
+@level(10)
+def level10():
     """The portal drops the hero into the prisoner's pen: freeze the prisoner first, then open the hero's gate,
     then hers; the anvil over her is a trap."""
     L = Level(32, frame=(0, 0.2, 6.6, 9.2))
@@ -1051,8 +1052,8 @@ def level32():
     return L
 
 
-@level(33)
-def level33():
+@level(28)
+def level28():
     """Two girls: the bully stands between the hero and the first, and the fire gun sees him once its shield
     goes; the second waits behind her gate under a lava trap."""
     L = Level(33, frame=(0, 0.3, 6.6, 9.4))
@@ -1075,23 +1076,23 @@ def level33():
     return L
 
 
-@level(34)
-def level34():
-    """The soldier paces by the toilet: open his side of the toilet's room so that it takes him, shut the hero
-    out of it with the lift, then the gates."""
+@level(24)
+def level24():
+    """The soldier paces by the toilet on the hero's right: open the toilet's door so that it takes him first,
+    then the gates; the lava over the girl is a trap."""
     L = Level(34, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
-    L.hero(-2.75)
-    L.pin("HeroGate", -2.0, -1.9, "U", length=2, travel=2.6)
-    L.item("PullThePin/Hazards/Toilet", "Toilet", -0.9, GROUND_TOP + 0.4)
-    L.pin("ToiletDoor", -0.1, -1.9, "U", length=2, travel=2.6)
-    L.character("PullThePin/Villains/Solider", "Solider", 0.8,
-                overrides={"PullThePinGame.Solider": {"speed": 0.5, "direction": [-1, 0]}})
-    L.pin("GirlGate", 1.7, -1.9, "U", length=2, travel=2.6)
-    L.girl(2.7)
-    lava_trap(L, 0.9, 2.7, 1.1, count=10, pull="R")
+    L.girl(-2.8)
+    L.pin("GirlGate", -2.1, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Solider", "Solider", -1.3,
+                overrides={"PullThePinGame.Solider": {"speed": 0.5, "direction": [1, 0]}})
+    L.pin("ToiletDoor", -0.5, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", 0.35, GROUND_TOP + 0.4)
+    L.pin("HeroGate", 1.45, -1.9, "U", length=2, travel=2.6)
+    L.hero(2.5, facing=-1)
+    lava_trap(L, -2.85, -1.05, 1.1, count=10, pull="L")
     L.script("solution", ["ToiletDoor", ("HeroGate", 3.0), "GirlGate"])
     L.script("fail", ["HeroGate"])
     L.script("fail2", ["LavaPin"])
@@ -1102,6 +1103,7 @@ def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
     for n in wanted:
         L = LEVEL_BUILDERS[n]()
+        L.name = "PullThePin_%d" % n  # the list position decides the name, whatever the builder was written as
         L.write()
         print("wrote", L.name)
 
