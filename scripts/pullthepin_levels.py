@@ -1092,7 +1092,7 @@ def level24():
     L.item("PullThePin/Hazards/Toilet", "Toilet", 0.35, GROUND_TOP + 0.4)
     L.pin("HeroGate", 1.45, -1.9, "U", length=2, travel=2.6)
     L.hero(2.5, facing=-1)
-    lava_trap(L, -2.85, -1.05, 1.1, count=10, pull="L")
+    lava_trap(L, -2.7, -0.9, 1.1, count=10, pull="L")
     L.script("solution", ["ToiletDoor", ("HeroGate", 3.0), "GirlGate"])
     L.script("fail", ["HeroGate"])
     L.script("fail2", ["LavaPin"])

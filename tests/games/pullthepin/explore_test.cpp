@@ -83,16 +83,16 @@ TEST(Explore, TheTutorialLevelCountsItsTwoPlays) {
     EXPECT_TRUE(r.ok()) << Problems(r);
 }
 
-// An undoable move is played once or twice: with two plain moves and one slider, the plays are the 3! orders
-// that use the slider once and the 4!/2! that use it twice.
+// An undoable move is played once or twice: with three plain moves (two gates and a decoy) and one slider, the
+// plays are the 4! orders that use the slider once and the 5!/2! that use it twice.
 TEST(Explore, AnUndoableMoveIsPlayedOnceOrTwice) {
-    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_22");
+    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_29");
     ASSERT_TRUE(r.error.empty()) << r.error;
-    ASSERT_EQ(r.moves.size(), 3u);
+    ASSERT_EQ(r.moves.size(), 4u);
     int undoable = 0;
     for (const auto& m : r.moves) undoable += m.undoable;
     ASSERT_EQ(undoable, 1);
-    for (const auto& t : r.tallies) EXPECT_EQ(t.plays(), 6u + 12u);
+    for (const auto& t : r.tallies) EXPECT_EQ(t.plays(), 24u + 60u);
 }
 
 // Decoys: a move named a decoy must lose wherever it is made during the solution. The lava pin of the first
