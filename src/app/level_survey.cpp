@@ -279,6 +279,12 @@ std::vector<std::string> LevelSurvey::Difficulty(const std::vector<ExploreReport
     char buf[256];
     for (size_t i = 0; i < inOrder.size(); ++i) {
         const ExploreReport& r = inOrder[i];
+        // Only the first levels teach the gesture, and only they are spared the puzzle rules for it.
+        if (r.tutorial && i >= TEACHING_LEVELS) {
+            std::snprintf(buf, sizeof buf, "%s (pin level %zu) shows the tutorial hand; only the first %zu teach",
+                          r.level.c_str(), i + 1, TEACHING_LEVELS);
+            out.push_back(buf);
+        }
         if (static_cast<int>(i) + 1 < HARD_FROM || !r.error.empty()) continue;
         const size_t moves = FewestMoves(r);
         if (moves < HARD_MIN_MOVES) {

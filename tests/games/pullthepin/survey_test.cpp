@@ -73,6 +73,12 @@ TEST(Survey, DifficultyRisesAlongTheList) {
     EXPECT_EQ(LevelSurvey::Difficulty(easier).size(), 0u);  // 1 in 6 is allowed, and below the first block's 1 in 3
     for (int i = 0; i < 10; ++i) easier[static_cast<size_t>(i)] = Made(4, 0, 6);
     EXPECT_EQ(LevelSurvey::Difficulty(easier).size(), 2u);  // the second block is easier than the first
+
+    // The tutorial hand is for the first two levels only.
+    Quartet::ExploreReport teaching = Made(2, 2, 6);
+    teaching.tutorial = true;
+    EXPECT_EQ(faults(list, 1, teaching), 0u);
+    EXPECT_EQ(faults(list, 2, teaching), 1u);
 }
 
 // Over the shipped list: the explorer's measures rise along the configured order, and each item kind turns
