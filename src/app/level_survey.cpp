@@ -287,7 +287,7 @@ std::vector<std::string> LevelSurvey::Difficulty(const std::vector<ExploreReport
         }
         if (static_cast<int>(i) + 1 < HARD_FROM || !r.error.empty()) continue;
         const size_t moves = FewestMoves(r);
-        if (moves < HARD_MIN_MOVES) {
+        if (moves > 0 && moves < HARD_MIN_MOVES) {  // (a level no play wins says so itself)
             std::snprintf(buf, sizeof buf, "%s (pin level %zu) is won in %zu moves (from level %d on: at least %zu)",
                           r.level.c_str(), i + 1, moves, HARD_FROM, HARD_MIN_MOVES);
             out.push_back(buf);
