@@ -63,8 +63,8 @@ private:
 };
 
 // The first level teaches the gesture: the gate wins, the lava pin drops lava on the girl. Of its two plays
-// at each spacing (gate then lava pin, lava pin then gate) the gate-first one wins before the lava falls, and
-// leaves the lava pin out; a teaching level is spared the puzzle rules, and the lava pin is a true decoy.
+// at each spacing (gate then lava pin, lava pin then gate) the gate-first one wins; a teaching level is spared
+// the puzzle rules.
 TEST(Explore, TheTutorialLevelCountsItsTwoPlays) {
     Quartet::ExploreReport r = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_1");
     ASSERT_TRUE(r.error.empty()) << r.error;
@@ -76,7 +76,7 @@ TEST(Explore, TheTutorialLevelCountsItsTwoPlays) {
         EXPECT_EQ(t.plays(), 2u);
         EXPECT_EQ(t.won + t.lost, 2u);
         EXPECT_GE(t.won, 1u);
-        EXPECT_EQ(t.shortestWin.front(), 0);  // the gate
+        EXPECT_EQ(t.shortestWin.front(), 0);  // the gate first
     }
     EXPECT_EQ(r.idle, Quartet::PlayEnd::UNFINISHED);
     EXPECT_TRUE(r.solutionWon);
