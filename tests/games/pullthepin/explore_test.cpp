@@ -44,13 +44,17 @@ class ScratchAssets {
 public:
     ScratchAssets() : dir_(fs::temp_directory_path() / ("quartet-explore-test-" + std::to_string(::getpid()))) {
         fs::create_directories(dir_ / "Levels");
-        for (const char* sub : {"Scenes", "Resources", "Data", "StreamingAssets"})
+        fs::create_directories(dir_ / "Scenes");
+        for (const char* sub : {"Resources", "Data", "StreamingAssets"})
             fs::create_directory_symlink(fs::path(ASSETS) / sub, dir_ / sub);
+        for (const auto& e : fs::directory_iterator(fs::path(ASSETS) / "Scenes"))
+            fs::create_symlink(e.path(), dir_ / "Scenes" / e.path().filename());
         for (const auto& e : fs::directory_iterator(fs::path(ASSETS) / "Levels"))
             fs::copy_file(e.path(), dir_ / "Levels" / e.path().filename());
     }
     ~ScratchAssets() { fs::remove_all(dir_); }
     std::string path() const { return dir_.string(); }
+    fs::path dir() const { return dir_; }
     // Writes the level's solution file with these actions and explore settings.
     void Solution(const std::string& level, const std::string& actions, const std::string& explore) {
         std::ofstream(dir_ / "Levels" / (level + ".solution.json"))
@@ -135,6 +139,43 @@ TEST(Explore, TheSolutionMustWin) {
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_FALSE(r.solutionWon);
     EXPECT_FALSE(r.ok());
+}
+
+// A win that comes before the level's other moves are made leaves them out: with the hero and the girl on
+// either side of the first level's gate (and no tutorial hand), pulling the gate wins at once, before the lava
+// pin's turn. Unless the lava pin is named a decoy, that breaks the rules. Left alone, the two wait behind the
+// closed gate for good.
+TEST(Explore, AWinThatLeavesAMoveOutBreaksTheRulesUnlessTheMoveIsADecoy) {
+    ScratchAssets assets;
+    std::ifstream in(ASSETS + "/Scenes/PullThePin_1.json");
+    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(scene.is_object());
+    nlohmann::json objects = nlohmann::json::array();
+    for (auto& o : scene["objects"])
+        if (o.value("name", "") != "TutorialHand") objects.push_back(o);
+    for (auto& o : objects) {
+        if (o.value("name", "") == "Game") o["components"][0]["fields"].erase("tutorial");
+        if (o.value("name", "") != "Characters") continue;
+        for (auto& c : o["children"]) c["position"][0] = c.value("name", "") == "Hero" ? -0.42 : 0.42;
+    }
+    scene["objects"] = objects;
+    std::ofstream(assets.dir() / "Scenes" / "PullThePin_Probe.json") << scene.dump();
+    const std::string gate = R"([{"t": 1.0, "press": [0.0, -2.7]}, {"t": 1.1, "release": true}])";
+    assets.Solution("PullThePin_Probe", gate, "");
+    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_Probe");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_FALSE(r.tutorial);
+    EXPECT_EQ(r.idle, Quartet::PlayEnd::UNFINISHED) << "they met through the closed gate";
+    const Quartet::ExploreTally& slow = r.tallies.back();
+    ASSERT_EQ(slow.leaveOuts.size(), 1u);
+    EXPECT_EQ(r.MoveNames(slow.leaveOuts.front()), "Gate");
+    EXPECT_FALSE(r.ok());
+
+    assets.Solution("PullThePin_Probe", gate, R"({"decoys": ["LavaPin"]})");
+    r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_Probe");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(r.tallies.back().leaveOuts.empty());
+    EXPECT_EQ(r.tallies.back().decoyLeaveOutCount, 1u);
 }
 
 TEST(Explore, AnUnknownLevelIsAnError) {
