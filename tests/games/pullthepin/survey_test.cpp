@@ -87,7 +87,9 @@ TEST(Survey, TheListRisesAndEveryItemKindIsSomeLevelsKey) {
     std::vector<Quartet::ExploreReport> reports;
     std::vector<std::string> keys;
     for (const auto& layout : ShippedLayouts()) {
-        reports.push_back(Quartet::LevelExplore::Explore(SHIPPED_ASSETS, layout.level));
+        Quartet::ExploreOptions two;
+        two.jobs = 2;  // the one test that explores the whole list: two processes at a time
+        reports.push_back(Quartet::LevelExplore::Explore(SHIPPED_ASSETS, layout.level, two));
         for (const auto& k : LevelSurvey::Keys(SHIPPED_ASSETS, layout)) keys.push_back(k);
     }
     for (const std::string& d : LevelSurvey::Difficulty(reports)) ADD_FAILURE() << d;
