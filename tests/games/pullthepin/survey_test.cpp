@@ -71,8 +71,8 @@ TEST(Survey, DifficultyRisesAlongTheList) {
     std::vector<Quartet::ExploreReport> easier = list;
     for (int i = 10; i < 20; ++i) easier[static_cast<size_t>(i)] = Made(3, 1, 6);
     EXPECT_EQ(LevelSurvey::Difficulty(easier).size(), 0u);  // 1 in 6 is allowed, and below the first block's 1 in 3
-    for (int i = 0; i < 10; ++i) easier[static_cast<size_t>(i)] = Made(4, 0, 6);
-    EXPECT_EQ(LevelSurvey::Difficulty(easier).size(), 2u);  // the second block is easier than the first
+    for (int i = 0; i < 10; ++i) easier[static_cast<size_t>(i)] = Made(4, 1, 12);
+    EXPECT_EQ(LevelSurvey::Difficulty(easier).size(), 2u);  // the second block is easier: fewer moves, more wins
 
     // The tutorial hand is for the first two levels only.
     Quartet::ExploreReport teaching = Made(2, 2, 6);
