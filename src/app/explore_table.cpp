@@ -41,7 +41,11 @@ void Print(const ExploreReport& r) {
                     t.spacing, U(t.plays()), U(t.won), U(t.lost), U(t.unfinished), U(t.runs),
                     t.won ? r.MoveNames(t.shortestWin).c_str() : "none");
         for (const auto& p : t.leaveOuts) std::printf("    wins leaving a move out: %s\n", r.MoveNames(p).c_str());
-        if (t.decoyLeaveOutCount) std::printf("    %llu winning plays leave out decoys only\n", U(t.decoyLeaveOutCount));
+        if (t.leaveOutCount > t.leaveOuts.size())
+            std::printf("    and %llu more\n", U(t.leaveOutCount - t.leaveOuts.size()));
+        for (const auto& p : t.decoyLeaveOuts) std::printf("    wins leaving out decoys only: %s\n", r.MoveNames(p).c_str());
+        if (t.decoyLeaveOutCount > t.decoyLeaveOuts.size())
+            std::printf("    and %llu more\n", U(t.decoyLeaveOutCount - t.decoyLeaveOuts.size()));
     }
     const char* idle = r.idle == PlayEnd::UNFINISHED ? "no end" : r.idle == PlayEnd::WON ? "wins" : "loses";
     std::printf("  doing nothing: %s; solution: %s", idle, r.solutionWon ? "wins" : "does not win");

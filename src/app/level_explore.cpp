@@ -28,7 +28,7 @@ struct Found {
     bool capped = false;
     std::vector<int> shortestWin;
     bool anyWin = false;
-    std::vector<std::vector<int>> leaveOuts;
+    std::vector<std::vector<int>> leaveOuts, decoyLeaveOuts;
     uint64_t leaveOutCount = 0, decoyLeaveOutCount = 0;
 
     void Win(const std::vector<int>& play) {
@@ -44,12 +44,14 @@ struct Found {
         if (o.anyWin) Win(o.shortestWin);
         for (const auto& p : o.leaveOuts)
             if (leaveOuts.size() < LevelExplore::MAX_LISTED) leaveOuts.push_back(p);
+        for (const auto& p : o.decoyLeaveOuts)
+            if (decoyLeaveOuts.size() < LevelExplore::MAX_LISTED) decoyLeaveOuts.push_back(p);
         leaveOutCount += o.leaveOutCount;
         decoyLeaveOutCount += o.decoyLeaveOutCount;
     }
     std::string Write() const {
         nlohmann::json j = {{"w", won}, {"l", lost}, {"u", unfinished}, {"r", runs}, {"c", capped},
-                            {"a", anyWin}, {"s", shortestWin}, {"o", leaveOuts}, {"n", leaveOutCount}, {"d", decoyLeaveOutCount}};
+                            {"a", anyWin}, {"s", shortestWin}, {"o", leaveOuts}, {"n", leaveOutCount}, {"d", decoyLeaveOutCount}, {"e", decoyLeaveOuts}};
         return j.dump();
     }
     static Found Read(const std::string& text) {
@@ -69,6 +71,7 @@ struct Found {
         f.leaveOuts = j.value("o", std::vector<std::vector<int>>{});
         f.leaveOutCount = j.value("n", uint64_t{0});
         f.decoyLeaveOutCount = j.value("d", uint64_t{0});
+        f.decoyLeaveOuts = j.value("e", std::vector<std::vector<int>>{});
         return f;
     }
 };
@@ -147,6 +150,7 @@ private:
                 if (f.leaveOuts.size() < LevelExplore::MAX_LISTED) f.leaveOuts.push_back(seq_);
             } else if (outDecoy) {
                 ++f.decoyLeaveOutCount;
+                if (f.decoyLeaveOuts.size() < LevelExplore::MAX_LISTED) f.decoyLeaveOuts.push_back(seq_);
             }
         } else {
             f.lost += weight;
@@ -300,6 +304,7 @@ ExploreTally Tally(const std::string& assets, const std::string& level, const st
     t.leaveOuts = f.leaveOuts;
     t.leaveOutCount = f.leaveOutCount;
     t.decoyLeaveOutCount = f.decoyLeaveOutCount;
+    t.decoyLeaveOuts = f.decoyLeaveOuts;
     return t;
 }
 

@@ -27,7 +27,9 @@ struct ExploreTally {
     // Winning plays that left out a move that is no decoy (at most MAX_LISTED), and how many there were.
     std::vector<std::vector<int>> leaveOuts;
     uint64_t leaveOutCount = 0;
-    uint64_t decoyLeaveOutCount = 0;  // winning plays that left out decoys only
+    // Winning plays that left out decoys only (at most MAX_LISTED), and how many there were.
+    std::vector<std::vector<int>> decoyLeaveOuts;
+    uint64_t decoyLeaveOutCount = 0;
     double WinShare() const { return plays() ? static_cast<double>(won) / static_cast<double>(plays()) : 0; }
 };
 
