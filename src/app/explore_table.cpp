@@ -84,8 +84,15 @@ struct Row {
     std::string likestTo;
 };
 
-std::string Table(const std::vector<Row>& rows) {
+std::string Table(const std::vector<Row>& rows, const std::vector<std::string>& survey) {
     std::ostringstream o;
+    const size_t good = static_cast<size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.report.ok(); }));
+    o << rows.size() << " pin levels, " << good << " within the rules; across the list, "
+      << (survey.empty() ? std::string("no fault") : std::to_string(survey.size()) + (survey.size() == 1 ? " fault" : " faults"))
+      << ".\n\n";
+    for (const std::string& f : survey) o << "- " << f << "\n";
+    if (!survey.empty()) o << "\n";
     o << "| level | moves | plays (0.6 s / 3 s) | won | unfinished | shortest win | key | most alike | verdict |\n"
       << "|---|---|---|---|---|---|---|---|---|\n";
     for (const Row& row : rows) {
@@ -190,9 +197,9 @@ int ExploreMain(const std::string& assets, const std::string& only, int jobs, co
         for (const auto& k : row.keys) keys += (keys.empty() ? "" : ", ") + k;
         std::printf("  %-14s key: %s\n", row.report.level.c_str(), keys.empty() ? "(none)" : keys.c_str());
     }
-    for (const std::string& s : survey) std::printf("FAIL %s\n", s.c_str());
+    for (const std::string& f : survey) std::printf("FAIL %s\n", f.c_str());
     std::printf("%zu fault(s) across the levels\n", survey.size());
-    if (!tablePath.empty() && !WriteTable(tablePath, Table(rows))) return 1;
+    if (!tablePath.empty() && !WriteTable(tablePath, Table(rows, survey))) return 1;
     return problems == 0 && survey.empty() ? 0 : 1;
 }
 
