@@ -176,15 +176,18 @@ private:
     // At the moment the next move is due: every next move in a copy of this process, then (once every move
     // has been made) the play that stops here, in this one.
     Found Expand(PinSession& s) {
-        Found f;
-        std::vector<Child> running;
+        // Each next move's branch, in move order whether it ran beside this process or before it went on, so
+        // that the report is the same for any number of processes.
+        std::vector<Found> branches(moves_.size());
+        std::vector<std::pair<size_t, Child>> running;
+        bool failed = false;
         for (size_t m = 0; m < moves_.size(); ++m) {
             if (uses_[m] >= Cap(m)) continue;
             bool parallel = TakeSlot();
             int fds[2];
             if (::pipe(fds) != 0) {
                 if (parallel) GiveSlot();
-                f.capped = true;
+                failed = true;
                 continue;
             }
             pid_t pid = ::fork();
@@ -192,12 +195,12 @@ private:
                 ::close(fds[0]);
                 ::close(fds[1]);
                 if (parallel) GiveSlot();
-                f.capped = true;
+                failed = true;
                 continue;
             }
             if (pid == 0) {
                 ::close(fds[0]);
-                for (const Child& c : running) ::close(c.fd);
+                for (const auto& c : running) ::close(c.second.fd);
                 seq_.push_back(static_cast<int>(m));
                 ++uses_[m];
                 s.Play(moves_[m]);
@@ -207,12 +210,13 @@ private:
                 ::_exit(0);
             }
             ::close(fds[1]);
-            if (parallel) {
-                running.push_back({pid, fds[0]});
-            } else {
-                f.Merge(Collect(Child{pid, fds[0]}));
-            }
+            if (parallel)
+                running.emplace_back(m, Child{pid, fds[0]});
+            else
+                branches[m] = Collect(Child{pid, fds[0]});
         }
+        Found f;
+        f.capped = failed;
         if (Complete() && !seq_.empty()) {
             ++f.runs;
             if (s.RunUntil(LastMoveAt() + LevelExplore::SETTLE_SECONDS))
@@ -220,7 +224,8 @@ private:
             else
                 ++f.unfinished;
         }
-        for (const Child& c : running) f.Merge(Collect(c));
+        for (const auto& c : running) branches[c.first] = Collect(c.second);
+        for (const Found& b : branches) f.Merge(b);
         return f;
     }
 

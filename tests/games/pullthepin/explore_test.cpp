@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "app/level_explore.h"
 
@@ -97,6 +98,17 @@ TEST(Explore, AnUndoableMoveIsPlayedOnceOrTwice) {
     for (const auto& m : r.moves) undoable += m.undoable;
     ASSERT_EQ(undoable, 1);
     for (const auto& t : r.tallies) EXPECT_EQ(t.plays(), 6u + 12u);
+
+    // The same report however many processes explore at once.
+    Quartet::ExploreOptions three;
+    three.jobs = 3;
+    Quartet::ExploreReport again = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_22", three);
+    ASSERT_EQ(again.tallies.size(), r.tallies.size());
+    for (size_t i = 0; i < r.tallies.size(); ++i) {
+        const auto &a = r.tallies[i], &b = again.tallies[i];
+        EXPECT_EQ(std::tie(a.won, a.lost, a.unfinished, a.runs, a.shortestWin, a.leaveOuts),
+                  std::tie(b.won, b.lost, b.unfinished, b.runs, b.shortestWin, b.leaveOuts));
+    }
 }
 
 // Decoys: a move named a decoy must lose wherever it is made during the solution. The lava pin of the first
