@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
 #include "app/level_explore.h"
@@ -56,6 +57,19 @@ public:
     ~ScratchAssets() { fs::remove_all(dir_); }
     std::string path() const { return dir_.string(); }
     fs::path dir() const { return dir_; }
+    // A copy of the first level without its tutorial hand, changed by `edit`, as the scene `name`.
+    void Probe(const std::string& name, const std::function<void(nlohmann::json& objects)>& edit) {
+        std::ifstream in(ASSETS + "/Scenes/PullThePin_1.json");
+        nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+        nlohmann::json objects = nlohmann::json::array();
+        for (auto& o : scene["objects"])
+            if (o.value("name", "") != "TutorialHand") objects.push_back(o);
+        for (auto& o : objects)
+            if (o.value("name", "") == "Game") o["components"][0]["fields"].erase("tutorial");
+        edit(objects);
+        scene["objects"] = objects;
+        std::ofstream(dir_ / "Scenes" / (name + ".json")) << scene.dump();
+    }
     // Writes the level's solution file with these actions and explore settings.
     void Solution(const std::string& level, const std::string& actions, const std::string& explore) {
         std::ofstream(dir_ / "Levels" / (level + ".solution.json"))
@@ -88,21 +102,28 @@ TEST(Explore, TheTutorialLevelCountsItsTwoPlays) {
     EXPECT_TRUE(r.ok()) << Problems(r);
 }
 
-// An undoable move is played once or twice: with two plain moves and one slider, the plays are the 3! orders
-// that use the slider once and the 4!/2! that use it twice.
+// An undoable move is played once or twice: with the first level's lava pin made an elevator, its plays are
+// the 2! orders that use the lava pin once and the 3!/2! that use it twice. The report is the same however
+// many processes explore at once.
 TEST(Explore, AnUndoableMoveIsPlayedOnceOrTwice) {
-    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_22");
+    ScratchAssets assets;
+    assets.Probe("PullThePin_Probe", [](nlohmann::json& objects) {
+        for (auto& o : objects)
+            if (o.value("name", "") == "Pins")
+                for (auto& p : o["children"])
+                    if (p.value("name", "") == "LavaPin") p["overrides"]["PullThePinGame.Pin"]["IsElevator"] = true;
+    });
+    assets.Solution("PullThePin_Probe", R"([{"t": 1.0, "press": [0.0, -2.7]}, {"t": 1.1, "release": true}])", "");
+    Quartet::ExploreReport r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_Probe");
     ASSERT_TRUE(r.error.empty()) << r.error;
-    ASSERT_EQ(r.moves.size(), 3u);
-    int undoable = 0;
-    for (const auto& m : r.moves) undoable += m.undoable;
-    ASSERT_EQ(undoable, 1);
-    for (const auto& t : r.tallies) EXPECT_EQ(t.plays(), 6u + 12u);
+    ASSERT_EQ(r.moves.size(), 2u);
+    EXPECT_FALSE(r.moves[0].undoable);
+    EXPECT_TRUE(r.moves[1].undoable);
+    for (const auto& t : r.tallies) EXPECT_EQ(t.plays(), 2u + 3u);
 
-    // The same report however many processes explore at once.
     Quartet::ExploreOptions three;
     three.jobs = 3;
-    Quartet::ExploreReport again = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_22", three);
+    Quartet::ExploreReport again = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_Probe", three);
     ASSERT_EQ(again.tallies.size(), r.tallies.size());
     for (size_t i = 0; i < r.tallies.size(); ++i) {
         const auto &a = r.tallies[i], &b = again.tallies[i];
@@ -159,19 +180,11 @@ TEST(Explore, TheSolutionMustWin) {
 // closed gate for good.
 TEST(Explore, AWinThatLeavesAMoveOutBreaksTheRulesUnlessTheMoveIsADecoy) {
     ScratchAssets assets;
-    std::ifstream in(ASSETS + "/Scenes/PullThePin_1.json");
-    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(scene.is_object());
-    nlohmann::json objects = nlohmann::json::array();
-    for (auto& o : scene["objects"])
-        if (o.value("name", "") != "TutorialHand") objects.push_back(o);
-    for (auto& o : objects) {
-        if (o.value("name", "") == "Game") o["components"][0]["fields"].erase("tutorial");
-        if (o.value("name", "") != "Characters") continue;
-        for (auto& c : o["children"]) c["position"][0] = c.value("name", "") == "Hero" ? -0.42 : 0.42;
-    }
-    scene["objects"] = objects;
-    std::ofstream(assets.dir() / "Scenes" / "PullThePin_Probe.json") << scene.dump();
+    assets.Probe("PullThePin_Probe", [](nlohmann::json& objects) {
+        for (auto& o : objects)
+            if (o.value("name", "") == "Characters")
+                for (auto& c : o["children"]) c["position"][0] = c.value("name", "") == "Hero" ? -0.42 : 0.42;
+    });
     const std::string gate = R"([{"t": 1.0, "press": [0.0, -2.7]}, {"t": 1.1, "release": true}])";
     assets.Solution("PullThePin_Probe", gate, "");
     Quartet::ExploreReport r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_Probe");
