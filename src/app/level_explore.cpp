@@ -50,8 +50,12 @@ struct Found {
         decoyLeaveOutCount += o.decoyLeaveOutCount;
     }
     std::string Write() const {
-        nlohmann::json j = {{"w", won}, {"l", lost}, {"u", unfinished}, {"r", runs}, {"c", capped},
-                            {"a", anyWin}, {"s", shortestWin}, {"o", leaveOuts}, {"n", leaveOutCount}, {"d", decoyLeaveOutCount}, {"e", decoyLeaveOuts}};
+        nlohmann::json j = {{"w", won},           {"l", lost},
+                            {"u", unfinished},    {"r", runs},
+                            {"c", capped},        {"a", anyWin},
+                            {"s", shortestWin},   {"o", leaveOuts},
+                            {"n", leaveOutCount}, {"d", decoyLeaveOutCount},
+                            {"e", decoyLeaveOuts}};
         return j.dump();
     }
     static Found Read(const std::string& text) {
@@ -126,7 +130,8 @@ private:
             uint64_t ways = 1;
             int placed = 0;
             for (int c : mult) {
-                for (int i = 1; i <= c; ++i) ways = ways * static_cast<uint64_t>(placed + i) / static_cast<uint64_t>(i);
+                for (int i = 1; i <= c; ++i)
+                    ways = ways * static_cast<uint64_t>(placed + i) / static_cast<uint64_t>(i);
                 placed += c;
             }
             total += ways;
@@ -324,7 +329,8 @@ std::string ExploreReport::MoveNames(const std::vector<int>& play) const {
     return s.empty() ? "(none)" : s;
 }
 
-ExploreReport LevelExplore::Explore(const std::string& assets, const std::string& level, ExploreOptions options) {
+ExploreReport LevelExplore::Explore(const std::string& assets, const std::string& level,
+                                    ExploreOptions options) {
     ExploreReport report;
     report.level = level;
     std::vector<PinMove> moves;
@@ -361,6 +367,8 @@ ExploreReport LevelExplore::Explore(const std::string& assets, const std::string
     return report;
 }
 
-bool IsNotAPinLevel(const ExploreReport& r) { return r.error == NOT_A_PIN_LEVEL; }
+bool IsNotAPinLevel(const ExploreReport& r) {
+    return r.error == NOT_A_PIN_LEVEL;
+}
 
 }  // namespace Quartet

@@ -114,7 +114,8 @@ struct Box {
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
     bool Covers(const Box& o, float slack) const {
-        return lo.x <= o.lo.x + slack && lo.y <= o.lo.y + slack && hi.x >= o.hi.x - slack && hi.y >= o.hi.y - slack;
+        return lo.x <= o.lo.x + slack && lo.y <= o.lo.y + slack && hi.x >= o.hi.x - slack &&
+               hi.y >= o.hi.y - slack;
     }
 };
 
@@ -254,7 +255,8 @@ std::vector<LayoutPair> LevelSurvey::ComparePairs(const std::vector<LevelLayout>
         for (size_t j = i + 1; j < layouts.size(); ++j) {
             const size_t total = own[i].size() + own[j].size();
             LayoutPair pair{layouts[i].level, layouts[j].level, 0};
-            if (total) pair.share = 2.0 * static_cast<double>(Matched(own[i], own[j])) / static_cast<double>(total);
+            if (total)
+                pair.share = 2.0 * static_cast<double>(Matched(own[i], own[j])) / static_cast<double>(total);
             out.push_back(pair);
         }
     return out;
@@ -281,43 +283,50 @@ std::vector<std::string> LevelSurvey::Difficulty(const std::vector<ExploreReport
         const ExploreReport& r = inOrder[i];
         // Only the first levels teach the gesture, and only they are spared the puzzle rules for it.
         if (r.tutorial && i >= TEACHING_LEVELS) {
-            std::snprintf(buf, sizeof buf, "%s (pin level %zu) shows the tutorial hand; only the first %zu teach",
+            std::snprintf(buf, sizeof buf,
+                          "%s (pin level %zu) shows the tutorial hand; only the first %zu teach",
                           r.level.c_str(), i + 1, TEACHING_LEVELS);
             out.push_back(buf);
         }
         if (static_cast<int>(i) + 1 < HARD_FROM || !r.error.empty()) continue;
         const size_t moves = FewestMoves(r);
         if (moves > 0 && moves < HARD_MIN_MOVES) {  // (a level no play wins says so itself)
-            std::snprintf(buf, sizeof buf, "%s (pin level %zu) is won in %zu moves (from level %d on: at least %zu)",
+            std::snprintf(buf, sizeof buf,
+                          "%s (pin level %zu) is won in %zu moves (from level %d on: at least %zu)",
                           r.level.c_str(), i + 1, moves, HARD_FROM, HARD_MIN_MOVES);
             out.push_back(buf);
         }
         if (WinShare(r) > HARD_MAX_WIN_SHARE) {
-            std::snprintf(buf, sizeof buf, "%s (pin level %zu) wins %.0f%% of its plays (from level %d on: at most 1 in 6)",
+            std::snprintf(buf, sizeof buf,
+                          "%s (pin level %zu) wins %.0f%% of its plays (from level %d on: at most 1 in 6)",
                           r.level.c_str(), i + 1, 100 * WinShare(r), HARD_FROM);
             out.push_back(buf);
         }
     }
-    // Along the list, block by block: the fewest moves to win do not fall, the share of winning plays does not
-    // rise.
+    // Along the list, block by block: the fewest moves to win do not fall, the share of winning plays does
+    // not rise.
     double lastMoves = 0, lastShare = 1;
     for (size_t b = 0; b * DIFFICULTY_BLOCK < inOrder.size(); ++b) {
         double moves = 0, share = 0;
         size_t n = 0;
-        for (size_t i = b * DIFFICULTY_BLOCK; i < std::min(inOrder.size(), (b + 1) * DIFFICULTY_BLOCK); ++i, ++n) {
+        for (size_t i = b * DIFFICULTY_BLOCK; i < std::min(inOrder.size(), (b + 1) * DIFFICULTY_BLOCK);
+             ++i, ++n) {
             moves += static_cast<double>(FewestMoves(inOrder[i]));
             share += WinShare(inOrder[i]);
         }
         moves /= static_cast<double>(n);
         share /= static_cast<double>(n);
         if (b > 0 && moves < lastMoves - 1e-9) {
-            std::snprintf(buf, sizeof buf, "pin levels %zu-%zu need %.2f moves on average, fewer than the %.2f before",
+            std::snprintf(buf, sizeof buf,
+                          "pin levels %zu-%zu need %.2f moves on average, fewer than the %.2f before",
                           b * DIFFICULTY_BLOCK + 1, b * DIFFICULTY_BLOCK + n, moves, lastMoves);
             out.push_back(buf);
         }
         if (b > 0 && share > lastShare + 1e-9) {
-            std::snprintf(buf, sizeof buf, "pin levels %zu-%zu win %.1f%% of their plays on average, more than the %.1f%% before",
-                          b * DIFFICULTY_BLOCK + 1, b * DIFFICULTY_BLOCK + n, 100 * share, 100 * lastShare);
+            std::snprintf(
+                buf, sizeof buf,
+                "pin levels %zu-%zu win %.1f%% of their plays on average, more than the %.1f%% before",
+                b * DIFFICULTY_BLOCK + 1, b * DIFFICULTY_BLOCK + n, 100 * share, 100 * lastShare);
             out.push_back(buf);
         }
         lastMoves = moves;
@@ -336,7 +345,8 @@ std::vector<std::string> LevelSurvey::Keys(const std::string& assets, const Leve
     for (const Action& a : script.actions) gestures += a.kind == Action::Kind::PRESS;
     // Which shortened solutions win with every item in place (normally none).
     std::vector<bool> shortWins(gestures);
-    for (size_t g = 0; g < gestures; ++g) shortWins[g] = Wins(assets, layout.level, Without(script.actions, g), {});
+    for (size_t g = 0; g < gestures; ++g)
+        shortWins[g] = Wins(assets, layout.level, Without(script.actions, g), {});
     for (const Kind& kind : Kinds()) {
         if (std::find(layout.kinds.begin(), layout.kinds.end(), kind.name) == layout.kinds.end()) continue;
         auto remove = [&](Engine::Scene& scene) {

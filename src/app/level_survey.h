@@ -38,9 +38,11 @@ public:
     static constexpr int HARD_FROM = 10;
     static constexpr size_t HARD_MIN_MOVES = 3;
     static constexpr double HARD_MAX_WIN_SHARE = 1.0 / 6.0;
-    static constexpr size_t TEACHING_LEVELS = 2;    // the pin levels that may show the tutorial hand
-    static constexpr size_t DIFFICULTY_BLOCK = 10;  // levels per block when comparing difficulty along the list
-    static constexpr float PLACE_TOLERANCE = 0.25f; // world units: two pieces this close are at the same place
+    static constexpr size_t TEACHING_LEVELS = 2;  // the pin levels that may show the tutorial hand
+    static constexpr size_t DIFFICULTY_BLOCK =
+        10;  // levels per block when comparing difficulty along the list
+    static constexpr float PLACE_TOLERANCE =
+        0.25f;  // world units: two pieces this close are at the same place
     static constexpr float THINNEST_VISIBLE = 0.08f;
 
     // Every item kind a level can be about, as it is named in messages.

@@ -8,10 +8,10 @@
 #include "games/pullthepin/game.h"
 #include "games/pullthepin/ray_hits.h"
 #include "platform/engine/engine.h"
-#include "platform/render/particle_system.h"
 #include "platform/phone/haptic_feedback.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/physics2d.h"
+#include "platform/render/particle_system.h"
 
 namespace PullThePinGame {
 
@@ -86,7 +86,8 @@ void BlastFade::Begin(float seconds) {
     duration = std::max(seconds, 1e-3f);
     elapsed = 0;
     fade.Setup({}, &transform());
-    for (Engine::ParticleSystem* p : gameObject().GetComponentsInChildren<Engine::ParticleSystem>(true)) p->Stop();
+    for (Engine::ParticleSystem* p : gameObject().GetComponentsInChildren<Engine::ParticleSystem>(true))
+        p->Stop();
 }
 
 void BlastFade::Update() {

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, EveryPlay, testing::ValuesIn(ShippedLeve
 // A copy of the shipped assets whose level scripts can be rewritten.
 class ScratchAssets {
 public:
-    ScratchAssets() : dir_(fs::temp_directory_path() / ("quartet-explore-test-" + std::to_string(::getpid()))) {
+    ScratchAssets()
+        : dir_(fs::temp_directory_path() / ("quartet-explore-test-" + std::to_string(::getpid()))) {
         fs::create_directories(dir_ / "Levels");
         fs::create_directories(dir_ / "Scenes");
         for (const char* sub : {"Resources", "Data", "StreamingAssets"})
@@ -82,8 +83,8 @@ private:
 };
 
 // The first level teaches the gesture: the gate wins, the lava pin drops lava on the girl. Of its two plays
-// at each spacing (gate then lava pin, lava pin then gate) the gate-first one wins; a teaching level is spared
-// the puzzle rules.
+// at each spacing (gate then lava pin, lava pin then gate) the gate-first one wins; a teaching level is
+// spared the puzzle rules.
 TEST(Explore, TheTutorialLevelCountsItsTwoPlays) {
     Quartet::ExploreReport r = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_1");
     ASSERT_TRUE(r.error.empty()) << r.error;
@@ -111,9 +112,11 @@ TEST(Explore, AnUndoableMoveIsPlayedOnceOrTwice) {
         for (auto& o : objects)
             if (o.value("name", "") == "Pins")
                 for (auto& p : o["children"])
-                    if (p.value("name", "") == "LavaPin") p["overrides"]["PullThePinGame.Pin"]["IsElevator"] = true;
+                    if (p.value("name", "") == "LavaPin")
+                        p["overrides"]["PullThePinGame.Pin"]["IsElevator"] = true;
     });
-    assets.Solution("PullThePin_Probe", R"([{"t": 1.0, "press": [0.0, -2.7]}, {"t": 1.1, "release": true}])", "");
+    assets.Solution("PullThePin_Probe", R"([{"t": 1.0, "press": [0.0, -2.7]}, {"t": 1.1, "release": true}])",
+                    "");
     Quartet::ExploreReport r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_Probe");
     ASSERT_TRUE(r.error.empty()) << r.error;
     ASSERT_EQ(r.moves.size(), 2u);
@@ -133,7 +136,8 @@ TEST(Explore, AnUndoableMoveIsPlayedOnceOrTwice) {
 }
 
 // Decoys: a move named a decoy must lose wherever it is made during the solution. The lava pin of the first
-// level does; the gate (which wins) does not, and the rule says so. Naming a move the level lacks is an error.
+// level does; the gate (which wins) does not, and the rule says so. Naming a move the level lacks is an
+// error.
 TEST(Explore, DecoysAreCheckedAgainstTheSolution) {
     ScratchAssets assets;
     // The shipped solution's gate tap, with the settings under test.
@@ -161,7 +165,8 @@ TEST(Explore, DecoysAreCheckedAgainstTheSolution) {
 
     assets.Solution("PullThePin_1", real, R"({"ignore": ["LavaPin"]})");
     r = Quartet::LevelExplore::Explore(assets.path(), "PullThePin_1");
-    EXPECT_NE(r.error.find("ignore"), std::string::npos) << "moves cannot be left out of the count: " << r.error;
+    EXPECT_NE(r.error.find("ignore"), std::string::npos)
+        << "moves cannot be left out of the count: " << r.error;
 }
 
 // A solution that does not win is a fault of the level.
@@ -175,9 +180,9 @@ TEST(Explore, TheSolutionMustWin) {
 }
 
 // A win that comes before the level's other moves are made leaves them out: with the hero and the girl on
-// either side of the first level's gate (and no tutorial hand), pulling the gate wins at once, before the lava
-// pin's turn. Unless the lava pin is named a decoy, that breaks the rules. Left alone, the two wait behind the
-// closed gate for good.
+// either side of the first level's gate (and no tutorial hand), pulling the gate wins at once, before the
+// lava pin's turn. Unless the lava pin is named a decoy, that breaks the rules. Left alone, the two wait
+// behind the closed gate for good.
 TEST(Explore, AWinThatLeavesAMoveOutBreaksTheRulesUnlessTheMoveIsADecoy) {
     ScratchAssets assets;
     assets.Probe("PullThePin_Probe", [](nlohmann::json& objects) {

@@ -25,7 +25,8 @@ TEST(Survey, NoTwoLevelsShareMoreThanHalfTheirLayoutAndEveryWallIsDrawn) {
     ASSERT_GE(layouts.size(), 12u);
     for (const auto& l : layouts) {
         EXPECT_FALSE(l.pieces.empty()) << l.level;
-        for (const std::string& w : l.undrawnWalls) ADD_FAILURE() << l.level << ": a solid wall no one can see: " << w;
+        for (const std::string& w : l.undrawnWalls)
+            ADD_FAILURE() << l.level << ": a solid wall no one can see: " << w;
     }
     for (const auto& p : LevelSurvey::ComparePairs(layouts))
         EXPECT_LE(p.share, LevelSurvey::MAX_LAYOUT_SHARE) << p.a << " and " << p.b << " share " << p.share;
@@ -70,9 +71,11 @@ TEST(Survey, DifficultyRisesAlongTheList) {
     EXPECT_EQ(faults(list, 3, Made(2, 2, 6)), 0u);   // the first levels may be easy
     std::vector<Quartet::ExploreReport> easier = list;
     for (int i = 10; i < 20; ++i) easier[static_cast<size_t>(i)] = Made(3, 1, 6);
-    EXPECT_EQ(LevelSurvey::Difficulty(easier).size(), 0u);  // 1 in 6 is allowed, and below the first block's 1 in 3
+    EXPECT_EQ(LevelSurvey::Difficulty(easier).size(),
+              0u);  // 1 in 6 is allowed, and below the first block's 1 in 3
     for (int i = 0; i < 10; ++i) easier[static_cast<size_t>(i)] = Made(4, 1, 12);
-    EXPECT_EQ(LevelSurvey::Difficulty(easier).size(), 2u);  // the second block is easier: fewer moves, more wins
+    EXPECT_EQ(LevelSurvey::Difficulty(easier).size(),
+              2u);  // the second block is easier: fewer moves, more wins
 
     // The tutorial hand is for the first two levels only.
     Quartet::ExploreReport teaching = Made(2, 2, 6);
@@ -94,7 +97,8 @@ TEST(Survey, TheListRisesAndEveryItemKindIsSomeLevelsKey) {
     }
     for (const std::string& d : LevelSurvey::Difficulty(reports)) ADD_FAILURE() << d;
     for (const std::string& kind : LevelSurvey::KindNames())
-        EXPECT_NE(std::find(keys.begin(), keys.end(), kind), keys.end()) << "no level has the " << kind << " as its key";
+        EXPECT_NE(std::find(keys.begin(), keys.end(), kind), keys.end())
+            << "no level has the " << kind << " as its key";
 }
 
 }  // namespace
