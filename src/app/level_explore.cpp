@@ -360,6 +360,7 @@ ExploreReport LevelExplore::Explore(const std::string& assets, const std::string
     for (size_t i = 0; i < moves.size(); ++i) moves[i].decoy = report.moves[i].decoy;
     for (float spacing : {SHORT_SPACING, LONG_SPACING})
         report.tallies.push_back(Tally(assets, level, moves, spacing, options));
+    if (options.playsOnly) return report;
     ExploreRules::PlayIdle(assets, report);
     ExploreRules::PlaySolution(assets, report);
     ExploreRules::PlayDecoys(assets, moves, report);

@@ -60,6 +60,9 @@ struct ExploreReport {
 struct ExploreOptions {
     int jobs = 1;              // processes that play at the same time
     uint64_t maxRuns = 40000;  // branches per spacing before the exploration gives up
+    // Only the tree of plays: no idle play, no solution or decoy checks, and no verdict (for what only
+    // compares levels by their plays).
+    bool playsOnly = false;
 };
 
 class LevelExplore {

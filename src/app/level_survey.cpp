@@ -343,10 +343,12 @@ std::vector<std::string> LevelSurvey::Keys(const std::string& assets, const Leve
     if (!Engine::InputScript::Load(path, script, &error)) return out;
     size_t gestures = 0;
     for (const Action& a : script.actions) gestures += a.kind == Action::Kind::PRESS;
-    // Which shortened solutions win with every item in place (normally none).
-    std::vector<bool> shortWins(gestures);
-    for (size_t g = 0; g < gestures; ++g)
-        shortWins[g] = Wins(assets, layout.level, Without(script.actions, g), {});
+    // Which shortened solutions win with every item in place (normally none), played when first asked.
+    std::vector<int> shortWins(gestures, -1);
+    auto winsShort = [&](size_t g) {
+        if (shortWins[g] < 0) shortWins[g] = Wins(assets, layout.level, Without(script.actions, g), {}) ? 1 : 0;
+        return shortWins[g] == 1;
+    };
     for (const Kind& kind : Kinds()) {
         if (std::find(layout.kinds.begin(), layout.kinds.end(), kind.name) == layout.kinds.end()) continue;
         auto remove = [&](Engine::Scene& scene) {
@@ -354,7 +356,7 @@ std::vector<std::string> LevelSurvey::Keys(const std::string& assets, const Leve
         };
         bool key = !Wins(assets, layout.level, script.actions, remove);
         for (size_t g = 0; g < gestures && !key; ++g)
-            key = !shortWins[g] && Wins(assets, layout.level, Without(script.actions, g), remove);
+            key = Wins(assets, layout.level, Without(script.actions, g), remove) && !winsShort(g);
         if (key) out.push_back(kind.name);
     }
     return out;

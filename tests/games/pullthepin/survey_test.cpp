@@ -90,9 +90,11 @@ TEST(Survey, TheListRisesAndEveryItemKindIsSomeLevelsKey) {
     std::vector<Quartet::ExploreReport> reports;
     std::vector<std::string> keys;
     for (const auto& layout : ShippedLayouts()) {
-        Quartet::ExploreOptions two;
-        two.jobs = 2;  // the one test that explores the whole list: two processes at a time
-        reports.push_back(Quartet::LevelExplore::Explore(SHIPPED_ASSETS, layout.level, two));
+        // Only the plays: each level's own rules are its own test's. Two processes at a time.
+        Quartet::ExploreOptions plays;
+        plays.jobs = 2;
+        plays.playsOnly = true;
+        reports.push_back(Quartet::LevelExplore::Explore(SHIPPED_ASSETS, layout.level, plays));
         for (const auto& k : LevelSurvey::Keys(SHIPPED_ASSETS, layout)) keys.push_back(k);
     }
     for (const std::string& d : LevelSurvey::Difficulty(reports)) ADD_FAILURE() << d;
