@@ -25,6 +25,7 @@
 #include "platform/input/input_script.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -128,17 +129,20 @@ Box ColliderBox(const Engine::BoxCollider2D& b) {
     return box;
 }
 
-// Whether an enabled renderer of the object or its children, not fully transparent, covers the box.
+// Whether what the object and its children draw (enabled renderers, not see-through, taken together) covers
+// the box.
 bool Drawn(Engine::GameObject& go, const Box& wall) {
+    Box drawn;
+    bool any = false;
     for (Engine::Renderer* r : go.GetComponentsInChildren<Engine::Renderer>()) {
         if (!r->enabled()) continue;
+        if (auto* sprite = dynamic_cast<Engine::SpriteRenderer*>(r); sprite && sprite->tint().a < 0.1f) continue;
         std::vector<Engine::Vec3> corners;
-        if (!r->AppendWorldCorners(corners) || corners.empty()) continue;
-        Box drawn;
+        if (!r->AppendWorldCorners(corners)) continue;
         for (const auto& c : corners) drawn.Add(c.xy());
-        if (drawn.Covers(wall, 0.05f)) return true;
+        any = any || !corners.empty();
     }
-    return false;
+    return any && drawn.Covers(wall, 0.05f);
 }
 
 std::string Place(const char* what, Engine::Vec2 at) {
