@@ -136,7 +136,8 @@ bool Drawn(Engine::GameObject& go, const Box& wall) {
     bool any = false;
     for (Engine::Renderer* r : go.GetComponentsInChildren<Engine::Renderer>()) {
         if (!r->enabled()) continue;
-        if (auto* sprite = dynamic_cast<Engine::SpriteRenderer*>(r); sprite && sprite->tint().a < 0.1f) continue;
+        if (auto* sprite = dynamic_cast<Engine::SpriteRenderer*>(r); sprite && sprite->tint().a < 0.1f)
+            continue;
         std::vector<Engine::Vec3> corners;
         if (!r->AppendWorldCorners(corners)) continue;
         for (const auto& c : corners) drawn.Add(c.xy());
@@ -350,7 +351,8 @@ std::vector<std::string> LevelSurvey::Keys(const std::string& assets, const Leve
     // Which shortened solutions win with every item in place (normally none), played when first asked.
     std::vector<int> shortWins(gestures, -1);
     auto winsShort = [&](size_t g) {
-        if (shortWins[g] < 0) shortWins[g] = Wins(assets, layout.level, Without(script.actions, g), {}) ? 1 : 0;
+        if (shortWins[g] < 0)
+            shortWins[g] = Wins(assets, layout.level, Without(script.actions, g), {}) ? 1 : 0;
         return shortWins[g] == 1;
     };
     for (const Kind& kind : Kinds()) {

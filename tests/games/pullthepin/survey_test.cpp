@@ -4,7 +4,12 @@
 
 #include "games/shipped_levels.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "app/level_explore.h"
 #include "app/level_survey.h"
@@ -42,6 +47,45 @@ TEST(Survey, NoTwoLevelsShareMoreThanHalfTheirLayoutAndEveryWallIsDrawn) {
         if (p.a == layouts[layouts.size() - 3].level && p.b == "Copy") EXPECT_DOUBLE_EQ(p.share, 1.0);
         if (p.b == "Moved") EXPECT_LT(p.share, 0.5) << p.a;
     }
+}
+
+// The first level with its left wall changed by `edit`, as a scene of its own in a scratch copy of the
+// assets.
+std::vector<std::string> UndrawnWallsWith(const std::function<void(nlohmann::json& wall)>& edit) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quartet-survey-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Scenes");
+    for (const char* sub : {"Resources", "Data", "StreamingAssets", "Levels"})
+        fs::create_directory_symlink(fs::path(SHIPPED_ASSETS) / sub, dir / sub);
+    for (const auto& e : fs::directory_iterator(fs::path(SHIPPED_ASSETS) / "Scenes"))
+        fs::create_symlink(e.path(), dir / "Scenes" / e.path().filename());
+    std::ifstream in(SHIPPED_ASSETS + "/Scenes/PullThePin_1.json");
+    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    for (auto& o : scene["objects"])
+        if (o.value("name", "") == "Block1") edit(o);
+    std::ofstream(dir / "Scenes" / "PullThePin_Probe.json") << scene.dump();
+    std::vector<std::string> out = LevelSurvey::Layout(dir.string(), "PullThePin_Probe").undrawnWalls;
+    fs::remove_all(dir);
+    return out;
+}
+
+TEST(Survey, ASolidWallNoOneCanSeeIsFound) {
+    EXPECT_TRUE(UndrawnWallsWith([](nlohmann::json&) {}).empty());
+    // As thin as a line, drawn as thin.
+    EXPECT_EQ(UndrawnWallsWith([](nlohmann::json& w) {
+                  w["components"][0]["fields"]["size"][0] = 0.01;
+                  w["components"][1]["fields"]["size"][0] = 0.01;
+              }).size(),
+              1u);
+    // Drawn half as tall as it stands.
+    EXPECT_EQ(
+        UndrawnWallsWith([](nlohmann::json& w) { w["components"][1]["fields"]["size"][1] = 3.5; }).size(),
+        1u);
+    // Drawn see-through.
+    EXPECT_EQ(UndrawnWallsWith([](nlohmann::json& w) {
+                  w["components"][1]["fields"]["color"] = "#FFFFFF00";
+              }).size(),
+              1u);
 }
 
 // The difficulty rule on made-up reports: shortest win and win share per level.
