@@ -22,7 +22,9 @@ std::string SolutionPath(const std::string& assets, const std::string& level) {
     return (fs::path(assets) / "Levels" / (level + ".solution.json")).string();
 }
 
-double EndOf(const Action& a) { return a.time + (a.kind == Action::Kind::DRAG ? a.duration : 0.0f); }
+double EndOf(const Action& a) {
+    return a.time + (a.kind == Action::Kind::DRAG ? a.duration : 0.0f);
+}
 
 double LastActionAt(const std::vector<Action>& actions) {
     double t = 0;
@@ -84,7 +86,8 @@ bool ExploreRules::ReadDecoys(const std::string& assets, ExploreReport& report) 
         auto it = std::find_if(report.moves.begin(), report.moves.end(),
                                [&](const ExploreMoveInfo& m) { return m.name == name; });
         if (it == report.moves.end()) {
-            report.error = "the solution file names a decoy the level does not have: " + (name.empty() ? n.dump() : name);
+            report.error = "the solution file names a decoy the level does not have: " +
+                           (name.empty() ? n.dump() : name);
             return false;
         }
         it->decoy = true;
@@ -137,7 +140,8 @@ void ExploreRules::PlayDecoys(const std::string& assets, const std::vector<PinMo
                     }
                 }
             s.PlayActions(before);
-            if (s.RunUntil(at)) continue;  // the solution had already ended the level: nothing to pull any more
+            if (s.RunUntil(at))
+                continue;  // the solution had already ended the level: nothing to pull any more
             const std::string where = "before solution move " + std::to_string(point + 1);
             if (!s.Play(decoy)) {
                 report.decoyFaults.push_back(decoy.name + " " + where + " cannot be made");
@@ -163,20 +167,22 @@ void ExploreRules::Judge(ExploreReport& r) {
     for (const ExploreTally& t : r.tallies) {
         const std::string at = " at " + Seconds(t.spacing) + " apart";
         anyWin = anyWin || t.won > 0;
-        if (t.capped) r.problems.push_back("too many plays to try" + at + " (over " + std::to_string(t.runs) + ")");
+        if (t.capped)
+            r.problems.push_back("too many plays to try" + at + " (over " + std::to_string(t.runs) + ")");
         if (t.plays() == 0) continue;
         if (!r.tutorial && t.WinShare() > LevelExplore::MAX_WIN_SHARE)
-            r.problems.push_back("a random play wins " + std::to_string(t.won) + " of " + std::to_string(t.plays()) +
-                                 " times" + at + " (more than one in four)");
-        if (!r.tutorial &&
-            static_cast<double>(t.unfinished) > LevelExplore::MAX_UNFINISHED_SHARE * static_cast<double>(t.plays()))
+            r.problems.push_back("a random play wins " + std::to_string(t.won) + " of " +
+                                 std::to_string(t.plays()) + " times" + at + " (more than one in four)");
+        if (!r.tutorial && static_cast<double>(t.unfinished) >
+                               LevelExplore::MAX_UNFINISHED_SHARE * static_cast<double>(t.plays()))
             r.problems.push_back(std::to_string(t.unfinished) + " of " + std::to_string(t.plays()) +
                                  " plays never end" + at + " (more than one in ten)");
         if (!r.tutorial) {
             for (const auto& play : t.leaveOuts) {
                 std::string out;
                 for (size_t m = 0; m < r.moves.size(); ++m)
-                    if (!r.moves[m].decoy && std::find(play.begin(), play.end(), static_cast<int>(m)) == play.end())
+                    if (!r.moves[m].decoy &&
+                        std::find(play.begin(), play.end(), static_cast<int>(m)) == play.end())
                         out += (out.empty() ? "" : ", ") + r.moves[m].name;
                 r.problems.push_back(r.MoveNames(play) + " wins without " + out + at);
             }
@@ -189,12 +195,13 @@ void ExploreRules::Judge(ExploreReport& r) {
     if (r.idle == PlayEnd::WON)
         r.problems.push_back("doing nothing wins after " + Seconds(r.idleSeconds));
     else if (r.idle == PlayEnd::LOST)
-        r.problems.push_back("doing nothing loses after " + Seconds(r.idleSeconds) + ", with every pin in place");
+        r.problems.push_back("doing nothing loses after " + Seconds(r.idleSeconds) +
+                             ", with every pin in place");
     if (!r.solutionWon)
         r.problems.push_back("the solution does not win");
     else if (r.solutionSettle > LevelExplore::SOLUTION_SETTLE)
-        r.problems.push_back("the solution wins " + Seconds(r.solutionSettle) + " after its last move (limit " +
-                             Seconds(LevelExplore::SOLUTION_SETTLE) + ")");
+        r.problems.push_back("the solution wins " + Seconds(r.solutionSettle) +
+                             " after its last move (limit " + Seconds(LevelExplore::SOLUTION_SETTLE) + ")");
     for (const std::string& f : r.decoyFaults) r.problems.push_back("decoy " + f);
 }
 

@@ -20,7 +20,8 @@ public:
     // The solution, and how long after its last action it wins.
     static void PlaySolution(const std::string& assets, ExploreReport& report);
     // Each decoy made at each point of the solution (before each of its moves) must lose.
-    static void PlayDecoys(const std::string& assets, const std::vector<PinMove>& moves, ExploreReport& report);
+    static void PlayDecoys(const std::string& assets, const std::vector<PinMove>& moves,
+                           ExploreReport& report);
     // Fills the report's problems from everything above.
     static void Judge(ExploreReport& report);
 };

@@ -18,7 +18,8 @@ namespace Quartet {
 
 namespace {
 
-constexpr const char* TABLE_BEGIN = "<!-- pin level table: written by quartet-levelcheck --explore --table -->";
+constexpr const char* TABLE_BEGIN =
+    "<!-- pin level table: written by quartet-levelcheck --explore --table -->";
 constexpr const char* TABLE_END = "<!-- end of the pin level table -->";
 
 std::string MoveList(const ExploreReport& r) {
@@ -31,17 +32,27 @@ std::string MoveList(const ExploreReport& r) {
     return s;
 }
 
-unsigned long long U(uint64_t v) { return static_cast<unsigned long long>(v); }
+unsigned long long U(uint64_t v) {
+    return static_cast<unsigned long long>(v);
+}
 
 void Print(const ExploreReport& r) {
     std::printf("%s: %zu moves: %s%s\n", r.level.c_str(), r.moves.size(), MoveList(r).c_str(),
                 r.tutorial ? "; teaches the gesture" : "");
     for (const ExploreTally& t : r.tallies) {
-        std::printf("  %.1f s apart: %llu plays, %llu won, %llu lost, %llu unfinished (%llu runs); shortest win: %s\n",
-                    t.spacing, U(t.plays()), U(t.won), U(t.lost), U(t.unfinished), U(t.runs),
-                    t.won ? r.MoveNames(t.shortestWin).c_str() : "none");
-        for (const auto& p : t.leaveOuts) std::printf("    wins leaving a move out: %s\n", r.MoveNames(p).c_str());
-        if (t.decoyLeaveOutCount) std::printf("    %llu winning plays leave out decoys only\n", U(t.decoyLeaveOutCount));
+        std::printf(
+            "  %.1f s apart: %llu plays, %llu won, %llu lost, %llu unfinished (%llu runs); shortest win: "
+            "%s\n",
+            t.spacing, U(t.plays()), U(t.won), U(t.lost), U(t.unfinished), U(t.runs),
+            t.won ? r.MoveNames(t.shortestWin).c_str() : "none");
+        for (const auto& p : t.leaveOuts)
+            std::printf("    wins leaving a move out: %s\n", r.MoveNames(p).c_str());
+        if (t.leaveOutCount > t.leaveOuts.size())
+            std::printf("    and %llu more\n", U(t.leaveOutCount - t.leaveOuts.size()));
+        for (const auto& p : t.decoyLeaveOuts)
+            std::printf("    wins leaving out decoys only: %s\n", r.MoveNames(p).c_str());
+        if (t.decoyLeaveOutCount > t.decoyLeaveOuts.size())
+            std::printf("    and %llu more\n", U(t.decoyLeaveOutCount - t.decoyLeaveOuts.size()));
     }
     const char* idle = r.idle == PlayEnd::UNFINISHED ? "no end" : r.idle == PlayEnd::WON ? "wins" : "loses";
     std::printf("  doing nothing: %s; solution: %s", idle, r.solutionWon ? "wins" : "does not win");
@@ -80,9 +91,18 @@ struct Row {
     std::string likestTo;
 };
 
-std::string Table(const std::vector<Row>& rows) {
+std::string Table(const std::vector<Row>& rows, const std::vector<std::string>& survey) {
     std::ostringstream o;
-    o << "| level | moves | plays (0.6 s / 3 s) | won | unfinished | shortest win | key | most alike | verdict |\n"
+    const size_t good = static_cast<size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.report.ok(); }));
+    o << rows.size() << " pin levels, " << good << " within the rules; across the list, "
+      << (survey.empty() ? std::string("no fault")
+                         : std::to_string(survey.size()) + (survey.size() == 1 ? " fault" : " faults"))
+      << ".\n\n";
+    for (const std::string& f : survey) o << "- " << f << "\n";
+    if (!survey.empty()) o << "\n";
+    o << "| level | moves | plays (0.6 s / 3 s) | won | unfinished | shortest win | key | most alike | "
+         "verdict |\n"
       << "|---|---|---|---|---|---|---|---|---|\n";
     for (const Row& row : rows) {
         const ExploreReport& r = row.report;
@@ -101,10 +121,12 @@ std::string Table(const std::vector<Row>& rows) {
             }
         std::string keys;
         for (const auto& k : row.keys) keys += (keys.empty() ? "" : ", ") + k;
-        o << "| " << r.level << " | " << r.moves.size() << " | " << plays << " | " << won << " | " << unfinished
-          << " | " << (shortest.empty() ? "none" : shortest) << " | " << keys << " | "
+        o << "| " << r.level << " | " << r.moves.size() << " | " << plays << " | " << won << " | "
+          << unfinished << " | " << (shortest.empty() ? "none" : shortest) << " | " << keys << " | "
           << (row.likestTo.empty() ? "" : Percent(row.likest) + " " + row.likestTo) << " | "
-          << (!r.error.empty() ? "error" : r.ok() ? (r.tutorial ? "teaches" : "ok") : std::to_string(r.problems.size()) + (r.problems.size() == 1 ? " fault" : " faults"))
+          << (!r.error.empty() ? "error"
+              : r.ok()         ? (r.tutorial ? "teaches" : "ok")
+                       : std::to_string(r.problems.size()) + (r.problems.size() == 1 ? " fault" : " faults"))
           << " |\n";
     }
     return o.str();
@@ -138,7 +160,8 @@ int ExploreMain(const std::string& assets, const std::string& only, int jobs, co
         ExploreReport r = LevelExplore::Explore(assets, level, options);
         if (IsNotAPinLevel(r)) continue;
         LevelLayout layout = LevelSurvey::Layout(assets, level);
-        for (const std::string& w : layout.undrawnWalls) r.problems.push_back("a solid wall no one can see: " + w);
+        for (const std::string& w : layout.undrawnWalls)
+            r.problems.push_back("a solid wall no one can see: " + w);
         if (!r.error.empty()) {
             std::printf("%s: ERROR %s\n", level.c_str(), r.error.c_str());
         } else {
@@ -164,11 +187,13 @@ int ExploreMain(const std::string& assets, const std::string& only, int jobs, co
                 row.likestTo = row.report.level == p.a ? p.b : p.a;
             }
         if (p.share > LevelSurvey::MAX_LAYOUT_SHARE)
-            survey.push_back(p.a + " and " + p.b + " share " + Percent(p.share) + " of their layout (at most half)");
+            survey.push_back(p.a + " and " + p.b + " share " + Percent(p.share) +
+                             " of their layout (at most half)");
     }
     std::printf("layout alike (share of walls, pins and characters at the same places), per pair:\n");
     for (const LayoutPair& p : LevelSurvey::ComparePairs(layouts))
-        if (p.share > 0) std::printf("  %-14s %-14s %s\n", p.a.c_str(), p.b.c_str(), Percent(p.share).c_str());
+        if (p.share > 0)
+            std::printf("  %-14s %-14s %s\n", p.a.c_str(), p.b.c_str(), Percent(p.share).c_str());
     std::printf("  (every other pair: 0%%)\n");
     if (only.empty()) {
         std::vector<ExploreReport> inOrder;
@@ -186,9 +211,9 @@ int ExploreMain(const std::string& assets, const std::string& only, int jobs, co
         for (const auto& k : row.keys) keys += (keys.empty() ? "" : ", ") + k;
         std::printf("  %-14s key: %s\n", row.report.level.c_str(), keys.empty() ? "(none)" : keys.c_str());
     }
-    for (const std::string& s : survey) std::printf("FAIL %s\n", s.c_str());
+    for (const std::string& f : survey) std::printf("FAIL %s\n", f.c_str());
     std::printf("%zu fault(s) across the levels\n", survey.size());
-    if (!tablePath.empty() && !WriteTable(tablePath, Table(rows))) return 1;
+    if (!tablePath.empty() && !WriteTable(tablePath, Table(rows, survey))) return 1;
     return problems == 0 && survey.empty() ? 0 : 1;
 }
 

@@ -28,7 +28,7 @@ struct Found {
     bool capped = false;
     std::vector<int> shortestWin;
     bool anyWin = false;
-    std::vector<std::vector<int>> leaveOuts;
+    std::vector<std::vector<int>> leaveOuts, decoyLeaveOuts;
     uint64_t leaveOutCount = 0, decoyLeaveOutCount = 0;
 
     void Win(const std::vector<int>& play) {
@@ -44,12 +44,18 @@ struct Found {
         if (o.anyWin) Win(o.shortestWin);
         for (const auto& p : o.leaveOuts)
             if (leaveOuts.size() < LevelExplore::MAX_LISTED) leaveOuts.push_back(p);
+        for (const auto& p : o.decoyLeaveOuts)
+            if (decoyLeaveOuts.size() < LevelExplore::MAX_LISTED) decoyLeaveOuts.push_back(p);
         leaveOutCount += o.leaveOutCount;
         decoyLeaveOutCount += o.decoyLeaveOutCount;
     }
     std::string Write() const {
-        nlohmann::json j = {{"w", won}, {"l", lost}, {"u", unfinished}, {"r", runs}, {"c", capped},
-                            {"a", anyWin}, {"s", shortestWin}, {"o", leaveOuts}, {"n", leaveOutCount}, {"d", decoyLeaveOutCount}};
+        nlohmann::json j = {{"w", won},           {"l", lost},
+                            {"u", unfinished},    {"r", runs},
+                            {"c", capped},        {"a", anyWin},
+                            {"s", shortestWin},   {"o", leaveOuts},
+                            {"n", leaveOutCount}, {"d", decoyLeaveOutCount},
+                            {"e", decoyLeaveOuts}};
         return j.dump();
     }
     static Found Read(const std::string& text) {
@@ -69,6 +75,7 @@ struct Found {
         f.leaveOuts = j.value("o", std::vector<std::vector<int>>{});
         f.leaveOutCount = j.value("n", uint64_t{0});
         f.decoyLeaveOutCount = j.value("d", uint64_t{0});
+        f.decoyLeaveOuts = j.value("e", std::vector<std::vector<int>>{});
         return f;
     }
 };
@@ -123,7 +130,8 @@ private:
             uint64_t ways = 1;
             int placed = 0;
             for (int c : mult) {
-                for (int i = 1; i <= c; ++i) ways = ways * static_cast<uint64_t>(placed + i) / static_cast<uint64_t>(i);
+                for (int i = 1; i <= c; ++i)
+                    ways = ways * static_cast<uint64_t>(placed + i) / static_cast<uint64_t>(i);
                 placed += c;
             }
             total += ways;
@@ -147,6 +155,7 @@ private:
                 if (f.leaveOuts.size() < LevelExplore::MAX_LISTED) f.leaveOuts.push_back(seq_);
             } else if (outDecoy) {
                 ++f.decoyLeaveOutCount;
+                if (f.decoyLeaveOuts.size() < LevelExplore::MAX_LISTED) f.decoyLeaveOuts.push_back(seq_);
             }
         } else {
             f.lost += weight;
@@ -172,15 +181,18 @@ private:
     // At the moment the next move is due: every next move in a copy of this process, then (once every move
     // has been made) the play that stops here, in this one.
     Found Expand(PinSession& s) {
-        Found f;
-        std::vector<Child> running;
+        // Each next move's branch, in move order whether it ran beside this process or before it went on, so
+        // that the report is the same for any number of processes.
+        std::vector<Found> branches(moves_.size());
+        std::vector<std::pair<size_t, Child>> running;
+        bool failed = false;
         for (size_t m = 0; m < moves_.size(); ++m) {
             if (uses_[m] >= Cap(m)) continue;
             bool parallel = TakeSlot();
             int fds[2];
             if (::pipe(fds) != 0) {
                 if (parallel) GiveSlot();
-                f.capped = true;
+                failed = true;
                 continue;
             }
             pid_t pid = ::fork();
@@ -188,12 +200,12 @@ private:
                 ::close(fds[0]);
                 ::close(fds[1]);
                 if (parallel) GiveSlot();
-                f.capped = true;
+                failed = true;
                 continue;
             }
             if (pid == 0) {
                 ::close(fds[0]);
-                for (const Child& c : running) ::close(c.fd);
+                for (const auto& c : running) ::close(c.second.fd);
                 seq_.push_back(static_cast<int>(m));
                 ++uses_[m];
                 s.Play(moves_[m]);
@@ -203,12 +215,13 @@ private:
                 ::_exit(0);
             }
             ::close(fds[1]);
-            if (parallel) {
-                running.push_back({pid, fds[0]});
-            } else {
-                f.Merge(Collect(Child{pid, fds[0]}));
-            }
+            if (parallel)
+                running.emplace_back(m, Child{pid, fds[0]});
+            else
+                branches[m] = Collect(Child{pid, fds[0]});
         }
+        Found f;
+        f.capped = failed;
         if (Complete() && !seq_.empty()) {
             ++f.runs;
             if (s.RunUntil(LastMoveAt() + LevelExplore::SETTLE_SECONDS))
@@ -216,7 +229,8 @@ private:
             else
                 ++f.unfinished;
         }
-        for (const Child& c : running) f.Merge(Collect(c));
+        for (const auto& c : running) branches[c.first] = Collect(c.second);
+        for (const Found& b : branches) f.Merge(b);
         return f;
     }
 
@@ -300,6 +314,7 @@ ExploreTally Tally(const std::string& assets, const std::string& level, const st
     t.leaveOuts = f.leaveOuts;
     t.leaveOutCount = f.leaveOutCount;
     t.decoyLeaveOutCount = f.decoyLeaveOutCount;
+    t.decoyLeaveOuts = f.decoyLeaveOuts;
     return t;
 }
 
@@ -314,7 +329,8 @@ std::string ExploreReport::MoveNames(const std::vector<int>& play) const {
     return s.empty() ? "(none)" : s;
 }
 
-ExploreReport LevelExplore::Explore(const std::string& assets, const std::string& level, ExploreOptions options) {
+ExploreReport LevelExplore::Explore(const std::string& assets, const std::string& level,
+                                    ExploreOptions options) {
     ExploreReport report;
     report.level = level;
     std::vector<PinMove> moves;
@@ -344,6 +360,7 @@ ExploreReport LevelExplore::Explore(const std::string& assets, const std::string
     for (size_t i = 0; i < moves.size(); ++i) moves[i].decoy = report.moves[i].decoy;
     for (float spacing : {SHORT_SPACING, LONG_SPACING})
         report.tallies.push_back(Tally(assets, level, moves, spacing, options));
+    if (options.playsOnly) return report;
     ExploreRules::PlayIdle(assets, report);
     ExploreRules::PlaySolution(assets, report);
     ExploreRules::PlayDecoys(assets, moves, report);
@@ -351,6 +368,8 @@ ExploreReport LevelExplore::Explore(const std::string& assets, const std::string
     return report;
 }
 
-bool IsNotAPinLevel(const ExploreReport& r) { return r.error == NOT_A_PIN_LEVEL; }
+bool IsNotAPinLevel(const ExploreReport& r) {
+    return r.error == NOT_A_PIN_LEVEL;
+}
 
 }  // namespace Quartet

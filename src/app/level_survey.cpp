@@ -25,6 +25,7 @@
 #include "platform/input/input_script.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -114,7 +115,8 @@ struct Box {
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
     bool Covers(const Box& o, float slack) const {
-        return lo.x <= o.lo.x + slack && lo.y <= o.lo.y + slack && hi.x >= o.hi.x - slack && hi.y >= o.hi.y - slack;
+        return lo.x <= o.lo.x + slack && lo.y <= o.lo.y + slack && hi.x >= o.hi.x - slack &&
+               hi.y >= o.hi.y - slack;
     }
 };
 
@@ -127,17 +129,21 @@ Box ColliderBox(const Engine::BoxCollider2D& b) {
     return box;
 }
 
-// Whether an enabled renderer of the object or its children, not fully transparent, covers the box.
+// Whether what the object and its children draw (enabled renderers, not see-through, taken together) covers
+// the box.
 bool Drawn(Engine::GameObject& go, const Box& wall) {
+    Box drawn;
+    bool any = false;
     for (Engine::Renderer* r : go.GetComponentsInChildren<Engine::Renderer>()) {
         if (!r->enabled()) continue;
+        if (auto* sprite = dynamic_cast<Engine::SpriteRenderer*>(r); sprite && sprite->tint().a < 0.1f)
+            continue;
         std::vector<Engine::Vec3> corners;
-        if (!r->AppendWorldCorners(corners) || corners.empty()) continue;
-        Box drawn;
+        if (!r->AppendWorldCorners(corners)) continue;
         for (const auto& c : corners) drawn.Add(c.xy());
-        if (drawn.Covers(wall, 0.05f)) return true;
+        any = any || !corners.empty();
     }
-    return false;
+    return any && drawn.Covers(wall, 0.05f);
 }
 
 std::string Place(const char* what, Engine::Vec2 at) {
@@ -254,7 +260,8 @@ std::vector<LayoutPair> LevelSurvey::ComparePairs(const std::vector<LevelLayout>
         for (size_t j = i + 1; j < layouts.size(); ++j) {
             const size_t total = own[i].size() + own[j].size();
             LayoutPair pair{layouts[i].level, layouts[j].level, 0};
-            if (total) pair.share = 2.0 * static_cast<double>(Matched(own[i], own[j])) / static_cast<double>(total);
+            if (total)
+                pair.share = 2.0 * static_cast<double>(Matched(own[i], own[j])) / static_cast<double>(total);
             out.push_back(pair);
         }
     return out;
@@ -279,39 +286,52 @@ std::vector<std::string> LevelSurvey::Difficulty(const std::vector<ExploreReport
     char buf[256];
     for (size_t i = 0; i < inOrder.size(); ++i) {
         const ExploreReport& r = inOrder[i];
+        // Only the first levels teach the gesture, and only they are spared the puzzle rules for it.
+        if (r.tutorial && i >= TEACHING_LEVELS) {
+            std::snprintf(buf, sizeof buf,
+                          "%s (pin level %zu) shows the tutorial hand; only the first %zu teach",
+                          r.level.c_str(), i + 1, TEACHING_LEVELS);
+            out.push_back(buf);
+        }
         if (static_cast<int>(i) + 1 < HARD_FROM || !r.error.empty()) continue;
         const size_t moves = FewestMoves(r);
-        if (moves < HARD_MIN_MOVES) {
-            std::snprintf(buf, sizeof buf, "%s (pin level %zu) is won in %zu moves (from level %d on: at least %zu)",
+        if (moves > 0 && moves < HARD_MIN_MOVES) {  // (a level no play wins says so itself)
+            std::snprintf(buf, sizeof buf,
+                          "%s (pin level %zu) is won in %zu moves (from level %d on: at least %zu)",
                           r.level.c_str(), i + 1, moves, HARD_FROM, HARD_MIN_MOVES);
             out.push_back(buf);
         }
         if (WinShare(r) > HARD_MAX_WIN_SHARE) {
-            std::snprintf(buf, sizeof buf, "%s (pin level %zu) wins %.0f%% of its plays (from level %d on: at most 1 in 6)",
+            std::snprintf(buf, sizeof buf,
+                          "%s (pin level %zu) wins %.0f%% of its plays (from level %d on: at most 1 in 6)",
                           r.level.c_str(), i + 1, 100 * WinShare(r), HARD_FROM);
             out.push_back(buf);
         }
     }
-    // Along the list, block by block: the fewest moves to win do not fall, the share of winning plays does not
-    // rise.
+    // Along the list, block by block: the fewest moves to win do not fall, the share of winning plays does
+    // not rise.
     double lastMoves = 0, lastShare = 1;
     for (size_t b = 0; b * DIFFICULTY_BLOCK < inOrder.size(); ++b) {
         double moves = 0, share = 0;
         size_t n = 0;
-        for (size_t i = b * DIFFICULTY_BLOCK; i < std::min(inOrder.size(), (b + 1) * DIFFICULTY_BLOCK); ++i, ++n) {
+        for (size_t i = b * DIFFICULTY_BLOCK; i < std::min(inOrder.size(), (b + 1) * DIFFICULTY_BLOCK);
+             ++i, ++n) {
             moves += static_cast<double>(FewestMoves(inOrder[i]));
             share += WinShare(inOrder[i]);
         }
         moves /= static_cast<double>(n);
         share /= static_cast<double>(n);
         if (b > 0 && moves < lastMoves - 1e-9) {
-            std::snprintf(buf, sizeof buf, "pin levels %zu-%zu need %.2f moves on average, fewer than the %.2f before",
+            std::snprintf(buf, sizeof buf,
+                          "pin levels %zu-%zu need %.2f moves on average, fewer than the %.2f before",
                           b * DIFFICULTY_BLOCK + 1, b * DIFFICULTY_BLOCK + n, moves, lastMoves);
             out.push_back(buf);
         }
         if (b > 0 && share > lastShare + 1e-9) {
-            std::snprintf(buf, sizeof buf, "pin levels %zu-%zu win %.1f%% of their plays on average, more than the %.1f%% before",
-                          b * DIFFICULTY_BLOCK + 1, b * DIFFICULTY_BLOCK + n, 100 * share, 100 * lastShare);
+            std::snprintf(
+                buf, sizeof buf,
+                "pin levels %zu-%zu win %.1f%% of their plays on average, more than the %.1f%% before",
+                b * DIFFICULTY_BLOCK + 1, b * DIFFICULTY_BLOCK + n, 100 * share, 100 * lastShare);
             out.push_back(buf);
         }
         lastMoves = moves;
@@ -328,9 +348,13 @@ std::vector<std::string> LevelSurvey::Keys(const std::string& assets, const Leve
     if (!Engine::InputScript::Load(path, script, &error)) return out;
     size_t gestures = 0;
     for (const Action& a : script.actions) gestures += a.kind == Action::Kind::PRESS;
-    // Which shortened solutions win with every item in place (normally none).
-    std::vector<bool> shortWins(gestures);
-    for (size_t g = 0; g < gestures; ++g) shortWins[g] = Wins(assets, layout.level, Without(script.actions, g), {});
+    // Which shortened solutions win with every item in place (normally none), played when first asked.
+    std::vector<int> shortWins(gestures, -1);
+    auto winsShort = [&](size_t g) {
+        if (shortWins[g] < 0)
+            shortWins[g] = Wins(assets, layout.level, Without(script.actions, g), {}) ? 1 : 0;
+        return shortWins[g] == 1;
+    };
     for (const Kind& kind : Kinds()) {
         if (std::find(layout.kinds.begin(), layout.kinds.end(), kind.name) == layout.kinds.end()) continue;
         auto remove = [&](Engine::Scene& scene) {
@@ -338,7 +362,7 @@ std::vector<std::string> LevelSurvey::Keys(const std::string& assets, const Leve
         };
         bool key = !Wins(assets, layout.level, script.actions, remove);
         for (size_t g = 0; g < gestures && !key; ++g)
-            key = !shortWins[g] && Wins(assets, layout.level, Without(script.actions, g), remove);
+            key = Wins(assets, layout.level, Without(script.actions, g), remove) && !winsShort(g);
         if (key) out.push_back(kind.name);
     }
     return out;

@@ -38,8 +38,11 @@ public:
     static constexpr int HARD_FROM = 10;
     static constexpr size_t HARD_MIN_MOVES = 3;
     static constexpr double HARD_MAX_WIN_SHARE = 1.0 / 6.0;
-    static constexpr size_t DIFFICULTY_BLOCK = 10;  // levels per block when comparing difficulty along the list
-    static constexpr float PLACE_TOLERANCE = 0.25f; // world units: two pieces this close are at the same place
+    static constexpr size_t TEACHING_LEVELS = 2;  // the pin levels that may show the tutorial hand
+    static constexpr size_t DIFFICULTY_BLOCK =
+        10;  // levels per block when comparing difficulty along the list
+    static constexpr float PLACE_TOLERANCE =
+        0.25f;  // world units: two pieces this close are at the same place
     static constexpr float THINNEST_VISIBLE = 0.08f;
 
     // Every item kind a level can be about, as it is named in messages.
@@ -49,7 +52,8 @@ public:
     // Pieces that more than half of the levels have (the frame every level shares) are left out of the
     // comparison: the share is over the pieces that make a level its own.
     static std::vector<LayoutPair> ComparePairs(const std::vector<LevelLayout>& layouts);
-    // Problems with the difficulty along the configured order of explored levels.
+    // Problems with the difficulty along the configured order of explored levels (and a tutorial hand past
+    // the teaching levels, which would spare a level the puzzle rules).
     static std::vector<std::string> Difficulty(const std::vector<ExploreReport>& inOrder);
     // The item kinds that are the key of the level: with every item of the kind taken out, the solution no
     // longer wins, or the solution without one of its moves wins where with the item it does not (the item is

@@ -90,7 +90,8 @@ const Engine::GameObject* SwipeSurface(const PullThePinGame::Game& game) {
 }
 
 // A swipe across the rope, starting where the press reaches the level's swipe surface and nothing else.
-std::vector<Engine::ScriptAction> RopeGesture(PullThePinGame::RopeItem& rope, const Engine::GameObject* surface) {
+std::vector<Engine::ScriptAction> RopeGesture(PullThePinGame::RopeItem& rope,
+                                              const Engine::GameObject* surface) {
     Engine::Vec3 a = rope.holder ? rope.holder->position() : rope.transform().position();
     Engine::Vec3 b = rope.item ? rope.item->position() : a;
     Engine::Vec2 along = (b - a).xy().Normalized();
@@ -118,7 +119,8 @@ std::vector<Engine::ScriptAction> RopeGesture(PullThePinGame::RopeItem& rope, co
 std::vector<Engine::ScriptAction> SliderGesture(PullThePinGame::MirrorPin& slider, const PinMove& move) {
     Engine::Transform& t = slider.transform();
     Engine::Vec3 local = slider.display ? slider.display->localPosition() : Engine::Vec3{};
-    float goal = std::fabs(local.y - move.farAt) < std::fabs(local.y - move.restAt) ? move.restAt : move.farAt;
+    float goal =
+        std::fabs(local.y - move.farAt) < std::fabs(local.y - move.restAt) ? move.restAt : move.farAt;
     Engine::Vec3 from = t.TransformPoint(local), to = t.TransformPoint({local.x, goal, local.z});
     return {Press(0, from.xy()), DragTo(0.02f, to.xy(), 0.3f), Release(0.4f)};
 }
@@ -173,7 +175,9 @@ PinSession::~PinSession() {
 PullThePinGame::Game* PinSession::game() const {
     return dynamic_cast<PullThePinGame::Game*>(host_->controller());
 }
-Engine::Scene* PinSession::scene() const { return host_->scene(); }
+Engine::Scene* PinSession::scene() const {
+    return host_->scene();
+}
 
 std::vector<PinMove> PinSession::Moves() const {
     std::vector<PinMove> out;
@@ -226,8 +230,14 @@ bool PinSession::RunUntil(double seconds) {
     return Ended();
 }
 
-bool PinSession::Ended() const { return host_->HasEnded(); }
-bool PinSession::Won() const { return host_->Won(); }
-double PinSession::Elapsed() const { return host_->Elapsed(); }
+bool PinSession::Ended() const {
+    return host_->HasEnded();
+}
+bool PinSession::Won() const {
+    return host_->Won();
+}
+double PinSession::Elapsed() const {
+    return host_->Elapsed();
+}
 
 }  // namespace Quartet

@@ -35,8 +35,8 @@ public:
     // Only from RUNNING: settles the outcome, then runs Cleanup. Later calls do nothing.
     void SetWin();
     void SetLose();
-    // Where the player must be able to touch the level (handles), in world units; the host keeps each of these
-    // points, REACH_RADIUS around, inside the part of the picture that its HUD leaves free.
+    // Where the player must be able to touch the level (handles), in world units; the host keeps each of
+    // these points, REACH_RADIUS around, inside the part of the picture that its HUD leaves free.
     static constexpr float REACH_RADIUS = 0.35f;
     virtual std::vector<Engine::Vec3> ReachPoints() const { return {}; }
 

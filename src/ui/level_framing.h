@@ -45,7 +45,8 @@ bool FitTopInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& point
 // Moves and, when it must, zooms out an orthographic camera as little as it can so that every point, `radius`
 // world units around it, lies inside the picture's width and inside the band. Returns whether the camera
 // changed.
-bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& points, float radius, PlayBand band);
+bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& points, float radius,
+                     PlayBand band);
 
 // The world corners of what the level items in the controller's scene draw.
 std::vector<Engine::Vec3> LevelBoardCorners(const BaseGame::BaseGame& controller);

@@ -33,10 +33,13 @@ struct Handle {
 std::vector<Handle> Handles(const PullThePinGame::Game& game) {
     std::vector<Handle> out;
     for (const auto& p : game.Pins())
-        if (p) out.push_back({"pin " + p->gameObject().name(), (p->knot ? *p->knot : p->transform()).position()});
+        if (p)
+            out.push_back(
+                {"pin " + p->gameObject().name(), (p->knot ? *p->knot : p->transform()).position()});
     for (const auto& r : game.Ropes())
         if (r && r->holder && r->item)
-            out.push_back({"rope " + r->gameObject().name(), (r->holder->position() + r->item->position()) * 0.5f});
+            out.push_back(
+                {"rope " + r->gameObject().name(), (r->holder->position() + r->item->position()) * 0.5f});
     for (PullThePinGame::MirrorPin* m : FindObjectsOfType<PullThePinGame::MirrorPin>()) {
         if (!m->display) continue;
         const Transform* knob = m->display->Find("Knob");
@@ -68,15 +71,18 @@ TEST_F(PinHandlesTest, EveryHandleIsInThePictureAndClearOfTheHud) {
             View()->LoadLevel(name);
             ASSERT_TRUE(WaitFor(Kind::BEGIN, 10));
             Step(2);
-            const auto* game = dynamic_cast<PullThePinGame::Game*>(GameApplication::Instance()->GetCurrentGame());
+            const auto* game =
+                dynamic_cast<PullThePinGame::Game*>(GameApplication::Instance()->GetCurrentGame());
             ASSERT_NE(game, nullptr);
-            const PlayBand band = FreeBandOf(*View()->hudGroup->gameObject().GetComponent<RectTransform>(), 0);
+            const PlayBand band =
+                FreeBandOf(*View()->hudGroup->gameObject().GetComponent<RectTransform>(), 0);
             const Camera& cam = *Camera::main();
             const std::vector<Handle> handles = Handles(*game);
             EXPECT_FALSE(handles.empty());
             for (const Handle& h : handles) {
                 float left = 1, right = 0, bottom = 1, top = 0;
-                for (Vec3 d : {Vec3{-REACH, 0, 0}, Vec3{REACH, 0, 0}, Vec3{0, -REACH, 0}, Vec3{0, REACH, 0}}) {
+                for (Vec3 d :
+                     {Vec3{-REACH, 0, 0}, Vec3{REACH, 0, 0}, Vec3{0, -REACH, 0}, Vec3{0, REACH, 0}}) {
                     const Vec3 v = cam.WorldToViewportPoint(h.at + d);
                     left = std::min(left, v.x);
                     right = std::max(right, v.x);

@@ -55,7 +55,8 @@ bool Character::NothingSolidBetween(const Character& other) const {
     const float length = d.Length();
     if (length < 1e-4f) return true;
     const int solid = Engine::Layers::GetMask({GROUND_LAYER, "PinBody"});
-    for (const Engine::RaycastHit2D& hit : Engine::Physics2D::RaycastAll(from, d * (1.0f / length), length, solid)) {
+    for (const Engine::RaycastHit2D& hit :
+         Engine::Physics2D::RaycastAll(from, d * (1.0f / length), length, solid)) {
         if (!hit.collider || hit.collider->isTrigger()) continue;
         const Character* owner = hit.collider->gameObject().GetComponentInParent<Character>();
         if (owner == this || owner == &other) continue;

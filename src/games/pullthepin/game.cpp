@@ -74,7 +74,8 @@ void Game::FrameCamera() const {
 std::vector<Engine::Vec3> Game::ReachPoints() const {
     std::vector<Engine::Vec3> out;
     for (const auto& p : pins)
-        if (p && p->gameObject().activeInHierarchy()) out.push_back((p->knot ? *p->knot : p->transform()).position());
+        if (p && p->gameObject().activeInHierarchy())
+            out.push_back((p->knot ? *p->knot : p->transform()).position());
     for (const auto& r : ropesItem)
         if (r && r->holder && r->item) out.push_back((r->holder->position() + r->item->position()) * 0.5f);
     Engine::Scene* scene = gameObject().scene();
@@ -83,7 +84,8 @@ std::vector<Engine::Vec3> Game::ReachPoints() const {
         const Engine::Transform* knob = m->display->Find("Knob");
         const Engine::Vec3 off = knob ? knob->localPosition() : Engine::Vec3{};
         const Engine::Vec3 at = m->display->localPosition();
-        for (float y : {-m->length, m->length}) out.push_back(m->transform().TransformPoint({at.x + off.x, y + off.y, 0}));
+        for (float y : {-m->length, m->length})
+            out.push_back(m->transform().TransformPoint({at.x + off.x, y + off.y, 0}));
     }
     return out;
 }

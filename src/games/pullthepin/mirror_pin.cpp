@@ -31,7 +31,8 @@ void MirrorPin::Awake() {
     // The drawn track runs under the mirror's and the knob's whole way.
     const Engine::Transform* knob = display->Find("Knob");
     const float k = knob ? knob->localPosition().y : 0.0f;
-    const float lo = std::min(-length, -length + k) - TRACK_OVERHANG, hi = std::max(length, length + k) + TRACK_OVERHANG;
+    const float lo = std::min(-length, -length + k) - TRACK_OVERHANG,
+                hi = std::max(length, length + k) + TRACK_OVERHANG;
     Engine::SpriteShape shape = track->shape();
     const Engine::Vec3 at = track->transform().localPosition();
     shape.offset = {trackX - at.x, (lo + hi) * 0.5f - at.y};

@@ -378,7 +378,7 @@ private:
         const size_t n = drops_.size();
         std::vector<float> height(n);
         std::vector<uint32_t> order(n), rank(n);
-        // A drop that rises (a negative gravity scale, a gas) is held from above: its "lowest" is its highest.
+        // A drop that rises (a negative gravity scale: a gas) is held from above: its lowest is its highest.
         for (size_t i = 0; i < n; ++i) {
             height[i] = b2Dot(start_[i], up_) * (drops_[i].gravityScale < 0.0f ? -1.0f : 1.0f);
             order[i] = static_cast<uint32_t>(i);

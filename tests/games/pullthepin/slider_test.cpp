@@ -16,7 +16,8 @@ namespace {
 class SliderTest : public EngineTest {
 protected:
     PullThePinGame::MirrorPin* Make(float length, float rotation) {
-        Engine::GameObject* go = Engine::Instantiate(Engine::Resources::LoadTemplate("PullThePin/Pins/MirrorSlider"));
+        Engine::GameObject* go =
+            Engine::Instantiate(Engine::Resources::LoadTemplate("PullThePin/Pins/MirrorSlider"));
         if (!go) return nullptr;
         go->transform().SetRotation(Engine::Quat::Euler(0, 0, rotation));
         auto* m = go->GetComponent<PullThePinGame::MirrorPin>();
