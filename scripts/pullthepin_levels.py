@@ -1099,6 +1099,52 @@ def level24():
     return L
 
 
+@level(35)
+def level35():
+    """He needs the paper, and the bully stands guard by it: freeze the bully, drop the rolls, then open the
+    gate; the water over the rolls is a trap."""
+    L = Level(35, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.pin("Gate", -1.7, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/BullyGuy", "BullyGuy", 0.0,
+                overrides={"PullThePinGame.BullyGuy": {"speed": 0.0}})
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.0, shield_y=1.2, pull="L")
+    tank(L, "PaperPin", "paper", 1.0, 2.8, -0.8, 5, wall_h=0.9)
+    tank(L, "WaterPin", "water", 1.0, 2.8, 1.0, 30, wall_h=1.2)
+    L.decoys.append("WaterPin")
+    L.script("solution", ["Shield", ("PaperPin", 2.0), ("Gate", 2.0)])
+    L.script("fail", ["Gate"])
+    L.script("fail2", ["WaterPin"])
+    return L
+
+
+@level(36)
+def level36():
+    """Whoever the spawner sends must use the toilet before the hero walks past it: open the toilet's door, then
+    the hero's gate, then hers; the lava over her is a trap."""
+    L = Level(36, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.girl(-2.6, top=-3.4)
+    L.pin("GirlGate", -1.6, -1.5, "U", length=2, travel=2.6)
+    spawned(L, -0.5)
+    L.pin("ToiletDoor", 0.6, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", 1.3, GROUND_TOP + 0.4)
+    L.pin("HeroGate", 2.05, -1.9, "U", length=2, travel=2.6)
+    L.hero(2.7, facing=-1)
+    L.block(-2.4, -3.7, 1.5, 0.6)
+    L.block(-1.45, -3.7, 0.4, 0.6, grass=False)
+    lava_trap(L, -2.85, -1.05, 1.4, count=10, pull="L")
+    L.script("solution", ["ToiletDoor", ("HeroGate", 3.0), ("GirlGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
     for n in wanted:
