@@ -1145,6 +1145,52 @@ def level36():
     return L
 
 
+@level(37)
+def level37():
+    """The laser sweeps the top-hat man's pen at head height behind a sliding shield: open it for him, shut it
+    again, then drop the hero into the pen and open her gate; the anvil over her is a trap."""
+    L = Level(37, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -2.85, -3.25)
+    L.pin("Shield", -2.25, -1.9, "U", length=2, travel=2.4, kind="ElevatorPin")
+    L.character("PullThePin/Villains/TopHatGuy", "TopHatGuy", -0.6,
+                overrides={"PullThePinGame.TopHatGuy": {"speed": 0.5}})
+    L.hero(-1.0, top=-0.9, speed=0.5)
+    L.pin("HeroFloor", 0.1, -0.9, "R", length=2, travel=2.6)
+    L.wall(-2.0, -0.75, 0.3)
+    L.wall(0.2, -0.55, 0.3)
+    L.pin("GirlGate", 1.0, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.5)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=1.0)
+    L.script("solution", ["Shield", ("Shield", 3.0), ("HeroFloor", 1.0), ("GirlGate", 1.5)])
+    L.script("fail", ["HeroFloor"])
+    L.script("fail2", ["AnvilPin"])
+    return L
+
+
+@level(38)
+def level38():
+    """The portal drops the hero into a cup of lava: pour the water on it first, open the cup's floor, then send
+    him through; the bomb over the girl is a trap."""
+    L = Level(38, frame=(0, 0.3, 6.6, 9.4))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.15, -1.2, 1.6)
+    L.hero(-2.6, top=1.6)
+    L.pin("HeroGate", -1.9, 3.7, "U", length=2, travel=2.2)
+    L.portals((-1.5, 1.6 + HALF_HEIGHT), (1.7, 0.6), color="Purple")
+    tank(L, "LavaFloor", "lava", 0.8, 2.6, -1.7, 8, wall_h=0.8)
+    tank(L, "WaterPin", "water", 0.8, 2.6, 2.0, 26, wall_h=1.1)
+    L.girl(-1.5)
+    trap(L, "Weapons/Bomb", "Bomb", -1.6, y=-0.6, handle=-0.7)
+    L.script("solution", ["WaterPin", ("LavaFloor", 3.5), ("HeroGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["BombPin"])
+    return L
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
     for n in wanted:
