@@ -1191,6 +1191,56 @@ def level38():
     return L
 
 
+@level(39)
+def level39():
+    """She waits on a ledge over the prisoner's pen: burn the prisoner, drop her into the pen, then the hero's
+    gate; the lava over the hero is a trap."""
+    L = Level(39, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.7)
+    L.pin("HeroGate", -1.5, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", 1.2,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.0}})
+    gun(L, "Weapons/FireGun", "FireGun", x=1.2, shield_y=1.8, pull="L")
+    L.girl(2.55, top=-0.6)
+    L.pin("GirlFloor", 1.65, -0.6, "L", length=2, travel=2.4)
+    L.wall(1.55, -0.45, 0.4)
+    lava_trap(L, -2.85, -1.05, 1.1, count=10, pull="L")
+    L.script("solution", ["Shield", ("GirlFloor", 1.5), ("HeroGate", 1.5)])
+    L.script("fail", ["GirlFloor"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(40)
+def level40():
+    """The finale: the portal drops the hero beside the soldier and the top-hat man; a bomb for one, the fire gun
+    for the other, then the hero, then her gate; the lava over her is a trap."""
+    L = Level(40, frame=(0, 0.3, 6.6, 9.4))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.15, -0.5, 0.9)
+    L.hero(-2.6, top=0.9)
+    L.pin("HeroGate", -1.7, 3.0, "U", length=2, travel=2.2)
+    L.portals((-0.9, 0.9 + HALF_HEIGHT), (-2.7, GROUND_TOP + HALF_HEIGHT), color="Purple")
+    L.character("PullThePin/Villains/Solider", "Solider", -1.5,
+                overrides={"PullThePinGame.Solider": {"speed": 0.0}})
+    held(L, "Weapons/Bomb", "Bomb", x=-1.5, y=-1.7, pull="L")
+    L.character("PullThePin/Villains/TopHatGuy", "TopHatGuy", 0.6,
+                overrides={"PullThePinGame.TopHatGuy": {"speed": 0.0}})
+    gun(L, "Weapons/FireGun", "FireGun", x=0.6, shield_y=-0.9, pull="R")
+    L.pin("GirlGate", 1.6, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.6)
+    lava_trap(L, 0.9, 2.7, 1.4, count=10, pull="R")
+    L.script("solution", ["BombPin", "Shield", ("HeroGate", 1.5), ("GirlGate", 3.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
     for n in wanted:
