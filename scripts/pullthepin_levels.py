@@ -373,16 +373,17 @@ def level14():
 
 @level(3)
 def level3():
-    """Gas rises and waits under the lid of the hut: slide the lid away so that it floats off, then let the hero
-    through the hut; the anvil over the girl is a trap."""
+    """Gas rises and waits under the lid of the hut, held in by the spring wall at its far side: slide the lid
+    away so that it floats off, then let the hero through the hut; the anvil over the girl is a trap."""
     L = Level(4, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.hero(-2.6)
-    L.pin("Gate", -1.2, -1.9, "U", length=2, travel=2.6)
-    L.pin("Lid", 2.0, -2.3, "R", length=3, travel=3.3)
-    L.wall(1.0, -2.78, -2.19, w=0.2)
-    L.spawner("gas", 0.0, -3.3, 18)
+    L.pin("Gate", -1.07, -1.9, "U", length=2, travel=2.6)
+    L.pin("Lid", 1.15, -2.3, "R", length=2, travel=2.4)
+    # The hut's far side is a spring wall hanging to just above the hero's head: it keeps the gas in.
+    L.item("PullThePin/Hazards/SpringWall", "Spring", 1.02, -1.98)
+    L.spawner("gas", 0.05, -3.3, 20)
     L.girl(2.6)
     trap(L, "Hazards/Anvil", "Anvil", 2.45, y=0.2)
     L.script("solution", ["Lid", ("Gate", 2.0)])
