@@ -60,8 +60,7 @@ bool FitTopInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& point
     return true;
 }
 
-bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& points, float radius,
-                     PlayBand band) {
+bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& points, float radius, PlayBand band) {
     if (!camera.orthographic || points.empty() || band.top <= band.bottom) return false;
     Engine::Transform& t = camera.transform();
     const Engine::Vec3 right = t.right(), up = t.up(), at = t.position();
@@ -86,8 +85,7 @@ bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& po
     };
     const float dx = nearest(hi[0] - w * 0.5f, lo[0] + w * 0.5f);
     const float dy = nearest(hi[1] + h * 0.5f - band.top * h, lo[1] + h * 0.5f - band.bottom * h);
-    if (size <= camera.orthographicSize + 1e-5f && std::fabs(dx) < 1e-5f && std::fabs(dy) < 1e-5f)
-        return false;
+    if (size <= camera.orthographicSize + 1e-5f && std::fabs(dx) < 1e-5f && std::fabs(dy) < 1e-5f) return false;
     camera.orthographicSize = size;
     t.SetPosition(at + right * dx + up * dy);
     return true;
@@ -198,11 +196,10 @@ void LevelFraming::FitFrom(const BaseGame::BaseGame& controller, const Engine::R
     fittedBand = FreeBandOf(hud, margin);
     const Pose before = Pose::Of(*cam);
     std::vector<Engine::Transform*> behind = LevelBackdrops(controller, *cam);
-    const PlayBand& band = fittedBand;
-    bool changed = FitTopInBand(*cam, LevelBoardCorners(controller), band);
-    if (FitPointsInBand(*cam, controller.ReachPoints(), BaseGame::BaseGame::REACH_RADIUS, band)) {
+    bool changed = FitTopInBand(*cam, LevelBoardCorners(controller), fittedBand);
+    if (FitPointsInBand(*cam, controller.ReachPoints(), BaseGame::BaseGame::REACH_RADIUS, fittedBand)) {
         changed = true;
-        FitTopInBand(*cam, LevelBoardCorners(controller), band);
+        FitTopInBand(*cam, LevelBoardCorners(controller), fittedBand);
     }
     if (changed) {
         // Each backdrop takes the view's change: it lands on the picture where it was.
