@@ -60,7 +60,8 @@ bool FitTopInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& point
     return true;
 }
 
-bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& points, float radius, PlayBand band) {
+bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& points, float radius,
+                     PlayBand band) {
     if (!camera.orthographic || points.empty() || band.top <= band.bottom) return false;
     Engine::Transform& t = camera.transform();
     const Engine::Vec3 right = t.right(), up = t.up(), at = t.position();
@@ -85,7 +86,8 @@ bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& po
     };
     const float dx = nearest(hi[0] - w * 0.5f, lo[0] + w * 0.5f);
     const float dy = nearest(hi[1] + h * 0.5f - band.top * h, lo[1] + h * 0.5f - band.bottom * h);
-    if (size <= camera.orthographicSize + 1e-5f && std::fabs(dx) < 1e-5f && std::fabs(dy) < 1e-5f) return false;
+    if (size <= camera.orthographicSize + 1e-5f && std::fabs(dx) < 1e-5f && std::fabs(dy) < 1e-5f)
+        return false;
     camera.orthographicSize = size;
     t.SetPosition(at + right * dx + up * dy);
     return true;
