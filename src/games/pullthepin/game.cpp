@@ -1,11 +1,11 @@
 #include "games/pullthepin/game.h"
-#include "games/pullthepin/mirror_pin.h"
 
 #include "game/object_pool.h"
 #include "game/particle_life_check.h"
 #include "games/pullthepin/bullet.h"
 #include "games/pullthepin/character.h"
 #include "games/pullthepin/emoji_handler.h"
+#include "games/pullthepin/mirror_pin.h"
 #include "games/pullthepin/pin.h"
 #include "games/pullthepin/rope_item.h"
 #include "games/pullthepin/sub_char.h"
