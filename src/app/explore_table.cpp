@@ -1,5 +1,11 @@
 #include "app/explore_table.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/explore_records.h"
 #include "app/level_check.h"
 #include "app/level_explore.h"
 #include "app/level_survey.h"
@@ -149,29 +156,115 @@ bool WriteTable(const std::string& path, const std::string& table) {
 
 }  // namespace
 
+namespace {
+
+ExploredLevel ExploreOne(const std::string& assets, const std::string& level, ExploreOptions options) {
+    ExploredLevel e;
+    e.report = LevelExplore::Explore(assets, level, options);
+    if (IsNotAPinLevel(e.report) || !e.report.error.empty()) return e;
+    e.layout = LevelSurvey::Layout(assets, level);
+    for (const std::string& w : e.layout.undrawnWalls)
+        e.report.problems.push_back("a solid wall no one can see: " + w);
+    e.keys = LevelSurvey::Keys(assets, e.layout);
+    return e;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            text.append(buf, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    ::close(fd);
+    return text;
+}
+
+// Explores the levels `jobs` at a time, each in a process of its own, and hands each to `take` in the list's
+// order as soon as it and those before it are done.
+void ExploreAll(const std::string& assets, const std::vector<std::string>& levels, int jobs,
+                const std::function<void(ExploredLevel&&)>& take) {
+    ExploreOptions one;
+    if (jobs <= 1 || levels.size() <= 1) {
+        one.jobs = jobs;
+        for (const std::string& level : levels) take(ExploreOne(assets, level, one));
+        return;
+    }
+    struct Child {
+        pid_t pid = -1;
+        int fd = -1;
+    };
+    std::vector<Child> children(levels.size());
+    size_t next = 0;
+    for (size_t done = 0; done < levels.size(); ++done) {
+        for (; next < levels.size() && next < done + static_cast<size_t>(jobs); ++next) {
+            int fds[2];
+            if (::pipe(fds) != 0) break;
+            const pid_t pid = ::fork();
+            if (pid < 0) {
+                ::close(fds[0]);
+                ::close(fds[1]);
+                break;
+            }
+            if (pid == 0) {
+                ::close(fds[0]);
+                const std::string text = WriteExplored(ExploreOne(assets, levels[next], one));
+                for (size_t at = 0; at < text.size();) {
+                    const ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    at += static_cast<size_t>(n);
+                }
+                ::_exit(0);
+            }
+            ::close(fds[1]);
+            children[next] = {pid, fds[0]};
+        }
+        ExploredLevel e;
+        if (children[done].pid < 0) {
+            e = ExploreOne(assets, levels[done], one);  // no process could be made for it
+        } else {
+            const std::string text = ReadAll(children[done].fd);
+            int status = 0;
+            while (::waitpid(children[done].pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (!ReadExplored(text, e)) {
+                e = {};
+                e.report.level = levels[done];
+                e.report.error = "its explorer process died";
+            }
+        }
+        take(std::move(e));
+    }
+}
+
+}  // namespace
+
 int ExploreMain(const std::string& assets, const std::string& only, int jobs, const std::string& tablePath) {
     int problems = 0;
-    ExploreOptions options;
-    options.jobs = jobs;
     std::vector<Row> rows;
     std::vector<LevelLayout> layouts;
-    for (const std::string& level : PinLevels(assets)) {
-        if (!only.empty() && level != only) continue;
-        ExploreReport r = LevelExplore::Explore(assets, level, options);
-        if (IsNotAPinLevel(r)) continue;
-        LevelLayout layout = LevelSurvey::Layout(assets, level);
-        for (const std::string& w : layout.undrawnWalls)
-            r.problems.push_back("a solid wall no one can see: " + w);
+    std::vector<std::string> levels;
+    for (const std::string& level : PinLevels(assets))
+        if (only.empty() || level == only) levels.push_back(level);
+    ExploreAll(assets, levels, jobs, [&](ExploredLevel&& e) {
+        ExploreReport& r = e.report;
+        if (IsNotAPinLevel(r)) return;
         if (!r.error.empty()) {
-            std::printf("%s: ERROR %s\n", level.c_str(), r.error.c_str());
+            std::printf("%s: ERROR %s\n", r.level.c_str(), r.error.c_str());
         } else {
             Print(r);
         }
         std::fflush(stdout);
         if (!r.ok()) ++problems;
-        rows.push_back({std::move(r), LevelSurvey::Keys(assets, layout), 0, ""});
-        layouts.push_back(std::move(layout));
-    }
+        rows.push_back({std::move(r), std::move(e.keys), 0, ""});
+        layouts.push_back(std::move(e.layout));
+    });
     if (rows.empty()) {
         std::printf("no pin level explored\n");
         return 1;

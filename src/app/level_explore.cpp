@@ -186,8 +186,13 @@ private:
         std::vector<Found> branches(moves_.size());
         std::vector<std::pair<size_t, Child>> running;
         bool failed = false;
+        const bool stopsHere = Complete() && !seq_.empty();
+        // Where no play stops here, the last next move goes on in this process: its state is needed no more.
+        size_t last = moves_.size();
+        for (size_t m = 0; m < moves_.size(); ++m)
+            if (uses_[m] < Cap(m)) last = m;
         for (size_t m = 0; m < moves_.size(); ++m) {
-            if (uses_[m] >= Cap(m)) continue;
+            if (uses_[m] >= Cap(m) || (m == last && !stopsHere)) continue;
             bool parallel = TakeSlot();
             int fds[2];
             if (::pipe(fds) != 0) {
@@ -222,12 +227,19 @@ private:
         }
         Found f;
         f.capped = failed;
-        if (Complete() && !seq_.empty()) {
+        if (stopsHere) {
             ++f.runs;
             if (s.RunUntil(LastMoveAt() + LevelExplore::SETTLE_SECONDS))
                 Ended(s, f, 1);
             else
                 ++f.unfinished;
+        } else if (last < moves_.size()) {
+            seq_.push_back(static_cast<int>(last));
+            ++uses_[last];
+            s.Play(moves_[last]);
+            branches[last] = Branch(s);
+            --uses_[last];
+            seq_.pop_back();
         }
         for (const auto& c : running) branches[c.first] = Collect(c.second);
         for (const Found& b : branches) f.Merge(b);

@@ -1,5 +1,4 @@
 #include "games/pullthepin/game.h"
-#include "games/pullthepin/mirror_pin.h"
 
 #include "game/hand_tutorial_path.h"
 #include "game/object_pool.h"
@@ -7,6 +6,7 @@
 #include "games/cast/emoji_handler.h"
 #include "games/pullthepin/bullet.h"
 #include "games/pullthepin/character.h"
+#include "games/pullthepin/mirror_pin.h"
 #include "games/pullthepin/pin.h"
 #include "games/pullthepin/rope_item.h"
 #include "games/pullthepin/sub_char.h"

@@ -14,7 +14,9 @@
 #include <functional>
 #include <tuple>
 
+#include "app/explore_records.h"
 #include "app/level_explore.h"
+#include "app/level_survey.h"
 
 namespace {
 
@@ -206,6 +208,23 @@ TEST(Explore, AWinThatLeavesAMoveOutBreaksTheRulesUnlessTheMoveIsADecoy) {
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(r.tallies.back().leaveOuts.empty());
     EXPECT_EQ(r.tallies.back().decoyLeaveOutCount, 1u);
+}
+
+// What a process that explored a level hands back reads back the same; anything else is refused.
+TEST(Explore, AnExploredLevelSurvivesTheTripBetweenProcesses) {
+    Quartet::ExploredLevel e;
+    e.report = Quartet::LevelExplore::Explore(ASSETS, "PullThePin_1");
+    e.report.decoyFaults = {"LavaPin before solution move 1 still wins"};
+    e.layout = Quartet::LevelSurvey::Layout(ASSETS, "PullThePin_1");
+    e.keys = {"lava"};
+    Quartet::ExploredLevel back;
+    ASSERT_TRUE(Quartet::ReadExplored(Quartet::WriteExplored(e), back));
+    EXPECT_EQ(Quartet::WriteExplored(back), Quartet::WriteExplored(e));
+    EXPECT_EQ(back.layout.pieces, e.layout.pieces);
+    EXPECT_EQ(back.report.tallies.size(), 2u);
+    Quartet::ExploredLevel none;
+    EXPECT_FALSE(Quartet::ReadExplored("", none));
+    EXPECT_FALSE(Quartet::ReadExplored(R"({"level": "x"})", none));
 }
 
 TEST(Explore, AnUnknownLevelIsAnError) {
