@@ -869,7 +869,8 @@ def level20():
 
 @level(32)
 def level32():
-    """The finale: through the portal to a pen with a soldier, a bomb for him, and lava to leave alone."""
+    """Through the portal to a pen with a soldier: a bomb for him, then the pen and her gates; the lava over her
+    is a trap."""
     L = Level(28, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
