@@ -3,8 +3,10 @@
 
 Each level is written as a few lines of Python below (ground, walls, pins, characters, liquids and items in
 world units); running the script writes assets/Scenes/PullThePin_N.json and assets/Levels/PullThePin_N.*.json.
-A pin is placed by its handle and the side it is pulled to; its bar trails behind the handle. Scripts name pins
-by name; a tap lands on the middle of the bar (nearer the handle where the middle is behind the frame).
+A pin is placed by its handle and the side it is pulled to; its bar trails behind the handle. Scripts name
+pins by name; a tap lands on the middle of the bar (nearer the handle where the middle is behind the frame).
+A move that is only a trap (an anvil, a rock, a bomb or lava over someone's head) is named a decoy in the
+solution file. The numbers of the builders below are the levels' places in the play order.
 
     python3 scripts/pullthepin_levels.py            # every level
     python3 scripts/pullthepin_levels.py 3 4        # only these
@@ -58,13 +60,14 @@ class Level:
         self.blocks = 0
         self.scripts = {}
         self.ignore = []
-        self.decoys = []  # moves that lose whenever they are made: traps, not part of the answer
+        self.decoys = []  # moves that lose whenever they are made: traps, no part of the answer
         self.spawners = 0
         self.tutorial = tutorial
         self.game_fields = {}  # more controller fields (projectile templates)
 
     # -- scenery -----------------------------------------------------------------------------------------------
-    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False, rotation=0):
+    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False,
+              rotation=0):
         """A solid block centred at (x, y). With `skin` it wears the shop's block colours: its body takes the
         shared block material's "_Color" and its grass the "_HColor"."""
         self.blocks += 1
