@@ -373,16 +373,17 @@ def level14():
 
 @level(3)
 def level3():
-    """Gas rises and waits under the lid of the hut: slide the lid away so that it floats off, then let the hero
-    through the hut; the anvil over the girl is a trap."""
+    """Gas rises and waits under the lid of the hut, held in by the spring wall at its far side: slide the lid
+    away so that it floats off, then let the hero through the hut; the anvil over the girl is a trap."""
     L = Level(4, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.hero(-2.6)
-    L.pin("Gate", -1.2, -1.9, "U", length=2, travel=2.6)
-    L.pin("Lid", 2.0, -2.3, "R", length=3, travel=3.3)
-    L.wall(1.0, -2.78, -2.19, w=0.2)
-    L.spawner("gas", 0.0, -3.3, 18)
+    L.pin("Gate", -1.07, -1.9, "U", length=2, travel=2.6)
+    L.pin("Lid", 1.15, -2.3, "R", length=2, travel=2.4)
+    # The hut's far side is a spring wall hanging to just above the hero's head: it keeps the gas in.
+    L.item("PullThePin/Hazards/SpringWall", "Spring", 1.02, -1.98)
+    L.spawner("gas", 0.05, -3.3, 20)
     L.girl(2.6)
     trap(L, "Hazards/Anvil", "Anvil", 2.45, y=0.2)
     L.script("solution", ["Lid", ("Gate", 2.0)])
@@ -1094,6 +1095,148 @@ def level24():
     L.hero(2.5, facing=-1)
     lava_trap(L, -2.7, -0.9, 1.1, count=10, pull="L")
     L.script("solution", ["ToiletDoor", ("HeroGate", 3.0), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(35)
+def level35():
+    """He needs the paper, and the bully stands guard by it: freeze the bully, drop the rolls, then open the
+    gate; the water over the rolls is a trap."""
+    L = Level(35, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.pin("Gate", -1.7, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/BullyGuy", "BullyGuy", 0.0,
+                overrides={"PullThePinGame.BullyGuy": {"speed": 0.0}})
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.0, shield_y=1.2, pull="L")
+    tank(L, "PaperPin", "paper", 1.0, 2.8, -0.8, 5, wall_h=0.9)
+    tank(L, "WaterPin", "water", 1.0, 2.8, 1.0, 30, wall_h=1.2)
+    L.decoys.append("WaterPin")
+    L.script("solution", ["Shield", ("PaperPin", 2.0), ("Gate", 2.0)])
+    L.script("fail", ["Gate"])
+    L.script("fail2", ["WaterPin"])
+    return L
+
+
+@level(36)
+def level36():
+    """Whoever the spawner sends must use the toilet before the hero walks past it: open the toilet's door, then
+    the hero's gate, then hers; the lava over her is a trap."""
+    L = Level(36, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.girl(-2.6, top=-3.4)
+    L.pin("GirlGate", -1.6, -1.5, "U", length=2, travel=2.6)
+    spawned(L, -0.5)
+    L.pin("ToiletDoor", 0.6, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", 1.3, GROUND_TOP + 0.4)
+    L.pin("HeroGate", 2.05, -1.9, "U", length=2, travel=2.6)
+    L.hero(2.7, facing=-1)
+    L.block(-2.4, -3.7, 1.5, 0.6)
+    L.block(-1.45, -3.7, 0.4, 0.6, grass=False)
+    lava_trap(L, -2.85, -1.05, 1.4, count=10, pull="L")
+    L.script("solution", ["ToiletDoor", ("HeroGate", 3.0), ("GirlGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(37)
+def level37():
+    """The laser sweeps the top-hat man's pen at head height behind a sliding shield: open it for him, shut it
+    again, then drop the hero into the pen and open her gate; the anvil over her is a trap."""
+    L = Level(37, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -2.85, -3.25)
+    L.pin("Shield", -2.25, -1.9, "U", length=2, travel=2.4, kind="ElevatorPin")
+    L.character("PullThePin/Villains/TopHatGuy", "TopHatGuy", -0.6,
+                overrides={"PullThePinGame.TopHatGuy": {"speed": 0.5}})
+    L.hero(-1.0, top=-0.9, speed=0.5)
+    L.pin("HeroFloor", 0.1, -0.9, "R", length=2, travel=2.6)
+    L.wall(-2.0, -0.75, 0.3)
+    L.wall(0.2, -0.55, 0.3)
+    L.pin("GirlGate", 1.0, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.5)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=1.0)
+    L.script("solution", ["Shield", ("Shield", 3.0), ("HeroFloor", 1.0), ("GirlGate", 1.5)])
+    L.script("fail", ["HeroFloor"])
+    L.script("fail2", ["AnvilPin"])
+    return L
+
+
+@level(38)
+def level38():
+    """The portal drops the hero into a cup of lava: pour the water on it first, open the cup's floor, then send
+    him through; the bomb over the girl is a trap."""
+    L = Level(38, frame=(0, 0.3, 6.6, 9.4))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.15, -1.2, 1.6)
+    L.hero(-2.6, top=1.6)
+    L.pin("HeroGate", -1.9, 3.7, "U", length=2, travel=2.2)
+    L.portals((-1.5, 1.6 + HALF_HEIGHT), (1.7, 0.6), color="Purple")
+    tank(L, "LavaFloor", "lava", 0.8, 2.6, -1.7, 8, wall_h=0.8)
+    tank(L, "WaterPin", "water", 0.8, 2.6, 2.0, 26, wall_h=1.1)
+    L.girl(-1.5)
+    trap(L, "Weapons/Bomb", "Bomb", -1.6, y=-0.6, handle=-0.7)
+    L.script("solution", ["WaterPin", ("LavaFloor", 3.5), ("HeroGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["BombPin"])
+    return L
+
+
+@level(39)
+def level39():
+    """She waits on a ledge over the prisoner's pen: burn the prisoner, drop her into the pen, then the hero's
+    gate; the lava over the hero is a trap."""
+    L = Level(39, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.7)
+    L.pin("HeroGate", -1.5, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", 1.2,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.0}})
+    gun(L, "Weapons/FireGun", "FireGun", x=1.2, shield_y=1.8, pull="L")
+    L.girl(2.55, top=-0.6)
+    L.pin("GirlFloor", 1.65, -0.6, "L", length=2, travel=2.4)
+    L.wall(1.55, -0.45, 0.4)
+    lava_trap(L, -2.85, -1.05, 1.1, count=10, pull="L")
+    L.script("solution", ["Shield", ("GirlFloor", 1.5), ("HeroGate", 1.5)])
+    L.script("fail", ["GirlFloor"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(40)
+def level40():
+    """The finale: the portal drops the hero beside the soldier and the top-hat man; a bomb for one, the fire gun
+    for the other, then the hero, then her gate; the lava over her is a trap."""
+    L = Level(40, frame=(0, 0.3, 6.6, 9.4))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.15, -0.5, 0.9)
+    L.hero(-2.6, top=0.9)
+    L.pin("HeroGate", -1.7, 3.0, "U", length=2, travel=2.2)
+    L.portals((-0.9, 0.9 + HALF_HEIGHT), (-2.7, GROUND_TOP + HALF_HEIGHT), color="Purple")
+    L.character("PullThePin/Villains/Solider", "Solider", -1.5,
+                overrides={"PullThePinGame.Solider": {"speed": 0.0}})
+    held(L, "Weapons/Bomb", "Bomb", x=-1.5, y=-1.7, pull="L")
+    L.character("PullThePin/Villains/TopHatGuy", "TopHatGuy", 0.6,
+                overrides={"PullThePinGame.TopHatGuy": {"speed": 0.0}})
+    gun(L, "Weapons/FireGun", "FireGun", x=0.6, shield_y=-0.9, pull="R")
+    L.pin("GirlGate", 1.6, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.6)
+    lava_trap(L, 0.9, 2.7, 1.4, count=10, pull="R")
+    L.script("solution", ["BombPin", "Shield", ("HeroGate", 1.5), ("GirlGate", 3.0)])
     L.script("fail", ["HeroGate"])
     L.script("fail2", ["LavaPin"])
     return L
