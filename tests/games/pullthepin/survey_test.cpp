@@ -128,20 +128,25 @@ TEST(Survey, DifficultyRisesAlongTheList) {
     EXPECT_EQ(faults(list, 2, teaching), 1u);
 }
 
-// Over the shipped list: the explorer's measures rise along the configured order, and each item kind turns
-// some level's puzzle.
-TEST(Survey, TheListRisesAndEveryItemKindIsSomeLevelsKey) {
+// Over the shipped list: the explorer's measures rise along the configured order.
+TEST(Survey, TheListRises) {
     std::vector<Quartet::ExploreReport> reports;
-    std::vector<std::string> keys;
-    for (const auto& layout : ShippedLayouts()) {
+    for (const std::string& level : ShippedLevelsOfKind("PullThePin_")) {
         // Only the plays: each level's own rules are its own test's. Two processes at a time.
         Quartet::ExploreOptions plays;
         plays.jobs = 2;
         plays.playsOnly = true;
-        reports.push_back(Quartet::LevelExplore::Explore(SHIPPED_ASSETS, layout.level, plays));
-        for (const auto& k : LevelSurvey::Keys(SHIPPED_ASSETS, layout)) keys.push_back(k);
+        reports.push_back(Quartet::LevelExplore::Explore(SHIPPED_ASSETS, level, plays));
     }
+    ASSERT_GE(reports.size(), 12u);
     for (const std::string& d : LevelSurvey::Difficulty(reports)) ADD_FAILURE() << d;
+}
+
+// Each item kind turns some level's puzzle.
+TEST(Survey, EveryItemKindIsSomeLevelsKey) {
+    std::vector<std::string> keys;
+    for (const auto& layout : ShippedLayouts())
+        for (const auto& k : LevelSurvey::Keys(SHIPPED_ASSETS, layout)) keys.push_back(k);
     for (const std::string& kind : LevelSurvey::KindNames())
         EXPECT_NE(std::find(keys.begin(), keys.end(), kind), keys.end())
             << "no level has the " << kind << " as its key";
