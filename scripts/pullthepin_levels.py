@@ -859,11 +859,12 @@ def level9():
 
 @level(20)
 def level20():
-    """Anyone may be in the pen: drop the bomb on him; the lava over the girl is a trap."""
-    L = guarded(20, None, pen=-0.3, half=1.0, hero=-2.7, girl=2.6)
-    spawned(L, -0.3)
-    held(L, "Weapons/Bomb", "Bomb", x=-0.3, y=1.0)
-    lava_trap(L, 0.9, 2.7, 2.4, count=10, pull="R")
+    """Anyone may be in the pen, with the hero on the right this time: drop the bomb on him; the lava over the
+    girl is a trap."""
+    L = guarded(20, None, pen=0.5, half=1.0, hero=2.75, girl=-2.7)
+    spawned(L, 0.5)
+    held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.0, pull="L")
+    lava_trap(L, -2.7, -0.9, 2.4, count=10, pull="L")
     L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
     L.script("fail", ["LavaPin"])
     L.script("fail2", ["HeroGate"])
