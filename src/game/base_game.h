@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace BaseGame {
 
@@ -36,6 +38,10 @@ public:
     // Only from RUNNING: settles the outcome, then runs Cleanup. Later calls do nothing.
     void SetWin();
     void SetLose();
+    // Where the player must be able to touch the level (handles), in world units; the host keeps each of
+    // these points, REACH_RADIUS around, inside the part of the picture that its HUD leaves free.
+    static constexpr float REACH_RADIUS = 0.35f;
+    virtual std::vector<Engine::Vec3> ReachPoints() const { return {}; }
 
     // The engine's calls; a controller extends BeginGame/UpdateGame/... instead. A controller that overrides
     // Start calls this one first.
