@@ -9,7 +9,7 @@ first pull (the water's) and hold back the later ones by LAVA_DELAY seconds for 
 drops past 4, so the lava is stone before anything falls and the solution wins."""
 import json
 
-BASE = "PullThePin_5"
+BASE = "PullThePin_15"
 FACTORS = (4, 8)
 LAVA_DELAY = 1.25  # seconds per multiple past 4: the last lava of 8 x turns to stone at about 8.5 s
 
