@@ -1,7 +1,7 @@
-// Liquids at scale: the heaviest pin-pulling level with 4 × and 8 × its drops (bench/PullThePin_5_xN.json,
+// Liquids at scale: the heaviest pin-pulling level with 4 × and 8 × its drops (bench/PullThePin_15_xN.json,
 // written by bench/make_stress_levels.py) played by its solution, each frame simulated and drawn at
 // 540 × 960 on one rasterizer thread, timed together. Pin to one core to read it as the goal means it. Each
-// plays its own solution (bench/PullThePin_5_xN.solution.json) and must win.
+// plays its own solution (bench/PullThePin_15_xN.solution.json) and must win.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
