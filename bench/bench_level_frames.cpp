@@ -112,7 +112,7 @@ void BM_RasterThreadsRatio(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(2));
     const std::string assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
     const char* only = std::getenv("QUARTET_BENCH_LEVEL");
-    std::vector<std::string> levels = {"PullThePin_5", "PullThePin_12", "PullThePin_28",
+    std::vector<std::string> levels = {"PullThePin_15", "PullThePin_12", "PullThePin_28",
                                        "WaterPipe_9",  "TileMove_10",   "PipeTurn_10"};
     if (only) levels = {only};
     Engine::Gfx::Image one(w, h), many(w, h);
