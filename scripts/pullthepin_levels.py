@@ -3,8 +3,10 @@
 
 Each level is written as a few lines of Python below (ground, walls, pins, characters, liquids and items in
 world units); running the script writes assets/Scenes/PullThePin_N.json and assets/Levels/PullThePin_N.*.json.
-A pin is placed by its handle and the side it is pulled to; its bar trails behind the handle. Scripts name pins
-by name; a tap lands on the middle of the bar (nearer the handle where the middle is behind the frame).
+A pin is placed by its handle and the side it is pulled to; its bar trails behind the handle. Scripts name
+pins by name; a tap lands on the middle of the bar (nearer the handle where the middle is behind the frame).
+A move that is only a trap (an anvil, a rock, a bomb or lava over someone's head) is named a decoy in the
+solution file. The numbers of the builders below are the levels' places in the play order.
 
     python3 scripts/pullthepin_levels.py            # every level
     python3 scripts/pullthepin_levels.py 3 4        # only these
@@ -58,13 +60,14 @@ class Level:
         self.blocks = 0
         self.scripts = {}
         self.ignore = []
-        self.decoys = []  # moves that lose whenever they are made: traps, not part of the answer
+        self.decoys = []  # moves that lose whenever they are made: traps, no part of the answer
         self.spawners = 0
         self.tutorial = tutorial
         self.game_fields = {}  # more controller fields (projectile templates)
 
     # -- scenery -----------------------------------------------------------------------------------------------
-    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False, rotation=0):
+    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False,
+              rotation=0):
         """A solid block centred at (x, y). With `skin` it wears the shop's block colours: its body takes the
         shared block material's "_Color" and its grass the "_HColor"."""
         self.blocks += 1
@@ -348,7 +351,7 @@ def level2():
 @level(14)
 def level14():
     """Water first: it puts out the lava below, then either floor may go."""
-    L = Level(3, frame=(0, 0.3, 6.6, 9.4))
+    L = Level(14, frame=(0, 0.3, 6.6, 9.4))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.girl(0.4)
@@ -375,7 +378,7 @@ def level14():
 def level3():
     """Gas rises and waits under the lid of the hut, held in by the spring wall at its far side: slide the lid
     away so that it floats off, then let the hero through the hut; the anvil over the girl is a trap."""
-    L = Level(4, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(3, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.hero(-2.6)
@@ -395,7 +398,7 @@ def level3():
 def level26():
     """The bridge is a trapdoor under the prisoner's pen: slide it out to drop him, slide it back, then open the
     gates; the anvil over the girl is a trap."""
-    L = Level(6, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(26, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, -0.8)
@@ -417,7 +420,7 @@ def level26():
 @level(11)
 def level11():
     """The girl hangs over the chasm: slide the bridge under her before cutting her down; the lava is a trap."""
-    L = Level(7, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(11, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, -0.8)
     L.ground(0.8, 3.3)
@@ -439,7 +442,7 @@ def level11():
 def level15():
     """The girl waits up top over a chamber of lava: water on the lava first, then the chamber's floor, then
     hers; the bomb over her is a trap."""
-    L = Level(5, frame=(0, 0.3, 6.6, 9.4))
+    L = Level(15, frame=(0, 0.3, 6.6, 9.4))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.hero(-2.7)
@@ -462,7 +465,7 @@ def level15():
 @level(12)
 def level12():
     """Lava this time: down the shaft with it, the bridge over the shaft, then the hero."""
-    L = Level(8, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(12, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, 0.4)
     L.ground(2.2, 3.3)
@@ -486,7 +489,7 @@ def level12():
 def level23():
     """She hangs over a cup of lava: pour the water on it first, then cut her down and open the cup's floor;
     the anvil over the hero is a trap."""
-    L = Level(9, frame=(0, 0.4, 6.6, 9.4))
+    L = Level(23, frame=(0, 0.4, 6.6, 9.4))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.hero(-2.4, speed=0)
@@ -503,7 +506,7 @@ def level23():
 @level(21)
 def level21():
     """Two girls hang over the chasm: the bridge first, then both ropes; the lava over the hero is a trap."""
-    L = Level(10, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(21, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, -1.2)
     L.ground(1.2, 3.3)
@@ -526,7 +529,7 @@ def level21():
 def level13():
     """She hangs over a cup of lava over the chasm: drop the lava into the chasm, slide the bridge in, then cut
     her down through the empty cup."""
-    L = Level(11, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(13, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, 0.0)
     L.ground(1.6, 3.3)
@@ -549,7 +552,7 @@ def level13():
 def level34():
     """Two pens in a row: a bomb for the soldier in the first, the fire gun for the bully in the second, and
     only then the three gates."""
-    L = Level(12, frame=(0, 0.2, 6.6, 9.2))
+    L = Level(34, frame=(0, 0.2, 6.6, 9.2))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -653,7 +656,7 @@ def lava_trap(L, x0, x1, y, count=12, pull="R", name="LavaPin"):
 @level(16)
 def level16():
     """A bomb for the soldier: drop it before either gate opens; the anvil over the girl stays put."""
-    L = guarded(13, "Solider", pen=0.5, hero=-2.6, girl=2.7)
+    L = guarded(16, "Solider", pen=0.5, hero=-2.6, girl=2.7)
     held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.2)
     trap(L, "Hazards/Anvil", "Anvil", 2.45, y=2.6)
     L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
@@ -666,7 +669,7 @@ def level16():
 def level6():
     """The hero is on the right this time: let the fire gun see the bully first; the lava over the hero is a
     trap."""
-    L = guarded(15, "BullyGuy", pen=-0.4, hero=2.6, girl=-2.6, half=1.0)
+    L = guarded(6, "BullyGuy", pen=-0.4, hero=2.6, girl=-2.6, half=1.0)
     gun(L, "Weapons/FireGun", "FireGun", x=-0.4, shield_y=1.1, pull="L")
     trap(L, "Hazards/Anvil", "Anvil", -2.45, y=2.1, handle=-2.9)
     L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
@@ -679,7 +682,7 @@ def level6():
 def level18():
     """The freeze gun for the football player, whose pen stands near the girl; the rock over the hero is a
     trap."""
-    L = guarded(16, "FootballPlayer", pen=0.2, half=1.0, hero=-2.7, girl=2.75)
+    L = guarded(18, "FootballPlayer", pen=0.2, half=1.0, hero=-2.7, girl=2.75)
     gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.2, shield_y=1.6)
     trap(L, "Hazards/RollingRock", "Rock", 2.5, y=1.1)
     L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
@@ -692,7 +695,7 @@ def level18():
 def level7():
     """She hangs over the top-hat man's pen: drop the bomb on him, cut her down, then open the hero's gate;
     the anvil over the hero is a trap."""
-    L = Level(17, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(7, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -714,7 +717,7 @@ def level7():
 def level31():
     """The laser duck over the pen sits behind a sliding shield: slide it open for the scientist, slide it
     shut again, then open the gates. A gate opened while the beam is on walks into it."""
-    L = guarded(18, "MadScientist", pen=-0.5, half=0.9, hero=-2.7, girl=2.5, frame=(0, 0.2, 6.6, 9.2))
+    L = guarded(31, "MadScientist", pen=-0.5, half=0.9, hero=-2.7, girl=2.5, frame=(0, 0.2, 6.6, 9.2))
     L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -0.7, 2.3, rotation=-90)
     L.pin("Shield", 0.3, 1.15, "R", length=2, travel=2.2, kind="ElevatorPin")
     lava_trap(L, 0.9, 2.7, 2.3, count=10, pull="R")
@@ -728,7 +731,7 @@ def level31():
 def level27():
     """Who is in the pen? Whoever it is, the fire gun deals with him; then she comes down from her ledge and the
     gates open."""
-    L = Level(19, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(27, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -751,7 +754,7 @@ def level27():
 def level19():
     """The hero waits on a ledge over the prisoner's pen: bomb the prisoner, open the girl's gate, then drop
     the hero in; the rock over the girl stays put."""
-    L = Level(21, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(19, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -774,7 +777,7 @@ def level19():
 def level29():
     """The mirror turns the laser down into the pen: slide it up for the soldier, slide it back, then the gates;
     the lava over the hero is a trap."""
-    L = guarded(22, "Solider", frame=(0, 0.3, 6.6, 9.4))
+    L = guarded(29, "Solider", frame=(0, 0.3, 6.6, 9.4))
     L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -2.9, 1.5)
     L.slider("Mirror", -1.92, 0.8, -45)
     L.block(-2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
@@ -794,7 +797,7 @@ def level29():
 def level8():
     """Freeze the top-hat man standing by the girl before he courts her; the bomb over her must stay where it
     is."""
-    L = guarded(23, "TopHatGuy", pen=1.0, half=0.8, hero=-2.7, girl=2.75)
+    L = guarded(8, "TopHatGuy", pen=1.0, half=0.8, hero=-2.7, girl=2.75)
     gun(L, "Weapons/FreezeGun", "FreezeGun", x=1.0, shield_y=1.3, pull="L")
     trap(L, "Weapons/Bomb", "Bomb2", 2.6, y=2.4)
     L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
@@ -805,7 +808,7 @@ def level8():
 @level(25)
 def level25():
     """Lava for the top-hat man, then water to wash the pen, then the gates."""
-    L = guarded(24, "TopHatGuy", pen=0.6, half=1.0, hero=-2.7, girl=2.75, frame=(0, 0.4, 6.6, 9.6))
+    L = guarded(25, "TopHatGuy", pen=0.6, half=1.0, hero=-2.7, girl=2.75, frame=(0, 0.4, 6.6, 9.6))
     L.wall(0.0, 0.85, 2.2)
     L.wall(1.2, 0.85, 2.2)
     L.pin("LavaPin", 1.5, 1.0, "R", length=2, travel=2.4)
@@ -823,7 +826,7 @@ def level25():
 @level(4)
 def level4():
     """The fire gun for the football player, whose pen stands by the hero; the bomb over her must stay put."""
-    L = guarded(25, "FootballPlayer", pen=-0.9, half=0.9, hero=-2.75, girl=2.6)
+    L = guarded(4, "FootballPlayer", pen=-0.9, half=0.9, hero=-2.75, girl=2.6)
     gun(L, "Weapons/FireGun", "FireGun", x=-0.9, shield_y=1.0, pull="R")
     trap(L, "Weapons/Bomb", "Bomb2", 2.5, y=2.2)
     L.script("solution", ["Shield", ("GirlGate", 1.5), "HeroGate"])
@@ -835,7 +838,7 @@ def level4():
 @level(9)
 def level9():
     """She hangs over the pen: freeze the scientist first, then cut her down, then let the hero in."""
-    L = Level(26, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(9, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -856,11 +859,12 @@ def level9():
 
 @level(20)
 def level20():
-    """Anyone may be in the pen: drop the bomb on him; the lava over the girl is a trap."""
-    L = guarded(27, None, pen=-0.3, half=1.0, hero=-2.7, girl=2.6)
-    spawned(L, -0.3)
-    held(L, "Weapons/Bomb", "Bomb", x=-0.3, y=1.0)
-    lava_trap(L, 0.9, 2.7, 2.4, count=10, pull="R")
+    """Anyone may be in the pen, with the hero on the right this time: drop the bomb on him; the lava over the
+    girl is a trap."""
+    L = guarded(20, None, pen=0.5, half=1.0, hero=2.75, girl=-2.7)
+    spawned(L, 0.5)
+    held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.0, pull="L")
+    lava_trap(L, -2.7, -0.9, 2.4, count=10, pull="L")
     L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
     L.script("fail", ["LavaPin"])
     L.script("fail2", ["HeroGate"])
@@ -869,8 +873,9 @@ def level20():
 
 @level(32)
 def level32():
-    """The finale: through the portal to a pen with a soldier, a bomb for him, and lava to leave alone."""
-    L = Level(28, frame=(0, 0.0, 6.6, 8.8))
+    """Through the portal to a pen with a soldier: a bomb for him, then the pen and her gates; the lava over her
+    is a trap."""
+    L = Level(32, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -895,7 +900,7 @@ def level32():
 def level17():
     """The toilet takes the first one who walks in: let the prisoner get there before the hero; the anvil over
     the girl is a trap."""
-    L = Level(14, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(17, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -918,7 +923,7 @@ def level17():
 def level22():
     """The portal drops him beside a pit: slide the bridge over it and open her gate before he goes through; the
     lava over him is a trap."""
-    L = Level(20, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(22, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, 0.3)
     L.ground(2.1, 3.3)
@@ -959,7 +964,7 @@ def tank(L, name, kind, x0, x1, y, count, wall_h=1.0, pull="R"):
 def level30():
     """He needs the paper: water onto the lava first, then the rolls, then the lava's floor, then the gate; the
     lava over the hero is a trap."""
-    L = Level(29, frame=(0, 0.2, 6.6, 9.2))
+    L = Level(30, frame=(0, 0.2, 6.6, 9.2))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.hero(-2.6)
@@ -978,7 +983,7 @@ def level30():
 def level5():
     """The anvil is the missing piece of the floor: drop it into the hole before the gate opens; she is tied to
     her chair and waits. The lava over the hero is a trap."""
-    L = Level(30, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(5, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, -0.55)
     L.ground(0.55, 3.3)
@@ -1002,7 +1007,7 @@ def level5():
 def level33():
     """The rock rolls down the ramp into the scientist and on into the pit: let it go first, then slide
     the bridge over the pit, then the hero down the ramp, then her gate; the lava over her is a trap."""
-    L = Level(31, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(33, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 0.5)
@@ -1032,7 +1037,7 @@ def level33():
 def level10():
     """The portal drops the hero into the prisoner's pen: freeze the prisoner first, then open the hero's gate,
     then hers; the anvil over her is a trap."""
-    L = Level(32, frame=(0, 0.2, 6.6, 9.2))
+    L = Level(10, frame=(0, 0.2, 6.6, 9.2))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -1057,7 +1062,7 @@ def level10():
 def level28():
     """Two girls: the bully stands between the hero and the first, and the fire gun sees him once its shield
     goes; the second waits behind her gate under a lava trap."""
-    L = Level(33, frame=(0, 0.3, 6.6, 9.4))
+    L = Level(28, frame=(0, 0.3, 6.6, 9.4))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -1081,7 +1086,7 @@ def level28():
 def level24():
     """The soldier paces by the toilet on the hero's right: open the toilet's door so that it takes him first,
     then the gates; the lava over the girl is a trap."""
-    L = Level(34, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(24, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -1246,7 +1251,7 @@ def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
     for n in wanted:
         L = LEVEL_BUILDERS[n]()
-        L.name = "PullThePin_%d" % n  # the list position decides the name, whatever the builder was written as
+        L.name = "PullThePin_%d" % n  # the list position decides the name
         L.write()
         print("wrote", L.name)
 
