@@ -9,6 +9,7 @@
 
 #include "app/level_check.h"
 #include "app/explore_table.h"
+#include "app/levelcheck_grid.h"
 #include "app/levelcheck_waterpipe.h"
 #include "app/levelcheck_pipeturn.h"
 #include "app/levelcheck_tilemove.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     if (explore) return Quartet::ExploreMain(assets, only, jobs, table);
 
     std::vector<Quartet::LevelReport> reports;
+    std::vector<Quartet::GridStats> grid;
     int problems = 0;
     for (const std::string& level : Quartet::LevelCheck::BuildLevels(assets)) {
         if (!only.empty() && level != only) continue;
@@ -72,11 +74,14 @@ int main(int argc, char** argv) {
             ++problems;
         }
         // Each kind's own check: it prints its findings and counts its problems, and passes other kinds by.
+        Quartet::GridStats stats;
         problems += Quartet::PrintHoseCheck(assets, level);
         problems += Quartet::ReportPipeTurn(assets, level);
-        problems += Quartet::ReportTileMove(assets, level);
+        problems += Quartet::ReportTileMove(assets, level, &stats);
+        if (!stats.level.empty()) grid.push_back(stats);
         reports.push_back(std::move(r));
     }
+    problems += Quartet::CheckGridSet(grid, Quartet::ConfiguredOrder(assets));
     if (reports.empty()) {
         std::printf("no level has a scripted solution\n");
         return 1;

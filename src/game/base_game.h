@@ -32,6 +32,9 @@ public:
     bool HasEnd() const;
     bool HasWon() const { return runState == RunState::WIN; }
     bool HasLost() const { return runState == RunState::LOSE; }
+    // Empty when the level can be played; otherwise one line naming the scene file and the field at fault.
+    // A host treats an unplayable level as a missing one.
+    virtual std::string Unplayable() const { return {}; }
     // Only from RUNNING: settles the outcome, then runs Cleanup. Later calls do nothing.
     void SetWin();
     void SetLose();
