@@ -27,19 +27,32 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=()
-for t in "${targets[@]}"; do
-  seeds="tests/fuzz/corpus/${t%_fuzz}"
-  work="$BUILD/fuzz/corpus/$t"        # what the run learns; the seeds in the repository stay untouched
-  artifacts="$BUILD/fuzz/artifacts/$t/"
+# The targets run side by side, one per core (at most JOBS at once), each for SECONDS_EACH: on a small
+# machine the run takes longer in batches, never shorter per target.
+run_target() {
+  local t=$1
+  local seeds="tests/fuzz/corpus/${t%_fuzz}"
+  local work="$BUILD/fuzz/corpus/$t"        # what the run learns; the seeds in the repository stay untouched
+  local artifacts="$BUILD/fuzz/artifacts/$t/"
   mkdir -p "$work" "$artifacts"
-  echo "fuzz: $t for ${SECONDS_EACH} s"
   if ! "$BUILD/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
         -print_final_stats=1 -artifact_prefix="$artifacts" "$work" "$seeds" >"$BUILD/fuzz/$t.log" 2>&1; then
     echo "fuzz: $t FAILED (log: $BUILD/fuzz/$t.log, input: $artifacts)" >&2
     tail -40 "$BUILD/fuzz/$t.log" >&2
-    failed+=("$t")
+    return 1
   fi
+  echo "fuzz: $t ran ${SECONDS_EACH} s"
+}
+
+failed=()
+declare -A pids=()
+for t in "${targets[@]}"; do
+  while (( $(jobs -rp | wc -l) >= JOBS )); do wait -n || true; done
+  run_target "$t" &
+  pids[$t]=$!
+done
+for t in "${targets[@]}"; do
+  wait "${pids[$t]}" || failed+=("$t")
 done
 if [[ ${#failed[@]} -gt 0 ]]; then
   echo "fuzz: failures in ${failed[*]}" >&2
