@@ -21,14 +21,15 @@ GEN = ROOT / "build" / "quartet-levelgen"
 LEVELS = {
     "waterpipe": [(60, 1), (51, 2), (59, 2), (60, 2), (49, 2), (46, 2), (50, 3), (37, 3), (54, 3), (58, 3), (18, 3),
                   (57, 3), (56, 3), (50, 4), (58, 4), (51, 4), (20, 4), (57, 4), (60, 4), (54, 4)],
-    "pipeturn": [],
+    "pipeturn": [(9, 1), (3, 1), (1, 2), (4, 2), (2, 3), (6, 3), (7, 4), (6, 4), (5, 5), (1, 5), (9, 6), (1, 6), (3, 7),
+                 (9, 7), (9, 8), (3, 8), (3, 9), (5, 10), (8, 11), (8, 12)],
 }
 TITLE = {"waterpipe": "WaterPipe", "pipeturn": "PipeTurn"}
 PLAN = {  # the move counts searched
     "waterpipe": [1, 2, 3, 4],
     "pipeturn": list(range(1, 13)),
 }
-SHARE = re.compile(r"share ([0-9.]+)")
+SHARE = re.compile(r"share ([0-9.e+-]+)")
 
 
 def generate(kind, seed, moves, name, first):
@@ -67,7 +68,7 @@ def main():
         for n, (seed, moves) in enumerate(levels, 1):
             name = "%s_%d" % (TITLE[kind], n)
             share, out = generate(kind, seed, moves, name, n <= 2)
-            print("%-14s seed %-4d moves %-3d %s" % (name, seed, moves, "share %.4f" % share if share is not None else out))
+            print("%-14s seed %-4d moves %-3d %s" % (name, seed, moves, "share %.4e" % share if share is not None else out))
             failed += share is None
     return 1 if failed else 0
 

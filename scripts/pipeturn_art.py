@@ -101,8 +101,19 @@ def shell(arms, hub=True):
     return out
 
 
+# The fill's rim: a mid grey that the agent's material darkens with it, so a light agent (frosty ice) still
+# shows a dark edge against the white steel.
+FILL_RIM = "#33404D"
+FILL_RIM_W = 0.09
+
+
 def fill(arms, hub=True, length=0.5):
-    out = [arm_rect(s, FILL_W, length) for s in arms]
+    out = [arm_rect(s, FILL_W + FILL_RIM_W, length) for s in arms]
+    for o in out:
+        o["color"] = FILL_RIM
+    if hub:
+        out.append(C((0, 0), FILL_W + FILL_RIM_W, FILL_RIM))
+    out += [arm_rect(s, FILL_W, length) for s in arms]
     if hub:
         out.append(C((0, 0), FILL_W, "#FFFFFF"))
     return out

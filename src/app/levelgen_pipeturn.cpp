@@ -177,7 +177,7 @@ Verdict Judge(const PipeSolution& s, int moves, bool allowSingle) {
 
 std::string Share(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4f %%", v * 100);
+    std::snprintf(buf, sizeof buf, "%.4e", v);
     return buf;
 }
 

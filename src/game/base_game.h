@@ -30,6 +30,16 @@ public:
     bool HasEnd() const;
     bool HasWon() const { return runState == RunState::WIN; }
     bool HasLost() const { return runState == RunState::LOSE; }
+    // What makes the loaded level unplayable (no source, no goal, a field out of its range), as one line
+    // naming the field, or empty. A host treats such a level as missing. Asked after the scene's creation
+    // steps, before BeginGame.
+    virtual std::string CheckPlayable() const { return {}; }
+    // Where the end badge goes, in world space, when the middle of the picture is the level's board; false
+    // leaves it to the host.
+    virtual bool EndBadgePoint(float* x, float* y) const {
+        (void)x, (void)y;
+        return false;
+    }
     // Only from RUNNING: settles the outcome, then runs Cleanup. Later calls do nothing.
     void SetWin();
     void SetLose();

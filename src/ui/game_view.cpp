@@ -19,6 +19,7 @@
 #include "platform/phone/haptic_feedback.h"
 #include "platform/physics2d/physics2d.h"
 #include "platform/physics3d/physics.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -174,6 +175,19 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
                 controller = c;
                 break;
             }
+    // A level its controller finds unplayable (no source, no goal, a field out of range) counts as missing.
+    if (controller)
+        if (std::string why = controller->CheckPlayable(); !why.empty()) {
+            bool fallBack = levelName != FALLBACK_LEVEL;
+            Quorbel::Logger::Error(why + (fallBack ? std::string("; playing ") + FALLBACK_LEVEL : std::string()),
+                                   "[GameView]");
+            if (fallBack) {
+                app->SetCurrentGame(nullptr);
+                DelayLoadLevel(FALLBACK_LEVEL);
+                co_await SwitchingLevel({});
+                co_return;
+            }
+        }
     app->SetCurrentGame(controller.get());
     while (!isReady) co_await Engine::NextFrame();
     // A scene without a level controller (a sandbox) is shown as it is, without the level's HUD.
@@ -258,6 +272,7 @@ void GameView::SetState(State newState) {
     state = newState;
     if (state == State::SHOW_ICON) {
         if (resultIcon) {
+            PlaceResultIcon();
             resultIcon->SetActive(true);
             resultIcon->PlayAnimation(gameResult == GameResult::WIN);
         }
@@ -281,6 +296,25 @@ void GameView::SetState(State newState) {
                 result->SetEndLevel(self->endContentID == "UI_COMEBACKTOMOROW");
             });
     }
+}
+
+void GameView::PlaceResultIcon() {
+    auto* rt = resultIcon->GetComponent<Engine::RectTransform>();
+    if (!rt) return;
+    if (!resultIconHomeKnown) {
+        resultIconHome = rt->anchoredPosition;
+        resultIconHomeKnown = true;
+    }
+    rt->anchoredPosition = resultIconHome;
+    // A level whose board fills the middle of the picture names a place beside it for the badge.
+    BaseGame::BaseGame* game = GameApplication::Instance()->GetCurrentGame();
+    Engine::Camera* cam = Engine::Camera::main();
+    float x = 0, y = 0;
+    if (!game || !cam || !game->EndBadgePoint(&x, &y)) return;
+    Engine::Vec3 v = cam->WorldToViewportPoint({x, y, 0});
+    Engine::Rect parent = rt->parentRect();
+    Engine::Vec2 anchor = {parent.x + parent.width * rt->anchorMin.x, parent.y + parent.height * rt->anchorMin.y};
+    rt->anchoredPosition = {parent.x + parent.width * v.x - anchor.x, parent.y + parent.height * v.y - anchor.y};
 }
 
 void GameView::OnFinishPlayingResultIcon() {

@@ -51,6 +51,10 @@ public:
     Engine::Ref<Engine::Label> levelTitle, dialogContent;
     Engine::Ref<Engine::Animator> dialogAnimator, _skipAnimator;
     Engine::Ref<ResultIcon> resultIcon;
+    Engine::Vec2 resultIconHome;  // where the view's data put the badge
+    bool resultIconHomeKnown = false;
+    // Puts the end badge where the level asks for it (beside its board), or back at its own place.
+    void PlaceResultIcon();
     Engine::Ref<Engine::CanvasGroup> hudGroup;
     Engine::Ref<Engine::GameObject> debugButton, objShopButton, objWarning, objCoinInGame, objSkipButton;
     // Canvas units kept free between the level's board and the HUD's top and bottom bands.

@@ -32,6 +32,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void BeginGame(bool isRefresh) override;
+    // Unplayable: no source, no villain's goal, a source or goal that does not open on exactly one side, a
+    // fixed piece with openings beyond the four sides.
+    std::string CheckPlayable() const override;
+    // Beside the board: over the free right end of the hero's block.
+    bool EndBadgePoint(float* x, float* y) const override;
     void UpdateGame(float dt) override;
 
     bool IsFinished() const { return state == STATE::FINISHED; }
