@@ -1,5 +1,7 @@
 #include "games/pipeturn/game.h"
 
+#include <algorithm>
+
 #include "audio/sound_system.h"
 #include "game/object_pool.h"
 #include "game/particle_life_check.h"
@@ -49,9 +51,16 @@ std::string Game::CheckPlayable() const {
 }
 
 bool Game::EndBadgePoint(float* x, float* y) const {
+    // Right of the cell door, over the free end of the hero's block, and below the board's panel.
+    constexpr float BADGE_RADIUS = 1.1f, GAP = 0.15f;
     Engine::Vec3 at = mainBlockAnim ? mainBlockAnim->transform().position() : Engine::Vec3{};
     *x = at.x + 2.95f;
     *y = at.y - 4.0f;
+    if (levelParent)
+        if (Engine::Transform* panel = levelParent->Find("Panel")) {
+            float bottom = panel->position().y - panel->lossyScale().y / 2;
+            *y = std::min(*y, bottom - BADGE_RADIUS - GAP);
+        }
     return true;
 }
 
