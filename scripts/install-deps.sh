@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests (the sanitizer runtimes of ./test --sanitize among them)
-# and the game need, only when one is missing.
+# Installs the Debian packages the build, the tests (the sanitizer runtimes of ./test --sanitize among them,
+# the checks of the Debian package), and the game need, only when one is missing.
 # Quick when everything is there: one dpkg query and no network.
 set -euo pipefail
 
@@ -14,6 +14,7 @@ PACKAGES=(
   clang
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
   xvfb xdotool
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()

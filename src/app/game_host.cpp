@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/asset_folder.h"
 #include "app/frame_pacer.h"
 #include "backend/kit_setup.h"
 #include "core/boot.h"
@@ -185,7 +186,12 @@ struct LevelWatch {
 
 int RunGame(const HostOptions& o) {
     Engine::RuntimeOptions ro;
-    ro.assetsPath = o.assetsDir;
+    std::string assetsError;
+    ro.assetsPath = FindAssetsFolder(o.assetsDir, assetsError);
+    if (ro.assetsPath.empty()) {
+        std::fprintf(stderr, "Cannot start: %s\n", assetsError.c_str());
+        return 1;
+    }
     ro.persistentDataPath = o.dataDir;
     ro.seed = o.seed;
     Engine::Runtime runtime(ro);

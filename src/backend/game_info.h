@@ -13,7 +13,7 @@ namespace Quorbel {
 
 class GameInfo : public Engine::DataAsset {
 public:
-    std::string apiURL;            // backend base URL, Base64-encoded; must end with "/"
+    std::string apiURL;            // backend base URL, Base64-encoded, ending with "/"; empty: no backend
     std::string remoteConfigAPI;   // configuration link request
     std::string trackingEventAPI;  // tracking batches
     std::string playerAuthAPI;     // user-identifier request
@@ -28,7 +28,7 @@ public:
 
     void Serialize(Engine::Fields& f) override;
 
-    // The decoded base URL (ends with "/").
+    // The decoded base URL (ends with "/"), or empty when the build names no backend.
     std::string BaseUrl() const;
     // Points the build at another backend (the --backend flag); a missing trailing "/" is added.
     void SetBaseUrl(const std::string& url);

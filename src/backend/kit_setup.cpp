@@ -14,6 +14,7 @@ GameInfo* ConfigureBackendKit(const KitOptions& options) {
     phone.dataPath = Engine::Application::persistentDataPath();
     if (info) {
         if (!options.backendUrl.empty()) info->SetBaseUrl(options.backendUrl);
+        if (info->BaseUrl().empty()) phone.offline = true;
         phone.packageIdentifier = info->bundleId;
         Engine::Application::version = info->buildVersion;
         Engine::Application::identifier = info->bundleId;

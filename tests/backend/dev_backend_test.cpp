@@ -1,17 +1,23 @@
-// The local backend itself: what it serves, where it finds its files, and how it treats unauthenticated or
-// oversized requests. Spoken to over plain sockets so that every byte on the wire is the test's own.
+// The local backend itself: what it serves, where it finds its files, how it treats unauthenticated or
+// oversized requests, and how copies side by side keep to their own ports. Spoken to over plain sockets so
+// that every byte on the wire is the test's own.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "backend/dev_backend_process.h"
 
@@ -125,4 +131,97 @@ TEST(DevBackend, TheTokenIsCheckedBeforeTheBodyAndBodiesAreCapped) {
     }
     // The server is still there and counts the refused calls.
     EXPECT_EQ(Get(backend.port(), "/config/game_config.json"), OK);
+}
+
+// Copies of the local backend side by side (two ./run, or a run beside the tests) each get a port of their
+// own, and a port another copy holds is refused, not shared: shared, the kernel would hand part of the first
+// copy's connections to the second one unnoticed.
+TEST(DevBackend, EachCopyGetsItsOwnPortAndATakenPortIsRefused) {
+    DevBackendProcess first, second;
+    EXPECT_NE(first.port(), second.port());
+    EXPECT_EQ(Get(first.port(), "/config/game_config.json"), OK);
+    EXPECT_EQ(Get(second.port(), "/config/game_config.json"), OK);
+
+    const std::string port = std::to_string(first.port());
+    const std::string command = "timeout 10 " + std::string(QUARTET_BINARY_DIR) +
+                                "/quartet-devbackend --port " + port + " --db :memory: 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) output += buf;
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;  // (124: it bound the port and ran until the time-out)
+    EXPECT_EQ(output, "devbackend: cannot bind 127.0.0.1:" + port + "\n");
+    EXPECT_EQ(Get(first.port(), "/config/game_config.json"), OK);
+}
+
+// ./run's way of starting it (tools/devbackend/local_backend.sh): a second copy beside a first gets a
+// backend and an address of its own, each answers for itself in the shared log, and asking for the port a
+// copy holds stops with the backend's reason.
+TEST(DevBackend, RunStartsABackendOfItsOwnBesideAnother) {
+    const auto dir = TempDir();
+    const std::string start = "start_local_backend '" + std::string(QUARTET_BINARY_DIR) +
+                              "/quartet-devbackend' '" + dir.string() + "'";
+    const std::string script = "set -u; source '" + std::string(QUARTET_SOURCE_DIR) +
+                               "/tools/devbackend/local_backend.sh'\n" + start +
+                               " && echo \"$BACKEND_PID $BACKEND_URL\"\n" + start +
+                               " && echo \"$BACKEND_PID $BACKEND_URL\"\n"
+                               "port=${BACKEND_URL##*:}; BACKEND_PORT=${port%/} " +
+                               start + " 2>&1 || echo refused\n";
+    std::ofstream(dir / "start.sh") << script;
+    std::FILE* pipe = ::popen(("bash '" + (dir / "start.sh").string() + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> lines;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) lines.emplace_back(buf, std::strcspn(buf, "\n"));
+    ::pclose(pipe);
+
+    struct Copy {
+        pid_t pid = -1;
+        int port = 0;
+    };
+    // The copies outlive the shell that started them: they are stopped however the test ends.
+    struct Copies : std::vector<Copy> {
+        void StopAll() {
+            for (const Copy& c : *this) ::kill(c.pid, SIGTERM);
+            for (int i = 0; i < 100; ++i) {
+                bool running = false;
+                for (const Copy& c : *this) running = running || ::kill(c.pid, 0) == 0;
+                if (!running) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            clear();
+        }
+        ~Copies() { StopAll(); }
+    } copies;
+    for (size_t i = 0; i < std::min<size_t>(lines.size(), 2); ++i) {
+        Copy c;
+        int n = 0;
+        if (std::sscanf(lines[i].c_str(), "%d http://127.0.0.1:%d/%n", &c.pid, &c.port, &n) == 2 &&
+            n == static_cast<int>(lines[i].size()))
+            copies.push_back(c);
+    }
+    ASSERT_EQ(copies.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_NE(copies[0].port, copies[1].port);
+    for (const Copy& c : copies) EXPECT_EQ(Get(c.port, "/config/game_config.json"), OK);
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[2], "the local backend did not start: devbackend: cannot bind 127.0.0.1:" +
+                            std::to_string(copies[1].port));
+    EXPECT_EQ(lines[3], "refused");
+
+    // Each request shows in the log under the address that served it (written as the copy logs it).
+    auto logged = [&](const Copy& c, const std::string& log) {
+        return log.find("[127.0.0.1:" + std::to_string(c.port) + "] GET /config/game_config.json 200") !=
+               std::string::npos;
+    };
+    std::string log;
+    for (int i = 0; i < 100 && !(logged(copies[0], log) && logged(copies[1], log)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream logFile(dir / "log.txt");
+        log.assign(std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>());
+    }
+    EXPECT_TRUE(logged(copies[0], log) && logged(copies[1], log)) << log;
+    fs::remove_all(dir);
 }

@@ -9,17 +9,25 @@
 
 class KitSetupTest : public KitTest {};
 
-TEST_F(KitSetupTest, ShippedGameInfoPointsAtTheLocalBackendAndTheFlagOverridesIt) {
+// The shipped build names no backend, so it plays offline whatever the network; --backend names one and
+// brings the network back.
+TEST_F(KitSetupTest, ShippedGameInfoNamesNoBackendAndTheFlagNamesOne) {
+    Engine::Phone::ClearReachabilityOverride();
     auto* info = Quorbel::ConfigureBackendKit({});
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->BaseUrl(), "http://127.0.0.1:18461/");
+    EXPECT_EQ(info->BaseUrl(), "");
     EXPECT_EQ(info->quorbelToken, TestSupport::DevBackendProcess::token());
     EXPECT_EQ(Engine::Phone::PackageIdentifier(), info->bundleId);
     EXPECT_EQ(info->attributionAPIKey.size(), 32u);
+    EXPECT_TRUE(Engine::Phone::Settings().offline);
+    EXPECT_FALSE(Engine::Phone::IsInternetReachable());
+
+    Quorbel::ConfigureBackendKit({false, "http://127.0.0.1:5000", true});
+    EXPECT_EQ(info->BaseUrl(), "http://127.0.0.1:5000/");
+    EXPECT_FALSE(Engine::Phone::Settings().offline);
 
     Quorbel::ConfigureBackendKit({true, "http://127.0.0.1:5000", true});
-    EXPECT_EQ(info->BaseUrl(), "http://127.0.0.1:5000/");
-    Engine::Phone::ClearReachabilityOverride();
+    EXPECT_TRUE(Engine::Phone::Settings().offline);
     EXPECT_FALSE(Engine::Phone::IsInternetReachable());
 }
 

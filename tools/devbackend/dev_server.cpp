@@ -79,6 +79,13 @@ bool DevServer::Served(const std::string& name) const {
 
 int DevServer::Bind() {
     Routes();
+    // The library's default also sets SO_REUSEPORT, which lets a second backend bind a port this one holds
+    // and take over part of its connections unnoticed. Only SO_REUSEADDR (a quick rebind after a restart)
+    // is kept: a port in use makes Bind fail.
+    server_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     port_ = options_.port == 0 ? server_->bind_to_any_port("127.0.0.1")
                                : (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
     return port_;

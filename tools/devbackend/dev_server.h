@@ -34,7 +34,8 @@ public:
     DevServer(ServerOptions options, DevStore& store, FaultPlan faults);
     ~DevServer();
 
-    // Binds 127.0.0.1 on the port of the options; returns the bound port, or -1.
+    // Binds 127.0.0.1 on the port of the options (a free one for 0); returns the bound port, or -1 when
+    // the port is taken, whoever holds it.
     int Bind();
     // Serves until Stop().
     bool Run();
