@@ -22,6 +22,8 @@ struct LevelGenRequest {
     int attempts = 4000;  // candidate layouts tried before giving up
     // Levels past the first two of a kind must not be won by any single move.
     bool allowSingleMoveWin = false;
+    // A designer's layout to prove and write instead of a drawn one (a kind that keeps layouts as text).
+    std::string layoutFile;
 };
 
 struct LevelGenResult {

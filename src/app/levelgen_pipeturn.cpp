@@ -232,6 +232,17 @@ LevelGenResult WritePipeTurn(const LevelGenRequest& req, const PipeTurnLayout& l
 
 LevelGenResult GeneratePipeTurn(const LevelGenRequest& req) {
     LevelGenResult out;
+    if (!req.layoutFile.empty()) {
+        std::ifstream in(req.layoutFile);
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(in, line);)
+            if (line.find_first_not_of(" \t") != std::string::npos) rows.push_back(line);
+        if (rows.empty()) {
+            out.error = "no rows in " + req.layoutFile;
+            return out;
+        }
+        return WritePipeTurn(req, PipeTurnLayout::FromRows(rows));
+    }
     std::string last;
     for (int attempt = 0; attempt < req.attempts; ++attempt) {
         PipeTurnLayout layout = DrawPipeTurnLayout(req.seed, req.moves, attempt);
