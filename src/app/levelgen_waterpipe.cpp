@@ -126,6 +126,7 @@ WaterPipeLayout DrawWaterPipeLayout(uint64_t seed, int moves, int attempt) {
     Draw d(seed * 2654435761ull + static_cast<uint64_t>(moves) * 97ull + static_cast<uint64_t>(attempt) * 7ull + 1);
     Rng& rng = d.rng;
     // How the moves split: hoses in a chain down to the shower, and forbidden inlets to close first.
+    if (moves < 1) return {};
     int depth = 1 + rng.Below(std::min(moves, ROWS));
     int plugs = moves - depth;
     if (depth + plugs > 4 || plugs > depth + 1) return {};
