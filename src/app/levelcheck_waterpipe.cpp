@@ -204,9 +204,14 @@ HoseTry HoseCheck::Play(const std::string& assets, const std::string& level, con
             }
             std::string why;
             if (host.PlayScript(path, &why)) {
-                host.RunToEnd(t + SETTLE_SECONDS);
-                out.ended = host.HasEnded();
-                out.won = host.Won();
+                // The outcome is settled the moment a wet goal or forbidden opening is found (the zoom or the
+                // sparks that follow change nothing), so a try stops there, or a while after its last move.
+                auto* game = dynamic_cast<WaterPipeGame::Game*>(host.controller());
+                auto& rt = Engine::Runtime::Current();
+                while (game && !game->IsFinished() && !host.HasEnded() && host.Elapsed() < t + SETTLE_SECONDS)
+                    rt.Step();
+                out.ended = game && game->IsFinished();
+                out.won = out.ended && game->State() != WaterPipeGame::Game::STATE::FAILED;
             } else if (error) {
                 *error = why;
             }

@@ -49,7 +49,8 @@ struct HoseCheckReport {
 
 class HoseCheck {
 public:
-    static constexpr float SETTLE_SECONDS = 4.0f;
+    // Seconds after a try's last move (or after its start, for the moves' own time) before it counts as open.
+    static constexpr float SETTLE_SECONDS = 1.0f;
     static HoseCheckReport Check(const std::string& assets, const std::string& level);
     // One play of the moves; `snapped` (when given) tells which inlet each hose ended joined to.
     static HoseTry Play(const std::string& assets, const std::string& level, const std::vector<HoseMove>& moves,
