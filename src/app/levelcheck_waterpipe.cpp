@@ -62,9 +62,9 @@ bool WithLevel(const std::string& assets, const std::string& level, const std::f
         Engine::Screen::SetSize(540, 960);
         LevelHost host;
         std::string why;
-        if (!Engine::SceneManager::LoadScene("Boot")) {
-            why = "the Boot scene did not load";
-        } else if (host.Begin(level, &why)) {
+        // The level alone: a try needs none of the start-up scene's services, and leaving them out makes the
+        // thousands of tries several times quicker.
+        if (host.Begin(level, &why)) {
             ok = true;
             body(host);
         }
