@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/level_check.h"
 #include "app/levelcheck_grid.h"
@@ -183,6 +184,48 @@ TEST(LevelGen, TheCheckerFailsALayoutRepeatedOrMirrored) {
     other.level = "PipeTurn_D";
     other.layoutKey = other.mirrorKey = "another board";
     EXPECT_EQ(Quartet::CheckGridSet({stats[0], other}, {}), 0);
+}
+
+TEST(LevelGen, AMirroredWaterPipeLevelHasTheSameConnectionGraph) {
+    ScratchAssets assets;
+    // A proven level drawn again with every point mirrored left to right.
+    Quartet::LevelGenRequest req = Request(assets, "WaterPipe_A", 51, 2);
+    Quartet::WaterPipeLayout layout;
+    for (int attempt = 0; attempt < req.attempts && layout.pipes.empty(); ++attempt) {
+        Quartet::WaterPipeLayout l = Quartet::DrawWaterPipeLayout(req.seed, req.moves, attempt);
+        if (!l.pipes.empty() && Quartet::WaterPipeModel::Of(l).doubt.empty() &&
+            Quartet::WaterPipeModel::Of(l).FewestWinningMoves() == 2)
+            layout = l;
+    }
+    ASSERT_FALSE(layout.pipes.empty());
+    Quartet::WaterPipeLayout mirror = layout;
+    mirror.tank.x = -mirror.tank.x;
+    mirror.gardenerX = -mirror.gardenerX;
+    for (auto& p : mirror.pipes) {
+        for (auto& run : p.runs)
+            for (auto& pt : run) pt.x = -pt.x;
+        for (auto& o : p.openings) o.at.x = -o.at.x;
+    }
+    auto write = [&](const std::string& name, const Quartet::WaterPipeLayout& l) {
+        Quartet::LevelGenResult r;
+        ASSERT_TRUE(Quartet::WriteLevelFile(assets.path(), "Scenes/" + name + ".json", l.Scene().dump(), r));
+    };
+    write("WaterPipe_A", layout);
+    write("WaterPipe_B", mirror);
+    Quartet::HoseCheckReport a = Quartet::HoseCheck::Check(assets.path(), "WaterPipe_A");
+    Quartet::HoseCheckReport b = Quartet::HoseCheck::Check(assets.path(), "WaterPipe_B");
+    ASSERT_TRUE(a.error.empty() && b.error.empty()) << a.error << b.error;
+    EXPECT_EQ(a.Wins(), b.Wins());
+    EXPECT_EQ(a.tries.size(), b.tries.size());
+    EXPECT_EQ(a.GraphKey(), b.GraphKey());
+    Quartet::GridStats sa, sb;
+    sa.level = "WaterPipe_A", sb.level = "WaterPipe_B";
+    sa.layoutKey = sa.mirrorKey = a.GraphKey();
+    sb.layoutKey = sb.mirrorKey = b.GraphKey();
+    EXPECT_EQ(Quartet::CheckGridSet({sa, sb}, {}), 1);
+    // Another level's graph differs.
+    Quartet::HoseCheckReport c = Quartet::HoseCheck::Check(SHIPPED.string(), "WaterPipe_9");
+    EXPECT_NE(c.GraphKey(), a.GraphKey());
 }
 
 TEST(LevelGen, TheCheckerFailsALevelNoHarderThanTheOneBefore) {
