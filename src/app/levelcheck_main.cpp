@@ -10,9 +10,9 @@
 #include "app/level_check.h"
 #include "app/level_explore.h"
 #include "app/levelcheck_grid.h"
-#include "app/levelcheck_waterpipe.h"
 #include "app/levelcheck_pipeturn.h"
 #include "app/levelcheck_tilemove.h"
+#include "app/levelcheck_waterpipe.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     int problems = 0;
     for (const std::string& level : Quartet::LevelCheck::BuildLevels(assets)) {
         bool prefix = !only.empty() && only.back() == '*';
-        if (!only.empty() && (prefix ? level.rfind(only.substr(0, only.size() - 1), 0) != 0 : level != only)) continue;
+        if (!only.empty() && (prefix ? level.rfind(only.substr(0, only.size() - 1), 0) != 0 : level != only))
+            continue;
         Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, !sheetPath.empty(), clock);
         if (!r.hasSolution) continue;
         for (size_t i = 0; i < r.runs.size(); ++i) {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "games/pipeturn/game.h"
-#include "games/pipeturn/pipe_item.h"
 #include <algorithm>
 #include <cmath>
+#include "games/pipeturn/game.h"
+#include "games/pipeturn/pipe_item.h"
 #include "platform/engine/engine.h"
 #include "platform/physics2d/physics2d.h"
 #include "platform/render/backend.h"
@@ -42,7 +42,8 @@ PipeTurnCheck CheckPipeTurn(const std::string& assets, const std::string& level)
             for (const auto& r : game->Pipes())
                 if (const PipeTurnGame::PipeItem* p = r.get()) {
                     Engine::Vec3 at = p->transform().localPosition();
-                    out.cells.push_back({static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(-at.y))});
+                    out.cells.push_back(
+                        {static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(-at.y))});
                 }
             out.solution = PipeTurnGame::SolvePipeBoard(out.board);
         }
@@ -63,8 +64,8 @@ void PipeTurnLayoutKeys(const PipeTurnCheck& c, std::string* key, std::string* m
             if (flip) open = (open & ~3) | ((open & 1) << 1) | ((open & 2) >> 1);
             int x = flip ? maxX - c.cells[i].first : c.cells[i].first;
             items.push_back(std::to_string(x) + "," + std::to_string(c.cells[i].second) + ":" +
-                            std::to_string(static_cast<int>(p.type)) + (p.turnable ? "t" : "f") + std::to_string(open) +
-                            "h" + std::to_string(p.holder) + (p.goodEnd ? "v" : ""));
+                            std::to_string(static_cast<int>(p.type)) + (p.turnable ? "t" : "f") +
+                            std::to_string(open) + "h" + std::to_string(p.holder) + (p.goodEnd ? "v" : ""));
         }
         std::sort(items.begin(), items.end());
         std::string k;
@@ -94,12 +95,13 @@ int ReportPipeTurn(const std::string& assets, const std::string& level, GridStat
         std::printf("%-16s solver: cannot be won (%ld nodes)  <-- problem\n", "", s.nodes);
     } else {
         double decided = s.loseShare + s.winShare;
-        std::printf("%-16s solver: fewest taps %d%s, winning end states %d, rotations losing %.1f %% / winning %.4f %%%s "
-                    "(%.0f %% of the deciding ones lose), %ld nodes%s\n",
-                    "", s.fewestTaps, s.exact ? "" : " (not proven fewest)", s.winningEndStates, s.loseShare * 100,
-                    s.winShare * 100,
-                    s.sharesSampled ? " sampled" : "", decided > 0 ? 100 * s.loseShare / decided : 0.0, s.nodes,
-                    s.exact ? "" : "  <-- problem");
+        std::printf(
+            "%-16s solver: fewest taps %d%s, winning end states %d, rotations losing %.1f %% / winning %.4f "
+            "%%%s "
+            "(%.0f %% of the deciding ones lose), %ld nodes%s\n",
+            "", s.fewestTaps, s.exact ? "" : " (not proven fewest)", s.winningEndStates, s.loseShare * 100,
+            s.winShare * 100, s.sharesSampled ? " sampled" : "",
+            decided > 0 ? 100 * s.loseShare / decided : 0.0, s.nodes, s.exact ? "" : "  <-- problem");
         std::string taps;
         for (int i : s.taps) taps += " " + c.board.pieces[i].name;
         std::printf("%-16s taps:%s\n", "", taps.c_str());

@@ -19,8 +19,8 @@ struct PipeTurnCheck {
 
 bool IsPipeTurnLevel(const std::string& level);
 PipeTurnCheck CheckPipeTurn(const std::string& assets, const std::string& level);
-// Prints one line about the level's solution (nothing for other kinds); returns the number of problems (0 or 1).
-// `stats`, when given, receives the level's figures and layout keys.
+// Prints one line about the level's solution (nothing for other kinds); returns the number of problems (0 or
+// 1). `stats`, when given, receives the level's figures and layout keys.
 int ReportPipeTurn(const std::string& assets, const std::string& level, GridStats* stats = nullptr);
 // Keys of a board and of its mirror image (pieces, their start openings and what they are, by place).
 void PipeTurnLayoutKeys(const PipeTurnCheck& c, std::string* key, std::string* mirror);

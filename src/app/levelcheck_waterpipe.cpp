@@ -8,8 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/level_host.h"
 #include "games/waterpipe/connector.h"
@@ -157,7 +157,8 @@ int HoseCheckReport::WinningEndStates() const {
 int HoseCheckReport::FewestWinningMoves() const {
     int best = -1;
     for (const HoseTry& t : tries)
-        if (t.won && (best < 0 || static_cast<int>(t.moves.size()) < best)) best = static_cast<int>(t.moves.size());
+        if (t.won && (best < 0 || static_cast<int>(t.moves.size()) < best))
+            best = static_cast<int>(t.moves.size());
     return best;
 }
 
@@ -248,10 +249,10 @@ HoseCheckReport HoseCheck::Check(const std::string& assets, const std::string& l
                     for (Engine::Collider* col : c->gameObject().GetComponentsInChildren<Engine::Collider>())
                         inlet = inlet || col->gameObject().layer == inputPoint;
                     char kind = c->GetConnectorType() == WaterPipeGame::Connector::TYPE::STRETCHY ? 'H'
-                                : inlet                                                        ? (c->IsFailedConnector ? 'P' : 'I')
-                                : c->IsEndConnector                                            ? 'G'
-                                : c->IsFailedConnector                                         ? 'F'
-                                                                                               : 'O';
+                                : inlet                ? (c->IsFailedConnector ? 'P' : 'I')
+                                : c->IsEndConnector    ? 'G'
+                                : c->IsFailedConnector ? 'F'
+                                                       : 'O';
                     openings.push_back({c->gameObject().name(), kind});
                 }
                 report.pipes.push_back({p->IsStartPipe, openings});
@@ -323,11 +324,12 @@ int PrintHoseCheck(const std::string& assets, const std::string& level, GridStat
     }
     for (const HoseTry& t : r.tries)
         std::printf("%-16s   %-5s %s\n", "", t.won ? "WIN" : t.ended ? "LOSE" : "open", HoseCheck::Describe(t).c_str());
-    std::printf("%-16s hose assignments: %d of %zu win, %d lose; fewest moves %d, winning end states %d, win share "
-                "%.4f%s%s\n",
-                "", r.Wins(), r.tries.size(), r.Losses(), r.FewestWinningMoves(), r.WinningEndStates(), r.WinShare(),
-                r.ok() ? "" : "  <-- a random try must win at most one time in three, and one must win",
-                r.error.empty() ? "" : ("  " + r.error).c_str());
+    std::printf(
+        "%-16s hose assignments: %d of %zu win, %d lose; fewest moves %d, winning end states %d, win share "
+        "%.4f%s%s\n",
+        "", r.Wins(), r.tries.size(), r.Losses(), r.FewestWinningMoves(), r.WinningEndStates(), r.WinShare(),
+        r.ok() ? "" : "  <-- a random try must win at most one time in three, and one must win",
+        r.error.empty() ? "" : ("  " + r.error).c_str());
     return r.ok() ? 0 : 1;
 }
 

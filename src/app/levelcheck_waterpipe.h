@@ -5,8 +5,8 @@
 // wins, or when more than one random try in three wins.
 #include <string>
 
-#include "app/levelcheck_grid.h"
 #include <vector>
+#include "app/levelcheck_grid.h"
 
 namespace Quartet {
 

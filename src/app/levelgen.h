@@ -1,6 +1,7 @@
 #pragma once
 // The grid-level generator's common frame: what a kind's generator is asked for, what it answers, and the
-// table of kinds that `quartet-levelgen KIND` dispatches over. A kind joins the table from its own source file:
+// table of kinds that `quartet-levelgen KIND` dispatches over. A kind joins the table from its own source
+// file:
 //
 //     static const bool registered = Quartet::RegisterLevelGenKind("pipeturn", &Quartet::GeneratePipeTurn);
 //

@@ -36,7 +36,9 @@ Size BoardSize(int moves) {
 constexpr int DR[4] = {0, -1, 0, 1}, DC[4] = {-1, 0, 1, 0};  // L U R D in grid steps (row down)
 constexpr const char* SIDE = "LURD";
 
-int FlagOf(char s) { return s == 'L' ? 1 : s == 'R' ? 2 : s == 'U' ? 4 : 8; }
+int FlagOf(char s) {
+    return s == 'L' ? 1 : s == 'R' ? 2 : s == 'U' ? 4 : 8;
+}
 
 // A random simple path through the core rows (1..rows) from `from` to `to`, at most `maxLen` cells.
 bool RandomPath(Rng& rng, int rows, int cols, std::pair<int, int> from, std::pair<int, int> to, int minLen,
@@ -113,7 +115,7 @@ PipeTurnLayout DrawPipeTurnLayout(uint64_t seed, int moves, int attempt) {
         bool straight = need == 3 || need == 12;
         char kind = straight ? 'I' : 'L';
         if (rng.Below(100) < (straight ? 10 : 20)) kind = 'T';
-        PipeTurnGame::PIPE_TYPE type = kind == 'I' ? PipeTurnGame::PIPE_TYPE::I_PIPE
+        PipeTurnGame::PIPE_TYPE type = kind == 'I'   ? PipeTurnGame::PIPE_TYPE::I_PIPE
                                        : kind == 'L' ? PipeTurnGame::PIPE_TYPE::L_PIPE
                                                      : PipeTurnGame::PIPE_TYPE::T_PIPE;
         int m = PipeTurnGame::MaxRotate(type);

@@ -29,10 +29,18 @@ constexpr double ROW0 = 3.3, ROW_STEP = 2.2, ROOT_ABOVE = 1.0, DROP = ROW_STEP -
 constexpr double SHORT_HOSE = 1.17, LONG_HOSE = 2.1;
 constexpr double GOAL_Y = -2.75, WALL_X = 4.2;
 
-double SlotX(int i) { return -3.6 + 1.2 * i; }
-double RootX(int j) { return -3.0 + 1.2 * j; }
-double RowY(int k) { return ROW0 - ROW_STEP * k; }        // k = 0 .. ROWS-1
-double RootY(int k) { return RowY(k) + ROOT_ABOVE; }       // the roots of the hoses that reach row k
+double SlotX(int i) {
+    return -3.6 + 1.2 * i;
+}
+double RootX(int j) {
+    return -3.0 + 1.2 * j;
+}
+double RowY(int k) {
+    return ROW0 - ROW_STEP * k;
+}  // k = 0 .. ROWS-1
+double RootY(int k) {
+    return RowY(k) + ROOT_ABOVE;
+}  // the roots of the hoses that reach row k
 // The slots a hose at root slot j reaches: the two beside it, and for a long hose the next two out.
 std::vector<int> Reachable(int j, bool longHose) {
     std::vector<int> out;
@@ -48,7 +56,8 @@ struct Draw {
     std::vector<std::vector<char>> slot, root;
     std::vector<std::tuple<double, double, double>> runs;  // y, x0, x1
     int serial = 0;
-    explicit Draw(uint64_t seed) : rng(seed), slot(ROWS, std::vector<char>(SLOTS, 0)), root(ROWS, std::vector<char>(ROOT_SLOTS, 0)) {}
+    explicit Draw(uint64_t seed)
+        : rng(seed), slot(ROWS, std::vector<char>(SLOTS, 0)), root(ROWS, std::vector<char>(ROOT_SLOTS, 0)) {}
 
     bool RunFree(double y, double x0, double x1) const {
         if (x0 > x1) std::swap(x0, x1);
@@ -123,7 +132,8 @@ double WaterPipeShareCap(int moves) {
 }
 
 WaterPipeLayout DrawWaterPipeLayout(uint64_t seed, int moves, int attempt) {
-    Draw d(seed * 2654435761ull + static_cast<uint64_t>(moves) * 97ull + static_cast<uint64_t>(attempt) * 7ull + 1);
+    Draw d(seed * 2654435761ull + static_cast<uint64_t>(moves) * 97ull +
+           static_cast<uint64_t>(attempt) * 7ull + 1);
     Rng& rng = d.rng;
     // How the moves split: hoses in a chain down to the shower, and forbidden inlets to close first.
     if (moves < 1) return {};
@@ -195,14 +205,17 @@ WaterPipeLayout DrawWaterPipeLayout(uint64_t seed, int moves, int attempt) {
             int c = rng.Below(static_cast<int>(chainPipes.size()));
             const std::string& pid = chainPipes[c];
             int row = chainRows[c], xs = chainSlots[c];
-            // On the shower's pipe the plug may sit on any row it passes; elsewhere beside the pipe's own inlet.
-            if (pid == "G" && goalRow + 1 < ROWS && rng.Below(2) == 0) row = goalRow + 1 + rng.Below(ROWS - goalRow - 1);
+            // On the shower's pipe the plug may sit on any row it passes; elsewhere beside the pipe's own
+            // inlet.
+            if (pid == "G" && goalRow + 1 < ROWS && rng.Below(2) == 0)
+                row = goalRow + 1 + rng.Below(ROWS - goalRow - 1);
             int side = rng.Below(2) == 0 ? -1 : 1;
             int xp = xs + side;
             if (xp < 0 || xp >= SLOTS || d.slot[row][xp]) continue;
             double by = RowY(row) - 0.3;
             if (!d.RunFree(by, SlotX(xs), SlotX(xp))) continue;
-            // The spare hose's root: beside the plug, on the side away from the pipe, fed from the nearer wall.
+            // The spare hose's root: beside the plug, on the side away from the pipe, fed from the nearer
+            // wall.
             int rj = side < 0 ? xp - 1 : xp;
             if (rj < 0 || rj >= ROOT_SLOTS || d.root[row][rj]) continue;
             double ry = RootY(row), wall = RootX(rj) < 0 ? -WALL_X : WALL_X;
@@ -293,7 +306,8 @@ LevelGenResult GenerateWaterPipe(const LevelGenRequest& req) {
             if (t.outcome == 1 && (!win || t.moves.size() < win->moves.size())) win = &t;
             if (t.outcome == -1 && (!loss || t.decidedAt < loss->decidedAt)) loss = &t;
         }
-        std::vector<WaterPipeModel::Move> lossMoves(loss->moves.begin(), loss->moves.begin() + loss->decidedAt);
+        std::vector<WaterPipeModel::Move> lossMoves(loss->moves.begin(),
+                                                    loss->moves.begin() + loss->decidedAt);
         LevelGenResult w;
         w.tried = out.tried;
         std::error_code ec;
@@ -310,11 +324,11 @@ LevelGenResult GenerateWaterPipe(const LevelGenRequest& req) {
         // The proof: the level checker plays every try of the written scene in the engine.
         HoseCheckReport r = HoseCheck::Check(req.assets, req.name);
         int fewest = r.FewestWinningMoves();
-        std::string why = !r.error.empty()                            ? r.error
-                          : r.tries.size() != m.tries.size()          ? "the scene's tries differ from the model's"
-                          : r.Wins() != m.Wins()                      ? "the scene's wins differ from the model's"
-                          : fewest != req.moves                       ? "the scene's fewest moves differ"
-                                                                      : "";
+        std::string why = !r.error.empty()                   ? r.error
+                          : r.tries.size() != m.tries.size() ? "the scene's tries differ from the model's"
+                          : r.Wins() != m.Wins()             ? "the scene's wins differ from the model's"
+                          : fewest != req.moves              ? "the scene's fewest moves differ"
+                                                             : "";
         if (!why.empty()) {
             last = why;
             RemoveLevelFiles(req.assets, w);
@@ -323,8 +337,8 @@ LevelGenResult GenerateWaterPipe(const LevelGenRequest& req) {
         char share[64];
         std::snprintf(share, sizeof share, "%.4f", r.WinShare());
         w.ok = true;
-        w.facts.push_back("fewest moves " + std::to_string(fewest) + ", " + std::to_string(r.Wins()) + " of " +
-                          std::to_string(r.tries.size()) + " tries win (share " + share + ")");
+        w.facts.push_back("fewest moves " + std::to_string(fewest) + ", " + std::to_string(r.Wins()) +
+                          " of " + std::to_string(r.tries.size()) + " tries win (share " + share + ")");
         return w;
     }
     out.error = "no candidate proved (last: " + last + "; rejected:";

@@ -19,60 +19,93 @@ constexpr double MAX_SCALE = 1.45;
 
 const std::string EMPTY = ".";
 
-double R(double v) { return std::round(v * 10000.0) / 10000.0; }
+double R(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
 
 int Flag(char side) {
     switch (side) {
-        case 'L': return PipeTurnGame::LEFT;
-        case 'R': return PipeTurnGame::RIGHT;
-        case 'U': return PipeTurnGame::TOP;
-        default: return PipeTurnGame::BOTTOM;
+        case 'L':
+            return PipeTurnGame::LEFT;
+        case 'R':
+            return PipeTurnGame::RIGHT;
+        case 'U':
+            return PipeTurnGame::TOP;
+        default:
+            return PipeTurnGame::BOTTOM;
     }
 }
 char Opposite(char side) {
     switch (side) {
-        case 'L': return 'R';
-        case 'R': return 'L';
-        case 'U': return 'D';
-        default: return 'U';
+        case 'L':
+            return 'R';
+        case 'R':
+            return 'L';
+        case 'U':
+            return 'D';
+        default:
+            return 'U';
     }
 }
 std::pair<int, int> SideVector(char side) {  // (dx, dy) with y up
     switch (side) {
-        case 'L': return {-1, 0};
-        case 'R': return {1, 0};
-        case 'U': return {0, 1};
-        default: return {0, -1};
+        case 'L':
+            return {-1, 0};
+        case 'R':
+            return {1, 0};
+        case 'U':
+            return {0, 1};
+        default:
+            return {0, -1};
     }
 }
 const char* DirName(char side) {
     switch (side) {
-        case 'L': return "LEFT";
-        case 'R': return "RIGHT";
-        case 'U': return "TOP";
-        default: return "BOTTOM";
+        case 'L':
+            return "LEFT";
+        case 'R':
+            return "RIGHT";
+        case 'U':
+            return "TOP";
+        default:
+            return "BOTTOM";
     }
 }
 // The z turn of a stub drawn opening down so that it opens toward `side`.
 int StubRotation(char side) {
     switch (side) {
-        case 'L': return -90;
-        case 'R': return 90;
-        case 'U': return 180;
-        default: return 0;
+        case 'L':
+            return -90;
+        case 'R':
+            return 90;
+        case 'U':
+            return 180;
+        default:
+            return 0;
     }
 }
-bool IsPiece(const std::string& t) { return !t.empty() && (t[0] == 'I' || t[0] == 'L' || t[0] == 'T'); }
-bool IsSource(const std::string& t) { return t.size() >= 3 && t[0] == 'S'; }
-bool IsGoal(const std::string& t) { return t.size() >= 2 && std::string("VGHBK").find(t[0]) != std::string::npos; }
+bool IsPiece(const std::string& t) {
+    return !t.empty() && (t[0] == 'I' || t[0] == 'L' || t[0] == 'T');
+}
+bool IsSource(const std::string& t) {
+    return t.size() >= 3 && t[0] == 'S';
+}
+bool IsGoal(const std::string& t) {
+    return t.size() >= 2 && std::string("VGHBK").find(t[0]) != std::string::npos;
+}
 
 const char* Character(char who) {
     switch (who) {
-        case 'V': return "Villain";
-        case 'G': return "GirlB";
-        case 'B': return "BoyB";
-        case 'H': return "GirlC";
-        default: return "BoyC";
+        case 'V':
+            return "Villain";
+        case 'G':
+            return "GirlB";
+        case 'B':
+            return "BoyB";
+        case 'H':
+            return "GirlC";
+        default:
+            return "BoyC";
     }
 }
 
@@ -81,8 +114,11 @@ json Ref(const std::string& id, const std::string& path = "") {
     if (!path.empty()) r["path"] = path;
     return r;
 }
-json Comp(const std::string& type, json fields = json::object()) { return {{"type", type}, {"fields", fields}}; }
-json Sprite(const std::string& sprite, int order, const std::string& material = "", const std::string& layer = "") {
+json Comp(const std::string& type, json fields = json::object()) {
+    return {{"type", type}, {"fields", fields}};
+}
+json Sprite(const std::string& sprite, int order, const std::string& material = "",
+            const std::string& layer = "") {
     json f = {{"sprite", sprite}, {"sortingOrder", order}};
     if (!layer.empty()) f["sortingLayer"] = layer;
     if (!material.empty()) f["material"] = material;
@@ -93,7 +129,9 @@ json Node(const std::string& name, double x = 0, double y = 0) {
     if (x != 0 || y != 0) n["position"] = {R(x), R(y), 0};
     return n;
 }
-json Vec(double x, double y, double z) { return json::array({R(x), R(y), R(z)}); }
+json Vec(double x, double y, double z) {
+    return json::array({R(x), R(y), R(z)});
+}
 
 const json FILL_MATS = {"PipeTurn/PipeDry", "PipeTurn/PipeIce", "PipeTurn/PipeGas"};
 
@@ -106,7 +144,9 @@ json Stub(const std::string& name, int rot) {
     return n;
 }
 
-json CellCollider() { return Comp("Engine.BoxCollider2D", {{"size", {0.9, 0.9}}, {"isTrigger", true}}); }
+json CellCollider() {
+    return Comp("Engine.BoxCollider2D", {{"size", {0.9, 0.9}}, {"isTrigger", true}});
+}
 
 }  // namespace
 
@@ -179,7 +219,7 @@ PipeBoard PipeTurnLayout::Board(std::vector<std::pair<int, int>>* cellOf) const 
             PipeBoard::Piece p;
             p.name = "p" + std::to_string(rr) + "_" + std::to_string(cc);
             if (IsPiece(t)) {
-                p.type = t[0] == 'I' ? PipeTurnGame::PIPE_TYPE::I_PIPE
+                p.type = t[0] == 'I'   ? PipeTurnGame::PIPE_TYPE::I_PIPE
                          : t[0] == 'L' ? PipeTurnGame::PIPE_TYPE::L_PIPE
                                        : PipeTurnGame::PIPE_TYPE::T_PIPE;
                 p.turn = t.size() > 1 ? t[1] - '0' : 0;
@@ -225,7 +265,8 @@ json PipeTurnLayout::Scene() const {
         for (int cc = 0; cc < static_cast<int>(cells[rr].size()); ++cc) {
             const std::string& t = cells[rr][cc];
             if (t == EMPTY) continue;
-            gx0 = std::min(gx0, cc), gx1 = std::max(gx1, cc), gy0 = std::min(gy0, rr), gy1 = std::max(gy1, rr);
+            gx0 = std::min(gx0, cc), gx1 = std::max(gx1, cc), gy0 = std::min(gy0, rr),
+            gy1 = std::max(gy1, rr);
             std::string id = "p" + std::to_string(rr) + "_" + std::to_string(cc);
             json n = {{"name", id}, {"id", id}, {"position", Vec(cc, -rr, 0)}};
             if (t == "#") {
@@ -234,38 +275,52 @@ json PipeTurnLayout::Scene() const {
                 char kind = t[0];
                 int step = t.size() > 1 ? t[1] - '0' : 0;
                 bool locked = t.back() == '*';
-                std::string type = std::string("PipeTurnGame.") + (kind == 'I' ? "IPipe" : kind == 'L' ? "LPipe" : "TPipe");
-                json fields = {{"Display", Ref(id, "Display")}, {"meshRenderer", {Ref(id, "Display/Fill")}},
-                               {"materials", FILL_MATS}, {"turnIndex", step}, {"isLocked", locked}};
+                std::string type = std::string("PipeTurnGame.") + (kind == 'I'   ? "IPipe"
+                                                                   : kind == 'L' ? "LPipe"
+                                                                                 : "TPipe");
+                json fields = {{"Display", Ref(id, "Display")},
+                               {"meshRenderer", {Ref(id, "Display/Fill")}},
+                               {"materials", FILL_MATS},
+                               {"turnIndex", step},
+                               {"isLocked", locked}};
                 n["components"] = {
                     CellCollider(), Comp(type, fields),
                     Comp("Engine.EventTrigger",
                          {{"triggers",
                            {{{"eventID", "PointerClick"},
-                             {"callback", {{{"target", Ref(id)}, {"component", type}, {"method", "OnItemClick"}}}}}}}})};
+                             {"callback",
+                              {{{"target", Ref(id)}, {"component", type}, {"method", "OnItemClick"}}}}}}}})};
                 json plate = Node("Plate");
-                plate["components"] = {Sprite(std::string("Sprites/PipeTurn/") + (locked ? "PlateLocked" : "Plate"), 1)};
+                plate["components"] = {
+                    Sprite(std::string("Sprites/PipeTurn/") + (locked ? "PlateLocked" : "Plate"), 1)};
                 json display = Node("Display");
                 display["rotation"] = -90 * step;
                 json shell = Node("Shell"), fill = Node("Fill");
-                shell["components"] = {Sprite(std::string("Sprites/PipeTurn/Shell") + kind, 3, "PipeTurn/PipeSteel")};
-                fill["components"] = {Sprite(std::string("Sprites/PipeTurn/Fill") + kind, 4, "PipeTurn/PipeDry")};
+                shell["components"] = {
+                    Sprite(std::string("Sprites/PipeTurn/Shell") + kind, 3, "PipeTurn/PipeSteel")};
+                fill["components"] = {
+                    Sprite(std::string("Sprites/PipeTurn/Fill") + kind, 4, "PipeTurn/PipeDry")};
                 display["children"] = {shell, fill};
                 n["children"] = {plate, display};
             } else if (IsSource(t)) {
                 bool ice = t[1] != 'g';
                 char d = t[2];
-                json fields = {{"Display", Ref(id, "Display")}, {"meshRenderer", {Ref(id, "Display/Stub/Fill")}},
-                               {"materials", FILL_MATS}, {"raycastDir", DirName(d)}, {"holderType", ice ? "ICE" : "GAS"}};
+                json fields = {{"Display", Ref(id, "Display")},
+                               {"meshRenderer", {Ref(id, "Display/Stub/Fill")}},
+                               {"materials", FILL_MATS},
+                               {"raycastDir", DirName(d)},
+                               {"holderType", ice ? "ICE" : "GAS"}};
                 n["components"] = {CellCollider(), Comp("PipeTurnGame.StartPipe", fields)};
                 json tank = Node("Tank");
-                tank["components"] = {Sprite(std::string("Sprites/PipeTurn/Tank") + (ice ? "Ice" : "Gas"), 6)};
+                tank["components"] = {
+                    Sprite(std::string("Sprites/PipeTurn/Tank") + (ice ? "Ice" : "Gas"), 6)};
                 tank["scale"] = {0.86, 0.86, 1};
                 json display = Node("Display");
                 display["children"] = {Stub("Stub", StubRotation(d)), tank};
                 n["children"] = {display};
             } else if (IsGoal(t)) {
-                // The stub comes in through the goal's opening; a nozzle on the far side points at the character.
+                // The stub comes in through the goal's opening; a nozzle on the far side points at the
+                // character.
                 char who = t[0], d = t[1];
                 bool gas = t.back() == 'g' && t.size() >= 3;
                 char out = Opposite(d);
@@ -276,14 +331,22 @@ json PipeTurnLayout::Scene() const {
                                {"materials", FILL_MATS},
                                {"raycastDir", DirName(d)},
                                {"IsGoodEnd", who == 'V'},
-                               {"startIds", who == 'V' ? "SFX_THIEF_HURT_1" : (who == 'G' || who == 'H') ? "SFX_GIRL_NO_1" : "SFX_MAN_SAD_1"},
-                               {"endIds", who == 'V' ? "SFX_THIEF_HURT_2" : (who == 'G' || who == 'H') ? "SFX_GIRL_NO_2" : "SFX_MAN_SAD_2"},
+                               {"startIds", who == 'V'                   ? "SFX_THIEF_HURT_1"
+                                            : (who == 'G' || who == 'H') ? "SFX_GIRL_NO_1"
+                                                                         : "SFX_MAN_SAD_1"},
+                               {"endIds", who == 'V'                   ? "SFX_THIEF_HURT_2"
+                                          : (who == 'G' || who == 'H') ? "SFX_GIRL_NO_2"
+                                                                       : "SFX_MAN_SAD_2"},
                                {"pFX", Ref(id, "Char/Burst")},
                                {"animator", Ref(id, "Char/Who/Visual")},
                                {"failEmoji", Ref(id, "Char/Who/Emoji")}};
-                if (gas) fields["greenFaceColor"] = "#8FD14F";
-                else fields["iceCube"] = Ref(id, "Char/Ice");
-                n["components"] = {CellCollider(), Comp(std::string("PipeTurnGame.") + (gas ? "EndPipeGas" : "EndPipe"), fields)};
+                if (gas)
+                    fields["greenFaceColor"] = "#8FD14F";
+                else
+                    fields["iceCube"] = Ref(id, "Char/Ice");
+                n["components"] = {
+                    CellCollider(),
+                    Comp(std::string("PipeTurnGame.") + (gas ? "EndPipeGas" : "EndPipe"), fields)};
                 json nozzle = Node("Nozzle");
                 nozzle["rotation"] = nozzleRot;
                 nozzle["components"] = {Sprite("Sprites/PipeTurn/Nozzle", 5, "PipeTurn/PipeSteel")};
@@ -293,17 +356,19 @@ json PipeTurnLayout::Scene() const {
                                 {"name", "Who"},
                                 {"scale", {0.8, 0.8, 1}}};
                 if (dx > 0) whoNode["rotation"] = {0, 180, 0};
-                json charChildren = {whoNode,
-                                     {{"template", std::string("PipeTurn/Effects/") + (gas ? "Gas" : "Ice") + "Burst"},
-                                      {"name", "Burst"},
-                                      {"active", false}}};
+                json charChildren = {
+                    whoNode,
+                    {{"template", std::string("PipeTurn/Effects/") + (gas ? "Gas" : "Ice") + "Burst"},
+                     {"name", "Burst"},
+                     {"active", false}}};
                 if (!gas) {
                     json ice = Node("Ice");
                     ice["components"] = {Sprite("Sprites/PipeTurn/IceCube", 20)};
                     ice["scale"] = {0, 0, 0};
                     charChildren.push_back(ice);
                 }
-                json ch = {{"name", "Char"}, {"position", Vec(dx * 0.95, dy * 1.05 - (dy == 0 ? 0.1 : 0), 0)},
+                json ch = {{"name", "Char"},
+                           {"position", Vec(dx * 0.95, dy * 1.05 - (dy == 0 ? 0.1 : 0), 0)},
                            {"children", charChildren}};
                 n["children"] = {display, ch};
             } else {
@@ -316,14 +381,18 @@ json PipeTurnLayout::Scene() const {
     panel["scale"] = Vec(gx1 - gx0 + 1.2, gy1 - gy0 + 1.2, 1);
     json children = json::array({panel});
     for (auto& p : pieces) children.push_back(p);
-    json board = {{"name", "Board"}, {"id", "board"}, {"position", Vec(f.ox, f.oy, 0)},
-                  {"scale", Vec(f.s, f.s, 1)}, {"children", children}};
+    json board = {{"name", "Board"},
+                  {"id", "board"},
+                  {"position", Vec(f.ox, f.oy, 0)},
+                  {"scale", Vec(f.s, f.s, 1)},
+                  {"children", children}};
     json game = {{"name", "Game"},
                  {"id", "game"},
                  {"components",
-                  {Comp("PipeTurnGame.Game", {{"levelParent", Ref("board")},
-                                              {"mainBlockAnim", Ref("main")},
-                                              {"fxTemplates", {"PipeTurn/Effects/IceSpray", "PipeTurn/Effects/GasSpray"}}})}}};
+                  {Comp("PipeTurnGame.Game",
+                        {{"levelParent", Ref("board")},
+                         {"mainBlockAnim", Ref("main")},
+                         {"fxTemplates", {"PipeTurn/Effects/IceSpray", "PipeTurn/Effects/GasSpray"}}})}}};
     json backdrop = {{"template", "PipeTurn/Backdrop"}, {"name", "Backdrop"}};
     json block = {{"template", "PipeTurn/MainBlock"}, {"name", "MainBlock"}, {"id", "main"}};
     return {{"objects", {game, backdrop, board, block}}};

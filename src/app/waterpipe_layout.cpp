@@ -21,15 +21,21 @@ const char* WATER = "#3FA9F5";
 constexpr double HOSE_RADIUS = 0.11;
 constexpr double PI = 3.14159265358979323846;
 
-double R(double v) { return std::round(v * 10000.0) / 10000.0; }
-json Vec(double x, double y, double z = 0) { return json::array({R(x), R(y), R(z)}); }
+double R(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
+json Vec(double x, double y, double z = 0) {
+    return json::array({R(x), R(y), R(z)});
+}
 json Ref(const std::string& id, const std::string& path = "", const std::string& component = "") {
     json r = {{"ref", id}};
     if (!path.empty()) r["path"] = path;
     if (!component.empty()) r["component"] = component;
     return r;
 }
-json Comp(const std::string& type, json fields = json::object()) { return {{"type", type}, {"fields", fields}}; }
+json Comp(const std::string& type, json fields = json::object()) {
+    return {{"type", type}, {"fields", fields}};
+}
 json Sprite(const std::string& sprite, int order) {
     return Comp("Engine.SpriteRenderer", {{"sprite", sprite}, {"sortingOrder", order}});
 }
@@ -50,7 +56,9 @@ json Placed(const std::string& tmpl, const std::string& name, double x = 0, doub
 }
 
 // The z turn that points a node's up axis along the facing (up 0, down 180, left 90, right -90).
-double Facing(Kind k) { return k == Kind::INLET || k == Kind::PLUG ? 0 : 180; }
+double Facing(Kind k) {
+    return k == Kind::INLET || k == Kind::PLUG ? 0 : 180;
+}
 
 json OpeningNode(const WaterPipeLayout::Opening& o, json& extras) {
     json n = Node(o.id, o.at.x, o.at.y);
@@ -62,7 +70,8 @@ json OpeningNode(const WaterPipeLayout::Opening& o, json& extras) {
                                               : "Sprites/WaterPipe/Outlet";
     json lookNode = Node("Look");
     lookNode["components"] = {Sprite(look, 6)};
-    json fx = Placed(o.kind == Kind::GOAL ? "WaterPipe/Parts/ShowerFX" : "WaterPipe/Parts/WaterFX", "WaterFX", 0, 0.08);
+    json fx = Placed(o.kind == Kind::GOAL ? "WaterPipe/Parts/ShowerFX" : "WaterPipe/Parts/WaterFX", "WaterFX",
+                     0, 0.08);
     n["children"] = {lookNode, fx};
     json fields = {{"waterFX", Ref(o.id, "WaterFX")}};
     if (o.kind == Kind::PLUG || o.kind == Kind::BOX) fields["IsFailedConnector"] = true;
@@ -76,7 +85,8 @@ json OpeningNode(const WaterPipeLayout::Opening& o, json& extras) {
         snap["components"] = {Comp("Engine.BoxCollider", {{"size", {0.5, 0.5, 1.0}}, {"isTrigger", true}})};
         n["children"].push_back(snap);
     }
-    if (o.kind == Kind::BOX) extras.push_back(Placed("WaterPipe/Parts/ElectricBox", o.id + "Box", o.at.x, o.at.y - 0.95));
+    if (o.kind == Kind::BOX)
+        extras.push_back(Placed("WaterPipe/Parts/ElectricBox", o.id + "Box", o.at.x, o.at.y - 0.95));
     if (o.kind == Kind::DRAIN) {
         json drain = Node(o.id + "Drain", o.at.x, -5.45);
         drain["components"] = {Sprite("Sprites/WaterPipe/Drain", 2)};
@@ -102,9 +112,10 @@ json HoseNode(const WaterPipeLayout::Opening& h) {
             json triggers = json::array();
             for (const char* ev : {"PointerDown", "Drag", "PointerUp"})
                 triggers.push_back({{"eventID", ev},
-                                    {"callback", {{{"target", Ref(id)},
-                                                   {"component", "WaterPipeGame.Loxo"},
-                                                   {"method", std::string("On") + ev}}}}});
+                                    {"callback",
+                                     {{{"target", Ref(id)},
+                                       {"component", "WaterPipeGame.Loxo"},
+                                       {"method", std::string("On") + ev}}}}});
             node["components"] = {
                 Comp("Engine.Rigidbody", {{"useGravity", true}, {"isKinematic", false}}),
                 Comp("Engine.SphereCollider", {{"radius", 0.15}, {"isTrigger", true}}),
@@ -130,13 +141,14 @@ json HoseNode(const WaterPipeLayout::Opening& h) {
     n["id"] = id;
     json points = json::array();
     for (int j = 0; j < 4; ++j) points.push_back(Ref(id, "J" + std::to_string(j), "WaterPipeGame.Joint"));
-    n["components"] = {Comp("Engine.MeshFilter"),
-                       Comp("Engine.MeshRenderer", {{"materials", {"WaterPipe/HoseMaterial"}}, {"sortingOrder", 11}}),
-                       Comp("WaterPipeGame.Loxo", {{"childPoints", points},
-                                                   {"lastBody", Ref(id, "J3", "WaterPipeGame.Joint")},
-                                                   {"startPoint", Ref(id, "J0")},
-                                                   {"MAX_LENGTH", R(h.length)},
-                                                   {"waterFX", Ref(id, "J3/WaterFX")}})};
+    n["components"] = {
+        Comp("Engine.MeshFilter"),
+        Comp("Engine.MeshRenderer", {{"materials", {"WaterPipe/HoseMaterial"}}, {"sortingOrder", 11}}),
+        Comp("WaterPipeGame.Loxo", {{"childPoints", points},
+                                    {"lastBody", Ref(id, "J3", "WaterPipeGame.Joint")},
+                                    {"startPoint", Ref(id, "J0")},
+                                    {"MAX_LENGTH", R(h.length)},
+                                    {"waterFX", Ref(id, "J3/WaterFX")}})};
     json children = json::array({tap});
     for (auto& j : joints) children.push_back(j);
     n["children"] = children;
@@ -156,7 +168,8 @@ json PipeNode(const WaterPipeLayout::Pipe& p, json& extras) {
             s["components"] = {Shape("ROUNDED_RECT", len + TUBE + 0.07, TUBE + 0.07, INK, 0, 0.1),
                                Shape("ROUNDED_RECT", len + TUBE, TUBE, STEEL, 1, 0.08)};
             json shine = Node("Shine", 0, TUBE * 0.22), shade = Node("Shade", 0, -TUBE * 0.3);
-            shine["components"] = {Shape("ROUNDED_RECT", len + TUBE * 0.5, TUBE * 0.18, STEEL_LIGHT, 3, 0.03)};
+            shine["components"] = {
+                Shape("ROUNDED_RECT", len + TUBE * 0.5, TUBE * 0.18, STEEL_LIGHT, 3, 0.03)};
             shade["components"] = {Shape("ROUNDED_RECT", len + TUBE * 0.6, TUBE * 0.16, STEEL_DARK, 2, 0.03)};
             s["children"] = {shine, shade};
             tube.push_back(s);
@@ -173,7 +186,8 @@ json PipeNode(const WaterPipeLayout::Pipe& p, json& extras) {
     }
     for (size_t i = 0; i < bends.size(); ++i) {
         json b = Node("Bend" + std::to_string(i), bends[i].x, bends[i].y);
-        b["components"] = {Shape("CIRCLE", TUBE + 0.17, TUBE + 0.17, INK, 4), Shape("CIRCLE", TUBE + 0.1, TUBE + 0.1, STEEL_DARK, 5)};
+        b["components"] = {Shape("CIRCLE", TUBE + 0.17, TUBE + 0.17, INK, 4),
+                           Shape("CIRCLE", TUBE + 0.1, TUBE + 0.1, STEEL_DARK, 5)};
         tube.push_back(b);
     }
     json tubeNode = Node("Tube"), waterNode = Node("Water");
@@ -184,13 +198,14 @@ json PipeNode(const WaterPipeLayout::Pipe& p, json& extras) {
     json refs = json::array();
     for (const auto& o : p.openings) {
         children.push_back(o.kind == Kind::HOSE ? HoseNode(o) : OpeningNode(o, extras));
-        refs.push_back(Ref(o.id, "", o.kind == Kind::HOSE ? "WaterPipeGame.Loxo" : "WaterPipeGame.Connector"));
+        refs.push_back(
+            Ref(o.id, "", o.kind == Kind::HOSE ? "WaterPipeGame.Loxo" : "WaterPipeGame.Connector"));
     }
     json n = Node(p.id);
     n["id"] = p.id;
-    n["components"] = {Comp("WaterPipeGame.Pipe", {{"connectors", refs},
-                                                   {"IsStartPipe", p.start},
-                                                   {"waterFill", {Ref(p.id, "Water")}}})};
+    n["components"] = {
+        Comp("WaterPipeGame.Pipe",
+             {{"connectors", refs}, {"IsStartPipe", p.start}, {"waterFill", {Ref(p.id, "Water")}}})};
     n["children"] = children;
     return n;
 }
@@ -219,12 +234,12 @@ json WaterPipeLayout::Scene() const {
     for (const Pipe& p : pipes) pipeNodes.push_back(PipeNode(p, extras));
     json game = Node("Game");
     game["id"] = "game";
-    game["components"] = {Comp("WaterPipeGame.Game",
-                               {{"PipesParent", Ref("pipes")},
-                                {"collector", Ref("collector", "", "WaterPipeGame.AnimCollector")},
-                                {"startBlock", Ref("src", "", "WaterPipeGame.StartBlock")},
-                                {"endPos", Vec(g.x, (g.y + FLOOR) / 2 + 0.1, -10)},
-                                {"endOthorSize", 3.21}})};
+    game["components"] = {
+        Comp("WaterPipeGame.Game", {{"PipesParent", Ref("pipes")},
+                                    {"collector", Ref("collector", "", "WaterPipeGame.AnimCollector")},
+                                    {"startBlock", Ref("src", "", "WaterPipeGame.StartBlock")},
+                                    {"endPos", Vec(g.x, (g.y + FLOOR) / 2 + 0.1, -10)},
+                                    {"endOthorSize", 3.21}})};
     json backdrop = Placed("WaterPipe/Parts/Backdrop", "Backdrop");
     backdrop["position"] = Vec(0, 0, 5);
     json source = Placed("WaterPipe/Parts/Source", "Source", tank.x, tank.y);
@@ -236,12 +251,13 @@ json WaterPipeLayout::Scene() const {
     pipesNode["children"] = pipeNodes;
     json end = Node("EndScene", g.x, FLOOR);
     end["id"] = "collector";
-    end["components"] = {Comp("WaterPipeGame.AnimCollector",
-                              {{"animationParent", Ref("collector")},
-                               {"animationTemplates",
-                                {"WaterPipe/EndScenes/FatGuy", "WaterPipe/EndScenes/OnFire", "WaterPipe/EndScenes/PotFlower"}},
-                               {"waterFX", Ref(goal ? goal->id : "", "WaterFX")},
-                               {"guyEmoji", Ref("gardener", "Emoji", "PullThePinGame.EmojiHandler")}})};
+    end["components"] = {
+        Comp("WaterPipeGame.AnimCollector",
+             {{"animationParent", Ref("collector")},
+              {"animationTemplates",
+               {"WaterPipe/EndScenes/FatGuy", "WaterPipe/EndScenes/OnFire", "WaterPipe/EndScenes/PotFlower"}},
+              {"waterFX", Ref(goal ? goal->id : "", "WaterFX")},
+              {"guyEmoji", Ref("gardener", "Emoji", "PullThePinGame.EmojiHandler")}})};
     json objects = json::array({game, backdrop, source, gardener, pipesNode, end});
     for (auto& e : extras) objects.push_back(e);
     return {{"objects", objects}};
@@ -289,7 +305,8 @@ WaterPipeModel WaterPipeModel::Of(const WaterPipeLayout& layout) {
             if (Gap(rest, WaterPipeLayout::SnapPoint(*in)) < CLEAR) m.doubt = h->id + " hangs on " + in->id;
         for (auto* other : hoses) {
             WaterPipeLayout::P o = WaterPipeLayout::RestEnd(*other);
-            if (other != h && std::hypot(o.x - rest.x, o.y - rest.y) < 1.0) m.doubt = h->id + " hangs by " + other->id;
+            if (other != h && std::hypot(o.x - rest.x, o.y - rest.y) < 1.0)
+                m.doubt = h->id + " hangs by " + other->id;
         }
         for (size_t k = 0; k < inlets.size(); ++k) {
             // Dragged toward inlet k, the end stops where the hose's reach lets it: it snaps onto k when it
@@ -302,7 +319,8 @@ WaterPipeModel WaterPipeModel::Of(const WaterPipeLayout& layout) {
             for (size_t j = 0; j < inlets.size(); ++j)
                 if (j != k && Gap(end, WaterPipeLayout::SnapPoint(*inlets[j])) < CLEAR + 0.3) ++others;
             bool deep = std::hypot(end.x - s.x, end.y - s.y) < 0.05;
-            if (deep && others == 0) m.reach.back().push_back(static_cast<int>(k));
+            if (deep && others == 0)
+                m.reach.back().push_back(static_cast<int>(k));
             else if (gap < CLEAR + 0.3 && !(others > 0 && gap > CLEAR))
                 m.doubt = h->id + " at the edge of " + inlets[k]->id;
         }
@@ -372,8 +390,10 @@ void WaterPipeModel::Play(const WaterPipeLayout& layout, const WaterPipeModel& m
             if (!wet[p]) continue;
             for (const auto& o : layout.pipes[p].openings) {
                 if (std::find(locked.begin(), locked.end(), o.id) != locked.end()) continue;
-                if (o.kind == Kind::PLUG || o.kind == Kind::BOX) t.outcome = -1;
-                else if (o.kind == Kind::GOAL) t.outcome = 1;
+                if (o.kind == Kind::PLUG || o.kind == Kind::BOX)
+                    t.outcome = -1;
+                else if (o.kind == Kind::GOAL)
+                    t.outcome = 1;
                 if (t.outcome) break;
             }
         }
@@ -385,13 +405,15 @@ void WaterPipeModel::Play(const WaterPipeLayout& layout, const WaterPipeModel& m
 }
 
 int WaterPipeModel::Wins() const {
-    return static_cast<int>(std::count_if(tries.begin(), tries.end(), [](const Try& t) { return t.outcome == 1; }));
+    return static_cast<int>(
+        std::count_if(tries.begin(), tries.end(), [](const Try& t) { return t.outcome == 1; }));
 }
 
 int WaterPipeModel::FewestWinningMoves() const {
     int best = -1;
     for (const Try& t : tries)
-        if (t.outcome == 1 && (best < 0 || static_cast<int>(t.moves.size()) < best)) best = static_cast<int>(t.moves.size());
+        if (t.outcome == 1 && (best < 0 || static_cast<int>(t.moves.size()) < best))
+            best = static_cast<int>(t.moves.size());
     return best;
 }
 

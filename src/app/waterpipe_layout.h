@@ -48,7 +48,7 @@ struct WaterPipeModel {
     };
     struct Try {
         std::vector<Move> moves;
-        int outcome = 0;  // 1 won, -1 lost, 0 open
+        int outcome = 0;    // 1 won, -1 lost, 0 open
         int decidedAt = 0;  // moves played when it was decided
     };
     std::vector<std::string> hoses, inlets;

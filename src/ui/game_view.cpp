@@ -204,8 +204,8 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
     if (controller)
         if (std::string why = controller->CheckPlayable(); !why.empty()) {
             bool fallBack = levelName != FALLBACK_LEVEL;
-            Quorbel::Logger::Error(why + (fallBack ? std::string("; playing ") + FALLBACK_LEVEL : std::string()),
-                                   "[GameView]");
+            Quorbel::Logger::Error(
+                why + (fallBack ? std::string("; playing ") + FALLBACK_LEVEL : std::string()), "[GameView]");
             if (fallBack) {
                 app->SetCurrentGame(nullptr);
                 DelayLoadLevel(FALLBACK_LEVEL);
@@ -411,8 +411,10 @@ void GameView::PlaceResultIcon() {
     if (!game || !cam || !game->EndBadgePoint(&x, &y)) return;
     Engine::Vec3 v = cam->WorldToViewportPoint({x, y, 0});
     Engine::Rect parent = rt->parentRect();
-    Engine::Vec2 anchor = {parent.x + parent.width * rt->anchorMin.x, parent.y + parent.height * rt->anchorMin.y};
-    rt->anchoredPosition = {parent.x + parent.width * v.x - anchor.x, parent.y + parent.height * v.y - anchor.y};
+    Engine::Vec2 anchor = {parent.x + parent.width * rt->anchorMin.x,
+                           parent.y + parent.height * rt->anchorMin.y};
+    rt->anchoredPosition = {parent.x + parent.width * v.x - anchor.x,
+                            parent.y + parent.height * v.y - anchor.y};
 }
 
 void GameView::OnFinishPlayingResultIcon() {

@@ -37,7 +37,8 @@ public:
             std::string name = e.path().filename().string();
             if (name == "Scenes" || name == "Levels") {
                 fs::create_directories(root / name);
-                for (const auto& f : fs::directory_iterator(e.path())) fs::create_symlink(f.path(), root / name / f.path().filename());
+                for (const auto& f : fs::directory_iterator(e.path()))
+                    fs::create_symlink(f.path(), root / name / f.path().filename());
             } else {
                 fs::create_directory_symlink(e.path(), root / name);
             }
@@ -98,7 +99,8 @@ TEST(LevelGen, PipeTurnLevelsHaveTheAskedFewestTapsAndOneWinningEndState) {
         ExpectScriptsPlay(assets, name);
         // The same seed gives the same level.
         if (row.moves == 3) {
-            Quartet::LevelGenResult again = Quartet::GeneratePipeTurn(Request(assets, name + "b", row.seed, row.moves));
+            Quartet::LevelGenResult again =
+                Quartet::GeneratePipeTurn(Request(assets, name + "b", row.seed, row.moves));
             ASSERT_TRUE(again.ok);
             EXPECT_EQ(again.facts, g.facts);
         }
@@ -158,8 +160,10 @@ TEST(LevelGen, TheCheckerFailsALayoutRepeatedOrMirrored) {
     for (auto& row : mirror.cells) {
         std::reverse(row.begin(), row.end());
         for (std::string& t : row) {
-            if (t[0] == 'L') t[1] = "3210"[t[1] - '0'];
-            else if (t[0] == 'T') t[1] = "2103"[t[1] - '0'];
+            if (t[0] == 'L')
+                t[1] = "3210"[t[1] - '0'];
+            else if (t[0] == 'T')
+                t[1] = "2103"[t[1] - '0'];
             for (char& ch : t)
                 if (&ch != &t[0]) ch = ch == 'L' ? 'R' : ch == 'R' ? 'L' : ch;
         }
@@ -240,7 +244,9 @@ TEST(LevelGen, TheCheckerFailsALevelNoHarderThanTheOneBefore) {
     std::vector<Quartet::GridStats> stats = {at("WaterPipe_1", 2, 0.2), at("WaterPipe_2", 2, 0.1),
                                              at("WaterPipe_3", 3, 0.15), at("WaterPipe_4", 3, 0.15)};
     // 2 after 1: as many moves, a smaller share (harder); 3 after 2: more moves; 4 after 3: no harder.
-    EXPECT_EQ(Quartet::CheckGridSet(stats, {"WaterPipe_1", "PullThePin_3", "WaterPipe_2", "WaterPipe_3", "WaterPipe_4"}), 1);
+    EXPECT_EQ(Quartet::CheckGridSet(
+                  stats, {"WaterPipe_1", "PullThePin_3", "WaterPipe_2", "WaterPipe_3", "WaterPipe_4"}),
+              1);
     EXPECT_EQ(Quartet::CheckGridSet(stats, {"WaterPipe_1", "WaterPipe_2", "WaterPipe_3"}), 0);
     EXPECT_EQ(Quartet::CheckGridSet(stats, {"WaterPipe_2", "WaterPipe_1"}), 1);
 }

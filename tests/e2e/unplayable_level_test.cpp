@@ -9,12 +9,12 @@
 
 #include "core/game_application.h"
 #include "e2e/game_fixture.h"
+#include "platform/console/console.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/button.h"
 #include "ui/gift_view.h"
 #include "ui/result_view.h"
 #include "ui/ui_manager.h"
-#include "platform/ui/button.h"
-#include "platform/console/console.h"
-#include "platform/engine/engine.h"
 
 namespace fs = std::filesystem;
 using Kind = GameView::LevelNotice::Kind;
@@ -31,9 +31,11 @@ protected:
         fs::remove_all(scratch);
         fs::create_directories(scratch / "Scenes");
         for (const auto& e : fs::directory_iterator(shipped))
-            if (e.path().filename() != "Scenes") fs::create_directory_symlink(e.path(), scratch / e.path().filename());
+            if (e.path().filename() != "Scenes")
+                fs::create_directory_symlink(e.path(), scratch / e.path().filename());
         for (const auto& f : fs::directory_iterator(shipped / "Scenes"))
-            if (f.path().filename() != "WaterPipe_1.json") fs::create_symlink(f.path(), scratch / "Scenes" / f.path().filename());
+            if (f.path().filename() != "WaterPipe_1.json")
+                fs::create_symlink(f.path(), scratch / "Scenes" / f.path().filename());
         std::ifstream in(shipped / "Scenes" / "WaterPipe_1.json");
         nlohmann::json scene = nlohmann::json::parse(in);
         std::function<void(nlohmann::json&)> damage = [&](nlohmann::json& n) {
@@ -68,18 +70,21 @@ TEST_F(UnplayableLevel, IsRefusedInOneLineAndTheFirstLevelPlaysInstead) {
     Engine::Log::Capture log;
     const size_t before = notices.size();
     ASSERT_TRUE(terminal->RunCommandLine("goto WaterPipe_1"));
-    // The jump ends the level played now as won; past its result view (and debug mode's gift) the next begins.
-    bool began = RunUntil([&] {
-        if (notices.size() > before && notices.back().kind == Kind::BEGIN) return true;
-        if (!UI()->IsReady()) return false;
-        if (UI()->GetActiveView<GiftView>(UILayer::FOREGROUND)) {
-            Tap("NoThanks");
-        } else if (auto* r = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND);
-                   r && r->nextButton && r->nextButton->interactable && !r->InPayout()) {
-            Tap("Next");
-        }
-        return false;
-    }, 30);
+    // The jump ends the level played now as won; past its result view (and debug mode's gift) the next
+    // begins.
+    bool began = RunUntil(
+        [&] {
+            if (notices.size() > before && notices.back().kind == Kind::BEGIN) return true;
+            if (!UI()->IsReady()) return false;
+            if (UI()->GetActiveView<GiftView>(UILayer::FOREGROUND)) {
+                Tap("NoThanks");
+            } else if (auto* r = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND);
+                       r && r->nextButton && r->nextButton->interactable && !r->InPayout()) {
+                Tap("Next");
+            }
+            return false;
+        },
+        30);
     ASSERT_TRUE(began);
     EXPECT_EQ(View()->LevelName(), GameView::FALLBACK_LEVEL);
     EXPECT_EQ(log.Count("Scenes/WaterPipe_1.json: "), 1);

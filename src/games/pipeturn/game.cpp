@@ -36,17 +36,24 @@ std::string Game::CheckPlayable() const {
         if (!p) continue;
         std::string at = file + p->gameObject().name() + " ";
         if (auto* s = dynamic_cast<const StartPipe*>(p); s && !oneSide(s->raycastDir))
-            return at + "PipeTurnGame.StartPipe.raycastDir: " + std::to_string(s->raycastDir) + " is not one side";
+            return at + "PipeTurnGame.StartPipe.raycastDir: " + std::to_string(s->raycastDir) +
+                   " is not one side";
         if (auto* e = dynamic_cast<const EndPipe*>(p)) {
             if (!oneSide(e->raycastDir))
-                return at + "PipeTurnGame.EndPipe.raycastDir: " + std::to_string(e->raycastDir) + " is not one side";
+                return at + "PipeTurnGame.EndPipe.raycastDir: " + std::to_string(e->raycastDir) +
+                       " is not one side";
             villain = villain || e->IsGoodEnd;
         }
-        if (p->GetPipeType() == PIPE_TYPE::I_PIPE && !p->IsTurnable() && (p->Direction() < 0 || p->Direction() > 15))
-            return at + "PipeTurnGame.PipeItem.direction: " + std::to_string(p->Direction()) + " is beyond the four sides";
+        if (p->GetPipeType() == PIPE_TYPE::I_PIPE && !p->IsTurnable() &&
+            (p->Direction() < 0 || p->Direction() > 15))
+            return at + "PipeTurnGame.PipeItem.direction: " + std::to_string(p->Direction()) +
+                   " is beyond the four sides";
     }
-    if (startPipes.empty()) return file + levelParent->gameObject().name() + ": no source (PipeTurnGame.StartPipe)";
-    if (!villain) return file + levelParent->gameObject().name() + ": no villain's goal (PipeTurnGame.EndPipe.IsGoodEnd)";
+    if (startPipes.empty())
+        return file + levelParent->gameObject().name() + ": no source (PipeTurnGame.StartPipe)";
+    if (!villain)
+        return file + levelParent->gameObject().name() +
+               ": no villain's goal (PipeTurnGame.EndPipe.IsGoodEnd)";
     return {};
 }
 

@@ -195,7 +195,8 @@ void Count(const PipeBoard& b, std::vector<int8_t>& assign, double weight, PipeS
         if (o.kind == PipeOutcome::WIN) {
             std::vector<int> state;
             for (size_t i = 0; i < filled.size(); ++i)
-                if (filled[i] && b.pieces[i].turnable) state.insert(state.end(), {static_cast<int>(i), turns[i]});
+                if (filled[i] && b.pieces[i].turnable)
+                    state.insert(state.end(), {static_cast<int>(i), turns[i]});
             wins.insert(state);
         }
         (o.kind == PipeOutcome::WIN ? out.winShare : o.kind == PipeOutcome::LOSE ? out.loseShare : out.openShare) +=
@@ -303,7 +304,8 @@ PipeSolution SolvePipeBoard(const PipeBoard& board, long nodeLimit) {
     std::set<std::vector<int>> wins;
     Count(board, assign, 1.0, out, budget, wins);
     if (budget < 0) Sample(board, out);
-    else out.winningEndStates = static_cast<int>(wins.size());
+    else
+        out.winningEndStates = static_cast<int>(wins.size());
     return out;
 }
 

@@ -64,7 +64,8 @@ double EdgeShare(const Image& im, Rgb inside, Rgb outside, int tol, int reach = 
                 Rgb out = At(im, x + s[0] * k, y + s[1] * k);
                 ++probes;
                 double best = Contrast(At(im, x, y), out);
-                for (int j = 1; j < k; ++j) best = std::max(best, Contrast(At(im, x + s[0] * j, y + s[1] * j), out));
+                for (int j = 1; j < k; ++j)
+                    best = std::max(best, Contrast(At(im, x + s[0] * j, y + s[1] * j), out));
                 if (best >= 3.0) ++passed;
             }
         }
@@ -73,8 +74,8 @@ double EdgeShare(const Image& im, Rgb inside, Rgb outside, int tol, int reach = 
 
 Image LastFrameOfSolution(const std::string& level) {
     Image first, last;
-    Quartet::LevelRun run = Quartet::LevelCheck::Play(SHIPPED_ASSETS, level, SHIPPED_ASSETS + "/Levels/" + level + ".solution.json",
-                                                      true, &first, &last);
+    Quartet::LevelRun run = Quartet::LevelCheck::Play(
+        SHIPPED_ASSETS, level, SHIPPED_ASSETS + "/Levels/" + level + ".solution.json", true, &first, &last);
     EXPECT_TRUE(run.ok()) << run.error;
     return last;
 }
@@ -90,9 +91,9 @@ TEST(BoardLook, TheIceFlowKeepsADarkRimAgainstTheWhiteSteel) {
 
 TEST(BoardLook, WaterPipeTubesKeepTheirInkEdgeAgainstTheWall) {
     Image first;
-    Quartet::LevelRun run = Quartet::LevelCheck::Play(SHIPPED_ASSETS, "WaterPipe_1",
-                                                      SHIPPED_ASSETS + "/Levels/WaterPipe_1.fail.json", false, &first,
-                                                      nullptr);
+    Quartet::LevelRun run =
+        Quartet::LevelCheck::Play(SHIPPED_ASSETS, "WaterPipe_1",
+                                  SHIPPED_ASSETS + "/Levels/WaterPipe_1.fail.json", false, &first, nullptr);
     ASSERT_GT(first.width(), 0);
     double share = EdgeShare(first, {0x9A, 0xA6, 0xB2}, {0xF4, 0xE7, 0xD0}, 8);
     ASSERT_GE(share, 0);
@@ -104,7 +105,9 @@ TEST(BoardLook, TheEndBadgeStandsBesideTheBoard) {
         SCOPED_TRACE(level);
         Engine::RuntimeOptions ro;
         ro.assetsPath = SHIPPED_ASSETS;
-        ro.persistentDataPath = (std::filesystem::temp_directory_path() / ("quartet-badge-" + std::to_string(::getpid()))).string();
+        ro.persistentDataPath =
+            (std::filesystem::temp_directory_path() / ("quartet-badge-" + std::to_string(::getpid())))
+                .string();
         {
             Engine::Runtime runtime(ro);
             Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
@@ -121,7 +124,8 @@ TEST(BoardLook, TheEndBadgeStandsBesideTheBoard) {
             ASSERT_NE(panel, nullptr);
             Engine::Vec3 c = panel->position(), s = panel->lossyScale();
             const float r = 1.1f;
-            float dx = std::max(0.0f, std::abs(bx - c.x) - s.x / 2), dy = std::max(0.0f, std::abs(by - c.y) - s.y / 2);
+            float dx = std::max(0.0f, std::abs(bx - c.x) - s.x / 2),
+                  dy = std::max(0.0f, std::abs(by - c.y) - s.y / 2);
             EXPECT_GT(std::hypot(dx, dy), r) << "the badge covers the board";
             EXPECT_LT(std::abs(bx), 4.5f) << "the badge stays in the picture";
             runtime.DestroyAll();

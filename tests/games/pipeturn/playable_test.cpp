@@ -19,7 +19,8 @@ json Shipped(const std::string& level) {
 }
 
 // The fields of the first component of `type` (or of every one) in the scene.
-void ForEach(json& node, const std::string& type, const std::function<void(json& fields)>& f, bool all = true) {
+void ForEach(json& node, const std::string& type, const std::function<void(json& fields)>& f,
+             bool all = true) {
     bool done = false;
     std::function<void(json&)> walk = [&](json& n) {
         if (done) return;
@@ -64,7 +65,8 @@ TEST_F(PipeTurnPlayable, DamagedLevelsAreRefusedWithTheirFileAndField) {
                 if (n.is_object() && n.contains("components"))
                     for (json& c : n["components"]) {
                         std::string t = c.value("type", "");
-                        if (!done && (t == "PipeTurnGame.IPipe" || t == "PipeTurnGame.LPipe" || t == "PipeTurnGame.TPipe")) {
+                        if (!done && (t == "PipeTurnGame.IPipe" || t == "PipeTurnGame.LPipe" ||
+                                      t == "PipeTurnGame.TPipe")) {
                             c["type"] = "PipeTurnGame.PipeItem";
                             c["fields"].erase("turnIndex");
                             c["fields"]["direction"] = direction;
@@ -95,9 +97,11 @@ TEST_F(PipeTurnPlayable, DamagedLevelsAreRefusedWithTheirFileAndField) {
         {"a piece open on every side and more (255)", fixedWith(255), "PipeItem.direction: 255"},
         {"a piece open on no side at all (-1)", fixedWith(-1), "PipeItem.direction: -1"},
         {"no villain",
-         [](json& s) { ForEach(s, "PipeTurnGame.EndPipe", [](json& f) { f["IsGoodEnd"] = false; }); }, "IsGoodEnd"},
+         [](json& s) { ForEach(s, "PipeTurnGame.EndPipe", [](json& f) { f["IsGoodEnd"] = false; }); },
+         "IsGoodEnd"},
         {"no source", without("PipeTurnGame.StartPipe"), "no source"},
-        {"no board", [](json& s) { ForEach(s, "PipeTurnGame.Game", [](json& f) { f.erase("levelParent"); }); },
+        {"no board",
+         [](json& s) { ForEach(s, "PipeTurnGame.Game", [](json& f) { f.erase("levelParent"); }); },
          "levelParent"},
     };
     for (const Case& c : cases) {

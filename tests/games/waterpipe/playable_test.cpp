@@ -49,17 +49,21 @@ TEST_F(WaterPipePlayable, DamagedLevelsAreRefusedWithTheirFileAndField) {
         const char* field;  // what the one line must name
     };
     const Case cases[] = {
-        {"no source pipe", [](json& s) { ForEach(s, "WaterPipeGame.Pipe", [](json& f) { f["IsStartPipe"] = false; }); },
+        {"no source pipe",
+         [](json& s) { ForEach(s, "WaterPipeGame.Pipe", [](json& f) { f["IsStartPipe"] = false; }); },
          "IsStartPipe"},
-        {"hose length 0", [](json& s) { ForEach(s, "WaterPipeGame.Loxo", [](json& f) { f["MAX_LENGTH"] = 0; }); },
+        {"hose length 0",
+         [](json& s) { ForEach(s, "WaterPipeGame.Loxo", [](json& f) { f["MAX_LENGTH"] = 0; }); },
          "MAX_LENGTH"},
         {"hose length below 0",
-         [](json& s) { ForEach(s, "WaterPipeGame.Loxo", [](json& f) { f["MAX_LENGTH"] = -2.5; }); }, "MAX_LENGTH"},
+         [](json& s) { ForEach(s, "WaterPipeGame.Loxo", [](json& f) { f["MAX_LENGTH"] = -2.5; }); },
+         "MAX_LENGTH"},
         {"no goal outlet",
          [](json& s) { ForEach(s, "WaterPipeGame.Connector", [](json& f) { f.erase("IsEndConnector"); }); },
          "IsEndConnector"},
         {"no pipes parent",
-         [](json& s) { ForEach(s, "WaterPipeGame.Game", [](json& f) { f.erase("PipesParent"); }); }, "PipesParent"},
+         [](json& s) { ForEach(s, "WaterPipeGame.Game", [](json& f) { f.erase("PipesParent"); }); },
+         "PipesParent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
