@@ -188,15 +188,16 @@ HoseTry HoseCheck::Play(const std::string& assets, const std::string& level, con
                 return static_cast<decltype(&list.front())>(nullptr);
             };
             nlohmann::json acts = nlohmann::json::array();
-            float t = 0.5f;
+            // A join takes effect the step the end reaches the inlet, so moves follow each other closely.
+            float t = 0.3f;
             for (const HoseMove& m : moves) {
                 const auto* h = find(s.hoses, m.hose);
                 const auto* in = find(s.inlets, m.inlet);
                 if (!h || !in) continue;
                 acts.push_back({{"t", t}, {"press", {h->end.x, h->end.y}}});
-                acts.push_back({{"t", t + 0.1f}, {"drag", {in->at.x, in->at.y}}, {"duration", 0.0f}});
-                acts.push_back({{"t", t + 0.4f}, {"release", true}});
-                t += 1.0f;
+                acts.push_back({{"t", t + 0.05f}, {"drag", {in->at.x, in->at.y}}, {"duration", 0.0f}});
+                acts.push_back({{"t", t + 0.2f}, {"release", true}});
+                t += 0.4f;
             }
             std::string path = Scratch("script") + ".json";
             {

@@ -21,8 +21,8 @@ namespace {
 using Kind = WaterPipeLayout::Kind;
 using Pt = WaterPipeLayout::P;
 
-// The wall is a lattice: inlet slots 1.2 apart on rows 1.6 apart, hose roots halfway between two slots a
-// row's height (1.0) above them. A short hose reaches the two slots beside it, a long one four; every slot
+// The wall is a lattice: inlet slots 1.2 apart on rows 2.2 apart, hose roots halfway between two slots and
+// 1.0 above them. A short hose reaches the two slots beside it, a long one four; every slot
 // beyond is well out of reach, so what a hose reaches never hangs on a hair.
 constexpr int ROWS = 3, SLOTS = 7, ROOT_SLOTS = 6;
 constexpr double ROW0 = 3.3, ROW_STEP = 2.2, ROOT_ABOVE = 1.0, DROP = ROW_STEP - ROOT_ABOVE;
@@ -246,7 +246,6 @@ WaterPipeLayout DrawWaterPipeLayout(uint64_t seed, int moves, int attempt) {
     double gx = SlotX(goalSlot);
     L.gardenerX = gx > -0.5 ? gx - 2.6 : gx + 3.2;
     L.gardenerX = std::clamp(L.gardenerX, -3.7, 3.7);
-    (void)goalRow;
     return L;
 }
 
