@@ -24,7 +24,7 @@
 #include "backend/backend_records.h"
 #include "backend/game_config.h"
 #include "backend/record_io.h"
-#include "core/game_application.h"
+#include "flow/game_application.h"
 #include "platform/storage/atomic_file.h"
 
 extern char** environ;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/game_application.h"
+#include "flow/game_application.h"
 #include "e2e/game_fixture.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
