@@ -34,10 +34,10 @@ public:
     // naming the field, or empty. A host treats such a level as missing. Asked after the scene's creation
     // steps, before BeginGame.
     virtual std::string CheckPlayable() const { return {}; }
-    // Where the end badge goes, in world space, when the middle of the picture is the level's board; false
-    // leaves it to the host.
-    virtual bool EndBadgePoint(float* x, float* y) const {
-        (void)x, (void)y;
+    // Where the end badge goes, in world space, and at what scale of its own size, when the middle of the
+    // picture is the level's board; false leaves it to the host.
+    virtual bool EndBadgePoint(float* x, float* y, float* scale) const {
+        (void)x, (void)y, (void)scale;
         return false;
     }
     // Only from RUNNING: settles the outcome, then runs Cleanup. Later calls do nothing.

@@ -366,20 +366,21 @@ void GameView::PlaceResultIcon() {
     if (!rt) return;
     if (!resultIconHomeKnown) {
         resultIconHome = rt->anchoredPosition;
+        resultIconHomeScale = rt->transform().localScale();
         resultIconHomeKnown = true;
     }
     rt->anchoredPosition = resultIconHome;
+    rt->transform().SetLocalScale(resultIconHomeScale);
     // A level whose board fills the middle of the picture names a place beside it for the badge.
     BaseGame::BaseGame* game = GameApplication::Instance()->GetCurrentGame();
     Engine::Camera* cam = Engine::Camera::main();
-    float x = 0, y = 0;
-    if (!game || !cam || !game->EndBadgePoint(&x, &y)) return;
+    float x = 0, y = 0, scale = 1;
+    if (!game || !cam || !game->EndBadgePoint(&x, &y, &scale)) return;
     Engine::Vec3 v = cam->WorldToViewportPoint({x, y, 0});
     Engine::Rect parent = rt->parentRect();
-    Engine::Vec2 anchor = {parent.x + parent.width * rt->anchorMin.x,
-                           parent.y + parent.height * rt->anchorMin.y};
-    rt->anchoredPosition = {parent.x + parent.width * v.x - anchor.x,
-                            parent.y + parent.height * v.y - anchor.y};
+    Engine::Vec2 anchor = {parent.x + parent.width * rt->anchorMin.x, parent.y + parent.height * rt->anchorMin.y};
+    rt->anchoredPosition = {parent.x + parent.width * v.x - anchor.x, parent.y + parent.height * v.y - anchor.y};
+    rt->transform().SetLocalScale(resultIconHomeScale * scale);
 }
 
 void GameView::OnFinishPlayingResultIcon() {

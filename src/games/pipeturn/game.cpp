@@ -57,12 +57,12 @@ std::string Game::CheckPlayable() const {
     return {};
 }
 
-bool Game::EndBadgePoint(float* x, float* y) const {
-    // Right of the cell door, over the free end of the hero's block, and below the board's panel.
-    constexpr float BADGE_RADIUS = 1.1f, GAP = 0.15f;
+bool Game::EndBadgePoint(float* x, float* y, float* scale) const {
+    constexpr float GAP = 0.15f;
     Engine::Vec3 at = mainBlockAnim ? mainBlockAnim->transform().position() : Engine::Vec3{};
-    *x = at.x + 2.95f;
-    *y = at.y - 4.0f;
+    *x = at.x + 1.95f;
+    *y = at.y - 4.1f;
+    *scale = BADGE_SCALE;
     if (levelParent)
         if (Engine::Transform* panel = levelParent->Find("Panel")) {
             float bottom = panel->position().y - panel->lossyScale().y / 2;

@@ -117,13 +117,13 @@ TEST(BoardLook, TheEndBadgeStandsBesideTheBoard) {
             ASSERT_TRUE(host.Begin(level, &why)) << why;
             auto* game = dynamic_cast<PipeTurnGame::Game*>(host.controller());
             ASSERT_NE(game, nullptr);
-            float bx = 0, by = 0;
-            ASSERT_TRUE(game->EndBadgePoint(&bx, &by));
-            // The board's panel, and the badge as drawn (a star some 2.2 units across).
+            float bx = 0, by = 0, scale = 0;
+            ASSERT_TRUE(game->EndBadgePoint(&bx, &by, &scale));
+            // The board's panel, and the badge as drawn (its star some 2.2 units across at full size).
             Engine::Transform* panel = game->levelParent->Find("Panel");
             ASSERT_NE(panel, nullptr);
             Engine::Vec3 c = panel->position(), s = panel->lossyScale();
-            const float r = 1.1f;
+            const float r = 1.1f * scale;
             float dx = std::max(0.0f, std::abs(bx - c.x) - s.x / 2),
                   dy = std::max(0.0f, std::abs(by - c.y) - s.y / 2);
             EXPECT_GT(std::hypot(dx, dy), r) << "the badge covers the board";
