@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace BaseGame {
 
@@ -30,10 +32,9 @@ public:
     bool HasEnd() const;
     bool HasWon() const { return runState == RunState::WIN; }
     bool HasLost() const { return runState == RunState::LOSE; }
-    // What makes the loaded level unplayable (no source, no goal, a field out of its range), as one line
-    // naming the field, or empty. A host treats such a level as missing. Asked after the scene's creation
-    // steps, before BeginGame.
-    virtual std::string CheckPlayable() const { return {}; }
+    // Empty when the level can be played; otherwise one line naming the scene file and the field at fault.
+    // A host treats an unplayable level as a missing one.
+    virtual std::string Unplayable() const { return {}; }
     // Where the end badge goes, in world space, and at what scale of its own size, when the middle of the
     // picture is the level's board; false leaves it to the host.
     virtual bool EndBadgePoint(float* x, float* y, float* scale) const {
@@ -43,6 +44,10 @@ public:
     // Only from RUNNING: settles the outcome, then runs Cleanup. Later calls do nothing.
     void SetWin();
     void SetLose();
+    // Where the player must be able to touch the level (handles), in world units; the host keeps each of
+    // these points, REACH_RADIUS around, inside the part of the picture that its HUD leaves free.
+    static constexpr float REACH_RADIUS = 0.35f;
+    virtual std::vector<Engine::Vec3> ReachPoints() const { return {}; }
 
     // The engine's calls; a controller extends BeginGame/UpdateGame/... instead. A controller that overrides
     // Start calls this one first.

@@ -1,95 +1,51 @@
-// A level that cannot be played counts as missing: the game says why in one line (the scene file and the
-// field) and plays the first level instead.
+// A damaged level counts as missing in the real game: the game says why in one line with the scene file and
+// the field, and plays the fallback level instead.
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "flow/game_application.h"
-#include "e2e/game_fixture.h"
-#include "platform/console/console.h"
-#include "platform/engine/engine.h"
-#include "platform/ui/button.h"
-#include "ui/gift_view.h"
-#include "ui/result_view.h"
-#include "ui/ui_manager.h"
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "ui/game_view.h"
 
 namespace fs = std::filesystem;
-using Kind = GameView::LevelNotice::Kind;
 
-namespace {
-
-class UnplayableLevel : public GameTest {
-protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        // The shipped assets, with one water-pipe level damaged: every hose's reach 0.
-        fs::path shipped = fs::path(QUARTET_SOURCE_DIR) / "assets";
-        scratch = fs::temp_directory_path() / ("quartet-unplayable-" + std::to_string(::getpid()));
-        fs::remove_all(scratch);
-        fs::create_directories(scratch / "Scenes");
-        for (const auto& e : fs::directory_iterator(shipped))
-            if (e.path().filename() != "Scenes")
-                fs::create_directory_symlink(e.path(), scratch / e.path().filename());
-        for (const auto& f : fs::directory_iterator(shipped / "Scenes"))
-            if (f.path().filename() != "WaterPipe_1.json")
-                fs::create_symlink(f.path(), scratch / "Scenes" / f.path().filename());
-        std::ifstream in(shipped / "Scenes" / "WaterPipe_1.json");
+TEST(UnplayableLevel, AnInvertedDragRangePlaysTheFallbackLevel) {
+    const fs::path shipped = fs::path(QUARTET_SOURCE_DIR) / "assets";
+    const fs::path root = fs::temp_directory_path() / ("quartet-unplayable-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const auto& e : fs::directory_iterator(shipped))
+        if (e.path().filename() != "Scenes")
+            fs::create_directory_symlink(e.path(), root / e.path().filename());
+    fs::copy(shipped / "Scenes", root / "Scenes");
+    {
+        std::ifstream in(root / "Scenes" / "TileMove_1.json");
         nlohmann::json scene = nlohmann::json::parse(in);
-        std::function<void(nlohmann::json&)> damage = [&](nlohmann::json& n) {
-            if (n.is_object() && n.contains("components"))
-                for (auto& c : n["components"])
-                    if (c.value("type", "") == "WaterPipeGame.Loxo") c["fields"]["MAX_LENGTH"] = 0;
-            if (n.is_structured())
-                for (auto& [k, v] : n.items()) damage(v);
-        };
-        damage(scene);
-        std::ofstream(scratch / "Scenes" / "WaterPipe_1.json") << scene.dump();
-        runtime.reset();
-        Engine::RuntimeOptions o;
-        o.persistentDataPath = dataDir.string();
-        o.assetsPath = scratch.string();
-        runtime = std::make_unique<Engine::Runtime>(o);
+        for (auto& o : scene["objects"])
+            if (o.contains("components"))
+                for (auto& c : o["components"])
+                    if (c["type"] == "TileMoveGame.Game")
+                        std::swap(c["fields"]["minRange"], c["fields"]["maxRange"]);
+        std::ofstream(root / "Scenes" / "TileMove_1.json") << scene.dump();
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        fs::remove_all(scratch);
+    const std::string cmd = std::string(QUARTET_BINARY_DIR) + "/quartet --headless --assets " +
+                            root.string() + " --data-dir " + (root / "data").string() +
+                            " --level TileMove_1 --seconds 1 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[1024];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
     }
-    fs::path scratch;
-};
-
-TEST_F(UnplayableLevel, IsRefusedInOneLineAndTheFirstLevelPlaysInstead) {
-    BootGame();
-    ASSERT_TRUE(WaitFor(Kind::BEGIN));
-    GameApplication* app = GameApplication::Instance();
-    app->EnableDebugMode();
-    Engine::Console* terminal = app->GetTerminal();
-    ASSERT_NE(terminal, nullptr);
-    Engine::Log::Capture log;
-    const size_t before = notices.size();
-    ASSERT_TRUE(terminal->RunCommandLine("goto WaterPipe_1"));
-    // The jump ends the level played now as won; past its result view (and debug mode's gift) the next
-    // begins.
-    bool began = RunUntil(
-        [&] {
-            if (notices.size() > before && notices.back().kind == Kind::BEGIN) return true;
-            if (!UI()->IsReady()) return false;
-            if (UI()->GetActiveView<GiftView>(UILayer::FOREGROUND)) {
-                Tap("NoThanks");
-            } else if (auto* r = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND);
-                       r && r->nextButton && r->nextButton->interactable && !r->InPayout()) {
-                Tap("Next");
-            }
-            return false;
-        },
-        30);
-    ASSERT_TRUE(began);
-    EXPECT_EQ(View()->LevelName(), GameView::FALLBACK_LEVEL);
-    EXPECT_EQ(log.Count("Scenes/WaterPipe_1.json: "), 1);
-    EXPECT_EQ(log.Count("WaterPipeGame.Loxo.MAX_LENGTH: 0"), 1);
-    EXPECT_EQ(log.Count(std::string("playing ") + GameView::FALLBACK_LEVEL), 1);
+    fs::remove_all(root);
+    EXPECT_NE(
+        out.find("The level TileMove_1 cannot be played (Scenes/TileMove_1.json: TileMoveGame.Game.minRange: "
+                 "lies past maxRange"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find(std::string(" ") + GameView::FALLBACK_LEVEL + " BEGIN"), std::string::npos) << out;
+    EXPECT_EQ(out.find("TileMove_1 BEGIN"), std::string::npos) << out;
 }
-
-}  // namespace

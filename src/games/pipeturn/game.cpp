@@ -25,7 +25,7 @@ void Game::Serialize(Engine::Fields& f) {
     f("fxTemplates", fxTemplates);
 }
 
-std::string Game::CheckPlayable() const {
+std::string Game::Unplayable() const {
     const Engine::Scene* scene = gameObject().scene();
     std::string file = "Scenes/" + (scene ? scene->name() : std::string("?")) + ".json: ";
     if (!levelParent) return file + gameObject().name() + " PipeTurnGame.Game.levelParent: not set";

@@ -37,7 +37,7 @@ Engine::Camera* Game::Camera() const {
     return Engine::Camera::main();
 }
 
-std::string Game::CheckPlayable() const {
+std::string Game::Unplayable() const {
     const Engine::Scene* scene = gameObject().scene();
     std::string file = "Scenes/" + (scene ? scene->name() : std::string("?")) + ".json: ";
     if (!PipesParent) return file + gameObject().name() + " WaterPipeGame.Game.PipesParent: not set";

@@ -35,7 +35,7 @@ public:
     void BeginGame(bool isRefresh) override;
     // Unplayable: no pipes, no source pipe, no goal outlet, a hose without its free end or root, a hose whose
     // reach (MAX_LENGTH) is not above its least length.
-    std::string CheckPlayable() const override;
+    std::string Unplayable() const override;
     void EndGame(bool isRefresh) override;
     void UpdateGame(float dt) override;
     void PostUpdateGame(float dt) override;

@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(Load(scene.dump(), "PipeTurn_Damaged"));
         Step();
         auto* game = Engine::FindObjectOfType<PipeTurnGame::Game>();
-        return game ? game->CheckPlayable() : "no controller";
+        return game ? game->Unplayable() : "no controller";
     }
 };
 

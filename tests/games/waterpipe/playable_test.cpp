@@ -38,7 +38,7 @@ protected:
         EXPECT_TRUE(Load(scene.dump(), "WaterPipe_Damaged"));
         Step();
         auto* game = Engine::FindObjectOfType<WaterPipeGame::Game>();
-        return game ? game->CheckPlayable() : "no controller";
+        return game ? game->Unplayable() : "no controller";
     }
 };
 
