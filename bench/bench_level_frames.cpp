@@ -113,7 +113,7 @@ void BM_RasterThreadsRatio(benchmark::State& state) {
     const std::string assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
     const char* only = std::getenv("QUARTET_BENCH_LEVEL");
     std::vector<std::string> levels = {"PullThePin_15", "PullThePin_12", "PullThePin_28",
-                                       "WaterPipe_9",  "TileMove_10",   "PipeTurn_10"};
+                                       "WaterPipe_17",  "TileMove_10",   "PipeTurn_20"};
     if (only) levels = {only};
     Engine::Gfx::Image one(w, h), many(w, h);
     double sumOne = 0, sumMany = 0;
