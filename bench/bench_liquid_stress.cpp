@@ -78,7 +78,8 @@ void BM_LiquidStressLevelFrames(benchmark::State& state) {
                 return;
             }
             int lastShot = -1;
-            // At least twelve seconds (every drop poured and the pools settled), and on to the end of the game.
+            // At least twelve seconds (every drop poured and the pools settled), and on to the end of the
+            // game.
             while (host.Elapsed() < Seconds() || (!host.HasEnded() && host.Elapsed() < 30.0)) {
                 const auto t0 = std::chrono::steady_clock::now();
                 runtime.Step();
@@ -93,8 +94,8 @@ void BM_LiquidStressLevelFrames(benchmark::State& state) {
                     const int second = static_cast<int>(host.Elapsed());
                     if (second != lastShot) {
                         lastShot = second;
-                        Engine::Gfx::SavePng(target, std::string(shots) + "_x" + std::to_string(factor) + "_" +
-                                                         std::to_string(second) + ".png");
+                        Engine::Gfx::SavePng(target, std::string(shots) + "_x" + std::to_string(factor) +
+                                                         "_" + std::to_string(second) + ".png");
                     }
                 }
             }
@@ -107,7 +108,8 @@ void BM_LiquidStressLevelFrames(benchmark::State& state) {
     state.counters["drops_peak"] = peakDrops;
     // The solution must win: a benchmark of a lost game would time a different, shorter play.
     state.counters["won"] = won;
-    if (!won) state.SkipWithError(ended ? "the solution lost the stress level" : "the stress level did not end");
+    if (!won)
+        state.SkipWithError(ended ? "the solution lost the stress level" : "the stress level did not end");
     state.counters["p50_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["max_ms"] = Percentile(frames, 1.0);

@@ -245,7 +245,8 @@ void Painter::Flush() {
     const int count = threads <= 1 ? 1 : std::clamp(height / BAND_ROWS, 1, threads * BANDS_PER_THREAD);
     // One painter per thread, with its own scratch (coverage rows, metaball field), moved from band to band.
     auto& slots = deferred_->slots;
-    while (static_cast<int>(slots.size()) < threads) slots.push_back(std::unique_ptr<Painter>(new Painter(*target_, area_)));
+    while (static_cast<int>(slots.size()) < threads)
+        slots.push_back(std::unique_ptr<Painter>(new Painter(*target_, area_)));
     const Deferred& start = *deferred_;
     const IRect whole = clip_;
     RasterThreads::Run(count, [&](int b, int slot) {
