@@ -14,13 +14,15 @@
 #include "platform/engine/random.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/time.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/prefs.h"
 
 namespace {
 
 constexpr const char* EXCEPTION_TAG = "[Exception Catched]";
 constexpr size_t MAX_SAVED = 0xFFFF;  // the count is a 16-bit word
-// Nothing past the largest file the format can describe means anything, so nothing past it is read.
+// The largest file the format can describe: anything longer is not a save file.
 constexpr size_t MAX_SAVE_FILE_BYTES = 4 + 16 * MAX_SAVED;
 
 uint64_t ReadU64(const unsigned char* p) {
@@ -84,23 +86,25 @@ void GameApplication::Awake() {
 void GameApplication::LoadData() {
     savedLevelHashes.clear();
     std::string path = SaveFilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::string bytes;
-    if (!Engine::ReadWholeFile(path, bytes, MAX_SAVE_FILE_BYTES)) {
-        Quorbel::Logger::Error("Could not open the save file " + path, EXCEPTION_TAG);
+    std::string bytes, unreadable;
+    if (!Engine::ReadRegularFile(path, bytes, MAX_SAVE_FILE_BYTES, unreadable)) {
+        // No file: nothing completed yet. A FIFO, a device or a file longer than any save is not one either.
+        if (!unreadable.empty()) Quorbel::Logger::Error("The save file cannot be read: " + unreadable, EXCEPTION_TAG);
+        if (unreadable.find("longer than") != std::string::npos) KeepDamagedSave(path, "it is too long");
         return;
     }
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t size = bytes.size();
     if (size < 2) {
         Quorbel::Logger::Error("The save file ends before its version", EXCEPTION_TAG);
+        KeepDamagedSave(path, "it ends before its version");
         return;
     }
     uint16_t version = static_cast<uint16_t>(p[0] | (p[1] << 8));
     if (version == 0) return;
     if (size < 4) {
         Quorbel::Logger::Error("The save file ends before its count", EXCEPTION_TAG);
+        KeepDamagedSave(path, "it ends before its count");
         return;
     }
     size_t count = static_cast<size_t>(p[2] | (p[3] << 8));
@@ -110,10 +114,21 @@ void GameApplication::LoadData() {
             Quorbel::Logger::Error(
                 "The save file ends inside entry " + std::to_string(i + 1) + " of " + std::to_string(count),
                 EXCEPTION_TAG);
-            return;
+            break;
         }
         savedLevelHashes.insert({ReadU64(p + at), ReadU64(p + at + 8)});
     }
+    // A file whose size is not what its count says was cut short or is not ours (another program's file
+    // under this name): its bytes are kept aside before the next save replaces them.
+    if (size != 4 + 16 * count)
+        KeepDamagedSave(path, std::to_string(size) + " bytes do not hold " + std::to_string(count) + " entries");
+}
+
+void GameApplication::KeepDamagedSave(const std::string& path, const std::string& why) {
+    std::string kept = Engine::MoveAsideDamaged(path);
+    Quorbel::Logger::Error("The save file " + path + " is damaged (" + why + "); " +
+                               (kept.empty() ? "it could not be kept aside" : "kept as " + kept),
+                           EXCEPTION_TAG);
 }
 
 void GameApplication::SaveData() {
@@ -134,8 +149,32 @@ void GameApplication::SaveData() {
         PutU64(out, h.low);
         PutU64(out, h.high);
     }
+    // The preference store goes first: what it holds about this save (the coins a win pays) must be on disk
+    // before the save is, so that no kill leaves the save ahead of it.
     std::string error;
-    if (!Engine::WriteFileAtomically(SaveFilePath(), out, &error)) Quorbel::Logger::Error(error, EXCEPTION_TAG);
+    const bool saved = Engine::Prefs::Save() && Engine::WriteFileAtomically(SaveFilePath(), out, &error);
+    if (error.empty() && !saved) error = "The preference file could not be saved first";
+    const double now = Engine::Time::unscaledTimeAsDouble();
+    savePending = !saved;
+    if (saved) {
+        if (saveBackoff.Succeeded()) Quorbel::Logger::Important("The save file is written again", EXCEPTION_TAG);
+    } else if (saveBackoff.Failed(now)) {
+        // Kept pending and retried (Update) until it is written: a win is never lost to a full disk.
+        Quorbel::Logger::Error(error + "; the save is kept and retried", EXCEPTION_TAG);
+    }
+}
+
+void GameApplication::Update() {
+    if (savePending && saveBackoff.Due(Engine::Time::unscaledTimeAsDouble())) SaveData();
+}
+
+void GameApplication::OnApplicationPause(bool paused) {
+    if (paused && savePending) SaveData();
+}
+
+void GameApplication::OnApplicationQuit() {
+    if (savePending) SaveData();
+    SingletonPersistentAutoCreate::OnApplicationQuit();
 }
 
 void GameApplication::GenerateLevelList(std::vector<std::string> list) {
