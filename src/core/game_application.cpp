@@ -56,6 +56,29 @@ GameApplication::LevelHash GameApplication::LevelHash::Of(const std::string& nam
     return {ReadU64(digest), ReadU64(digest + 8)};
 }
 
+std::string GameApplication::LevelHash::Hex() const {
+    static const char* HEX = "0123456789abcdef";
+    std::string out;
+    for (uint64_t half : {low, high})
+        for (int i = 0; i < 8; ++i) {
+            unsigned byte = static_cast<unsigned>((half >> (8 * i)) & 0xFF);
+            out += HEX[byte >> 4];
+            out += HEX[byte & 15];
+        }
+    return out;
+}
+
+std::string GameApplication::PlayingLevelKey() const {
+    std::string name = GetLevelName();
+    return name.empty() ? "" : LevelHash::Of(name).Hex();
+}
+
+bool GameApplication::IsSavedKey(const std::string& key) const {
+    for (const LevelHash& h : savedLevelHashes)
+        if (h.Hex() == key) return true;
+    return false;
+}
+
 std::string GameApplication::SaveFilePath() {
     return Engine::Application::persistentDataPath() + "/" + SAVED_FILE_NAME;
 }
@@ -88,40 +111,37 @@ void GameApplication::LoadData() {
     std::string path = SaveFilePath();
     std::string bytes, unreadable;
     if (!Engine::ReadRegularFile(path, bytes, MAX_SAVE_FILE_BYTES, unreadable)) {
-        // No file: nothing completed yet. A FIFO, a device or a file longer than any save is not one either.
-        if (!unreadable.empty()) Quorbel::Logger::Error("The save file cannot be read: " + unreadable, EXCEPTION_TAG);
-        if (unreadable.find("longer than") != std::string::npos) KeepDamagedSave(path, "it is too long");
+        // No file: nothing completed yet. A FIFO or a device is no save either (the next save replaces it);
+        // a regular file longer than any save is another program's, kept aside.
+        if (unreadable.find("longer than") != std::string::npos)
+            KeepDamagedSave(path, "longer than any save file");
+        else if (!unreadable.empty())
+            Quorbel::Logger::Error("The save file cannot be read: " + unreadable, EXCEPTION_TAG);
         return;
     }
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t size = bytes.size();
+    const size_t size = bytes.size();
+    if (size >= 2 && (p[0] | p[1]) == 0) return;  // version 0: an empty save, whatever follows
+    std::string problem;
     if (size < 2) {
-        Quorbel::Logger::Error("The save file ends before its version", EXCEPTION_TAG);
-        KeepDamagedSave(path, "it ends before its version");
-        return;
-    }
-    uint16_t version = static_cast<uint16_t>(p[0] | (p[1] << 8));
-    if (version == 0) return;
-    if (size < 4) {
-        Quorbel::Logger::Error("The save file ends before its count", EXCEPTION_TAG);
-        KeepDamagedSave(path, "it ends before its count");
-        return;
-    }
-    size_t count = static_cast<size_t>(p[2] | (p[3] << 8));
-    for (size_t i = 0; i < count; ++i) {
-        size_t at = 4 + 16 * i;
-        if (at + 16 > size) {
-            Quorbel::Logger::Error(
-                "The save file ends inside entry " + std::to_string(i + 1) + " of " + std::to_string(count),
-                EXCEPTION_TAG);
-            break;
+        problem = "it ends before its version";
+    } else if (size < 4) {
+        problem = "it ends before its count";
+    } else {
+        const size_t count = static_cast<size_t>(p[2] | (p[3] << 8));
+        for (size_t i = 0; i < count && problem.empty(); ++i) {
+            const size_t at = 4 + 16 * i;
+            if (at + 16 > size)
+                problem = "it ends inside entry " + std::to_string(i + 1) + " of " + std::to_string(count);
+            else
+                savedLevelHashes.insert({ReadU64(p + at), ReadU64(p + at + 8)});
         }
-        savedLevelHashes.insert({ReadU64(p + at), ReadU64(p + at + 8)});
+        // Bytes after the last entry: another program's file under this name.
+        if (problem.empty() && size != 4 + 16 * count)
+            problem = std::to_string(size) + " bytes do not hold " + std::to_string(count) + " entries";
     }
-    // A file whose size is not what its count says was cut short or is not ours (another program's file
-    // under this name): its bytes are kept aside before the next save replaces them.
-    if (size != 4 + 16 * count)
-        KeepDamagedSave(path, std::to_string(size) + " bytes do not hold " + std::to_string(count) + " entries");
+    // What was read stays; the file's bytes are kept aside before the next save replaces them.
+    if (!problem.empty()) KeepDamagedSave(path, problem);
 }
 
 void GameApplication::KeepDamagedSave(const std::string& path, const std::string& why) {

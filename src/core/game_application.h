@@ -45,6 +45,8 @@ public:
         uint64_t low = 0;
         uint64_t high = 0;
         static LevelHash Of(const std::string& name);
+        // The digest's 16 bytes as 32 lower-case hex digits (as md5sum prints it).
+        std::string Hex() const;
         std::strong_ordering operator<=>(const LevelHash& o) const {
             if (auto c = high <=> o.high; c != 0) return c;
             return low <=> o.low;
@@ -82,6 +84,9 @@ public:
     void SaveData();
     // Whether the completed levels have not all reached game.bin yet.
     bool IsSavePending() const { return savePending; }
+    // The key (LevelHash::Hex) of the level being played, "" when none; whether a key is among the saved.
+    std::string PlayingLevelKey() const;
+    bool IsSavedKey(const std::string& key) const;
     void GenerateLevelList(std::vector<std::string> levelList);
     void UpdateLevelList();
     void BeginLevel() { levelIndexPos = 0; }

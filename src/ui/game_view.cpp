@@ -11,6 +11,7 @@
 #include "core/game_application.h"
 #include "core/logger.h"
 #include "economy/meta_controller.h"
+#include "economy/win_coins.h"
 #include "game/base_game.h"
 #include "localization/localization.h"
 #include "platform/animation/animator.h"
@@ -269,6 +270,8 @@ void GameView::SetState(State newState) {
         Quorbel::Logger::Important("Completed Level " + name, "[GameView]");
         Track("completed_level_" + std::to_string(app->GetLevelIndex()), name);
         endContentID = app->IsAtEndLevel() ? "UI_COMEBACKTOMOROW" : "END_" + Upper(name);
+        // The win's coins are held first and reach the disk with the win (see WinCoins).
+        WinCoins::Hold(app->PlayingLevelKey(), WinCoins::WIN_MONEY);
         app->NextLevel();
         DelayLoadLevel(app->GetLevelName());
         Engine::Ref<GameView> self = this;

@@ -147,19 +147,20 @@ TEST_F(TrackingManagerTest, ADamagedQueueFileGivesAnEmptyQueueAndOneErrorLine) {
         runtime->SetPaused(true);
         ASSERT_TRUE(Engine::ReadWholeFile(Quorbel::Utils::PersistentPath("tracking.bin"), whole));
     }
-    const std::pair<const char*, std::string> cases[] = {
-        {"arrays nested 200000 deep", std::string(200000, '\x81')},
-        {"cut short", whole.substr(0, whole.size() / 2)},
-        {"longer than a record file may be", whole + std::string(Engine::RecordFile::MAX_BYTES, '\0')},
+    const std::tuple<const char*, std::string, const char*> cases[] = {
+        {"arrays nested 200000 deep", std::string(200000, '\x81'), "tracking.bin: damaged record file"},
+        {"cut short", whole.substr(0, whole.size() / 2), "tracking.bin: damaged record file"},
+        {"longer than a record file may be", whole + std::string(Engine::RecordFile::MAX_BYTES, '\0'),
+         "tracking.bin: longer than"},
     };
-    for (const auto& [what, bytes] : cases) {
+    for (const auto& [what, bytes, reason] : cases) {
         SCOPED_TRACE(what);
         Restart();
         std::ofstream(Quorbel::Utils::PersistentPath("tracking.bin"), std::ios::binary | std::ios::trunc) << bytes;
         Engine::Log::Capture log;
         auto* t = Tracker(DeadBaseUrl());
         EXPECT_EQ(t->QueueSize(), 0u);
-        EXPECT_EQ(log.Count("tracking.bin: damaged record file", Engine::LogLevel::ERROR), 1);
+        EXPECT_EQ(log.Count(reason, Engine::LogLevel::ERROR), 1);
         EXPECT_EQ(log.lines().size(), 1u);
         t->SendEvent("after", "", "1");
         EXPECT_EQ(t->QueueSize(), 1u);
