@@ -5,6 +5,7 @@ assets/Data/Sprites/UI and assets/Resources/UI (splash, game view, result, gift,
 through ui_screens_art.py, the shop, settings, languages, prompts, head-up and debug views) and
 assets/Scenes/Boot.json."""
 import json
+import math
 import os
 import sys
 
@@ -21,6 +22,8 @@ BLUE, BLUE_D = "#3D8BFD", "#2563C9"
 RED, RED_D = "#EF4F4F", "#B83232"
 GOLD, GOLD_D = "#FFC93C", "#E0A200"
 PANEL, PANEL_D = "#FFF7E8", "#F1E2C6"
+# The HUD's pills are opaque: a busy level behind never shows through the number or the coins.
+PILL = "#3A3142"
 FALLBACK_FONTS = ["noto/NotoSansArabic-Regular.ttf", "wqy/wqy-microhei.ttc"]
 TITLE, HEAD, BODY = 96, 64, 44
 OUTLINE_PX = 6
@@ -103,11 +106,16 @@ def img(color="#FFFFFF", kind="ROUNDED_RECT", corner=0, spr=None, ray=False, asp
     return {"type": "Engine.UI.Image", "fields": f}
 
 
-def label(text="", size=BODY, color="#FFFFFF", outline=True, align="MiddleCenter", key=None):
-    # Texts shrink to fit their box (down to about half size): a longer translation or a second line of a
-    # hint must never spill out of its panel.
+MIN_SCALE = 0.6  # no text is drawn smaller than this share of its design size
+
+
+def label(text="", size=BODY, color="#FFFFFF", outline=True, align="MiddleCenter", key=None, wrap=True):
+    # Texts shrink to fit their box, down to 60 % of their size: a longer translation or a second line of a
+    # hint must never spill out of its panel. One-line boxes (buttons, tabs, titles, pills) do not wrap:
+    # their text shrinks instead, so Japanese and Korean, which may break between any two characters, stay
+    # on one line there.
     f = {"text": text, "fontSize": size, "color": color, "alignment": align, "fallbackFonts": FALLBACK_FONTS,
-         "raycastTarget": False, "wordWrap": True, "autoSize": True, "minFontSize": max(18, size // 2)}
+         "raycastTarget": False, "wordWrap": wrap, "autoSize": True, "minFontSize": math.ceil(size * MIN_SCALE)}
     if outline:
         f["outlineWidth"] = 0.09
         f["outlineColor"] = INK
@@ -143,7 +151,9 @@ def panel(name, pos, size, amin=(0.5, 0.5), color=PANEL, edge=PANEL_D, children=
 
 
 def button(name, pos, size, color, edge, target, method, amin=(0.5, 0.5), text=None, key=None, icon=None,
-           icon_size=None, nid=None, active=True, text_size=HEAD, extra=None):
+           icon_size=None, nid=None, active=True, text_size=HEAD, extra=None, right=0, group=False):
+    """A candy button. Its text lies between the icon (on the left) and `right` units kept free on the right
+    for the marks that `extra` puts there (a spinner, a price, a badge)."""
     w, h = size
     radius = min(h / 3, 60)
     kids = [node("Shadow", [rt((0, 0), (1, 1), (0, -12), (0, 0)), img("#00000040", corner=radius)]),
@@ -157,20 +167,25 @@ def button(name, pos, size, color, edge, target, method, amin=(0.5, 0.5), text=N
         ipos = (-w / 2 + isz[0] / 2 + 30, 4) if (text or key) else (0, 4)
         kids.append(node("Icon", [rt((0.5, 0.5), None, ipos, isz), img(spr=icon)]))
     if text or key:
-        off = (isz[0] / 2 + 10) if icon else 0
-        kids.append(node("Text", [rt((0, 0), (1, 1), (off, 4), (-40 - off * 2, 0))] + label(text or "", text_size, key=key)))
+        left = (30 + isz[0] + 10) if icon else 20
+        end = (right + 10) if right else (left if icon else 20)
+        kids.append(node("Text", [rt((0, 0), (1, 1), ((left - end) / 2, 4), (-(left + end), 0))]
+                         + label(text or "", text_size, key=key, wrap=False)))
     kids += extra or []
     comps = [rt(amin, amin, pos, size),
              {"type": "Engine.UI.Button", "fields": {"targetGraphic": {"ref": name + "_ink"},
                                                      "onClick": [{"target": {"ref": target}, "method": method}]}}]
     kids[1]["id"] = name + "_ink"
+    if group:  # a button that fades as a whole
+        comps.append({"type": "Engine.UI.CanvasGroup"})
     return node(name, comps, kids, active=active, nid=nid)
 
 
 def view_root(name, view_type, fields, children, anim=True, fullscreen=True):
     comps = [fill(), {"type": view_type, "fields": dict(fields, isFullscreen=fullscreen)}]
     if anim:
-        comps.append({"type": "Engine.Animator", "fields": {"controller": "UI/Anim/View"}})
+        # Screens move on the wall clock, so they still come and go while the level stands still.
+        comps.append({"type": "Engine.Animator", "fields": {"controller": "UI/Anim/View", "unscaledTime": True}})
     return node(name, comps, children, nid="view")
 
 
@@ -179,9 +194,9 @@ def dim():
 
 
 def coin_counter(name, pos, amin=(1, 1), nid=None):
-    kids = [node("Plate", [fill(), img("#00000055", corner=40)]),
+    kids = [node("Plate", [fill(), img(PILL, corner=40)]),
             node("Coin", [rt((0, 0.5), None, (46, 0), (80, 80)), img(spr="Sprites/UI/Coin")]),
-            node("Amount", [rt((0, 0), (1, 1), (36, 0), (-90, 0))] + label("0", BODY + 8, align="MiddleCenter"),
+            node("Amount", [rt((0, 0), (1, 1), (50, 0), (-120, 0))] + label("0", BODY + 8, align="MiddleCenter", wrap=False),
                  nid=(nid or name) + "_label")]
     lst = {"type": "BasicEventListener", "fields": {"Event": "MoneyChangeEvent",
                                                     "Response": [{"target": {"ref": nid or name}, "method": "OnUpdateMoney"}]}}
@@ -253,18 +268,21 @@ def game_view():
     hud = [
         # Top band: level number, hint line below it, coins at the top right. The title keeps the coin
         # counter's room free on both sides, so on narrow screens it narrows instead of running under it.
-        node("TitlePlate", [rt((0, 1), (1, 1), (0, -90), (-680, 120)), img("#00000045", corner=60)], [
-            node("Title", [fill()] + label("Level 1", HEAD + 8), nid="title")]),
+        node("TitlePlate", [rt((0, 1), (1, 1), (0, -90), (-680, 120)), img(PILL, corner=60)], [
+            node("Title", [rt((0, 0), (1, 1), (0, 0), (-24, 0))] + label("Level 1", HEAD + 8, wrap=False), nid="title")]),
         coin_counter("Coins", (-180, -90), nid="coins"),
-        node("Dialog", [rt((0.5, 1), None, (0, -250), (940, 150))], [
+        # The settings gear at the top left, opposite the coins.
+        button("Settings", (100, -90), (130, 130), BLUE, BLUE_D, "view", "OnSettingPressed", amin=(0, 1),
+               icon="Sprites/UI/Gear", icon_size=(92, 92), nid="hudSettings"),
+        node("Dialog", [rt((0.5, 1), None, (0, -262), (940, 174))], [
             node("Ink", [fill(), img(INK, corner=44)]),
-            node("Body", [fill(OUTLINE_PX), img("#FFFFFFEE", corner=38)]),
-            node("Text", [fill(30)] + label("", BODY, INK, outline=False), nid="dialog")]),
+            node("Body", [fill(OUTLINE_PX), img("#FFFFFF", corner=38)]),
+            node("Text", [rt((0, 0), (1, 1), (0, 0), (-60, -40))] + label("", BODY, INK, outline=False), nid="dialog")]),
         # Bottom band: restart (left), shop beside it, skip (right) once a video is ready.
         button("Restart", (130, 150), (180, 180), BLUE, BLUE_D, "view", "RefreshLevel", amin=(0, 0),
                icon="Sprites/UI/Restart", icon_size=(110, 110)),
         button("Shop", (340, 150), (180, 180), ORANGE, ORANGE_D, "view", "OnViewShop", amin=(0, 0),
-               icon="Sprites/UI/Shop", icon_size=(110, 110), nid="shopButton"),
+               icon="Sprites/UI/Shop", icon_size=(110, 110), nid="shopButton", group=True),
         node("Warning", [rt((0, 0), None, (410, 220), (56, 56)), img(RED, kind="CIRCLE")], [
             node("Mark", [fill()] + label("!", BODY, outline=False))], active=False, nid="warning"),
         button("Skip", (-130, 150), (180, 180), GREEN, GREEN_D, "view", "NextLevel", amin=(1, 0),
@@ -298,28 +316,33 @@ def result_view():
     # Laid out from the card's top: ribbon, star, phrase, end text, reward, gift bar, x3 offer, next.
     card = panel("Card", (0, 10), (900, 1320), children=[
         node("Ribbon", [rt((0.5, 1), None, (0, 10), (860, 260)), img(spr="Sprites/UI/Ribbon")], [
-            node("Title", [rt((0, 0), (1, 1), (0, 30), (-160, -60))] + label("", HEAD + 8, key="UI_LEVEL_COMPLETE"))]),
+            node("Title", [rt((0, 0), (1, 1), (0, 30), (-160, -60))] + label("", HEAD + 8, key="UI_LEVEL_COMPLETE", wrap=False))]),
         node("Star", [rt((0.5, 1), None, (0, -330), (210, 210)), img(spr="Sprites/UI/Win")]),
         node("Phrase", [rt((0.5, 1), None, (0, -490), (800, 90))] + label("", BODY + 4, INK, outline=False), nid="phrase"),
-        node("EndText", [rt((0.5, 1), None, (0, -585), (800, 100))] + label("", BODY, "#6B5B73", outline=False), nid="endText"),
-        node("Reward", [rt((0.5, 1), None, (0, -705), (380, 110)), img("#00000020", corner=55)], [
+        node("EndText", [rt((0.5, 1), None, (0, -597), (800, 120))] + label("", BODY, "#6B5B73", outline=False), nid="endText"),
+        node("Reward", [rt((0.5, 1), None, (0, -722), (380, 110)), img("#00000020", corner=55)], [
             node("Coin", [rt((0, 0.5), None, (64, 0), (90, 90)), img(spr="Sprites/UI/Coin")]),
-            node("Amount", [rt((0, 0), (1, 1), (45, 0), (-110, 0))] + label("100", HEAD, GOLD), nid="winMoney")]),
+            node("Amount", [rt((0, 0), (1, 1), (55, 0), (-130, 0))] + label("100", HEAD, GOLD, wrap=False), nid="winMoney")]),
         node("Gift", [rt((0.5, 0), None, (0, 460), (760, 130))], [
             node("Box", [rt((0, 0.5), None, (40, 10), (120, 120)), img(spr="Sprites/UI/Gift")]),
             node("Track", [rt((0, 0.5), None, (120, -20), (600, 44), (0, 0.5)), img(INK, corner=22)], [
                 node("Back", [fill(6), img("#E6D8BE", corner=16)]),
                 node("Fill", [rt((0, 0), (0, 1), (6, 0), (0, -12), (0, 0.5)), img(ORANGE, corner=16)], nid="giftFill"),
                 node("Marker", [rt((0, 0.5), None, (0, 0), (56, 56)), img(spr="Sprites/UI/Coin")], nid="giftMarker")]),
-            node("Percent", [rt((0, 0.5), None, (420, 40), (300, 60))] + label("0%", BODY, INK, outline=False), nid="giftText"),
-            node("Label", [rt((0, 0.5), None, (250, 40), (300, 60))] + label("", BODY - 6, "#6B5B73", outline=False, key="UI_GIFT_PROGRESS"))],
+            # The label takes the row's left part and the percentage its right end, so neither runs under
+            # the other however long the label's translation is.
+            node("Label", [rt((0, 0.5), None, (360, 40), (440, 60))]
+                 + label("", BODY - 6, "#6B5B73", outline=False, align="MiddleLeft", key="UI_GIFT_PROGRESS", wrap=False)),
+            node("Percent", [rt((0, 0.5), None, (655, 40), (130, 60))]
+                 + label("0%", BODY, INK, outline=False, align="MiddleRight", wrap=False), nid="giftText")],
              nid="gift"),
         button("Triple", (0, 300), (600, 140), ORANGE, ORANGE_D, "view", "OnDoubleMoney", amin=(0.5, 0),
                text="", key="UI_CLAIM_X3", icon="Sprites/UI/Video", icon_size=(96, 80), nid="triple", text_size=HEAD - 8,
+               right=110,
                extra=[node("Loading", [rt((1, 0.5), None, (-60, 0), (70, 70)), img(spr="Sprites/UI/Spinner")], nid="loading"),
                       node("VideoOk", [rt((1, 0.5), None, (-60, 0), (10, 10))], nid="videoIcon"),
                       node("X3", [rt((1, 1), None, (-20, 10), (150, 64)), img(GOLD, corner=32)], [
-                          node("Amount", [fill()] + label("300", BODY, "#FFFFFF"), nid="tripleMoney")])]),
+                          node("Amount", [fill(6)] + label("300", BODY, "#FFFFFF", wrap=False), nid="tripleMoney")])]),
         button("Next", (0, 130), (520, 150), GREEN, GREEN_D, "view", "OnNextClicked", amin=(0.5, 0), key="UI_NEXT",
                nid="next"),
         button("Settings", (-70, -70), (110, 110), BLUE, BLUE_D, "view", "OnSettingPressed", amin=(1, 1),
@@ -372,22 +395,22 @@ def _find(n, nid):
 
 def gift_view():
     card = panel("Card", (0, 0), (880, 1220), children=[
-        node("Title", [rt((0.5, 1), None, (0, -110), (780, 120))] + label("", HEAD + 8, INK, outline=False, key="UI_GIFT_TITLE")),
+        node("Title", [rt((0.5, 1), None, (0, -110), (780, 120))] + label("", HEAD + 8, INK, outline=False, key="UI_GIFT_TITLE", wrap=False)),
         node("Box", [rt((0.5, 1), None, (0, -400), (400, 400)), img(spr="Sprites/UI/Gift"),
                      {"type": "Engine.Animator", "fields": {"controller": "UI/Anim/GiftBox"}}], nid="box"),
         node("Message", [rt((0.5, 1), None, (0, -680), (760, 120))] + label("", BODY, "#6B5B73", outline=False, key="UI_GIFT_MESSAGE")),
-        node("Money", [rt((0.5, 1), None, (0, -770), (420, 100)), img("#00000020", corner=50)], [
+        node("Money", [rt((0.5, 1), None, (0, -805), (420, 100)), img("#00000020", corner=50)], [
             node("Coin", [rt((0, 0.5), None, (60, 0), (84, 84)), img(spr="Sprites/UI/Coin")]),
-            node("Amount", [rt((0, 0), (1, 1), (40, 0), (-100, 0))] + label("1100", HEAD, GOLD), nid="giftMoney")]),
+            node("Amount", [rt((0, 0), (1, 1), (55, 0), (-130, 0))] + label("1100", HEAD, GOLD, wrap=False), nid="giftMoney")]),
         node("Buttons", [rt((0.5, 0), None, (0, 150), (760, 260))], [
             button("Open", (0, 60), (640, 140), ORANGE, ORANGE_D, "view", "OnDoubleMoney", key="UI_GIFT_CLAIM",
-                   icon="Sprites/UI/Video", icon_size=(96, 80), nid="open", text_size=HEAD - 8, extra=[
+                   icon="Sprites/UI/Video", icon_size=(96, 80), nid="open", text_size=HEAD - 8, right=110, extra=[
                        node("Loading", [rt((1, 0.5), None, (-60, 0), (70, 70)), img(spr="Sprites/UI/Spinner")], nid="gloading"),
                        node("VideoOk", [rt((1, 0.5), None, (-60, 0), (10, 10))], nid="gvideo")]),
             node("NoThanks", [rt((0.5, 0.5), None, (0, -80), (420, 80)),
                               {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"ref": "view"}, "method": "OnNormalMoney"}]}},
                               img("#00000000", ray=True)], [
-                node("Text", [fill()] + label("", BODY, "#6B5B73", outline=False, key="UI_NO_THANKS"))])], nid="buttons"),
+                node("Text", [fill()] + label("", BODY, "#6B5B73", outline=False, key="UI_NO_THANKS", wrap=False))])], nid="buttons"),
     ])
     root = view_root("GiftView", "GiftView", {
         "lbMoney": {"ref": "giftMoney"}, "btnRewared": {"ref": "open"}, "objLoading": {"ref": "gloading"},
@@ -413,15 +436,22 @@ def confetti(color_a, color_b, x, shape_kind):
 
 def ad_overlay():
     """The simulated ad network's full-screen ad: over every view, with its countdown and close button."""
-    panel = node("Panel", [fill(), img("#1B1530F2", kind="RECT", ray=True)], [
+    panel = node("Panel", [fill(), img("#1B1530", kind="RECT", ray=True)], [
         node("Badge", [rt((0.5, 0.5), None, (0, 260), (300, 300)), img(spr="Sprites/UI/Video")]),
         node("Title", [rt((0.5, 0.5), None, (0, 20), (900, 120))] + label("", TITLE), nid="adTitle"),
         node("Countdown", [rt((0.5, 0.5), None, (0, -140), (300, 160))] + label("", TITLE + 40, GOLD), nid="adCount"),
         button("CloseAd", (-110, -110), (140, 140), RED, RED_D, "ad", "OnClosePressed", amin=(1, 1), text="X",
                nid="adClose")], active=False, nid="adPanel")
+    # The banner: a strip along the bottom, under the full-screen ad.
+    banner = node("Banner", [rt((0, 0), (1, 0), (0, 0), (0, 150), (0.5, 0)), img("#1B1530", kind="RECT", ray=True)], [
+        node("Edge", [rt((0, 1), (1, 1), (0, 0), (0, 6), (0.5, 1)), img(GOLD, kind="RECT")]),
+        node("Badge", [rt((0, 0.5), None, (90, -3), (110, 92)), img(spr="Sprites/UI/Video")]),
+        node("Text", [rt((0, 0), (1, 1), (40, -3), (-280, -30))] + label("", BODY, wrap=False), nid="bannerText")],
+        active=False, nid="adBanner")
     return node("AdOverlay", [fill(), {"type": "AdOverlay", "fields": {
         "panel": {"ref": "adPanel"}, "closeButton": {"ref": "adClose"}, "title": {"ref": "adTitle"},
-        "countdown": {"ref": "adCount"}}}], [panel], nid="ad")
+        "countdown": {"ref": "adCount"}, "banner": {"ref": "adBanner"}, "bannerText": {"ref": "bannerText"},
+        "bannerHeight": 150}}], [banner, panel], nid="ad")
 
 
 def boot_scene():
@@ -448,7 +478,8 @@ def boot_scene():
                 {"target": {"ref": "push"}, "method": "OnInitializePushMessenger"}]}}], "id": "push"},
         {"name": "NewVersionChecker", "components": [{"type": "Quorbel.SDK.NewVersionChecker"}]},
         conf,
-        {"name": "UICanvas", "components": [{"type": "Engine.UI.Canvas", "fields": {"sortingOrder": 10}},
+        # The screens are laid out for 1080 x 1920 and always fit the picture whole, whatever its shape.
+        {"name": "UICanvas", "components": [{"type": "Engine.UI.Canvas", "fields": {"sortingOrder": 10, "expand": True}},
                                             {"type": "UIManager", "fields": {
                                                 "LayerTransforms": [{"ref": "layerBackground"}, {"ref": "layerForeground"}, {"ref": "layerOverlay"}],
                                                 "pConfetti": {"ref": "confetti", "component": "Engine.ParticleSystem"}}}],

@@ -105,9 +105,9 @@ def build_sprites():
     s["check"] = sprite("Shop/Check", inked([C((0, 0), 1.0, GREEN)], 0.06)
                         + inked([CAP((-0.14, -0.06), 0.14, 0.38, "#FFFFFF", rot=45),
                                  CAP((0.1, 0.04), 0.14, 0.62, "#FFFFFF", rot=-35)], 0.04))
-    s["tabOn"] = sprite("Shop/TabOn", inked([RR((0, 0), 2.9, 1.3, ORANGE, corner=0.4)], 0.06)
-                        + [RR((0, -0.52), 2.8, 0.14, ORANGE_D, corner=0.06)])
-    s["tabOff"] = sprite("Shop/TabOff", inked([RR((0, -0.08), 2.9, 1.14, "#F1E2C6", corner=0.36)], 0.06))
+    s["tabOn"] = sprite("Shop/TabOn", inked([RR((0, 0), 3.16, 1.3, ORANGE, corner=0.4)], 0.06)
+                        + [RR((0, -0.52), 3.06, 0.14, ORANGE_D, corner=0.06)])
+    s["tabOff"] = sprite("Shop/TabOff", inked([RR((0, -0.08), 3.16, 1.14, "#F1E2C6", corner=0.36)], 0.06))
     s["tabBlock"] = sprite("Shop/TabBlock", inked([RR((0, -0.08), 0.8, 0.5, "#78909C", corner=0.08)], 0.05)
                            + [RR((0, 0.13), 0.8, 0.12, "#66BB6A", corner=0.05)])
     s["tabPin"] = sprite("Shop/TabPin", inked([RR((0.12, 0), 0.7, 0.16, "#C9CED6", corner=0.06),
@@ -146,6 +146,7 @@ def build_sprites():
 # ---------------------------------------------------------------- the shop
 
 TILE = 280
+TAB_W = 316
 
 
 def tile(kind, preview_size, highlight=False):
@@ -160,7 +161,7 @@ def tile(kind, preview_size, highlight=False):
         node("Check", [rt((1, 1), None, (-36, -36), (76, 76)), img(spr="Sprites/UI/Shop/Check")], nid="check"),
         node("Price", [rt((0.5, 0), None, (0, 34), (236, 64)), img("#2B2230D0", corner=32)], [
             node("Lock", [rt((0, 0.5), None, (30, 4), (54, 54)), img(spr="Sprites/UI/Shop/Lock")]),
-            node("Amount", [rt((0, 0), (1, 1), (10, 0), (-100, 0))] + label("2000", BODY - 10, GOLD)),
+            node("Amount", [rt((0, 0), (1, 1), (2, 0), (-164, 0))] + label("2000", BODY - 10, GOLD, wrap=False)),
             node("Coin", [rt((1, 0.5), None, (-30, 0), (44, 44)), img(spr="Sprites/UI/Coin")])], nid="price")]
     fields = {"img": {"ref": "pic"}, "imgBG": {"ref": "bg"}, "objPrice": {"ref": "price"}, "objCheck": {"ref": "check"},
               "activeColor": "#BDF0A0", "inActiveColor": "#FFFFFF", "type": kind}
@@ -176,15 +177,16 @@ def tab(name, kind, icon, key, x):
     tid = "tab" + name
     lst = {"type": "IntEventListener", "fields": {"Event": "ShopTabsEvent", "Response": [
         {"target": {"ref": tid}, "method": "OnClickListener", "dynamic": True}]}}
-    return node(name, [rt((0.5, 1), None, (x, -260), (290, 130)),
+    return node(name, [rt((0.5, 1), None, (x, -260), (TAB_W, 130)),
                        {"type": "TabButton", "fields": {"type": kind, "activeColor": "Sprites/UI/Shop/TabOn",
                                                         "inActiveColor": "Sprites/UI/Shop/TabOff",
                                                         "imgBg": {"ref": tid + "_bg"}, "TabsEvent": "ShopTabsEvent"}},
                        {"type": "Engine.UI.Button", "fields": {"targetGraphic": {"ref": tid + "_bg"}, "onClick": [
                            {"target": {"ref": tid}, "method": "OnClick"}]}}, lst], [
-        node("Bg", [rt((0.5, 0.5), None, (0, 0), (290, 130)), img(spr="Sprites/UI/Shop/TabOff", ray=True)], nid=tid + "_bg"),
+        node("Bg", [rt((0.5, 0.5), None, (0, 0), (TAB_W, 130)), img(spr="Sprites/UI/Shop/TabOff", ray=True)], nid=tid + "_bg"),
         node("Icon", [rt((0, 0.5), None, (52, 2), (72, 72)), img(spr=icon)]),
-        node("Text", [rt((0, 0), (1, 1), (38, 2), (-90, 0))] + label("", BODY - 10, key=key))], nid=tid)
+        # The name fills the tab from the icon's right edge to the tab's own.
+        node("Text", [rt((0, 0), (1, 1), (49, 2), (-122, 0))] + label("", BODY - 6, key=key, wrap=False))], nid=tid)
 
 
 def out_of_money_controller():
@@ -254,24 +256,18 @@ def refusing_counter(name, pos, nid):
 
 def shop_view():
     card = panel("Card", (0, -40), (1010, 1640), children=[
-        node("Title", [rt((0.5, 1), None, (0, -110), (700, 120))] + label("", TITLE - 10, INK, outline=False, key="UI_SHOP_TITLE")),
-        tab("TabBlocks", "BLOCK", "Sprites/UI/Shop/TabBlock", "UI_SHOP_BLOCKS", -310),
+        node("Title", [rt((0.5, 1), None, (0, -110), (700, 120))] + label("", TITLE - 10, INK, outline=False, key="UI_SHOP_TITLE", wrap=False)),
+        tab("TabBlocks", "BLOCK", "Sprites/UI/Shop/TabBlock", "UI_SHOP_BLOCKS", -(TAB_W + 8)),
         tab("TabPins", "PIN", "Sprites/UI/Shop/TabPin", "UI_SHOP_PINS", 0),
-        tab("TabCharacters", "CHARACTER", "Sprites/UI/Shop/TabChar", "UI_SHOP_CHARACTERS", 310),
+        tab("TabCharacters", "CHARACTER", "Sprites/UI/Shop/TabChar", "UI_SHOP_CHARACTERS", TAB_W + 8),
         node("Grid", [rt((0.5, 1), None, (0, -370), (960, 960), (0.5, 1))], nid="grid"),
-        button("Reward", (0, 110), (700, 150), ORANGE, ORANGE_D, "view", "OnDoubleMoney", amin=(0.5, 0),
-               key="UI_SHOP_FREE_COINS", icon="Sprites/UI/Video", icon_size=(96, 80), nid="reward", extra=[
+        button("Reward", (0, 110), (820, 150), ORANGE, ORANGE_D, "view", "OnDoubleMoney", amin=(0.5, 0),
+               key="UI_SHOP_FREE_COINS", icon="Sprites/UI/Video", icon_size=(96, 80), nid="reward", right=150, extra=[
                    node("Loading", [rt((1, 0.5), None, (-62, 0), (72, 72)), img(spr="Sprites/UI/Spinner")], nid="loading"),
-                   node("Amount", [rt((1, 0.5), None, (-70, 0), (130, 70))] + label("+600", BODY, GOLD), nid="videoMark")]),
+                   node("Amount", [rt((1, 0.5), None, (-80, 0), (130, 70))] + label("+600", BODY, GOLD, wrap=False), nid="videoMark")]),
         button("Close", (-40, -40), (120, 120), RED, RED_D, "view", "OnClose", amin=(1, 1), text="X", nid="close"),
         hint_hand((250, 56)),
     ])
-    # The reward button's text leaves room for the "+600" / loading mark on its right.
-    reward = ua._find(card, "reward")
-    for k in reward["children"]:
-        if k["name"] == "Text":
-            k["components"][0]["fields"]["anchoredPosition"] = [-10, 4]
-            k["components"][0]["fields"]["sizeDelta"] = [-330, 0]
     tabs_listener = {"type": "IntEventListener", "fields": {"Event": "ShopTabsEvent", "Response": [
         {"target": {"ref": "view"}, "method": "OnTabsUpdate", "dynamic": True}]}}
     root = view_root("ShopView", "ShopView", {
@@ -300,23 +296,25 @@ def setting_row(name, icon, key, y, method, nid):
         node("Plate", [fill(), img("#00000012", corner=40)]),
         node("IconBack", [rt((0, 0.5), None, (80, 0), (110, 110)), img(BLUE, kind="CIRCLE")], [
             node("Icon", [rt((0.5, 0.5), None, (0, 0), (80, 80)), img(spr=icon)])]),
-        node("Text", [rt((0, 0.5), None, (330, 0), (360, 100))] + label("", HEAD - 4, INK, outline=False, align="MiddleLeft", key=key)),
+        node("Text", [rt((0, 0.5), None, (330, 0), (360, 100))] + label("", HEAD - 4, INK, outline=False, align="MiddleLeft", key=key, wrap=False)),
         node(name + "Switch", [rt((1, 0.5), None, (-130, 0), (200, 100)), img(spr="Sprites/UI/Switch/On", ray=True),
                         {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"ref": "view"}, "method": method}]}}],
              nid=nid)])
 
 
 def setting_view():
-    card = panel("Card", (0, 0), (900, 1240), children=[
-        node("Title", [rt((0.5, 1), None, (0, -110), (700, 120))] + label("", TITLE - 10, INK, outline=False, key="UI_SETTINGS")),
+    card = panel("Card", (0, 0), (900, 1400), children=[
+        node("Title", [rt((0.5, 1), None, (0, -110), (700, 120))] + label("", TITLE - 10, INK, outline=False, key="UI_SETTINGS", wrap=False)),
         setting_row("Music", "Sprites/UI/Settings/Music", "UI_MUSIC", -290, "OnMusicButtonPressed", "musicSwitch"),
         setting_row("Sound", "Sprites/UI/Settings/Speaker", "UI_SOUND", -470, "OnSFXButtonPressed", "sfxSwitch"),
         button("Language", (0, -720), (760, 170), BLUE, BLUE_D, "view", "OnLanguageButtonPressed", amin=(0.5, 1),
-               extra=[node("Text", [rt((0, 0.5), None, (220, 4), (380, 100))] + label("", HEAD - 4, key="UI_LANGUAGE")),
+               extra=[node("Text", [rt((0, 0.5), None, (220, 4), (380, 100))] + label("", HEAD - 4, key="UI_LANGUAGE", wrap=False)),
                       badge("Badge", (-180, 4), (300, 100), amin=(1, 0.5), nid="languageBadge")]),
         button("Chat", (0, -900), (760, 140), GREEN, GREEN_D, "view", "OnChatWithUsPressed", amin=(0.5, 1),
                key="UI_CHAT_WITH_US", icon="Sprites/UI/Settings/Chat", icon_size=(90, 90)),
-        node("Version", [rt((0.5, 0), None, (0, 60), (700, 60))] + label("v1.0(1)", BODY - 8, MUTED, outline=False), nid="version"),
+        button("Levels", (0, -1060), (760, 140), ORANGE, ORANGE_D, "view", "OnLevelsPressed", amin=(0.5, 1),
+               key="UI_LEVELS", icon="Sprites/UI/Win", icon_size=(90, 90)),
+        node("Version", [rt((0.5, 0), None, (0, 60), (700, 60))] + label("v1.0(1)", BODY - 8, MUTED, outline=False, wrap=False), nid="version"),
         button("Close", (-40, -40), (120, 120), RED, RED_D, "view", "OnClose", amin=(1, 1), text="X"),
     ])
     root = view_root("SettingView", "SettingView", {
@@ -331,7 +329,7 @@ def setting_view():
 def badge(name, pos, size, amin=(0.5, 0.5), nid=None):
     """A language badge: a plate in the language's colour (set by code) with its own name in white on it."""
     return node(name, [rt(amin, None, pos, size), img("#2F80ED", corner=size[1] * 0.3)], [
-        node("Name", [fill(10)] + label("", BODY - 4))], nid=nid)
+        node("Name", [fill(10)] + label("", BODY - 4, wrap=False))], nid=nid)
 
 
 def language_button():
@@ -347,7 +345,7 @@ def language_button():
 
 def languages_view():
     card = panel("Card", (0, 0), (1010, 1320), children=[
-        node("Title", [rt((0.5, 1), None, (0, -110), (860, 120))] + label("", HEAD + 8, INK, outline=False, key="UI_SELECT_LANGUAGE")),
+        node("Title", [rt((0.5, 1), None, (0, -110), (860, 120))] + label("", HEAD + 8, INK, outline=False, key="UI_SELECT_LANGUAGE", wrap=False)),
         node("Grid", [rt((0.5, 1), None, (0, -230), (960, 900), (0.5, 1))], nid="grid"),
         button("Close", (-40, -40), (120, 120), RED, RED_D, "view", "OnClose", amin=(1, 1), text="X"),
     ])
@@ -361,14 +359,15 @@ def languages_view():
 def later(method="OnClose"):
     return node("Later", [rt((0.5, 0), None, (0, 70), (420, 90)), img("#00000000", ray=True),
                           {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"ref": "view"}, "method": method}]}}], [
-        node("Text", [fill()] + label("", BODY, MUTED, outline=False, key="UI_LATER"))])
+        node("Text", [fill()] + label("", BODY, MUTED, outline=False, key="UI_LATER", wrap=False))])
 
 
-def prompt(name, comp, fields, icon, title, message, action, method, extra=None, height=980):
+def prompt(name, comp, fields, icon, title, message, action, method, extra=None, height=980, message_height=130):
     card = panel("Card", (0, 0), (860, height), children=[
         node("Icon", [rt((0.5, 1), None, (0, -190), (520, 260) if icon.endswith("Stars") else (260, 260)), img(spr=icon)]),
-        node("Title", [rt((0.5, 1), None, (0, -380), (780, 120))] + label("", HEAD + 8, INK, outline=False, key=title)),
-        node("Message", [rt((0.5, 1), None, (0, -500), (760, 130))] + label("", BODY, MUTED, outline=False, key=message)),
+        node("Title", [rt((0.5, 1), None, (0, -380), (780, 120))] + label("", HEAD + 8, INK, outline=False, key=title, wrap=False)),
+        node("Message", [rt((0.5, 1), None, (0, -435 - message_height / 2), (760, message_height))]
+             + label("", BODY, MUTED, outline=False, key=message)),
         button("Primary", (0, 190), (560, 150), GREEN, GREEN_D, "view", method, amin=(0.5, 0), key=action),
         later()] + (extra or []))
     root = view_root(name, comp, fields, [dim(), card], fullscreen=False)
@@ -382,8 +381,9 @@ def rate_view():
 
 
 def update_view():
-    # The cross-promotion slot sits under the card's message; it stays hidden until a promotion is loaded.
-    slot = node("CrossPromo", [rt((0.5, 0), None, (0, 400), (300, 300)),
+    # The cross-promotion slot sits between the message and the button, clear of both; it stays hidden until
+    # a promotion is loaded.
+    slot = node("CrossPromo", [rt((0.5, 0), None, (0, 450), (300, 300)),
                                {"type": "Quorbel.CrossPromoButton", "fields": {"image": {"ref": "cpImage"},
                                                                                "normalPanel": {"ref": "cpPanel"}}},
                                {"type": "Engine.UI.Button", "fields": {"onClick": [{"target": {"ref": "cp"}, "method": "OnButtonPressed"}]}}], [
@@ -400,7 +400,7 @@ def update_view():
 def general_hud():
     target = node("Target", [rt((0.5, 1), None, (0, -240), (300, 110)), img("#00000055", corner=55),
                              {"type": "TargetUpdater", "fields": {"content": {"ref": "targetText"}}}], [
-        node("Text", [fill()] + label("0/4", HEAD), nid="targetText")], nid="target")
+        node("Text", [fill()] + label("0/4", HEAD, wrap=False), nid="targetText")], nid="target")
     icon = node("ResultIcon", [rt((0.5, 0.5), None, (0, 120), (520, 520)), {"type": "ResultIcon"},
                                {"type": "Engine.Animator", "fields": {"controller": "UI/Anim/ResultIcon"}}], [
         node("WinIcon", [fill(), img(spr="Sprites/UI/Win")], active=False),
@@ -414,7 +414,7 @@ def general_hud():
 
 def debug_view():
     def small(name, x, method, text, color, edge):
-        return button(name, (x, -70), (230, 110), color, edge, "view", method, amin=(0.5, 1), text=text, text_size=BODY - 4)
+        return button(name, (x, -70), (236, 110), color, edge, "view", method, amin=(0.5, 1), text=text, text_size=BODY - 4)
     log = node("Log", [rt((0, 0), (1, 1), (0, 90), (-40, -200)), img("#1A1420E6", corner=20),
                        {"type": "Engine.UI.ScrollRect", "fields": {"content": {"ref": "logContent"}, "horizontal": False}}], [
         node("Content", [rt((0, 0), (1, 0), (0, 0), (-30, 200), (0.5, 0))], [
@@ -425,23 +425,57 @@ def debug_view():
                                                                         "placeholder": {"ref": "inputHint"},
                                                                         "characterLimit": 200,
                                                                         "onSubmit": [{"target": {"ref": "view"}, "method": "EnterCommand"}]}}], [
-        node("Text", [fill(20)] + label("", BODY - 8, INK, outline=False, align="MiddleLeft"), nid="inputText"),
-        node("Hint", [fill(20)] + label("help", BODY - 8, "#9A90A0", outline=False, align="MiddleLeft"), nid="inputHint")],
+        node("Text", [fill(20)] + label("", BODY - 8, INK, outline=False, align="MiddleLeft", wrap=False), nid="inputText"),
+        node("Hint", [fill(20)] + label("help", BODY - 8, "#9A90A0", outline=False, align="MiddleLeft", wrap=False), nid="inputHint")],
         nid="input")
     enter = button("Enter", (-125, 60), (200, 96), GREEN, GREEN_D, "view", "EnterCommand", amin=(1, 0),
                    key="UI_DEBUG_ENTER", text_size=BODY - 6)
     console = node("Console", [rt((0, 0), (1, 1), (0, -60), (-40, -260)), img("#2B2230F0", corner=30, ray=True)],
                    [log, field, enter], nid="console", active=False)
     bar = node("Bar", [rt((0, 1), (1, 1), (0, 0), (0, 0))], [
-        small("Console", -375, "ToggleConsole", None, BLUE, BLUE_D),
-        small("Hud", -125, "ToggleHUD", None, BLUE, BLUE_D),
-        small("Reset", 125, "ResetGame", None, ORANGE, ORANGE_D),
-        small("Close", 375, "OnClose", None, RED, RED_D)])
+        small("Console", -387, "ToggleConsole", None, BLUE, BLUE_D),
+        small("Hud", -129, "ToggleHUD", None, BLUE, BLUE_D),
+        small("Reset", 129, "ResetGame", None, ORANGE, ORANGE_D),
+        small("Close", 387, "OnClose", None, RED, RED_D)])
     for child, key in zip(bar["children"], ["UI_DEBUG_CONSOLE", "UI_DEBUG_HUD", "UI_DEBUG_RESET", "UI_CLOSE"]):
-        child["children"].append(node("Text", [rt((0, 0), (1, 1), (0, 4), (-30, 0))] + label("", BODY - 6, key=key)))
+        child["children"].append(node("Text", [rt((0, 0), (1, 1), (0, 4), (-30, 0))] + label("", BODY - 6, key=key, wrap=False)))
     return view_root("Debug", "DebugView", {"logText": {"ref": "logText"}, "commandInput": {"ref": "input"},
                                             "consolePanel": {"ref": "console"}, "logScrollRect": {"ref": "scroll"}},
                      [bar, console], anim=False, fullscreen=False)
+
+
+def level_button():
+    """One won level in the replay list: its number on a candy tile."""
+    b = button("LevelButton", (0, 0), (150, 150), BLUE, BLUE_D, "lvb", "Noop", amin=(0.5, 1), text="1", text_size=HEAD)
+    b["id"] = "lvb"
+    # The list wires each tile's click itself.
+    b["components"][1]["fields"]["onClick"] = []
+    return b
+
+
+def level_list_view():
+    card = panel("Card", (0, 0), (1010, 1500), children=[
+        node("Title", [rt((0.5, 1), None, (0, -110), (800, 120))]
+             + label("", HEAD + 8, INK, outline=False, key="UI_LEVEL_LIST", wrap=False)),
+        node("Scroll", [rt((0, 0), (1, 1), (0, -60), (-60, -300)), {"type": "Engine.UI.RectMask"},
+                        img("#00000010", corner=30, ray=True),
+                        {"type": "Engine.UI.ScrollRect", "fields": {"content": {"ref": "levelGrid"}, "horizontal": False,
+                                                                    "movementType": "Clamped"}}], [
+            node("Grid", [rt((0, 1), (1, 1), (0, -24), (0, 100), (0.5, 1))], nid="levelGrid")]),
+        node("Empty", [rt((0.5, 0.5), None, (0, 0), (800, 200))]
+             + label("", BODY, MUTED, outline=False, key="UI_NO_LEVELS_YET"), nid="levelsEmpty", active=False),
+        button("Close", (-40, -40), (120, 120), RED, RED_D, "view", "OnClose", amin=(1, 1), text="X"),
+    ])
+    root = view_root("LevelListView", "LevelListView", {
+        "btnTemplate": "UI/Levels/LevelButton", "Content": {"ref": "levelGrid"}, "objEmpty": {"ref": "levelsEmpty"},
+        "columns": 5, "cellSize": [150, 150], "spacing": [26, 26]}, [dim(), card], fullscreen=False)
+    root["components"].append({"type": "Engine.UI.CanvasGroup"})
+    return root
+
+
+def more_levels_view():
+    return prompt("MoreLevelsView", "MoreLevelsView", {}, "Sprites/UI/Prompts/Stars", "UI_MORE_LEVELS_TITLE",
+                  "UI_MORE_LEVELS_MESSAGE", "UI_REPLAY", "OnReplayPressed", height=1060, message_height=230)
 
 
 def build(write_view):
@@ -459,3 +493,6 @@ def build(write_view):
     write_view("Views/UpdateView.json", update_view())
     write_view("Views/GeneralHUD.json", general_hud())
     write_view("Views/Debug.json", debug_view())
+    write_view("Levels/LevelButton.json", level_button())
+    write_view("Views/LevelListView.json", level_list_view())
+    write_view("Views/MoreLevelsView.json", more_levels_view())

@@ -5,6 +5,7 @@
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
+#include "platform/render/render_system.h"
 #include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/ui/label.h"
 
@@ -13,11 +14,33 @@ void AdOverlay::Serialize(Engine::Fields& f) {
     f("closeButton", closeButton);
     f("title", title);
     f("countdown", countdown);
+    f("banner", banner);
+    f("bannerText", bannerText);
+    f("bannerHeight", bannerHeight);
+    f("letterboxShade", letterboxShade);
+}
+
+void AdOverlay::Awake() {
+    shownHeight = bannerHeight;
+}
+
+float AdOverlay::BannerInset() {
+    return Engine::Sdk::AdMediationSdk::Instance().AnyBannerVisible() ? shownHeight : 0;
+}
+
+void AdOverlay::OnDisable() {
+    if (auto* render = Engine::RenderSystem::Current()) render->SetLetterboxShade(0);
 }
 
 void AdOverlay::LateUpdate() {
-    const auto& ad = Engine::Sdk::AdMediationSdk::Instance().overlay();
+    auto& sdk = Engine::Sdk::AdMediationSdk::Instance();
+    const auto& ad = sdk.overlay();
     if (panel && panel->activeSelf() != ad.has_value()) panel->SetActive(ad.has_value());
+    if (auto* render = Engine::RenderSystem::Current()) render->SetLetterboxShade(ad ? letterboxShade : 0);
+    const bool showBanner = sdk.AnyBannerVisible();
+    if (banner && banner->activeSelf() != showBanner) banner->SetActive(showBanner);
+    if (showBanner && bannerText)
+        bannerText->SetLabelText(Quorbel::Localization::GetTextWithID("UI_AD_BANNER"));
     if (!ad) return;
     if (title)
         title->SetLabelText(Quorbel::Localization::GetTextWithID(

@@ -13,9 +13,11 @@
 #include "economy/meta_controller.h"
 #include "economy/win_coins.h"
 #include "game/base_game.h"
+#include "game/event_listener.h"
 #include "localization/localization.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/time.h"
 #include "platform/input/event_system.h"
 #include "platform/phone/haptic_feedback.h"
 #include "platform/physics2d/physics2d.h"
@@ -23,8 +25,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/ad_overlay.h"
+#include "ui/level_list_view.h"
 #include "ui/result_icon.h"
 #include "ui/result_view.h"
+#include "ui/setting_view.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -64,6 +69,14 @@ void GameView::Serialize(Engine::Fields& f) {
     f("objCoinInGame", objCoinInGame);
     f("objSkipButton", objSkipButton);
     f("boardMargin", boardMargin);
+    f("SHOP_IDLE_SECONDS", SHOP_IDLE_SECONDS);
+    f("shopPlayingAlpha", shopPlayingAlpha);
+}
+
+void GameView::ShowHUD(bool shown) {
+    if (!hudGroup) return;
+    hudGroup->alpha = shown && isHUDVisible ? 1.0f : 0.0f;
+    hudGroup->blocksRaycasts = shown;
 }
 
 void GameView::OnLoaded() {
@@ -100,10 +113,20 @@ void GameView::OnLoaded() {
     if (dialogContent) dialogContent->SetLabelText("");
     HideDialog();
     SetSkipButton(false);
-    UpdateLevelInfo();
+    // Nothing of the HUD shows before the first level has begun.
+    ShowHUD(false);
+    if (levelTitle) levelTitle->SetLabelText("");
+    if (auto* events = EventListener::Instance())
+        events->LanguageChangedEvents.Add(
+            [self] {
+                if (self && self->state != State::PREPARE) self->OnLanguageChanged();
+            },
+            this);
 }
 
 void GameView::OnUnloaded() {
+    if (auto* events = EventListener::Instance()) events->LanguageChangedEvents.RemoveOwner(this);
+    if (pausedBySettings) Engine::Time::SetTimeScale(1);
     if (auto* ads = Quorbel::AdMediation::Instance()) ads->UnRegisterRewardedLoadedCallback(this);
     if (resultIcon) resultIcon->OnFinishPlaying = nullptr;
     GameApplication::Instance()->DebugModeEnabled.RemoveOwner(this);
@@ -145,6 +168,8 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
     }
     Engine::Physics::SetAutoSimulation(false);
     Engine::Physics2D::SetAutoSimulation(false);
+    // From here until the new controller has begun the scene is half built: no HUD over it.
+    ShowHUD(false);
     op->allowSceneActivation = true;
     while (!op->isDone()) co_await Engine::NextFrame();
     const bool isRefresh = levelName == loadingLevelName;
@@ -177,11 +202,6 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
             }
     app->SetCurrentGame(controller.get());
     while (!isReady) co_await Engine::NextFrame();
-    // A scene without a level controller (a sandbox) is shown as it is, without the level's HUD.
-    if (hudGroup) {
-        hudGroup->alpha = controller && isHUDVisible ? 1.0f : 0.0f;
-        hudGroup->blocksRaycasts = bool(controller);
-    }
     if (controller) {
         framing.RestoreHome();
         controller->BeginGame(isRefresh);
@@ -196,12 +216,44 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
     }
     SetSkipButton(false);
     isClick = false;
+    sinceTouch = SHOP_IDLE_SECONDS;
     SetObjectActive(objShopButton, true);
     auto* meta = MetaController::Instance();
     SetObjectActive(objWarning, meta && meta->Money() >= 2000);
-    Track("level_attempts_" + std::to_string(app->GetLevelIndex()), levelName);
+    Track("level_attempts_" + std::to_string(ShownLevelIndex()), levelName);
     UpdateLevelInfo();
+    // A scene without a level controller (a sandbox) is shown as it is, without the level's HUD.
+    ShowHUD(bool(controller));
     if (controller) Notify(LevelNotice::Kind::BEGIN);
+    if (moreLevelsDue) {
+        moreLevelsDue = false;
+        if (ui && ui->HasView(MoreLevelsView::PATH)) ui->PushView(MoreLevelsView::PATH, UILayer::FOREGROUND);
+    }
+}
+
+std::string GameView::CurrentLevelName() const {
+    return replayName.empty() ? GameApplication::Instance()->GetLevelName() : replayName;
+}
+
+int GameView::ShownLevelIndex() const {
+    auto* app = GameApplication::Instance();
+    if (replayName.empty() || !app->LevelList()) return app->GetLevelIndex();
+    const auto& list = *app->LevelList();
+    const auto it = std::find(list.begin(), list.end(), replayName);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin()) + 1;
+}
+
+int GameView::ShownLevelNumber() const {
+    return replayName.empty() ? GameApplication::Instance()->GetLevelNumber()
+                              : std::max(1, ShownLevelIndex());
+}
+
+bool GameView::ReplayLevel(const std::string& name) {
+    if (IsLoadingLevel() || state != State::RUN || name.empty()) return false;
+    HideDialog();
+    replayName = name;
+    LoadLevel(name);
+    return true;
 }
 
 const Engine::RectTransform* GameView::HudRect() const {
@@ -209,16 +261,20 @@ const Engine::RectTransform* GameView::HudRect() const {
 }
 
 void GameView::Notify(LevelNotice::Kind kind) {
-    if (levelNotices) levelNotices({kind, GameApplication::Instance()->GetLevelNumber(), levelName});
+    if (levelNotices) levelNotices({kind, ShownLevelNumber(), levelName});
+}
+
+// After every Update of the frame, so the next frame's taps find the HUD where it is drawn.
+void GameView::LateUpdate() {
+    UpdateBannerInset();
 }
 
 void GameView::Update() {
+    UpdatePause();
     if (IsInAnimation()) return;
     auto& input = Engine::EventSystem::Current();
-    if (input.primary().wentDown && !isClick) {
-        isClick = true;
-        StartCoroutine(HidingShopButton());
-    }
+    if (input.primary().wentDown && !isClick) isClick = true;
+    UpdateShopButton(Engine::Time::unscaledDeltaTime());
     if (!isTimeReadyShowSkip) {
         currentTimeShowSkip += Engine::Time::deltaTime();
         if (currentTimeShowSkip > TIMESHOWSKIP) isTimeReadyShowSkip = true;
@@ -248,9 +304,44 @@ void GameView::Update() {
     SetState(State::SHOW_ICON);
 }
 
-Engine::Co GameView::HidingShopButton() {
-    co_await Engine::WaitForSeconds(0.2f);
-    SetObjectActive(objShopButton, false);
+void GameView::UpdateShopButton(float dt) {
+    if (!objShopButton) return;
+    auto& input = Engine::EventSystem::Current();
+    // Any finger on the level (not on the HUD's buttons) is play.
+    if (state == State::RUN && !pausedBySettings && input.primary().down)
+        sinceTouch = 0;
+    else
+        sinceTouch += dt;
+    const float target = sinceTouch >= SHOP_IDLE_SECONDS ? 1.0f : shopPlayingAlpha;
+    auto* group = objShopButton->GetComponent<Engine::CanvasGroup>();
+    if (!group) group = objShopButton->AddComponent<Engine::CanvasGroup>();
+    // A quarter of a second from one end to the other.
+    const float step = dt * 4 * (1 - shopPlayingAlpha);
+    group->alpha =
+        group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
+    if (objWarning) {
+        auto* mark = objWarning->GetComponent<Engine::CanvasGroup>();
+        if (!mark) mark = objWarning->AddComponent<Engine::CanvasGroup>();
+        mark->alpha = group->alpha;
+    }
+}
+
+void GameView::UpdatePause() {
+    // Derived each frame: the level stands still exactly while settings opened over a running level are up.
+    const bool want =
+        (pausedBySettings || state == State::RUN) && Engine::FindObjectOfType<SettingView>() != nullptr;
+    if (want == pausedBySettings) return;
+    pausedBySettings = want;
+    Engine::Time::SetTimeScale(want ? 0.0f : 1.0f);
+}
+
+void GameView::UpdateBannerInset() {
+    const float inset = AdOverlay::BannerInset();
+    if (inset == bannerInset) return;
+    bannerInset = inset;
+    // The HUD's rectangle ends above the banner: its bottom buttons and the board's free band move up.
+    if (hudGroup)
+        if (auto* rt = hudGroup->GetComponent<Engine::RectTransform>()) rt->SetOffsetMin({0, inset});
 }
 
 void GameView::SetState(State newState) {
@@ -266,13 +357,20 @@ void GameView::SetState(State newState) {
             if (auto* ui = UIManager::Instance()) ui->TriggerConfetti();
     } else if (state == State::RESULT) {
         auto* app = GameApplication::Instance();
-        std::string name = app->GetLevelName();
+        const bool replay = !replayName.empty();
+        std::string name = CurrentLevelName();
         Quorbel::Logger::Important("Completed Level " + name, "[GameView]");
-        Track("completed_level_" + std::to_string(app->GetLevelIndex()), name);
-        endContentID = app->IsAtEndLevel() ? "UI_COMEBACKTOMOROW" : "END_" + Upper(name);
+        Track("completed_level_" + std::to_string(ShownLevelIndex()), name);
+        const bool atEnd = !replay && app->IsAtEndLevel();
+        endContentID = atEnd ? "UI_COMEBACKTOMOROW" : "END_" + Upper(name);
         // The win's coins are held first and reach the disk with the win (see WinCoins).
-        WinCoins::Hold(app->PlayingLevelKey(), WinCoins::WIN_MONEY);
-        app->NextLevel();
+        if (!name.empty()) WinCoins::Hold(GameApplication::LevelHash::Of(name).Hex(), WinCoins::WIN_MONEY);
+        // A replay moves nothing on: the list's current level simply follows it.
+        if (replay)
+            replayName.clear();
+        else
+            app->NextLevel();
+        moreLevelsDue = atEnd && !app->IsDebugMode();
         DelayLoadLevel(app->GetLevelName());
         Engine::Ref<GameView> self = this;
         if (auto* ui = UIManager::Instance())
@@ -292,7 +390,7 @@ void GameView::OnFinishPlayingResultIcon() {
         SetState(State::RESULT);
     } else {
         HideDialog();
-        LoadLevel(GameApplication::Instance()->GetLevelName());
+        LoadLevel(CurrentLevelName());
     }
 }
 
@@ -303,7 +401,7 @@ void GameView::RefreshLevel() {
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
     Engine::Ref<GameView> self = this;
     auto reload = [self] {
-        if (self) self->LoadLevel(GameApplication::Instance()->GetLevelName());
+        if (self) self->LoadLevel(self->CurrentLevelName());
     };
     if (auto* ads = Quorbel::AdMediation::Instance())
         ads->ShowInterstitial(reload);
@@ -320,7 +418,9 @@ void GameView::NextLevel() {
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
     auto* app = GameApplication::Instance();
     if (app->IsDebugMode()) {
-        app->NextLevel();
+        // A skipped replay goes back to the list; a skipped level of the list counts as played.
+        if (replayName.empty()) app->NextLevel();
+        replayName.clear();
         LoadLevel(app->GetLevelName());
         return;
     }
@@ -354,6 +454,14 @@ void GameView::OnViewShop() {
     if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::UI_ACCEPT);
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::Selection);
     if (auto* ui = UIManager::Instance()) ui->PushView("UI/Views/ShopView", UILayer::FOREGROUND);
+}
+
+void GameView::OnSettingPressed() {
+    if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::UI_ACCEPT);
+    Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::Selection);
+    if (auto* ui = UIManager::Instance();
+        ui && ui->HasView(ResultView::SETTING_VIEW) && !Engine::FindObjectOfType<SettingView>())
+        ui->PushView(ResultView::SETTING_VIEW, UILayer::FOREGROUND);
 }
 
 void GameView::OnAddCoins(int coins) {
@@ -397,9 +505,19 @@ void GameView::TriggerDialog() {
     std::string key = Upper(levelName);
     Quorbel::Logger::Important("Start Level " + key, "[GameView]");
     if (dialogContent) TriggerDialog(Quorbel::Localization::GetTextWithID(key));
+    dialogKey = key;
+}
+
+void GameView::OnLanguageChanged() {
+    UpdateLevelInfo();
+    // The level's own hint line, while it shows, is read again in the new language; a line a level
+    // controller wrote stays as it came.
+    if (dialogContent && IsDialogShown() && !dialogKey.empty())
+        dialogContent->SetLabelText(Quorbel::Localization::GetTextWithID(dialogKey));
 }
 
 void GameView::TriggerDialog(const std::string& text) {
+    dialogKey.clear();
     if (dialogContent) {
         dialogContent->SetLabelText(text);
         if (auto* box = dialogContent->transform().parent()) box->gameObject().SetActive(true);
@@ -423,7 +541,7 @@ void GameView::HideDialog() {
 
 void GameView::UpdateLevelInfo() {
     if (!levelTitle) return;
-    const std::string number = std::to_string(GameApplication::Instance()->GetLevelNumber());
+    const std::string number = std::to_string(ShownLevelNumber());
     std::string title = Quorbel::Localization::GetTextWithID("UI_LEVEL");
     if (title == "UI_LEVEL") title = "LEVEL {0}";
     levelTitle->SetLabelText(FormatFirst(title, number));
@@ -449,6 +567,7 @@ QUARTET_COMPONENT(GameView, "GameView", UIView);
 QUARTET_METHOD(GameView, "RefreshLevel", &GameView::RefreshLevel);
 QUARTET_METHOD(GameView, "NextLevel", &GameView::NextLevel);
 QUARTET_METHOD(GameView, "OnViewShop", &GameView::OnViewShop);
+QUARTET_METHOD(GameView, "OnSettingPressed", &GameView::OnSettingPressed);
 QUARTET_METHOD(GameView, "OnAddCoins", &GameView::OnAddCoins);
 QUARTET_METHOD(GameView, "ShowDebugView", &GameView::ShowDebugView);
 QUARTET_METHOD(GameView, "ToggleVisibility", &GameView::ToggleVisibility);

@@ -3,11 +3,18 @@
 //
 // It loads each level scene additively next to the start-up scene (one load at a time, activation held at
 // 0.9), swaps it for the running one while physics is paused, finds the scene's level controller and begins
-// it once the start-up sequence has called SetReady. It watches the controller: on the end it plays the win or
-// lose icon; a loss replays the level, a win records it, loads the next level behind the result view and
+// it once the start-up sequence has called SetReady. It watches the controller: on the end it plays the win
+// or lose icon; a loss replays the level, a win records it, loads the next level behind the result view and
 // switches once the player has moved on. The HUD offers restart (after an interstitial), skip (by a rewarded
 // video, a few seconds into a level) and the shop, and shows the level title, the opening dialog line and
 // the in-level coin pick-ups.
+//
+// The HUD shows only while a level is begun: hidden from the moment a new scene is activated until its
+// controller has begun (never a "Level 0" over a half-built scene), it follows a language switch at once,
+// and it keeps the banner's strip along the bottom free (so the board framing does too). Its settings gear
+// opens the settings over the level, which is paused (game time stands still) while they are open. The
+// shop button is shown while the level has not been touched for 3 s and fades, still tappable, while the
+// player plays.
 //
 // Hosts follow the levels through `levelNotices` (a level began / ended), e.g. the headless output lines.
 #include <functional>
@@ -53,6 +60,9 @@ public:
     Engine::Ref<ResultIcon> resultIcon;
     Engine::Ref<Engine::CanvasGroup> hudGroup;
     Engine::Ref<Engine::GameObject> debugButton, objShopButton, objWarning, objCoinInGame, objSkipButton;
+    // Seconds without a touch after which the shop button shows fully again, and its alpha while playing.
+    float SHOP_IDLE_SECONDS = 3.0f;
+    float shopPlayingAlpha = 0.35f;
     // Canvas units kept free between the level's board and the HUD's top and bottom bands.
     float boardMargin = 16;
 
@@ -60,6 +70,7 @@ public:
     void OnLoaded() override;
     void OnUnloaded() override;
     void Update() override;
+    void LateUpdate() override;
     // Escape on the bare game view does nothing.
     void OnBackPressed() override {}
 
@@ -70,6 +81,13 @@ public:
     void RefreshLevel();
     void NextLevel();
     void OnViewShop();
+    void OnSettingPressed();
+    // Plays a level already won, as a replay: its win pays as any win but records nothing, and the queued
+    // level follows it. Refused (false) while a level switch or an outcome is under way.
+    bool ReplayLevel(const std::string& name);
+    const std::string& ReplayName() const { return replayName; }
+    // Whether the level stands still because the settings are open over it.
+    bool IsPausedBySettings() const { return pausedBySettings; }
     void OnAddCoins(int coins);
     bool IsLoadingLevel() const { return !loadingLevelName.empty(); }
     void SetSkipButton(bool isActive);
@@ -93,14 +111,22 @@ public:
 
 private:
     void SetState(State newState);
+    // The scene the player is on: the replay, or the list's current level.
+    std::string CurrentLevelName() const;
+    int ShownLevelNumber() const;
+    int ShownLevelIndex() const;
     void OnFinishPlayingResultIcon();
+    void OnLanguageChanged();
     void OnEndRewardedVideo(bool success);
     void Notify(LevelNotice::Kind kind);
     const Engine::RectTransform* HudRect() const;
     Engine::Co SwitchingLevel(Engine::Ref<ResultView> resultView);
     Engine::Co CheckingUpdate();
     Engine::Co AddingCoins(int coins);
-    Engine::Co HidingShopButton();
+    void ShowHUD(bool shown);
+    void UpdateShopButton(float dt);
+    void UpdatePause();
+    void UpdateBannerInset();
 
     State state = State::PREPARE;
     GameResult gameResult = GameResult::UNKNOWN;
@@ -109,6 +135,13 @@ private:
     bool isReady = false;
     Engine::CoroutineHandle closeDialogSequence;
     bool isClick = false;
+    float sinceTouch = 0;  // seconds since the level was last touched
+    bool pausedBySettings = false;
+    std::string replayName;      // the level being replayed, or ""
+    bool moreLevelsDue = false;
+    std::string dialogKey;  // the text key of the dialog line shown, when it is the level's own  // the "more
+                            // levels soon" card follows the coming level switch
+    float bannerInset = -1;
     float currentTimeShowSkip = 0;
     bool isTimeReadyShowSkip = false, isSkipCanShow = false, isShowSkip = false;
     bool isHUDVisible = true;

@@ -8,11 +8,17 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
 PlayBand FreeBandOf(const Engine::RectTransform& hud, float margin) {
     const Engine::Rect area = hud.canvasRect();
     if (area.height <= 0) return {};
+    // Fractions of the whole picture (what the camera's viewport spans), which the HUD may not fill: it ends
+    // above a banner.
+    Engine::Rect picture = area;
+    if (const auto* canvas = hud.GetComponentInParent<Engine::Canvas>()) picture = canvas->rootRect();
+    if (picture.height <= 0) return {};
     float topLine = area.yMax(), bottomLine = area.y;
     Engine::Transform& t = hud.transform();
     for (size_t i = 0; i < t.childCount(); ++i) {
@@ -22,7 +28,7 @@ PlayBand FreeBandOf(const Engine::RectTransform& hud, float margin) {
         if (rt->anchorMin.y >= 1 && rt->anchorMax.y >= 1) topLine = std::min(topLine, r.y - margin);
         if (rt->anchorMin.y <= 0 && rt->anchorMax.y <= 0) bottomLine = std::max(bottomLine, r.yMax() + margin);
     }
-    PlayBand band{(bottomLine - area.y) / area.height, (topLine - area.y) / area.height};
+    PlayBand band{(bottomLine - picture.y) / picture.height, (topLine - picture.y) / picture.height};
     band.bottom = std::clamp(band.bottom, 0.0f, 1.0f);
     band.top = std::clamp(band.top, band.bottom, 1.0f);
     return band;
@@ -128,7 +134,11 @@ void LevelFraming::Fit(const BaseGame::BaseGame& controller, const Engine::RectT
 
 void LevelFraming::Follow(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud, float margin) {
     Engine::Camera* cam = fitted.get();
-    if (!cam || (Engine::Screen::width() == fittedWidth && Engine::Screen::height() == fittedHeight)) return;
+    if (!cam) return;
+    const PlayBand band = FreeBandOf(hud, margin);
+    if (Engine::Screen::width() == fittedWidth && Engine::Screen::height() == fittedHeight &&
+        band.bottom == fittedBand.bottom && band.top == fittedBand.top)
+        return;
     // A camera the level has moved since (its own zoom) is the level's to frame now.
     if (!Pose::Of(*cam).Same(fittedPose)) {
         fitted = {};
@@ -152,9 +162,10 @@ void LevelFraming::FitFrom(const BaseGame::BaseGame& controller, const Engine::R
     Engine::Camera* cam = fitted.get();
     fittedWidth = Engine::Screen::width();
     fittedHeight = Engine::Screen::height();
+    fittedBand = FreeBandOf(hud, margin);
     const Pose before = Pose::Of(*cam);
     std::vector<Engine::Transform*> behind = LevelBackdrops(controller, *cam);
-    if (FitTopInBand(*cam, LevelBoardCorners(controller), FreeBandOf(hud, margin))) {
+    if (FitTopInBand(*cam, LevelBoardCorners(controller), fittedBand)) {
         // Each backdrop takes the view's change: it lands on the picture where it was.
         const float k = cam->orthographicSize / std::max(before.size, 1e-6f);
         const Engine::Quat toView = before.rotation.Inverse();

@@ -35,7 +35,7 @@ struct PlayBand {
 };
 
 // The band between the children of `hud` pinned to its top edge and those pinned to its bottom edge,
-// narrowed by `margin` canvas units on each side.
+// narrowed by `margin` canvas units on each side, in fractions of the whole picture.
 PlayBand FreeBandOf(const Engine::RectTransform& hud, float margin);
 
 // Moves and zooms an orthographic camera so that the highest of `points` lies at most at the band's top
@@ -55,7 +55,7 @@ public:
     void RestoreHome() const;
     // Fits the begun level's board below the HUD's top band, on the camera the player sees.
     void Fit(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud, float margin);
-    // Refits when the picture's size has changed since the last fit.
+    // Refits when the picture's size or the free band (a banner came or went) has changed since the last fit.
     void Follow(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud, float margin);
 
 private:
@@ -82,4 +82,5 @@ private:
     Engine::Ref<Engine::Camera> fitted;
     Pose beganPose, fittedPose;
     int fittedWidth = 0, fittedHeight = 0;
+    PlayBand fittedBand;  // the free band the fit was made for
 };

@@ -173,7 +173,9 @@ void ResultView::SetEndLevel(bool isEnd) {
 }
 
 void ResultView::UpdateNextButton() {
-    if (nextButton) nextButton->gameObject().SetActive(IsDebug() || !isEndLevel);
+    // Also after the list's last level: Next then leads on to the "more levels soon" card, so the player is
+    // never left on this card with nothing to tap.
+    if (nextButton) nextButton->gameObject().SetActive(true);
 }
 
 void ResultView::UpdateLanguageText() {

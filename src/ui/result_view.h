@@ -76,6 +76,7 @@ public:
 
     int MultipleMoney() const { return multipleMoney; }
     bool InPayout() const { return inNextLevelAnimation; }
+    bool IsEndLevel() const { return isEndLevel; }
 
 private:
     void RefreshRewardButton();

@@ -12,6 +12,7 @@
 #include "platform/text/font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
+#include "ui/level_list_view.h"
 #include "ui/ui_manager.h"
 
 // --- CheatDecoder ---
@@ -171,6 +172,12 @@ void SettingView::OnLanguageButtonPressed() {
     if (auto* ui = UIManager::Instance()) ui->PushView("UI/Views/LanguagesView", UILayer::FOREGROUND);
 }
 
+void SettingView::OnLevelsPressed() {
+    if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::UI_ACCEPT);
+    if (auto* ui = UIManager::Instance(); ui && ui->HasView(LevelListView::PATH))
+        ui->PushView(LevelListView::PATH, UILayer::FOREGROUND);
+}
+
 void SettingView::OnChatWithUsPressed() {
     if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::UI_ACCEPT);
     Engine::Phone::OpenURL(chatUrl);
@@ -178,7 +185,7 @@ void SettingView::OnChatWithUsPressed() {
 
 void SettingView::Update() {
     auto* app = GameApplication::Instance();
-    if (!decoder.Tick(Engine::Time::deltaTime(), app->GetDebugCode())) return;
+    if (!decoder.Tick(Engine::Time::unscaledDeltaTime(), app->GetDebugCode())) return;
     app->EnableDebugMode();
     if (debugInfo) debugInfo->SetLabelText(CHEAT_ACTIVATED);
     if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(ExSoundIDs::SFX_LEVEL_COMPLETED);
@@ -198,3 +205,4 @@ QUARTET_METHOD(SettingView, "OnMusicButtonPressed", &SettingView::OnMusicButtonP
 QUARTET_METHOD(SettingView, "OnSFXButtonPressed", &SettingView::OnSFXButtonPressed);
 QUARTET_METHOD(SettingView, "OnLanguageButtonPressed", &SettingView::OnLanguageButtonPressed);
 QUARTET_METHOD(SettingView, "OnChatWithUsPressed", &SettingView::OnChatWithUsPressed);
+QUARTET_METHOD(SettingView, "OnLevelsPressed", &SettingView::OnLevelsPressed);

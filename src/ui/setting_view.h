@@ -76,6 +76,8 @@ public:
     void OnSFXButtonPressed();
     void OnLanguageButtonPressed();
     void OnChatWithUsPressed();
+    // Opens the list of won levels to replay one.
+    void OnLevelsPressed();
     const CheatDecoder& Decoder() const { return decoder; }
 
 private:

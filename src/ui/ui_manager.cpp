@@ -1,9 +1,13 @@
 #include "ui/ui_manager.h"
 
+#include <algorithm>
+
+#include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
 #include "platform/render/particle_system.h"
 #include "platform/sdk/ad_mediation_sdk.h"
+#include "platform/ui/canvas.h"
 
 struct UIManager::PushMenuCommand : MenuCommand {
     std::string path;
@@ -13,8 +17,14 @@ struct UIManager::PushMenuCommand : MenuCommand {
 };
 struct UIManager::PopMenuCommand : MenuCommand {
     UILayer layer;
+    Engine::Ref<UIView> view;  // empty: the layer's top
+    bool byView = false;
     DoneCallback callback;
-    void Run(UIManager& m) override { m.StartPop(layer, std::move(callback)); }
+    void Run(UIManager& m) override {
+        // A view destroyed while its pop waited has nothing left to pop.
+        if (byView && !view) return;
+        m.StartPop(layer, view, std::move(callback));
+    }
 };
 struct UIManager::GetTopMenuCommand : MenuCommand {
     UILayer layer;
@@ -39,6 +49,11 @@ void UIManager::Awake() {
 }
 
 void UIManager::Update() {
+    // Screens mirror for a right-to-left language, from the frame its texts arrive.
+    if (auto* canvas = GetComponent<Engine::Canvas>()) {
+        auto* loc = Quorbel::Localization::Instance();
+        canvas->rightToLeft = loc && IsRightToLeftLanguage(loc->CurrentLanguage());
+    }
     if (!isInTransition && !queueCommands.empty()) {
         std::unique_ptr<MenuCommand> command = std::move(queueCommands.front());
         queueCommands.pop_front();
@@ -46,6 +61,10 @@ void UIManager::Update() {
     }
     auto& input = Engine::EventSystem::Current();
     if (input.KeyWentDown(Engine::Key::ESCAPE) || input.KeyWentDown(Engine::Key::BACK)) HandleBack();
+}
+
+bool UIManager::IsRightToLeftLanguage(const std::string& code) {
+    return code == "AR";
 }
 
 void UIManager::HandleBack() {
@@ -76,19 +95,25 @@ void UIManager::PushView(const std::string& path, UILayer layer, ViewCallback ca
 }
 
 void UIManager::PopView(UILayer layer, DoneCallback callback) {
-    if (IsReady()) {
-        StartPop(layer, std::move(callback));
-        return;
-    }
-    auto c = std::make_unique<PopMenuCommand>();
-    c->layer = layer;
-    c->callback = std::move(callback);
-    queueCommands.push_back(std::move(c));
+    EnqueuePop(layer, {}, std::move(callback));
 }
 
 void UIManager::PopView(UIView* view, DoneCallback callback) {
     if (!view) return;
-    PopView(view->GetLayer(), std::move(callback));
+    EnqueuePop(view->GetLayer(), view, std::move(callback));
+}
+
+void UIManager::EnqueuePop(UILayer layer, Engine::Ref<UIView> view, DoneCallback callback) {
+    if (IsReady()) {
+        StartPop(layer, view, std::move(callback));
+        return;
+    }
+    auto c = std::make_unique<PopMenuCommand>();
+    c->layer = layer;
+    c->view = view;
+    c->byView = bool(view);
+    c->callback = std::move(callback);
+    queueCommands.push_back(std::move(c));
 }
 
 void UIManager::GetTopView(UILayer layer, ViewCallback callback) {
@@ -114,6 +139,13 @@ UIView* UIManager::TopView(UILayer layer) const {
     return nullptr;
 }
 
+std::vector<UIView*> UIManager::Views(UILayer layer) const {
+    std::vector<UIView*> out;
+    for (const auto& v : Stack(layer))
+        if (v) out.push_back(v.get());
+    return out;
+}
+
 bool UIManager::IsLayerEmpty(UILayer layer) const { return TopView(layer) == nullptr; }
 
 Engine::TemplateRef UIManager::GetTemplate(const std::string& path) {
@@ -136,8 +168,8 @@ void UIManager::StartPush(const std::string& path, UILayer layer, ViewCallback c
     StartCoroutine(Pushing(path, layer, std::move(callback)));
 }
 
-void UIManager::StartPop(UILayer layer, DoneCallback callback) {
-    StartCoroutine(Popping(layer, std::move(callback)));
+void UIManager::StartPop(UILayer layer, Engine::Ref<UIView> view, DoneCallback callback) {
+    StartCoroutine(Popping(layer, view, std::move(callback)));
 }
 
 Engine::Co UIManager::Pushing(std::string path, UILayer layer, ViewCallback callback) {
@@ -182,25 +214,38 @@ Engine::Co UIManager::Pushing(std::string path, UILayer layer, ViewCallback call
     if (callback) callback(ref.get());
 }
 
-Engine::Co UIManager::Popping(UILayer layer, DoneCallback callback) {
+Engine::Co UIManager::Popping(UILayer layer, Engine::Ref<UIView> view, DoneCallback callback) {
     Prune(layer);
     auto& stack = Stack(layer);
     if (stack.empty()) co_return;
+    auto at = stack.end() - 1;
+    if (view) {
+        at = std::find(stack.begin(), stack.end(), view);
+        if (at == stack.end()) co_return;  // popped already, or never pushed on this layer
+    }
     isInTransition = true;
-    Engine::Ref<UIView> removed = stack.back();
-    stack.pop_back();
-    if (UIView* top = TopView(layer)) top->OnActivated();
+    const bool wasTop = at == stack.end() - 1;
+    Engine::Ref<UIView> removed = *at;
+    stack.erase(at);
+    if (wasTop)
+        if (UIView* top = TopView(layer)) top->OnActivated();
     if (removed) removed->OnDeactivated();
     if (removed && removed->isFullscreen) {
+        // What it covered shows again, down to the first full-screen view, unless a full-screen view that
+        // stays above it still covers it.
+        bool covered = false;
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            UIView* below = it->get();
-            if (!below) continue;
-            below->SetActive(true);
-            if (below->isFullscreen) break;
+            UIView* v = it->get();
+            if (!v) continue;
+            if (!covered) v->SetActive(true);
+            if (v->isFullscreen) covered = true;
         }
     }
-    if (removed) removed->PlayHideAnimation();
-    while (removed && removed->IsInAnimation()) co_await Engine::NextFrame();
+    // A view hidden under a full-screen one leaves without its animation: nobody would see it, and an
+    // inactive animator would never end it.
+    if (removed && removed->gameObject().activeInHierarchy()) removed->PlayHideAnimation();
+    while (removed && removed->gameObject().activeInHierarchy() && removed->IsInAnimation())
+        co_await Engine::NextFrame();
     if (removed) {
         removed->OnUnloaded();
         removed->Destroy();

@@ -9,10 +9,12 @@
 //
 //   ui->PushView("UI/Views/ResultView", UILayer::FOREGROUND, [](UIView* v) { ... });   // v null: no template
 //   ui->PopView(UILayer::FOREGROUND, [] { ... });     // pops that layer's top; an empty layer: no callback
+//   ui->PopView(view, [] { ... });                      // pops that very view, wherever it is in its layer
 //
 // A full-screen view hides the views below it on its layer (down to and including the first full-screen
 // one) once its show animation has ended; popping it shows them again before its hide animation starts.
 // Escape (Back) goes to the topmost view of the highest non-empty layer, when the stack is ready.
+// In a right-to-left language the canvas lays every screen out mirrored.
 // A hidden view's timed sequences stop with it, so views that come up over a screen whose sequences must go
 // on (the result view over the game view) are not full-screen.
 #include <array>
@@ -61,7 +63,8 @@ public:
 
     void PushView(const std::string& path, UILayer layer, ViewCallback callback = nullptr);
     void PopView(UILayer layer, DoneCallback callback = nullptr);
-    // Pops the top of the view's layer, whichever view that is.
+    // Pops that view, wherever it sits in its layer (a view pushed over it in the meantime stays). A view
+    // that is no longer on a stack when the request runs is not popped, and the callback is not called.
     void PopView(UIView* view, DoneCallback callback = nullptr);
     void GetTopView(UILayer layer, ViewCallback callback);
 
@@ -73,6 +76,8 @@ public:
         return nullptr;
     }
     UIView* TopView(UILayer layer) const;
+    // The layer's views, bottom first.
+    std::vector<UIView*> Views(UILayer layer) const;
     bool IsLayerEmpty(UILayer layer) const;
     size_t LayerSize(UILayer layer) const { return Stack(layer).size(); }
     Engine::TemplateRef GetTemplate(const std::string& path);
@@ -81,6 +86,8 @@ public:
     // Serves `path` from a template made elsewhere (tests and tools build views from JSON text).
     void PutTemplate(const std::string& path, Engine::TemplateRef t) { templateCache[path] = std::move(t); }
     void TriggerConfetti();
+    // The languages whose screens are mirrored (what sits left sits right, bars fill from the right).
+    static bool IsRightToLeftLanguage(const std::string& code);
 
 private:
     using ViewStack = std::vector<Engine::Ref<UIView>>;
@@ -89,9 +96,11 @@ private:
     // Drops views whose objects went away (destroyed by scene code) so the stack never holds empty slots.
     void Prune(UILayer l);
     Engine::Co Pushing(std::string path, UILayer layer, ViewCallback callback);
-    Engine::Co Popping(UILayer layer, DoneCallback callback);
+    // Pops `view` from the layer, or the layer's top when `view` is null.
+    Engine::Co Popping(UILayer layer, Engine::Ref<UIView> view, DoneCallback callback);
     void StartPush(const std::string& path, UILayer layer, ViewCallback callback);
-    void StartPop(UILayer layer, DoneCallback callback);
+    void StartPop(UILayer layer, Engine::Ref<UIView> view, DoneCallback callback);
+    void EnqueuePop(UILayer layer, Engine::Ref<UIView> view, DoneCallback callback);
     void HandleBack();
 
     std::map<std::string, Engine::TemplateRef> templateCache;

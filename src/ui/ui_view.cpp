@@ -21,7 +21,7 @@ void UIView::PlayHideAnimation() {
 }
 
 void UIView::OnClose() {
-    if (auto* ui = UIManager::Instance()) ui->PopView(layer, nullptr);
+    if (auto* ui = UIManager::Instance()) ui->PopView(this, nullptr);
 }
 
 bool UIView::IsActive() const { return gameObject().activeSelf(); }

@@ -42,7 +42,7 @@ public:
     virtual void OnUnloaded() {}
     virtual void OnActivated() {}
     virtual void OnDeactivated() {}
-    // Pops the top view of this view's layer; close buttons bind to it.
+    // Pops this view from its layer (wherever it sits there); close buttons bind to it.
     virtual void OnClose();
     // Escape / Back while this view is the topmost: closes it unless the screen says otherwise.
     virtual void OnBackPressed() { OnClose(); }

@@ -48,7 +48,8 @@ protected:
         const auto* game = GameApplication::Instance()->GetCurrentGame();
         const auto* box = View()->dialogContent->transform().parent()->GetComponent<RectTransform>();
         const auto* hud = View()->hudGroup->GetComponent<RectTransform>();
-        const float dialogBottom = (box->canvasRect().y - hud->canvasRect().y) / hud->canvasRect().height;
+        // As a fraction of the picture, whose top the HUD shares (its bottom may end above a banner).
+        const float dialogBottom = box->canvasRect().y / hud->canvasRect().yMax();
         float top = -1;
         for (const Vec3& p : LevelBoardCorners(*game)) top = std::max(top, Camera::main()->WorldToViewportPoint(p).y);
         return top - dialogBottom;

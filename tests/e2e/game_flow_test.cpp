@@ -205,31 +205,6 @@ TEST_F(GameTest, TheSeventhWinOpensTheGiftAndAWatchedVideoPaysIt) {
     EXPECT_EQ(Money(), 1200);
 }
 
-TEST_F(GameTest, TheLastLevelOfTheListSaysComeBackTomorrowAndHidesNext) {
-    std::vector<std::string> list;
-    {
-        // Every shipped level but the last is done.
-        BootGame();
-        ASSERT_TRUE(WaitFor(Kind::BEGIN));
-        auto* app = GameApplication::Instance();
-        list = *app->LevelList();
-        for (size_t i = 1; i < list.size(); ++i) ASSERT_TRUE(app->NextLevel());
-    }
-    Relaunch();
-    BootGame();
-    ASSERT_TRUE(WaitFor(Kind::BEGIN));
-    EXPECT_EQ(notices.back().name, list.back());
-    EXPECT_EQ(notices.back().number, static_cast<int>(list.size()));
-    PlayScript(list.back() + ".solution.json");
-    ASSERT_TRUE(WaitFor(Kind::WIN, 90));
-    ResultView* result = nullptr;
-    ASSERT_TRUE(RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
-    EXPECT_EQ(View()->EndContentID(), "UI_COMEBACKTOMOROW");
-    RunUntil([] { return false; }, 2);
-    EXPECT_FALSE(result->nextButton->gameObject().activeSelf());
-    EXPECT_EQ(SaveFileEntries(), list.size());
-}
-
 TEST_F(GameTest, LevelNamesTheBuildLacksPlayTheFallbackWithOneErrorLine) {
     BootGame();
     ASSERT_TRUE(WaitFor(Kind::BEGIN));

@@ -2,6 +2,7 @@
 // waits, animated and instant views, Escape to the topmost view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,4 +207,35 @@ TEST_F(EngineTest, TheSplashLeavesOnlyAfterItsJingle) {
     ui->PopView(UILayer::OVERLAY, [&] { popped = true; });
     ASSERT_TRUE(runtime->RunUntil([&] { return popped; }, 600));
     EXPECT_NEAR(Time::timeAsDouble() - shownAt, jingleLeft + 1.0, 0.1);
+}
+
+TEST_F(UIManagerTest, PoppingAViewByNamePopsThatViewWhereverItIsAndKeepsWhatCameOverIt) {
+    UIView* a = Push("A");
+    UIView* result = Push("Dialog");
+    UIView* b = Push("B");  // full-screen, over the dialog: A and the dialog are hidden
+    ASSERT_TRUE(a && result && b);
+    EXPECT_FALSE(Shown(a));
+    log.clear();
+    bool popped = false;
+    ui->PopView(result, [&] { popped = true; });
+    ASSERT_TRUE(runtime->RunUntil([&] { return popped; }, 60));
+    EXPECT_EQ(ui->TopView(UILayer::FOREGROUND), b) << "the view pushed over it stays on top";
+    EXPECT_EQ(ui->LayerSize(UILayer::FOREGROUND), 2u);
+    EXPECT_TRUE(Shown(b));
+    EXPECT_FALSE(Shown(a)) << "B still covers A";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "B.deactivated"), 0) << "the top view is left alone";
+    EXPECT_EQ(log.back(), "Dialog.unloaded");
+
+    // A view's own close pops itself, not the top; a pop of a view already gone does nothing.
+    Engine::Ref<UIView> gone = b;
+    Push("Dialog");
+    b->OnClose();
+    ASSERT_TRUE(runtime->RunUntil([&] { return !gone; }, 60));
+    EXPECT_EQ(ui->TopView(UILayer::FOREGROUND)->gameObject().name(), "Dialog");
+    EXPECT_TRUE(Shown(a)) << "with B gone, A shows again under the dialog";
+    popped = false;
+    ui->PopView(gone.get(), [&] { popped = true; });
+    Step(3);
+    EXPECT_FALSE(popped);
+    EXPECT_EQ(ui->LayerSize(UILayer::FOREGROUND), 2u);
 }

@@ -65,7 +65,8 @@ void RenderSystem::OnRender() {
     DrawFrame(*frame);
     Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor : Color::Black();
-    backend_->Present({bg.r, bg.g, bg.b, 1});
+    const float keep = 1 - letterboxShade_;
+    backend_->Present({bg.r * keep, bg.g * keep, bg.b * keep, 1});
 }
 
 namespace {

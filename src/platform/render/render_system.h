@@ -41,6 +41,10 @@ public:
     // Writes the last presented frame. With the null backend there is none: false with a reason.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
     const RenderStats& lastStats() const { return stats_; }
+    // How much darker than the background the window's borders around the picture are drawn (0: not at
+    // all, 1: black), so that a dimmed or full-screen overlay reaches the whole window.
+    void SetLetterboxShade(float shade) { letterboxShade_ = shade < 0 ? 0 : (shade > 1 ? 1 : shade); }
+    float letterboxShade() const { return letterboxShade_; }
 
 private:
     void OnRender();
@@ -49,6 +53,7 @@ private:
     std::unique_ptr<State> state_;
     RenderStats stats_;
     int hook_ = 0;
+    float letterboxShade_ = 0;
 };
 
 }  // namespace Engine

@@ -89,6 +89,12 @@ bool AdMediationSdk::isBannerVisible(const std::string& unit) const {
     return it != units_.end() && it->second.visible;
 }
 
+bool AdMediationSdk::AnyBannerVisible() const {
+    for (const auto& [name, u] : units_)
+        if (u.format == AdFormat::BANNER && u.loaded && u.visible) return true;
+    return false;
+}
+
 void AdMediationSdk::RequestInterstitial(const std::string& unit, const std::string& keywords) {
     calls.push_back("RequestInterstitial(" + unit + ",'" + keywords + "')");
     StartLoad(unit, AdFormat::INTERSTITIAL);

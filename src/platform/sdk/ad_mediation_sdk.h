@@ -60,6 +60,8 @@ public:
     void ShowBanner(const std::string& unit, bool show);
     void SetAutoRefresh(const std::string& unit, bool enabled);
     bool isBannerVisible(const std::string& unit) const;
+    // Whether any banner is on screen (the screen draws its strip and keeps the strip's room free).
+    bool AnyBannerVisible() const;
 
     void RequestInterstitial(const std::string& unit, const std::string& keywords);
     bool IsInterstitialReady(const std::string& unit) const;

@@ -16,6 +16,8 @@ struct Item {
     bool space;
     bool missing;
     bool breakBefore;
+    // Where the glyph's ink lies relative to its pen position (it may reach past its advance).
+    int inkLeft = 0, inkRight = 0;
 };
 
 // Characters between which a line may break without a space: CJK ideographs, kana and their punctuation.
@@ -72,6 +74,28 @@ int LineWidth(const std::vector<Item>& line) {
     int width = 0;
     for (const Item& item : line) width += item.advance;
     return width;
+}
+
+// The span the line's ink covers, from the pen's start: a glyph may start left of its pen position or end
+// past its advance (italic tails, wide accents), so the ink can be wider than the advances.
+struct Span {
+    int left = 0, right = 0;
+};
+Span InkSpan(const std::vector<Item>& line) {
+    Span span{0, LineWidth(line)};
+    int pen = 0;
+    for (const Item& item : line) {
+        if (!item.space && item.inkRight > item.inkLeft) {
+            span.left = std::min(span.left, pen + item.inkLeft);
+            span.right = std::max(span.right, pen + item.inkRight);
+        }
+        pen += item.advance;
+    }
+    return span;
+}
+int InkWidth(const std::vector<Item>& line) {
+    const Span s = InkSpan(line);
+    return s.right - s.left;
 }
 
 void TrimTrailingSpaces(std::vector<Item>& line) {
@@ -167,7 +191,13 @@ Attempt Lay(const std::u32string& text, FontAsset& primary, int pixelSize, int m
                 item.advance = face->Advance(cp);
                 if (previousFont == item.font) item.advance += face->Kerning(previousCp, cp);
                 // A combining mark takes no room of its own: it is drawn over the letter it follows.
-                if (IsCombiningMark(cp)) item.advance = 0;
+                if (IsCombiningMark(cp)) {
+                    item.advance = 0;
+                } else if (!item.space) {
+                    const GlyphBitmap& bitmap = face->Glyph(cp);
+                    item.inkLeft = bitmap.offsetX;
+                    item.inkRight = bitmap.offsetX + bitmap.width;
+                }
             }
             previousFont = item.font;
             previousCp = cp;
@@ -227,7 +257,7 @@ TextLayout LayoutText(std::string_view text, const std::shared_ptr<FontAsset>& f
         if (boxHeight > 0 && contentHeight(a, pixelSize) > boxHeight) return false;
         if (boxWidth > 0) {
             for (const auto& line : a.lines) {
-                if (LineWidth(line) + 2 * outlineFor(pixelSize) > boxWidth) return false;
+                if (InkWidth(line) + 2 * outlineFor(pixelSize) > boxWidth) return false;
             }
         }
         return true;
@@ -265,9 +295,11 @@ TextLayout LayoutText(std::string_view text, const std::shared_ptr<FontAsset>& f
     layout.missingGlyphs = best.missing;
     layout.overflows = !fits(best, pixelSize);
     int widest = 0;
+    std::vector<Span> spans;
     for (const auto& line : best.lines) {
         layout.lineWidths.push_back(LineWidth(line));
-        widest = std::max(widest, layout.lineWidths.back());
+        spans.push_back(InkSpan(line));
+        widest = std::max(widest, spans.back().right - spans.back().left);
     }
     const int textHeight = contentHeight(best, pixelSize);
     layout.width = boxWidth > 0 ? boxWidth : widest + 2 * outline;
@@ -278,10 +310,12 @@ TextLayout LayoutText(std::string_view text, const std::shared_ptr<FontAsset>& f
     if (settings.vertical == VerticalAlignment::BOTTOM) top = layout.height - textHeight + outline;
     const int advance = lineAdvance(best);
     for (size_t l = 0; l < best.lines.size(); ++l) {
-        const int width = layout.lineWidths[l];
-        int x = outline;
-        if (settings.horizontal == HorizontalAlignment::CENTER) x = (layout.width - width) / 2;
-        if (settings.horizontal == HorizontalAlignment::RIGHT) x = layout.width - width - outline;
+        // Lines are placed by their ink, so a glyph that reaches past its advance stays inside the box.
+        const Span span = spans[l];
+        const int width = span.right - span.left;
+        int x = outline - span.left;
+        if (settings.horizontal == HorizontalAlignment::CENTER) x = (layout.width - width) / 2 - span.left;
+        if (settings.horizontal == HorizontalAlignment::RIGHT) x = layout.width - width - outline - span.left;
         const int baseline = top + static_cast<int>(l) * advance + best.ascent;
         // Lines are in display order with each mark right after its base letter (in right-to-left runs too),
         // so a mark is centred over the advance of the letter drawn just before it.

@@ -1,5 +1,6 @@
 #include "platform/text/text_raster.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine::Text {
@@ -24,7 +25,45 @@ void DrawCoverage(RgbaImage& image, const GlyphBitmap& glyph, int left, int top,
     }
 }
 
+// Grows `box` by the inked pixels of a glyph bitmap placed at (left, top).
+void AddInk(InkBox& box, const GlyphBitmap& glyph, int left, int top) {
+    int x0 = glyph.width, y0 = glyph.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            if (glyph.coverage[static_cast<size_t>(y) * glyph.width + x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return;
+    const InkBox g{left + x0, top + y0, left + x1 + 1, top + y1 + 1};
+    if (box.empty()) {
+        box = g;
+        return;
+    }
+    box.x0 = std::min(box.x0, g.x0), box.y0 = std::min(box.y0, g.y0);
+    box.x1 = std::max(box.x1, g.x1), box.y1 = std::max(box.y1, g.y1);
+}
+
 }  // namespace
+
+InkBox MeasureInk(const TextLayout& layout, const TextMaterial* material) {
+    InkBox box;
+    const int outline =
+        material ? static_cast<int>(std::lround(material->outlineWidth * layout.pixelSize)) : 0;
+    for (const PlacedGlyph& g : layout.glyphs) {
+        FontFace* plain = g.font->Face(layout.pixelSize);
+        if (!plain) continue;
+        const GlyphBitmap& body = plain->Glyph(g.codePoint);
+        AddInk(box, body, g.x + body.offsetX, g.baseline - plain->ascent());
+        if (outline <= 0) continue;
+        if (FontFace* stroked = g.font->Face(layout.pixelSize, outline)) {
+            const GlyphBitmap& ring = stroked->Glyph(g.codePoint);
+            AddInk(box, ring, g.x + body.offsetX + (body.width - ring.width) / 2,
+                   g.baseline - plain->ascent() + (body.height - ring.height) / 2);
+        }
+    }
+    return box;
+}
 
 void BlendPixel(RgbaImage& image, int x, int y, Rgba8 color, uint8_t coverage) {
     uint8_t* d = &image.rgba[(static_cast<size_t>(y) * image.w + x) * 4];

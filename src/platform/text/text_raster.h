@@ -29,6 +29,14 @@ struct TextStyle {
 
 RgbaImage RasterizeText(const TextLayout& layout, const TextStyle& style);
 
+// The pixels the glyphs (and their outline) cover, in the raster's coordinates, whether or not they fall
+// inside the raster's box: where a text that does not fit its box would spill. Empty when nothing is inked.
+struct InkBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+InkBox MeasureInk(const TextLayout& layout, const TextMaterial* material);
+
 // Source-over blend of a colour with the given coverage into one pixel of the image.
 void BlendPixel(RgbaImage& image, int x, int y, Rgba8 color, uint8_t coverage);
 

@@ -39,7 +39,9 @@ bool GroupsAllowInteraction(const GameObject& go) {
 void Canvas::Serialize(Fields& f) {
     f("referenceResolution", referenceResolution);
     f("matchWidthOrHeight", matchWidthOrHeight);
+    f("expand", expand);
     f("sortingOrder", sortingOrder);
+    f("rightToLeft", rightToLeft);
 }
 
 void Canvas::OnEnable() {
@@ -54,6 +56,7 @@ void Canvas::OnDisable() {
 
 float Canvas::ScaleFactorFor(Vec2 screen) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    if (expand) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     float lw = std::log2(screen.x / referenceResolution.x);
     float lh = std::log2(screen.y / referenceResolution.y);
     float m = Mathf::Clamp01(matchWidthOrHeight);
@@ -106,7 +109,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void CollectChildren(const CanvasNode& parent, std::vector<CanvasNode>& out, int& depth) {
+void CollectChildren(const CanvasNode& parent, std::vector<CanvasNode>& out, int& depth, bool mirrored) {
     Transform& pt = parent.gameObject->transform();
     for (size_t i = 0; i < pt.childCount(); ++i) {
         GameObject& go = pt.GetChild(i)->gameObject();
@@ -115,8 +118,7 @@ void CollectChildren(const CanvasNode& parent, std::vector<CanvasNode>& out, int
         n.gameObject = &go;
         Vec2 pivotPos;
         if (auto* rt = go.GetComponent<RectTransform>()) {
-            auto pl = RectTransform::Place(parent.localRect, rt->anchorMin, rt->anchorMax, rt->pivot,
-                                           rt->anchoredPosition, rt->sizeDelta);
+            auto pl = rt->PlaceIn(parent.localRect, mirrored);
             pivotPos = pl.pivotPosition;
             n.localRect = pl.localRect;
         } else {
@@ -148,7 +150,7 @@ void CollectChildren(const CanvasNode& parent, std::vector<CanvasNode>& out, int
             self.clip = self.clipped ? Intersect(self.clip, b) : b;
             self.clipped = true;
         }
-        CollectChildren(self, out, depth);
+        CollectChildren(self, out, depth, mirrored);
     }
 }
 }  // namespace
@@ -166,7 +168,7 @@ std::vector<CanvasNode> Canvas::Collect() const {
     }
     out.push_back(root);
     int depth = 1;
-    CollectChildren(root, out, depth);
+    CollectChildren(root, out, depth, rightToLeft);
     return out;
 }
 

@@ -51,7 +51,13 @@ public:
     Vec2 referenceResolution{1080, 1920};
     // 0 scales by width, 1 by height, between them a blend (in log space, so 0.5 keeps areas fair).
     float matchWidthOrHeight = 0.5f;
+    // Instead of the blend: the largest scale at which the whole reference rectangle fits the picture, so
+    // what is laid out for the reference is always on screen; the picture's extra length lies beyond it.
+    bool expand = false;
     int sortingOrder = 0;
+    // Lays the subtree out mirrored left to right, for right-to-left languages (RectTransform::PlaceIn);
+    // labels swap their left and right alignment.
+    bool rightToLeft = false;
 
     void Serialize(Fields& f) override;
     void OnEnable() override;

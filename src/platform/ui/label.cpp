@@ -8,6 +8,7 @@
 #include "platform/engine/registry.h"
 #include "platform/render/painter.h"
 #include "platform/text/arabic_shaper.h"
+#include "platform/ui/rect_transform.h"
 
 namespace Engine {
 
@@ -103,6 +104,12 @@ void Label::ApplySettings(const Rect& r) {
     want.height = r.height;
     int a = static_cast<int>(alignment);
     want.horizontal = static_cast<Text::HorizontalAlignment>(a % 3);
+    // A mirrored layout reads from the right: what starts at the left edge starts at the right one.
+    if (want.horizontal != Text::HorizontalAlignment::CENTER)
+        if (auto* rt = GetComponent<RectTransform>(); rt && rt->Mirrored())
+            want.horizontal = want.horizontal == Text::HorizontalAlignment::LEFT
+                                  ? Text::HorizontalAlignment::RIGHT
+                                  : Text::HorizontalAlignment::LEFT;
     want.vertical = static_cast<Text::VerticalAlignment>(a / 3);
     want.wordWrap = wordWrap;
     want.autoSize = autoSize;
@@ -129,6 +136,24 @@ void Label::ApplySettings(const Rect& r) {
         SetSharedMaterial(mat);
     }
     SetColor(ToRgba8(Graphic::color * tint));
+}
+
+const Text::TextLayout& Label::LayOut(const Rect& r, float pixelsPerUnit) {
+    ApplySettings(r);
+    Render(pixelsPerUnit);
+    return lastLayout();
+}
+
+Rect Label::InkRect(const Rect& r, float pixelsPerUnit) {
+    const Text::TextLayout& layout = LayOut(r, pixelsPerUnit);
+    const Text::InkBox ink = Text::MeasureInk(layout, sharedMaterial().get());
+    if (ink.empty() || pixelsPerUnit <= 0) return {};
+    // The raster's top-left corner is the box's (or, for a box of no size, the text's centred on the pivot).
+    const float w = layout.width / pixelsPerUnit, h = layout.height / pixelsPerUnit;
+    const float left = r.width > 0 ? r.x : -w * 0.5f;
+    const float top = r.height > 0 ? r.yMax() : h * 0.5f;
+    return {left + ink.x0 / pixelsPerUnit, top - ink.y1 / pixelsPerUnit, (ink.x1 - ink.x0) / pixelsPerUnit,
+            (ink.y1 - ink.y0) / pixelsPerUnit};
 }
 
 void Label::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, const Rect& r, float alpha,

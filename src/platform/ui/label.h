@@ -51,6 +51,12 @@ public:
     bool SetFontByName(const std::string& font, const std::vector<std::string>& fallbacks = {});
     const std::string& fontName() const { return fontName_; }
 
+    // Lays the text out in `localRect` at that pixel scale, as drawing would (without drawing it).
+    const Text::TextLayout& LayOut(const Rect& localRect, float pixelsPerUnit);
+    // Where the glyphs' ink lies after LayOut, in the label's local units (y up), also where it spills out
+    // of the box; an empty rectangle when nothing is inked.
+    Rect InkRect(const Rect& localRect, float pixelsPerUnit);
+
     // Opens a font chain once per process and shares it.
     static std::shared_ptr<Text::FontAsset> OpenFont(const std::string& font,
                                                      const std::vector<std::string>& fallbacks);

@@ -31,6 +31,20 @@ RectTransform::Placement RectTransform::Place(const Rect& p, Vec2 amin, Vec2 ama
     return out;
 }
 
+RectTransform::Placement RectTransform::PlaceIn(const Rect& parent, bool mirrored) const {
+    if (!mirrored) return Place(parent, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+    return Place(parent, {1 - anchorMax.x, anchorMin.y}, {1 - anchorMin.x, anchorMax.y},
+                 {1 - pivot.x, pivot.y}, {-anchoredPosition.x, anchoredPosition.y}, sizeDelta);
+}
+
+bool RectTransform::Mirrored() const {
+    const Canvas* c = gameObject().GetComponentInParent<Canvas>();
+    // A nested canvas is laid out as a plain element of the root one.
+    for (const GameObject* p = c ? c->gameObject().Parent() : nullptr; p; p = p->Parent())
+        if (auto* outer = p->GetComponent<Canvas>()) c = outer;
+    return c && c->rightToLeft;
+}
+
 Rect RectTransform::parentRect() const {
     GameObject* parent = gameObject().Parent();
     if (!parent) {
@@ -45,12 +59,12 @@ Rect RectTransform::parentRect() const {
 
 Rect RectTransform::rect() const {
     if (auto* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) return c->rootRect();
-    return Place(parentRect(), anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta).localRect;
+    return PlaceIn(parentRect(), Mirrored()).localRect;
 }
 
 Rect RectTransform::canvasRect() const {
     if (auto* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) return c->rootRect();
-    Placement pl = Place(parentRect(), anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+    Placement pl = PlaceIn(parentRect(), Mirrored());
     // The parent's pivot in canvas units: walk up, adding each level's pivot position.
     Vec2 origin{};
     GameObject* parent = gameObject().Parent();

@@ -46,6 +46,13 @@ public:
     };
     static Placement Place(const Rect& parentRect, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
                            Vec2 anchoredPosition, Vec2 sizeDelta);
+    // This element's placement in its parent's rectangle, mirrored left to right when its canvas lays out
+    // right to left (Canvas::rightToLeft): anchors, pivot and horizontal position are read from the other
+    // side, so what the data puts on the left lands on the right and bars grow from the right. Pictures
+    // and texts themselves are not flipped.
+    Placement PlaceIn(const Rect& parentRect, bool mirrored) const;
+    // Whether the canvas this element is on lays out right to left.
+    bool Mirrored() const;
 
     // The parent's rectangle in its own local units: the parent RectTransform's rect(), or the canvas's
     // full rectangle when the parent is the canvas; an empty rectangle outside any canvas.

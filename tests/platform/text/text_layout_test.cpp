@@ -6,6 +6,7 @@
 
 #include "platform/text/arabic_shaper.h"
 #include "platform/text/font_bundle.h"
+#include "platform/text/text_raster.h"
 #include "platform/text/utf8.h"
 
 namespace Engine::Text {
@@ -261,6 +262,48 @@ TEST_F(TextLayoutTest, ArabicLinesAreAsTallAsTheirLetters) {
     ASSERT_EQ(en.lineCount, 2);
     EXPECT_LE(ar.height, en.height * 4 / 3);
     EXPECT_GE(ar.height, 2 * 140) << "two lines keep room for the letters' full height";
+}
+
+}  // namespace
+}  // namespace Engine::Text
+
+namespace Engine::Text {
+namespace {
+
+// Glyphs may reach past their advances (a "j" left of its pen, an "f" or a "Ŷ" to the right): the layout
+// fits and places lines by their ink, so whatever the alignment the ink stays inside the box, outline too.
+TEST_F(TextLayoutTest, TheInkOfEveryLineStaysInsideItsBoxWhateverTheAlignment) {
+    const std::vector<std::pair<std::string, std::shared_ptr<FontAsset>>> cases = {
+        {"jaj fff", latin},
+        {"Ŷ Žj Ĵ", latin},
+        {"プレゼントを開ける", cjk},
+        {ShapeArabic("احصل على ×3"), arabic}};
+    TextMaterial outline;
+    outline.outlineWidth = 0.09f;
+    for (const auto& [text, font] : cases) {
+        for (HorizontalAlignment h :
+             {HorizontalAlignment::LEFT, HorizontalAlignment::CENTER, HorizontalAlignment::RIGHT}) {
+            SCOPED_TRACE(text + " alignment " + std::to_string(static_cast<int>(h)));
+            LayoutSettings s;
+            s.fontSize = 60;
+            s.outlineWidth = outline.outlineWidth;
+            s.horizontal = h;
+            s.wordWrap = false;
+            // The narrowest box the text fits at this size, found by laying it out for real.
+            LayoutSettings free = s;
+            const int natural = LayoutText(text, font, free).width;
+            s.width = static_cast<float>(natural);
+            s.height = 120;
+            const TextLayout layout = LayoutText(text, font, s);
+            ASSERT_FALSE(layout.overflows);
+            const InkBox ink = MeasureInk(layout, &outline);
+            ASSERT_FALSE(ink.empty());
+            EXPECT_GE(ink.x0, 0);
+            EXPECT_LE(ink.x1, layout.width);
+            EXPECT_GE(ink.y0, 0);
+            EXPECT_LE(ink.y1, layout.height);
+        }
+    }
 }
 
 }  // namespace
