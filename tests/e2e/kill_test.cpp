@@ -2,10 +2,7 @@
 // record files) is afterwards either what it was or what the game last wrote, never torn, and the next start
 // reads them all without a complaint. Drives the real binary headless, so it tests what players run.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,11 +22,12 @@
 #include "backend/game_config.h"
 #include "backend/record_io.h"
 #include "core/game_application.h"
+#include "e2e/game_process.h"
 #include "platform/storage/atomic_file.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+using GameProcess::Spawn;
+using GameProcess::Wait;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -44,30 +42,6 @@ std::string Read(const fs::path& p) {
 }
 void Write(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Starts the game with `args`, its output going to `output` (or nowhere).
-pid_t Spawn(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
-    std::vector<std::string> argv = {std::string(QUARTET_BINARY_DIR) + "/quartet"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// Waits for the process; its exit code, or -signal.
-int Wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 // Game seconds of one session: the splash, the first level won and saved, and the next level begun.

@@ -1,6 +1,7 @@
 #include "platform/net/web_request.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <string_view>
@@ -172,11 +173,27 @@ void WebRequest::Fail(Result result, std::string error) {
     if (handler_) handler_->Abort();
 }
 
+namespace {
+std::atomic<bool> networkOff{false};
+}  // namespace
+
+void WebRequest::SetNetworkOff(bool off) {
+    networkOff = off;
+}
+
+bool WebRequest::NetworkOff() {
+    return networkOff;
+}
+
 void WebRequest::Send() {
     if (sent_) return;
     sent_ = true;
     if (!refusal_.empty()) {
         Fail(Result::CONNECTION_ERROR, refusal_);
+        return;
+    }
+    if (networkOff && IsWebUrl(url_)) {
+        Fail(Result::CONNECTION_ERROR, "offline: no connection is made");
         return;
     }
     std::string why;
