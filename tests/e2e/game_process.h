@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,34 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& outp
     int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
+}
+
+// The same with the child's address space capped at `memoryBytes`, so a game that reads without a bound is
+// stopped by the kernel instead of taking the machine's memory. (Builds with AddressSanitizer reserve far
+// more address space than they use; they run without the cap.)
+inline pid_t SpawnWithMemoryCap(const std::vector<std::string>& args, const std::string& output,
+                                rlim_t memoryBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)memoryBytes;
+    return Spawn(args, output);
+#else
+    std::vector<std::string> argv = {std::string(QUARTET_BINARY_DIR) + "/quartet"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    // The child: only async-signal-safe calls until exec.
+    rlimit cap{memoryBytes, memoryBytes};
+    ::setrlimit(RLIMIT_AS, &cap);
+    int out = ::open("/dev/null", O_WRONLY);
+    int err = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) ::dup2(out, 1);
+    if (err >= 0) ::dup2(err, 2);
+    ::execve(raw[0], raw.data(), environ);
+    ::_exit(127);
+#endif
 }
 
 // Waits for the process; its exit code, or -signal.
