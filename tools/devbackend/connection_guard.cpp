@@ -1,14 +1,13 @@
 #include "connection_guard.h"
 
 #include <arpa/inet.h>
-#include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace DevBackend {
@@ -36,18 +35,12 @@ bool PeerOf(int fd, int port, std::string& ip, int& peerPort) {
     return true;
 }
 
-// The descriptors open in this process.
+// The descriptors open in this process (below its limit of open files).
 std::vector<int> OpenDescriptors() {
     std::vector<int> fds;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        const int own = ::dirfd(dir);
-        while (dirent* e = ::readdir(dir)) {
-            if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-            int fd = std::atoi(e->d_name);
-            if (fd != own) fds.push_back(fd);
-        }
-        ::closedir(dir);
-    }
+    const long limit = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
+    for (int fd = 3; fd < limit; ++fd)
+        if (::fcntl(fd, F_GETFD) != -1) fds.push_back(fd);
     return fds;
 }
 
@@ -55,6 +48,18 @@ std::vector<int> OpenDescriptors() {
 
 void ConnectionGuard::Start(int port) {
     port_ = port;
+    // The library listens with a backlog of 5: a burst of connections beyond it is left half open by the
+    // kernel and later closed unanswered. A listening socket may be told a larger backlog at any time.
+    for (int fd : OpenDescriptors()) {
+        sockaddr_in local{};
+        socklen_t len = sizeof local;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0 && local.sin_family == AF_INET &&
+            ntohs(local.sin_port) == port && ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 &&
+            listening)
+            ::listen(fd, SOMAXCONN);
+    }
     running_ = true;
     thread_ = std::thread([this] { Watch(); });
 }
