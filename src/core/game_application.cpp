@@ -68,11 +68,6 @@ std::string GameApplication::LevelHash::Hex() const {
     return out;
 }
 
-std::string GameApplication::PlayingLevelKey() const {
-    std::string name = GetLevelName();
-    return name.empty() ? "" : LevelHash::Of(name).Hex();
-}
-
 bool GameApplication::IsSavedKey(const std::string& key) const {
     for (const LevelHash& h : savedLevelHashes)
         if (h.Hex() == key) return true;

@@ -84,8 +84,7 @@ public:
     void SaveData();
     // Whether the completed levels have not all reached game.bin yet.
     bool IsSavePending() const { return savePending; }
-    // The key (LevelHash::Hex) of the level being played, "" when none; whether a key is among the saved.
-    std::string PlayingLevelKey() const;
+    // Whether a level's key (LevelHash::Hex) is among the completed.
     bool IsSavedKey(const std::string& key) const;
     void GenerateLevelList(std::vector<std::string> levelList);
     void UpdateLevelList();

@@ -11,6 +11,7 @@
 
 #include "backend/device_info.h"
 #include "backend/kit_fixture.h"
+#include "backend/record_io.h"
 #include "backend/tracking_manager.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/record_file.h"
@@ -118,6 +119,32 @@ TEST_F(TrackingManagerTest, QueueKeepsTheNewestThreeThousand) {
     EXPECT_EQ(t->QueueSize(), 3000u);
     EXPECT_EQ(t->QueuedEvents().front().eventName, "e5");
     EXPECT_EQ(t->QueuedEvents().back().eventName, "e3004");
+}
+
+// Without a pause or a quit (a kill), the queue on disk is at most a second behind: each change is written,
+// batched to one write a second however many events come.
+TEST_F(TrackingManagerTest, TheQueueReachesItsFileWithinASecondWithoutAPause) {
+    auto* t = Tracker(DeadBaseUrl());
+    const std::string path = Quorbel::Utils::PersistentPath("tracking.bin");
+    int writes = 0;
+    Engine::SetWriteFaultHook([&](const std::string& p) {
+        writes += p == path;
+        return 0;
+    });
+    auto onDisk = [&] {
+        auto bytes = Engine::RecordFile::ReadAll(path);
+        return bytes ? Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(*bytes).size()
+                     : size_t{0};
+    };
+    for (int frame = 0; frame < 180; ++frame) {  // an event every frame for three seconds
+        t->SendEvent(Named("e", frame));
+        Step(1);
+    }
+    EXPECT_LE(writes, 4) << "written more than once a second";
+    EXPECT_GE(onDisk(), 120u) << "more than a second of events only in memory";
+    Step(70);
+    EXPECT_EQ(onDisk(), 180u);
+    Engine::SetWriteFaultHook(nullptr);
 }
 
 TEST_F(TrackingManagerTest, QueueSurvivesARestartAndAnEmptyQueueDeletesTheFile) {

@@ -229,6 +229,37 @@ TEST_F(GameApplicationTest, AFailedSaveIsReportedOnceAndTheOldFileAndMemoryStay)
         EXPECT_EQ(e.path().filename().string().find("game.bin.tmp"), std::string::npos) << e.path();
 }
 
+// A disk that stays full for a minute: the win's save is kept and tried again after 1, 2, 4, ... up to 30 s,
+// reported once; when space comes back the win reaches game.bin, and that is reported once too.
+TEST_F(GameApplicationTest, AWinWhoseSaveFailsIsRetriedWithAGrowingWaitUntilItIsWritten) {
+    GameApplication* app = Start(TenLevels());
+    app->BeginLevel();
+    app->NextLevel();
+    const std::string good = ReadSave();
+    int attempts = 0;
+    Engine::SetWriteFaultHook([&](const std::string& path) {
+        if (path != SavePath()) return 0;
+        ++attempts;
+        return ENOSPC;
+    });
+    Engine::Log::Capture log;
+    app->NextLevel();
+    EXPECT_TRUE(app->IsSavePending());
+    Step(60 * 60);  // a minute of frames
+    EXPECT_GE(attempts, 5);
+    EXPECT_LE(attempts, 8) << "retried without waiting";
+    EXPECT_EQ(log.Count("", Engine::LogLevel::ERROR), 1);
+    EXPECT_EQ(log.Count("No space left on device", Engine::LogLevel::ERROR), 1);
+    EXPECT_EQ(ReadSave(), good);
+
+    Engine::SetWriteFaultHook(nullptr);
+    Step(31 * 60);
+    EXPECT_FALSE(app->IsSavePending());
+    EXPECT_EQ(ReadSave(), SaveFile(1, {MD5_LEVEL_2, MD5_LEVEL_1}));
+    EXPECT_EQ(log.Count("written again"), 1);
+    EXPECT_EQ(log.Count("", Engine::LogLevel::ERROR), 1);
+}
+
 TEST_F(GameApplicationTest, LeftoversOfEarlierSavesNeverBlockOne) {
     // A folder under the old fixed temporary name, and the temporary file of a process that died mid-write.
     std::filesystem::create_directories(dataDir / "game.bin.tmp" / "blocker");
