@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "economy/shop_view.h"
 #include "platform/engine/engine.h"
 #include "platform/render/backend.h"
 #include "platform/render/image.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "ui/shop_view.h"
 #include "ui/ui_manager.h"
 
 namespace {

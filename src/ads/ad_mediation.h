@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "ads/ads_frequency_def.h"
-#include "core/singleton.h"
+#include "backend/ads_frequency_def.h"
+#include "base/singleton.h"
 #include "platform/engine/coroutine.h"
 
 class BoolEvent;

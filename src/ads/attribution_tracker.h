@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/singleton.h"
+#include "base/singleton.h"
 
 namespace Quorbel {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/asset_folder.h"
+#include "app/boot.h"
 #include "app/frame_pacer.h"
 #include "backend/kit_setup.h"
-#include "core/boot.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"

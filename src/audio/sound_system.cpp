@@ -6,7 +6,7 @@
 
 #include "audio/clip_recipes.h"
 #include "audio/sound_clip_bank.h"
-#include "core/logger.h"
+#include "base/logger.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/audio_source.h"

@@ -17,7 +17,7 @@
 
 #include "audio/audio_setting.h"
 #include "audio/sound_ids.h"
-#include "core/singleton.h"
+#include "base/singleton.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"

@@ -13,7 +13,7 @@
 #include "backend/record_io.h"
 #include "backend/streaming_assets.h"
 #include "backend/tracking_manager.h"
-#include "core/offline_data.h"
+#include "base/offline_data.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/registry.h"
@@ -21,9 +21,9 @@
 #include "platform/net/web_request.h"
 #include "platform/phone/phone_services.h"
 #include "platform/render/texture.h"
-#include "platform/ui/raw_image.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
+#include "platform/ui/raw_image.h"
 
 namespace Quorbel {
 

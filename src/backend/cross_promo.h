@@ -12,7 +12,7 @@
 
 #include "backend/backend_records.h"
 #include "backend/backend_request.h"
-#include "core/singleton.h"
+#include "base/singleton.h"
 #include "platform/engine/coroutine.h"
 #include "platform/engine/math.h"
 #include "platform/net/download_handler.h"

@@ -10,8 +10,8 @@
 #include "backend/kit_log.h"
 #include "backend/quorbel_sdk.h"
 #include "backend/record_io.h"
-#include "core/offline_data.h"
-#include "core/singleton.h"
+#include "base/offline_data.h"
+#include "base/singleton.h"
 #include "platform/net/web_request.h"
 #include "platform/phone/phone_services.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/ads_frequency_def.h"
+#include "backend/ads_frequency_def.h"
 
 namespace Quorbel {
 

@@ -1,6 +1,6 @@
 #include "backend/kit_log.h"
 
-#include "core/logger.h"
+#include "base/logger.h"
 
 namespace Quorbel::KitLog {
 

@@ -7,7 +7,7 @@
 #include "backend/game_info.h"
 #include "backend/kit_log.h"
 #include "backend/record_io.h"
-#include "game/event_channels.h"
+#include "base/event_channels.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/registry.h"
 #include "platform/net/web_request.h"

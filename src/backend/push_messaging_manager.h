@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backend/backend_request.h"
-#include "core/singleton.h"
+#include "base/singleton.h"
 #include "platform/engine/coroutine.h"
 
 class StringEvent;

@@ -8,9 +8,9 @@
 #include "backend/kit_log.h"
 #include "backend/record_io.h"
 #include "backend/streaming_assets.h"
-#include "core/offline_data.h"
-#include "core/save_string.h"
-#include "core/singleton.h"
+#include "base/offline_data.h"
+#include "base/save_string.h"
+#include "base/singleton.h"
 #include "platform/net/web_request.h"
 #include "platform/storage/json_depth.h"
 

@@ -17,7 +17,7 @@
 #include "backend/backend_records.h"
 #include "backend/backend_request.h"
 #include "backend/tracking_queue.h"
-#include "core/singleton.h"
+#include "base/singleton.h"
 #include "platform/engine/coroutine.h"
 #include "platform/storage/save_backoff.h"
 

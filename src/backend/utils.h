@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core_utils.h"
+#include "base/core_utils.h"
 
 namespace Engine {
 class WebRequest;

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/offline_data.h"
-#include "game/event_channels.h"
+#include "base/event_channels.h"
+#include "base/offline_data.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/phone/haptic_feedback.h"

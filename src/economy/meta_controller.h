@@ -10,7 +10,7 @@
 // InGameMoney is the in-level counter that pulses once per change.
 #include <string>
 
-#include "core/singleton.h"
+#include "base/singleton.h"
 #include "platform/engine/object.h"
 
 class BasicEvent;

@@ -1,7 +1,7 @@
 #include "economy/shop_info.h"
 
-#include "core/offline_data.h"
-#include "game/event_channels.h"
+#include "base/event_channels.h"
+#include "base/offline_data.h"
 #include "platform/engine/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite.h"

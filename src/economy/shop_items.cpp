@@ -1,9 +1,9 @@
 #include "economy/shop_items.h"
 
 #include "audio/sound_system.h"
-#include "core/core_utils.h"
+#include "base/core_utils.h"
+#include "base/event_channels.h"
 #include "economy/meta_controller.h"
-#include "game/event_channels.h"
 #include "platform/engine/engine.h"
 #include "platform/phone/haptic_feedback.h"
 #include "platform/render/sprite.h"

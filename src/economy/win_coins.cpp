@@ -3,8 +3,8 @@
 #include <sstream>
 #include <vector>
 
-#include "core/logger.h"
-#include "core/offline_data.h"
+#include "base/logger.h"
+#include "base/offline_data.h"
 #include "economy/meta_controller.h"
 #include "platform/storage/prefs.h"
 

@@ -1,6 +1,6 @@
 #include "localization/auto_load_localization.h"
 
-#include "core/logger.h"
+#include "base/logger.h"
 #include "localization/localization.h"
 #include "localization/text_table.h"
 #include "platform/engine/fields.h"

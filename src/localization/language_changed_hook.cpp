@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/logger.h"
+#include "base/logger.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/event_listener.h"
+#include "base/event_listener.h"
 #include "platform/engine/object.h"
 
 namespace Engine {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "backend/streaming_assets.h"
-#include "core/logger.h"
-#include "core/offline_data.h"
-#include "core/save_string.h"
+#include "base/logger.h"
+#include "base/offline_data.h"
+#include "base/save_string.h"
 #include "localization/language_codes.h"
 #include "platform/engine/application.h"
 #include "platform/engine/fields.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton.h"
+#include "base/singleton.h"
 #include "localization/language_data.h"
 #include "localization/text_table.h"
 #include "platform/engine/coroutine.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/game_application.h"
+#include "flow/game_application.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/input_field.h"

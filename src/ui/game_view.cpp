@@ -2,26 +2,25 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "ads/ad_mediation.h"
 #include "audio/sound_system.h"
 #include "backend/push_messaging_manager.h"
 #include "backend/tracking_manager.h"
-#include "core/core_utils.h"
-#include "core/game_application.h"
-#include "core/logger.h"
+#include "base/core_utils.h"
+#include "base/event_listener.h"
+#include "base/logger.h"
 #include "economy/meta_controller.h"
 #include "economy/win_coins.h"
+#include "flow/game_application.h"
 #include "game/base_game.h"
-#include "game/event_listener.h"
 #include "localization/localization.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/input/event_system.h"
 #include "platform/phone/haptic_feedback.h"
-#include "platform/physics2d/physics2d.h"
-#include "platform/physics3d/physics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -88,9 +87,7 @@ void GameView::OnLoaded() {
         };
         resultIcon->SetActive(false);
     }
-    framing.RememberHome();
-    levelName.clear();
-    loadingLevelName.clear();
+    director.Reset();
     isReady = false;
     state = State::PREPARE;
     gameResult = GameResult::UNKNOWN;
@@ -141,71 +138,48 @@ void GameView::Begin() {
 void GameView::LoadLevel(const std::string& name) {
     if (IsLoadingLevel()) return;
     DelayLoadLevel(name);
-    if (IsLoadingLevel()) StartCoroutine(SwitchingLevel({}));
+    if (IsLoadingLevel()) StartCoroutine(director.Switching(SwitchStage({})));
 }
 
 void GameView::DelayLoadLevel(const std::string& name) {
-    if (IsLoadingLevel()) return;
-    std::string scene = name;
-    if (!GameApplication::Instance()->HasScene(name) || !Engine::SceneManager::SceneExists(name)) {
-        Quorbel::Logger::Error("The level " + (name.empty() ? std::string("(none)") : name) +
-                                   " is not in the build; playing " + FALLBACK_LEVEL,
-                               "[GameView]");
-        scene = FALLBACK_LEVEL;
-    }
-    loadingLevelName = scene;
-    delayLevelLoadOperation = Engine::SceneManager::LoadSceneAsync(scene, true);
-    delayLevelLoadOperation->allowSceneActivation = false;
+    director.Prepare(name);
 }
 
-Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
-    auto op = delayLevelLoadOperation;
-    const bool withResult = bool(resultView);
-    while (!op->isDone() && op->progress() < 0.9f) co_await Engine::NextFrame();
-    if (withResult) {
-        if (resultView) resultView->EnableNextButton();
-        while (resultView && !resultView->ShouldShowNextLevel()) co_await Engine::NextFrame();
+LevelDirector::Stage GameView::SwitchStage(Engine::Ref<ResultView> resultView) {
+    LevelDirector::Stage stage;
+    Engine::Ref<GameView> self = this;
+    // After a win the next level waits behind the result view until the player moves on.
+    if (resultView) {
+        stage.loaded = [resultView] {
+            if (resultView) resultView->EnableNextButton();
+        };
+        stage.holdActivation = [resultView] { return resultView && !resultView->ShouldShowNextLevel(); };
+        stage.clear = [resultView] {
+            auto* ui = UIManager::Instance();
+            if (!resultView || !ui) return false;
+            ui->PopView(resultView.get());
+            return true;
+        };
+        stage.settled = [] {
+            auto* ui = UIManager::Instance();
+            return !ui || ui->IsReady();
+        };
     }
-    Engine::Physics::SetAutoSimulation(false);
-    Engine::Physics2D::SetAutoSimulation(false);
-    // From here until the new controller has begun the scene is half built: no HUD over it.
-    ShowHUD(false);
-    op->allowSceneActivation = true;
-    while (!op->isDone()) co_await Engine::NextFrame();
-    const bool isRefresh = levelName == loadingLevelName;
-    auto* ui = UIManager::Instance();
-    if (withResult && resultView && ui) {
-        ui->PopView(resultView.get());
-        co_await ui->WaitForReady();
-    }
-    auto* app = GameApplication::Instance();
-    if (BaseGame::BaseGame* old = app->GetCurrentGame()) old->EndGame(isRefresh);
-    app->SetCurrentGame(nullptr);
-    // The old level is the first scene after the start-up scene; the new one was added behind it.
-    if (!levelName.empty() && Engine::SceneManager::sceneCount() > 2) {
-        Engine::Scene* oldScene = Engine::SceneManager::GetSceneAt(1);
-        for (Engine::GameObject* root : oldScene->GetRootGameObjects()) root->SetActive(false);
-        co_await Engine::NextFrame();
-        auto unload = Engine::SceneManager::UnloadSceneAsync(oldScene);
-        while (!unload->isDone()) co_await Engine::NextFrame();
-    }
-    Engine::Physics::SetAutoSimulation(true);
-    Engine::Physics2D::SetAutoSimulation(true);
-    levelName = loadingLevelName;
-    loadingLevelName.clear();
-    Engine::Ref<BaseGame::BaseGame> controller;
-    if (Engine::Scene* scene = op->scene())
-        for (Engine::GameObject* root : scene->GetRootGameObjects())
-            if (auto* c = root->GetComponentInChildren<BaseGame::BaseGame>()) {
-                controller = c;
-                break;
-            }
-    app->SetCurrentGame(controller.get());
-    while (!isReady) co_await Engine::NextFrame();
+    stage.ready = [self] { return !self || self->isReady; };
+    // From the scene's activation until the new controller has begun the scene is half built: no HUD over it.
+    stage.activating = [self] {
+        if (self) self->ShowHUD(false);
+    };
+    stage.band = [self]() -> const Engine::RectTransform* { return self ? self->HudRect() : nullptr; };
+    stage.margin = boardMargin;
+    stage.begun = [self](BaseGame::BaseGame* controller, bool isRefresh) {
+        if (self) self->OnLevelBegun(controller, isRefresh);
+    };
+    return stage;
+}
+
+void GameView::OnLevelBegun(BaseGame::BaseGame* controller, bool isRefresh) {
     if (controller) {
-        framing.RestoreHome();
-        controller->BeginGame(isRefresh);
-        if (const Engine::RectTransform* hud = HudRect()) framing.Fit(*controller, *hud, boardMargin);
         Engine::Ref<GameView> self = this;
         controller->SetDialogAction([self](const std::string& text) {
             if (self) self->TriggerDialog(text);
@@ -220,13 +194,14 @@ Engine::Co GameView::SwitchingLevel(Engine::Ref<ResultView> resultView) {
     SetObjectActive(objShopButton, true);
     auto* meta = MetaController::Instance();
     SetObjectActive(objWarning, meta && meta->Money() >= 2000);
-    Track("level_attempts_" + std::to_string(ShownLevelIndex()), levelName);
+    Track("level_attempts_" + std::to_string(ShownLevelIndex()), LevelName());
     UpdateLevelInfo();
     // A scene without a level controller (a sandbox) is shown as it is, without the level's HUD.
     ShowHUD(bool(controller));
     if (controller) Notify(LevelNotice::Kind::BEGIN);
     if (moreLevelsDue) {
         moreLevelsDue = false;
+        auto* ui = UIManager::Instance();
         if (ui && ui->HasView(MoreLevelsView::PATH)) ui->PushView(MoreLevelsView::PATH, UILayer::FOREGROUND);
     }
 }
@@ -261,7 +236,7 @@ const Engine::RectTransform* GameView::HudRect() const {
 }
 
 void GameView::Notify(LevelNotice::Kind kind) {
-    if (levelNotices) levelNotices({kind, ShownLevelNumber(), levelName});
+    if (levelNotices) levelNotices({kind, ShownLevelNumber(), LevelName()});
 }
 
 // After every Update of the frame, so the next frame's taps find the HUD where it is drawn.
@@ -289,7 +264,7 @@ void GameView::Update() {
     if (IsLoadingLevel()) return;
     BaseGame::BaseGame* game = GameApplication::Instance()->GetCurrentGame();
     if (game)
-        if (const Engine::RectTransform* hud = HudRect()) framing.Follow(*game, *hud, boardMargin);
+        if (const Engine::RectTransform* hud = HudRect()) director.Follow(*game, *hud, boardMargin);
     if (!game) {
         gameResult = GameResult::LOSE;
     } else {
@@ -377,7 +352,10 @@ void GameView::SetState(State newState) {
             ui->PushView("UI/Views/ResultView", UILayer::FOREGROUND, [self](UIView* v) {
                 auto* result = dynamic_cast<ResultView*>(v);
                 if (!self || !result) return;
-                if (self->IsLoadingLevel()) self->StartCoroutine(self->SwitchingLevel(Engine::Ref<ResultView>(result)));
+                if (self->IsLoadingLevel()) {
+                    auto stage = self->SwitchStage(Engine::Ref<ResultView>(result));
+                    self->StartCoroutine(self->director.Switching(std::move(stage)));
+                }
                 result->ShowEndText(self->endContentID);
                 result->SetEndLevel(self->endContentID == "UI_COMEBACKTOMOROW");
             });
@@ -502,7 +480,7 @@ void GameView::ToggleVisibility() {
 }
 
 void GameView::TriggerDialog() {
-    std::string key = Upper(levelName);
+    std::string key = Upper(LevelName());
     Quorbel::Logger::Important("Start Level " + key, "[GameView]");
     if (dialogContent) TriggerDialog(Quorbel::Localization::GetTextWithID(key));
     dialogKey = key;

@@ -1,9 +1,9 @@
 #pragma once
 // The screen that hosts level play for the whole run (pushed once at start-up on FOREGROUND).
 //
-// It loads each level scene additively next to the start-up scene (one load at a time, activation held at
-// 0.9), swaps it for the running one while physics is paused, finds the scene's level controller and begins
-// it once the start-up sequence has called SetReady. It watches the controller: on the end it plays the win
+// Its level director (flow/level_director.h) switches the levels; the view shows each switch (the result
+// view held until the player moves on, the HUD hidden while a new scene is let in) and lets the level begin
+// once the start-up sequence has called SetReady. It watches the controller: on the end it plays the win
 // or lose icon; a loss replays the level, a win records it, loads the next level behind the result view and
 // switches once the player has moved on. The HUD offers restart (after an interstitial), skip (by a rewarded
 // video, a few seconds into a level) and the shop, and shows the level title, the opening dialog line and
@@ -18,16 +18,14 @@
 //
 // Hosts follow the levels through `levelNotices` (a level began / ended), e.g. the headless output lines.
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "flow/level_director.h"
 #include "platform/engine/object.h"
-#include "ui/level_framing.h"
 #include "ui/ui_view.h"
 
 namespace Engine {
 class Animator;
-class AsyncOperation;
 class CanvasGroup;
 class GameObject;
 class Label;
@@ -44,7 +42,7 @@ public:
     enum class State { PREPARE = 0, RUN = 1, SHOW_ICON = 2, RESULT = 3 };
     enum class GameResult { UNKNOWN = 1, WIN = 2, LOSE = 3 };
     static constexpr float dialogTimer = 5.0f;
-    static constexpr const char* FALLBACK_LEVEL = "PullThePin_1";
+    static constexpr const char* FALLBACK_LEVEL = LevelDirector::FALLBACK_LEVEL;
 
     struct LevelNotice {
         enum class Kind { BEGIN, WIN, LOSE } kind;
@@ -89,7 +87,7 @@ public:
     // Whether the level stands still because the settings are open over it.
     bool IsPausedBySettings() const { return pausedBySettings; }
     void OnAddCoins(int coins);
-    bool IsLoadingLevel() const { return !loadingLevelName.empty(); }
+    bool IsLoadingLevel() const { return director.IsLoading(); }
     void SetSkipButton(bool isActive);
     void ShowDebugButton();
     void ShowDebugView();
@@ -102,7 +100,7 @@ public:
 
     State GetState() const { return state; }
     GameResult GetGameResult() const { return gameResult; }
-    const std::string& LevelName() const { return levelName; }
+    const std::string& LevelName() const { return director.LevelName(); }
     bool IsReady() const { return isReady; }
     bool IsSkipShown() const { return isShowSkip; }
     bool IsDialogShown() const { return closeDialogSequence.IsRunning(); }
@@ -120,7 +118,9 @@ private:
     void OnEndRewardedVideo(bool success);
     void Notify(LevelNotice::Kind kind);
     const Engine::RectTransform* HudRect() const;
-    Engine::Co SwitchingLevel(Engine::Ref<ResultView> resultView);
+    // What this view shows and waits for during one level switch (`resultView` after a win, else null).
+    LevelDirector::Stage SwitchStage(Engine::Ref<ResultView> resultView);
+    void OnLevelBegun(BaseGame::BaseGame* controller, bool isRefresh);
     Engine::Co CheckingUpdate();
     Engine::Co AddingCoins(int coins);
     void ShowHUD(bool shown);
@@ -130,8 +130,7 @@ private:
 
     State state = State::PREPARE;
     GameResult gameResult = GameResult::UNKNOWN;
-    std::string levelName, loadingLevelName, endContentID;
-    std::shared_ptr<Engine::AsyncOperation> delayLevelLoadOperation;
+    std::string endContentID;
     bool isReady = false;
     Engine::CoroutineHandle closeDialogSequence;
     bool isClick = false;
@@ -147,5 +146,5 @@ private:
     bool isHUDVisible = true;
     bool isCointAnimation = false;
     int iconHandler = 0;
-    LevelFraming framing;
+    LevelDirector director;
 };

@@ -3,7 +3,7 @@
 #include "ads/ad_mediation.h"
 #include "audio/sound_system.h"
 #include "backend/tracking_manager.h"
-#include "core/offline_data.h"
+#include "base/offline_data.h"
 #include "economy/meta_controller.h"
 #include "economy/money_animation.h"
 #include "platform/animation/animator.h"

@@ -1,8 +1,8 @@
 #include "ui/languages_view.h"
 
 #include "audio/sound_system.h"
+#include "base/event_listener.h"
 #include "economy/shop_items.h"
-#include "game/event_listener.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/label.h"

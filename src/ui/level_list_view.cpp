@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include "audio/sound_system.h"
-#include "core/game_application.h"
 #include "economy/shop_items.h"
+#include "flow/game_application.h"
 #include "platform/engine/engine.h"
 
 #include "platform/ui/button.h"

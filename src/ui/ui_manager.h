@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "core/singleton.h"
+#include "base/singleton.h"
 #include "platform/engine/resources.h"
 #include "ui/ui_view.h"
 

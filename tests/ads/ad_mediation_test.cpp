@@ -11,7 +11,7 @@
 #include "ads/ad_mediation.h"
 #include "backend/kit_fixture.h"
 #include "backend/tracking_manager.h"
-#include "game/event_channels.h"
+#include "base/event_channels.h"
 #include "platform/sdk/ad_mediation_sdk.h"
 
 using Engine::Sdk::AdMediationSdk;

@@ -12,9 +12,9 @@
 
 #include "backend/cross_promo.h"
 #include "backend/kit_fixture.h"
-#include "platform/net/web_request.h"
 #include "backend/tracking_manager.h"
-#include "core/offline_data.h"
+#include "base/offline_data.h"
+#include "platform/net/web_request.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/raw_image.h"
 

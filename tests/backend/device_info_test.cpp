@@ -4,7 +4,7 @@
 
 #include "backend/device_info.h"
 #include "backend/kit_fixture.h"
-#include "core/offline_data.h"
+#include "base/offline_data.h"
 
 using Quorbel::SDK::DeviceInfo;
 using TestSupport::DevBackendProcess;

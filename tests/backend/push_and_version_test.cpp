@@ -6,7 +6,7 @@
 
 #include "backend/kit_fixture.h"
 #include "backend/push_messaging_manager.h"
-#include "game/event_channels.h"
+#include "base/event_channels.h"
 #include "platform/engine/log.h"
 #include "platform/sdk/service_sdks.h"
 

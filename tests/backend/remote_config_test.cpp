@@ -10,7 +10,7 @@
 #include "backend/kit_fixture.h"
 #include "backend/record_io.h"
 #include "backend/remote_config.h"
-#include "core/offline_data.h"
+#include "base/offline_data.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/record_file.h"
 

@@ -3,8 +3,9 @@
 // level's view never depends on the level played before it.
 #include <algorithm>
 
-#include "core/game_application.h"
 #include "e2e/game_fixture.h"
+#include "flow/game_application.h"
+#include "flow/level_framing.h"
 #include "game/base_game.h"
 #include "games/shipped_levels.h"
 #include "platform/engine/engine.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
-#include "ui/level_framing.h"
 
 using namespace Engine;
 using Kind = GameView::LevelNotice::Kind;

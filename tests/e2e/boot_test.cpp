@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_system.h"
-#include "game/event_listener.h"
+#include "base/event_listener.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"

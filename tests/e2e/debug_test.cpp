@@ -3,21 +3,21 @@
 #include <algorithm>
 
 #include "ads/ad_mediation.h"
-#include "core/game_application.h"
 #include "e2e/game_fixture.h"
+#include "flow/game_application.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
 #include "platform/render/backend.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/label.h"
 #include "ui/debug_view.h"
 #include "ui/gift_view.h"
 #include "ui/result_view.h"
-#include "platform/ui/button.h"
 #include "ui/ui_manager.h"
 
 using namespace Engine;

@@ -3,8 +3,8 @@
 // level to replay. A replay pays its win but records nothing and moves nothing on.
 #include <filesystem>
 
-#include "core/game_application.h"
 #include "e2e/game_fixture.h"
+#include "flow/game_application.h"
 #include "game/base_game.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"

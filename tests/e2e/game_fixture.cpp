@@ -1,7 +1,7 @@
 #include "e2e/game_fixture.h"
 
+#include "app/boot.h"
 #include "backend/kit_setup.h"
-#include "core/boot.h"
 #include "economy/meta_controller.h"
 #include "platform/net/service_hooks.h"
 #include "platform/phone/phone_services.h"

@@ -23,8 +23,8 @@
 #include "backend/backend_records.h"
 #include "backend/game_config.h"
 #include "backend/record_io.h"
-#include "core/game_application.h"
 #include "e2e/game_process.h"
+#include "flow/game_application.h"
 #include "platform/storage/atomic_file.h"
 
 namespace fs = std::filesystem;

@@ -5,10 +5,10 @@
 // opaque and darken the window's borders.
 #include <cctype>
 
-#include "core/game_application.h"
+#include "base/event_listener.h"
 #include "e2e/game_fixture.h"
+#include "flow/game_application.h"
 #include "game/base_game.h"
-#include "game/event_listener.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"

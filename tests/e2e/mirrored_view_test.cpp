@@ -1,8 +1,8 @@
 // Arabic mirrors the screens: what the layout puts on the left sits on the right, the gift bar fills from
 // the right, texts aligned to a side go to the other one; numbers read as they do and pictures are not
 // flipped. Another language lays them out as drawn again.
+#include "base/event_listener.h"
 #include "e2e/game_fixture.h"
-#include "game/event_listener.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/transform.h"

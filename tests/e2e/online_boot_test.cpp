@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "app/boot.h"
 #include "backend/dev_backend_process.h"
 #include "backend/kit_fixture.h"
-#include "core/boot.h"
 #include "e2e/game_fixture.h"
 #include "platform/phone/phone_services.h"
 

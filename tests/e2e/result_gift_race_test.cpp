@@ -3,8 +3,8 @@
 // switch, the gift stays offered until the player answers it, and the next level takes taps.
 #include <filesystem>
 
-#include "core/game_application.h"
 #include "e2e/game_fixture.h"
+#include "flow/game_application.h"
 #include "game/base_game.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/prefs.h"

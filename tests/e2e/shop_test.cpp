@@ -4,18 +4,15 @@
 #include <algorithm>
 
 #include "ads/ad_mediation.h"
+#include "base/event_channels.h"
 #include "e2e/game_fixture.h"
-#include "platform/render/sprite_renderer.h"
 #include "economy/meta_controller.h"
 #include "economy/money_animation.h"
 #include "economy/shop_info.h"
 #include "economy/shop_items.h"
-#include "economy/shop_view.h"
-#include "game/event_channels.h"
-#include "games/pullthepin/character_model.h"
+#include "games/cast/character_model.h"
 #include "games/pullthepin/pin_shape.h"
 #include "platform/animation/animator.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/engine/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite_renderer.h"
@@ -23,6 +20,8 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/shop_view.h"
 #include "ui/ui_manager.h"
 
 using namespace Engine;

@@ -4,11 +4,10 @@
 // each laid into their label in turn.
 #include <filesystem>
 
-#include "core/game_application.h"
+#include "base/event_listener.h"
 #include "e2e/game_fixture.h"
 #include "e2e/text_fit.h"
-#include "economy/shop_view.h"
-#include "game/event_listener.h"
+#include "flow/game_application.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/render/screen.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "ui/result_view.h"
+#include "ui/shop_view.h"
 #include "ui/ui_manager.h"
 
 using namespace Engine;

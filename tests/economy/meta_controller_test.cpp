@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/event_channels.h"
 #include "economy/meta_controller.h"
 #include "economy/money_animation.h"
-#include "game/event_channels.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/storage/prefs.h"

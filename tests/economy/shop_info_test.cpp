@@ -3,8 +3,8 @@
 // shared materials; a stored block choice is worn as soon as the catalogue loads.
 #include <gtest/gtest.h>
 
+#include "base/event_channels.h"
 #include "economy/shop_info.h"
-#include "game/event_channels.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/render/material.h"

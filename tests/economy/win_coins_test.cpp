@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/game_application.h"
 #include "economy/meta_controller.h"
 #include "economy/win_coins.h"
+#include "flow/game_application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/storage/atomic_file.h"

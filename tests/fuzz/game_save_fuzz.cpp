@@ -1,7 +1,7 @@
 // game.bin: any bytes load (what can be read is kept), and the loaded set is saved and loaded back unchanged.
 #include <fstream>
 
-#include "core/game_application.h"
+#include "flow/game_application.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

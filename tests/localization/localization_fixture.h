@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "game/event_listener.h"
+#include "base/event_listener.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"

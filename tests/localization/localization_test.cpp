@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/offline_data.h"
+#include "base/offline_data.h"
 #include "localization/language_codes.h"
 #include "localization_fixture.h"
 #include "platform/engine/log.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "audio/sound_system.h"
+#include "games/cast/character_model.h"
+#include "games/cast/emoji_handler.h"
 #include "games/pipeturn/main_block_anim.h"
-#include "games/pullthepin/character_model.h"
-#include "games/pullthepin/emoji_handler.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/render/particle_system.h"

@@ -1,9 +1,9 @@
 #include "games/pullthepin/character.h"
 
 #include "audio/sound_system.h"
-#include "games/pullthepin/character_model.h"
-#include "games/pullthepin/emoji_handler.h"
-#include "games/pullthepin/facing.h"
+#include "games/cast/character_model.h"
+#include "games/cast/emoji_handler.h"
+#include "games/cast/facing.h"
 #include "games/pullthepin/game.h"
 #include "games/pullthepin/obstacle_item.h"
 #include "platform/animation/animator.h"

@@ -1,18 +1,18 @@
 #include "games/pullthepin/game.h"
 
+#include "game/hand_tutorial_path.h"
 #include "game/object_pool.h"
 #include "game/particle_life_check.h"
+#include "games/cast/emoji_handler.h"
 #include "games/pullthepin/bullet.h"
 #include "games/pullthepin/character.h"
-#include "games/pullthepin/emoji_handler.h"
 #include "games/pullthepin/pin.h"
 #include "games/pullthepin/rope_item.h"
 #include "games/pullthepin/sub_char.h"
 #include "platform/engine/engine.h"
-#include "platform/render/camera.h"
 #include "platform/input/event_trigger.h"
+#include "platform/render/camera.h"
 #include "platform/render/trail_renderer.h"
-#include "ui/hand_tutorial_path.h"
 
 namespace PullThePinGame {
 

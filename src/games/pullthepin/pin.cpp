@@ -1,8 +1,8 @@
 #include "games/pullthepin/pin.h"
 
 #include "audio/sound_system.h"
-#include "core/core_utils.h"
-#include "games/pullthepin/facing.h"
+#include "base/core_utils.h"
+#include "games/cast/facing.h"
 #include "games/pullthepin/game.h"
 #include "games/pullthepin/pin_shape.h"
 #include "platform/animation/easing.h"

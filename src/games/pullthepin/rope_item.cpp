@@ -1,6 +1,6 @@
 #include "games/pullthepin/rope_item.h"
 
-#include "core/core_utils.h"
+#include "base/core_utils.h"
 #include "games/pullthepin/character.h"
 #include "games/pullthepin/game.h"
 #include "platform/engine/engine.h"

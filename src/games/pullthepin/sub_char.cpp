@@ -1,6 +1,6 @@
 #include "games/pullthepin/sub_char.h"
 
-#include "games/pullthepin/emoji_handler.h"
+#include "games/cast/emoji_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_renderer.h"
 

@@ -1,9 +1,9 @@
 #include "games/pullthepin/villain.h"
 
 #include "audio/sound_system.h"
-#include "core/logger.h"
+#include "base/logger.h"
+#include "games/cast/human_animation_catcher.h"
 #include "games/pullthepin/game.h"
-#include "games/pullthepin/human_animation_catcher.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_renderer.h"

@@ -1,10 +1,10 @@
 #include "games/pullthepin/villains.h"
 
 #include "audio/sound_system.h"
-#include "games/pullthepin/character_model.h"
+#include "games/cast/character_model.h"
+#include "games/cast/human_animation_catcher.h"
 #include "games/pullthepin/game.h"
 #include "games/pullthepin/human.h"
-#include "games/pullthepin/human_animation_catcher.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/phone/haptic_feedback.h"

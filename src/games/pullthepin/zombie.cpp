@@ -1,9 +1,9 @@
 #include "games/pullthepin/zombie.h"
 
 #include "audio/sound_system.h"
-#include "games/pullthepin/character_model.h"
+#include "games/cast/character_model.h"
+#include "games/cast/human_animation_catcher.h"
 #include "games/pullthepin/game.h"
-#include "games/pullthepin/human_animation_catcher.h"
 #include "games/pullthepin/water2d/drop_item.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"

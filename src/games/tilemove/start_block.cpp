@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_system.h"
-#include "games/pullthepin/human_animation_catcher.h"
+#include "games/cast/human_animation_catcher.h"
 #include "games/tilemove/game.h"
 #include "games/tilemove/motion.h"
 #include "platform/animation/animator.h"

@@ -5,7 +5,7 @@
 // ends the level as lost when the death animation ends.
 #include <vector>
 
-#include "games/pullthepin/emoji_handler.h"
+#include "games/cast/emoji_handler.h"
 #include "games/tilemove/direction.h"
 #include "games/tilemove/game_item.h"
 #include "platform/engine/math.h"

@@ -1,6 +1,6 @@
 #include "games/waterpipe/anim_collector.h"
 
-#include "games/pullthepin/emoji_handler.h"
+#include "games/cast/emoji_handler.h"
 #include "games/waterpipe/end_animation.h"
 #include "platform/engine/engine.h"
 #include "platform/render/particle_system.h"

@@ -1,8 +1,8 @@
 #include "games/waterpipe/end_animation.h"
 
 #include "audio/sound_system.h"
-#include "games/pullthepin/character_model.h"
-#include "games/pullthepin/emoji_handler.h"
+#include "games/cast/character_model.h"
+#include "games/cast/emoji_handler.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"

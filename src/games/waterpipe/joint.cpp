@@ -1,7 +1,7 @@
 #include "games/waterpipe/joint.h"
 
 #include "audio/sound_system.h"
-#include "games/pullthepin/facing.h"
+#include "games/cast/facing.h"
 #include "games/waterpipe/connector.h"
 #include "platform/engine/engine.h"
 #include "platform/phone/haptic_feedback.h"

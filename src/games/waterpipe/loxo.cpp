@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "games/pullthepin/facing.h"
+#include "games/cast/facing.h"
 #include "games/waterpipe/game.h"
 #include "games/waterpipe/joint.h"
 #include "games/waterpipe/pipe.h"

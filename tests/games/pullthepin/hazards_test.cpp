@@ -4,9 +4,9 @@
 
 #include <set>
 
+#include "games/cast/human_animation_catcher.h"
 #include "games/pullthepin/bad_boy_spawner.h"
 #include "games/pullthepin/bouncing_wall.h"
-#include "games/pullthepin/human_animation_catcher.h"
 #include "games/pullthepin/obstacle_item.h"
 #include "games/pullthepin/portal.h"
 #include "games/pullthepin/villains.h"

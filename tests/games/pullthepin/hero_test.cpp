@@ -2,8 +2,8 @@
 // point with and without paper, panic, and the first outcome deciding the level.
 #include <gtest/gtest.h>
 
+#include "games/cast/human_animation_catcher.h"
 #include "games/pullthepin/human.h"
-#include "games/pullthepin/human_animation_catcher.h"
 #include "games/pullthepin/water2d/drop_item.h"
 #include "games/pullthepin/zombie.h"
 #include "pin_level_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "games/pullthepin/human_animation_catcher.h"
+#include "games/cast/human_animation_catcher.h"
 #include "games/pullthepin/villain.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/object_pool.h"
+#include "games/cast/human_animation_catcher.h"
 #include "games/pullthepin/human.h"
-#include "games/pullthepin/human_animation_catcher.h"
 #include "games/pullthepin/projectiles.h"
 #include "games/pullthepin/villains.h"
 #include "games/pullthepin/zombie.h"

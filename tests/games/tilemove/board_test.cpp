@@ -2,7 +2,7 @@
 // within the bounds, swaps, the held tile, tiles gliding home, the runner's walk and the win, and harm.
 #include <gtest/gtest.h>
 
-#include "games/pullthepin/human_animation_catcher.h"
+#include "games/cast/human_animation_catcher.h"
 #include "tile_fixture.h"
 
 using namespace TileFixture;
