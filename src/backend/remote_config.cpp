@@ -80,9 +80,9 @@ Engine::Co RemoteConfig::StartLoadingConfig(const GameInfo* gameInfo, ConfigCall
     } else if (request->responseCode() == 200 && !IsLinkReply(request->text())) {
         // An empty or malformed answer is a failure like any other, not a word that no configuration
         // applies: the configuration held stays.
-        KitLog::Error("The configuration request got an unreadable answer: \"" +
-                          request->text().substr(0, 80) + "\"",
-                      TAG);
+        KitLog::Error(
+            "The configuration request got an unreadable answer: \"" + request->text().substr(0, 80) + "\"",
+            TAG);
         co_await LoadOfflineConfig(callbackRes, forceLoadDefault);
     } else if (request->responseCode() == 200) {
         ResponseData reply = Json::FromJsonText<ResponseData>(request->text());

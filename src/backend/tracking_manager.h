@@ -3,10 +3,10 @@
 // queues it (at most MAX_QUEUE, kept in "tracking.bin" across restarts) and sends the queue in batches of
 // MAX_EVENTS once the backend user identifier is known and the device is online: at once when a batch is
 // full, else WAITING_TIME seconds (game time) after the first queued event. The queue is written to its file
-// whenever it changed, at most once every SAVE_INTERVAL seconds and at once at pause and quit, so a kill loses
-// at most the last second of events; events sent before a kill may be sent again after it (the backend
-// keeps each event once). Cross-promotion events use a
-// second, memory-only queue; ad impressions with revenue are sent one by one (three attempts).
+// whenever it changed, at most once every SAVE_INTERVAL seconds and at once at pause and quit, so a kill
+// loses at most the last second of events; events sent before a kill may be sent again after it (the backend
+// keeps each event once). Cross-promotion events use a second, memory-only queue; ad impressions with
+// revenue are sent one by one (three attempts).
 
 #include <cstdint>
 #include <deque>

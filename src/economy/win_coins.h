@@ -21,8 +21,8 @@ public:
 
     // At a win, before game.bin records it: `coins` are owed for the win `win`.
     static void Hold(const std::string& win, int coins);
-    // The result screen pays `coins` for the win held last; `winSaved` tells whether game.bin already holds it
-    // (then the record is done with). Writes the store at once.
+    // The result screen pays `coins` for the win held last; `winSaved` tells whether game.bin already holds
+    // it (then the record is done with). Writes the store at once.
     static void Pay(int coins, bool winSaved);
     // At start, once game.bin is read: settles every entry by whether game.bin holds its win. Returns the
     // change of the balance.

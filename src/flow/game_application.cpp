@@ -173,7 +173,8 @@ void GameApplication::SaveData() {
     const double now = Engine::Time::unscaledTimeAsDouble();
     savePending = !saved;
     if (saved) {
-        if (saveBackoff.Succeeded()) Quorbel::Logger::Important("The save file is written again", EXCEPTION_TAG);
+        if (saveBackoff.Succeeded())
+            Quorbel::Logger::Important("The save file is written again", EXCEPTION_TAG);
     } else if (saveBackoff.Failed(now)) {
         // Kept pending and retried (Update) until it is written: a win is never lost to a full disk.
         Quorbel::Logger::Error(error + "; the save is kept and retried", EXCEPTION_TAG);

@@ -1,8 +1,8 @@
-// The local backend under clients that misbehave: slow and idle connections are dropped and the others served,
-// a number that does not fit is refused before anything converts it, a chunked body is capped like any other,
-// every route that writes needs the token (or a mark derived from it), and an event sent twice is kept once.
-// A real server on a loopback port, spoken to over plain sockets; other loopback addresses (127.0.0.x) stand
-// for other clients.
+// The local backend under clients that misbehave: slow and idle connections are dropped and the others
+// served, a number that does not fit is refused before anything converts it, a chunked body is capped like
+// any other, every route that writes needs the token (or a mark derived from it), and an event sent twice is
+// kept once. A real server on a loopback port, spoken to over plain sockets; other loopback addresses
+// (127.0.0.x) stand for other clients.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -77,7 +77,9 @@ std::string Ask(int port, const std::string& request, double seconds = 3) {
     return answer;
 }
 
-std::string Status(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+std::string Status(const std::string& answer) {
+    return answer.substr(0, answer.find("\r\n"));
+}
 std::string Body(const std::string& answer) {
     size_t at = answer.find("\r\n\r\n");
     return at == std::string::npos ? "" : answer.substr(at + 4);
@@ -85,7 +87,8 @@ std::string Body(const std::string& answer) {
 
 std::string Post(const std::string& path, const std::string& body, const std::string& token) {
     return "POST /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nQuorbel-Token: " + token +
-           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
 }
 std::string Get(const std::string& target) {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
@@ -152,12 +155,13 @@ TEST(DevBackendGuard, NumbersThatDoNotFitAreRefusedBeforeAnyConversion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeInMs);
-        const std::string body = std::string(R"({"qbUid":"u","subMessages":[{"eventName":"n","timeInMs":)") +
-                                 c.timeInMs + "}]}";
+        const std::string body =
+            std::string(R"({"qbUid":"u","subMessages":[{"eventName":"n","timeInMs":)") + c.timeInMs + "}]}";
         EXPECT_EQ(Status(Ask(backend.port(), Post("tracking/event", body, token))), c.status);
     }
     // Only the batches that were accepted are stored.
-    auto dump = nlohmann::json::parse(Body(Ask(backend.port(), Post("admin/dump", "{}", token))), nullptr, false);
+    auto dump =
+        nlohmann::json::parse(Body(Ask(backend.port(), Post("admin/dump", "{}", token))), nullptr, false);
     ASSERT_TRUE(dump.is_object());
     EXPECT_EQ(dump["events"].size(), 2u) << dump.dump();
 }
@@ -166,8 +170,9 @@ TEST(DevBackendGuard, AChunkedBodyIsCappedLikeAnyOther) {
     DevBackendProcess backend;
     int fd = Connect(backend.port());
     ASSERT_GE(fd, 0);
-    const std::string head = "POST /tracking/event HTTP/1.1\r\nHost: 127.0.0.1\r\nQuorbel-Token: " +
-                             DevBackendProcess::token() + "\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string head =
+        "POST /tracking/event HTTP/1.1\r\nHost: 127.0.0.1\r\nQuorbel-Token: " + DevBackendProcess::token() +
+        "\r\nTransfer-Encoding: chunked\r\n\r\n";
     ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
     // 64 MB in chunks of 64 KiB, as long as the server reads them.
     const std::string piece(64 * 1024, 'x');
@@ -199,15 +204,16 @@ TEST(DevBackendGuard, EveryRouteThatWritesNeedsTheTokenAndEventsAreKeptOnce) {
     const std::string token = DevBackendProcess::token();
     const std::string batch = R"({"qbUid":"u","subMessages":[{"eventName":"a","timeInMs":1,"id":"s"},)"
                               R"({"eventName":"b","timeInMs":2,"id":"s"}]})";
-    for (const char* path : {"tracking/event", "tracking/xpromo", "tracking/impression", "player/push/registration",
-                             "player/auth", "admin/dump"})
+    for (const char* path : {"tracking/event", "tracking/xpromo", "tracking/impression",
+                             "player/push/registration", "player/auth", "admin/dump"})
         EXPECT_EQ(Status(Ask(port, Post(path, batch, "wrong"))), "HTTP/1.1 401 Unauthorized") << path;
     // The promotion hits are GETs the game makes to links from the list, without its token: each link
     // this server hands out carries a mark made with the token, and a link without it counts nothing.
     const std::string campaign = "/promo/impression?campaign=cmp-101";
     EXPECT_EQ(Status(Ask(port, Get(campaign))), "HTTP/1.1 401 Unauthorized");
     EXPECT_EQ(Status(Ask(port, Get(campaign + "&mark=00"))), "HTTP/1.1 401 Unauthorized");
-    auto list = nlohmann::json::parse(Body(Ask(port, Post("player/promo/fetch/v2", "{}", token))), nullptr, false);
+    auto list =
+        nlohmann::json::parse(Body(Ask(port, Post("player/promo/fetch/v2", "{}", token))), nullptr, false);
     ASSERT_TRUE(list.is_array() && !list.empty()) << list.dump();
     for (const char* field : {"impressionLink", "clickedLink"}) {
         std::string link = list[0].value(field, "");

@@ -133,7 +133,9 @@ TEST_F(TrackingManagerTest, TheQueueReachesItsFileWithinASecondWithoutAPause) {
     });
     auto onDisk = [&] {
         auto bytes = Engine::RecordFile::ReadAll(path);
-        return bytes ? Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(*bytes).size()
+        return bytes ? Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(
+                           *bytes)
+                           .size()
                      : size_t{0};
     };
     for (int frame = 0; frame < 180; ++frame) {  // an event every frame for three seconds

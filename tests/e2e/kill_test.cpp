@@ -154,7 +154,9 @@ protected:
         auto bytes = Engine::RecordFile::ReadAll((data / "tracking.bin").string());
         EXPECT_TRUE(bytes) << "tracking.bin is gone";
         if (bytes)
-            EXPECT_NO_THROW(events = Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(*bytes))
+            EXPECT_NO_THROW(
+                events = Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(
+                    *bytes))
                 << "tracking.bin is torn";
         auto queued = [&](const std::string& name) {
             for (const auto& e : events)
@@ -162,7 +164,8 @@ protected:
             return false;
         };
         EXPECT_TRUE(queued("old_event")) << "an unsent event was lost";
-        if (newSave) EXPECT_TRUE(queued("loading_start")) << "the level was won, the start's events are not kept";
+        if (newSave)
+            EXPECT_TRUE(queued("loading_start")) << "the level was won, the start's events are not kept";
         if (fs::exists(data / "save.bin")) {
             auto bytes = *Engine::RecordFile::ReadAll((data / "save.bin").string());
             EXPECT_NO_THROW(Quorbel::ConvertByteArrayToSerializeObject<Quorbel::GameConfig>(bytes))

@@ -53,7 +53,8 @@ TEST(OddFiles, NoFileKindStallsOrGrowsTheGameAndEachIsOneErrorLine) {
             fs::create_directories(data);
             kind.make(data / file);
             pid_t game = GameProcess::SpawnWithMemoryCap(
-                {"--headless", "--offline", "--data-dir", data.string(), "--frames", "240"}, log, rlim_t{3} << 30);
+                {"--headless", "--offline", "--data-dir", data.string(), "--frames", "240"}, log,
+                rlim_t{3} << 30);
             ASSERT_GT(game, 0);
             bool stalled = false;
             EXPECT_EQ(GameProcess::WaitAtMost(game, 60, &stalled), 0);

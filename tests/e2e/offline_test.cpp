@@ -53,8 +53,8 @@ TEST(Offline, TheOfflineFlagOpensNoConnectionAtAll) {
     const std::string url = "http://127.0.0.1:" + std::to_string(listener.port()) + "/";
     auto play = [&](bool offline) {
         fs::remove_all(data);
-        std::vector<std::string> args = {"--headless", "--backend", url, "--data-dir", data.string(), "--seconds",
-                                         "30"};
+        std::vector<std::string> args = {"--headless",  "--backend", url, "--data-dir",
+                                         data.string(), "--seconds", "30"};
         if (offline) args.push_back("--offline");
         pid_t game = GameProcess::Spawn(args);
         EXPECT_GT(game, 0);

@@ -29,7 +29,7 @@ protected:
         if (!j.is_object()) return {-1, ""};
         auto entry = [&](const char* key, const char* type) {
             return j.contains(key) && j[key].is_object() && j[key].contains(type) ? j[key][type]
-                                                                                 : nlohmann::json();
+                                                                                  : nlohmann::json();
         };
         auto money = entry(MetaController::SAVE_MONEY, "i");
         auto held = entry(WinCoins::KEY, "s");

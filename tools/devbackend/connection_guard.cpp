@@ -55,9 +55,9 @@ void ConnectionGuard::Start(int port) {
         socklen_t len = sizeof local;
         int listening = 0;
         socklen_t size = sizeof listening;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0 && local.sin_family == AF_INET &&
-            ntohs(local.sin_port) == port && ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 &&
-            listening)
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0 &&
+            local.sin_family == AF_INET && ntohs(local.sin_port) == port &&
+            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
             ::listen(fd, SOMAXCONN);
     }
     running_ = true;
@@ -103,7 +103,8 @@ void ConnectionGuard::Scan() {
 
     // Oldest first: the bounds keep the connections that came first.
     std::vector<std::pair<Key, Seen>> byAge(current.begin(), current.end());
-    std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    std::sort(byAge.begin(), byAge.end(),
+              [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
     std::map<std::string, size_t> perClient;
     size_t kept = 0;
     for (const auto& [key, seen] : byAge) {

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -65,7 +65,8 @@ bool EventsReadable(const json& events) {
         auto t = e.find("timeInMs");
         if (t == e.end()) continue;
         if (!t->is_number_integer()) return false;
-        if (t->is_number_unsigned() && t->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        if (t->is_number_unsigned() &&
+            t->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
             return false;
     }
     return true;
@@ -78,8 +79,8 @@ std::string LinkMark(const std::string& token, const std::string& kind, const st
     const std::string text = kind + ":" + campaign;
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()), reinterpret_cast<const unsigned char*>(text.data()),
-         text.size(), mac, &len);
+    HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &len);
     static const char* HEX = "0123456789abcdef";
     std::string out;
     for (unsigned i = 0; i < len; ++i) {
@@ -163,7 +164,8 @@ std::string DevServer::MarkPromoLinks(const std::string& list) const {
     const std::string own = BaseUrl() + "promo/";
     for (json& e : entries) {
         if (!e.is_object()) continue;
-        for (auto [field, kind] : {std::pair{"impressionLink", "impression"}, std::pair{"clickedLink", "click"}}) {
+        for (auto [field, kind] :
+             {std::pair{"impressionLink", "impression"}, std::pair{"clickedLink", "click"}}) {
             std::string link = Str(e, field);
             if (link.rfind(own + kind + "?", 0) != 0) continue;  // another host's link is left as it is
             httplib::Params params;
@@ -257,29 +259,30 @@ void DevServer::Routes() {
             }
             handler(body, res);
         });
-        server_->Post("/" + path, [this, path, parsed](const Req& req, Res& res, const httplib::ContentReader& read) {
-            std::string body;
-            const size_t cap = options_.maxBodyBytes;
-            const bool whole = read([&](const char* data, size_t length) {
-                if (length > cap - std::min(cap, body.size())) {
-                    body.clear();
-                    return false;
-                }
-                body.append(data, length);
-                return true;
-            });
-            if (!whole) {
-                guard_.Served(req.remote_addr, req.remote_port);
-                CountHit(path);
-                res.status = 413;
-                res.set_header("Connection", "close");
-                res.set_content(R"({"message":"body too large"})", JSON_TYPE);
-                return;
-            }
-            Req withBody = req;
-            withBody.body = std::move(body);
-            parsed(withBody, res);
-        });
+        server_->Post("/" + path,
+                      [this, path, parsed](const Req& req, Res& res, const httplib::ContentReader& read) {
+                          std::string body;
+                          const size_t cap = options_.maxBodyBytes;
+                          const bool whole = read([&](const char* data, size_t length) {
+                              if (length > cap - std::min(cap, body.size())) {
+                                  body.clear();
+                                  return false;
+                              }
+                              body.append(data, length);
+                              return true;
+                          });
+                          if (!whole) {
+                              guard_.Served(req.remote_addr, req.remote_port);
+                              CountHit(path);
+                              res.status = 413;
+                              res.set_header("Connection", "close");
+                              res.set_content(R"({"message":"body too large"})", JSON_TYPE);
+                              return;
+                          }
+                          Req withBody = req;
+                          withBody.body = std::move(body);
+                          parsed(withBody, res);
+                      });
     };
     auto ok = [](Res& res) { res.set_content(R"({"message":"ok"})", JSON_TYPE); };
 
@@ -388,16 +391,17 @@ void DevServer::Routes() {
     // These GETs write: each needs the mark of a link this server handed out (see LinkMark).
     for (const char* kind : {"impression", "click"}) {
         std::string path = std::string("promo/") + kind;
-        server_->Get("/" + path, endpoint(path, [this, kind](const Req& req, Res& res) {
-                         const std::string campaign = req.get_param_value("campaign");
-                         if (!SameSecret(req.get_param_value("mark"), LinkMark(options_.token, kind, campaign))) {
-                             res.status = 401;
-                             res.set_content(R"({"message":"unauthorized"})", JSON_TYPE);
-                             return;
-                         }
-                         store_.AddCampaignHit(kind, campaign);
-                         res.set_content(R"({"message":"ok"})", JSON_TYPE);
-                     }));
+        server_->Get(
+            "/" + path, endpoint(path, [this, kind](const Req& req, Res& res) {
+                const std::string campaign = req.get_param_value("campaign");
+                if (!SameSecret(req.get_param_value("mark"), LinkMark(options_.token, kind, campaign))) {
+                    res.status = 401;
+                    res.set_content(R"({"message":"unauthorized"})", JSON_TYPE);
+                    return;
+                }
+                store_.AddCampaignHit(kind, campaign);
+                res.set_content(R"({"message":"ok"})", JSON_TYPE);
+            }));
     }
 
     server_->set_logger([](const Req& req, const Res& res) {

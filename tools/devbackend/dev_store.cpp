@@ -130,11 +130,12 @@ std::string DevStore::IssueUserId(const std::string& bundleId, const std::string
 void DevStore::AddEvent(const std::string& table, const std::string& qbuid, const json& e) {
     std::lock_guard lock(mutex_);
     // The table name is one of two fixed names chosen by the server, never taken from a request.
-    const char* sql = table == "xpromo_events"
-                          ? "INSERT OR IGNORE INTO xpromo_events (qbuid, event_name, value, time_ms, session, cfg_id, "
-                            "app_version, level, received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
-                          : "INSERT OR IGNORE INTO events (qbuid, event_name, value, time_ms, session, cfg_id, "
-                            "app_version, level, received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+    const char* sql =
+        table == "xpromo_events"
+            ? "INSERT OR IGNORE INTO xpromo_events (qbuid, event_name, value, time_ms, session, cfg_id, "
+              "app_version, level, received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+            : "INSERT OR IGNORE INTO events (qbuid, event_name, value, time_ms, session, cfg_id, "
+              "app_version, level, received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
     Statement add(db_, sql);
     long long t = 0;
     if (auto it = e.find("timeInMs"); it != e.end() && it->is_number()) t = it->get<long long>();

@@ -1,6 +1,7 @@
 #pragma once
-// Writing a file so that a crash can never leave it torn (the bytes go to a temporary file beside it, which is
-// flushed to disk and then renamed over the old one), and the one guarded reader of every file the game reads.
+// Writing a file so that a crash can never leave it torn (the bytes go to a temporary file beside it, which
+// is flushed to disk and then renamed over the old one), and the one guarded reader of every file the game
+// reads.
 #include <cstddef>
 #include <functional>
 #include <string>

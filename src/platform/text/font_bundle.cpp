@@ -32,7 +32,8 @@ bool ReadColor(const nlohmann::json& object, const char* key, Rgba8& out, std::s
 std::shared_ptr<FontBundle> FontBundle::LoadFromFile(const std::string& manifestPath, std::string* error) {
     std::string text, why;
     if (!ReadRegularFile(manifestPath, text, MAX_FILE_BYTES, why)) {
-        if (error) *error = "cannot read font bundle '" + manifestPath + "'" + (why.empty() ? "" : ": " + why);
+        if (error)
+            *error = "cannot read font bundle '" + manifestPath + "'" + (why.empty() ? "" : ": " + why);
         return nullptr;
     }
     std::string inner;
