@@ -1,13 +1,14 @@
 #include "connection_guard.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace DevBackend {
@@ -35,12 +36,19 @@ bool PeerOf(int fd, int port, std::string& ip, int& peerPort) {
     return true;
 }
 
-// The descriptors open in this process (below its limit of open files).
+// The descriptors open in this process, as the kernel lists them (a walk over every possible number would
+// cost far more once the limit of open files is raised).
 std::vector<int> OpenDescriptors() {
     std::vector<int> fds;
-    const long limit = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
-    for (int fd = 3; fd < limit; ++fd)
-        if (::fcntl(fd, F_GETFD) != -1) fds.push_back(fd);
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        const int own = ::dirfd(dir);
+        while (dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+            int fd = std::atoi(e->d_name);
+            if (fd != own) fds.push_back(fd);
+        }
+        ::closedir(dir);
+    }
     return fds;
 }
 
