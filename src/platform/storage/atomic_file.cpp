@@ -61,7 +61,11 @@ void SyncFolder(const fs::path& target) {
     ::close(fd);
 }
 
+void (*g_written)(const std::string&) = nullptr;
+
 }  // namespace
+
+void SetFileWrittenObserver(void (*observer)(const std::string& path)) { g_written = observer; }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -111,6 +115,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     SyncFolder(target);
     RemoveDeadLeftovers(target);
+    if (g_written) g_written(path);
     return true;
 }
 
@@ -163,7 +168,9 @@ std::string MoveAsideDamaged(const std::string& path) {
         if (n > 1) name += '.' + std::to_string(n);
         std::error_code ec;
         if (fs::symlink_status(name, ec).type() != fs::file_type::not_found) continue;
-        return std::rename(path.c_str(), name.c_str()) == 0 ? name : "";
+        if (std::rename(path.c_str(), name.c_str()) != 0) return "";
+        if (g_written) g_written(name);  // the copy is a file written whole, wherever files persist
+        return name;
     }
     return "";
 }

@@ -20,6 +20,10 @@ constexpr size_t MAX_FILE_BYTES = size_t{4} << 20;
 // leftovers of processes that died mid-write are removed by the next successful write of the same file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Called with the path after each file written whole: a platform whose folders live in memory (a web page)
+// carries the save on to its persistent storage from there. None by default.
+void SetFileWrittenObserver(void (*observer)(const std::string& path));
+
 // Reads a file whole, only when it is a regular file (opened without blocking, so a FIFO never stalls the
 // reader, and checked after opening, so a link to a device is refused) of at most `maxBytes`. Returns false
 // when it does not exist (`error` then empty), is no regular file, is longer than `maxBytes`, or cannot be
