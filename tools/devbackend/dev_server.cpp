@@ -208,6 +208,7 @@ void DevServer::Routes() {
                 res.set_header("Access-Control-Allow-Methods", "GET, POST");
                 res.set_header("Access-Control-Allow-Headers", "Content-Type, Quorbel-Token");
                 res.set_header("Access-Control-Max-Age", "600");
+                guard_.Served(req.remote_addr, req.remote_port);
                 res.status = 204;
                 return httplib::Server::HandlerResponse::Handled;
             }
