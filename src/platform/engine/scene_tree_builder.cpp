@@ -42,13 +42,13 @@ bool TooDeep(const json& j, int depth, std::string& path) {
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)
             if (TooDeep(it.value(), depth + 1, path)) {
-                path = "/" + it.key() + path;
+                path.insert(0, "/" + it.key());
                 return true;
             }
     } else {
         for (size_t i = 0; i < j.size(); ++i)
             if (TooDeep(j[i], depth + 1, path)) {
-                path = "/" + std::to_string(i) + path;
+                path.insert(0, std::to_string(i)).insert(0, "/");
                 return true;
             }
     }
