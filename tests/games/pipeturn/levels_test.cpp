@@ -3,6 +3,7 @@
 // before.
 #include <gtest/gtest.h>
 
+#include "games/level_runs.h"
 #include "games/shipped_levels.h"
 #include <nlohmann/json.hpp>
 
@@ -30,12 +31,7 @@ TEST(PipeTurnLevels, ArePlayableProvenAndRiseInDifficulty) {
         Quartet::LevelReport r = Quartet::LevelCheck::Check(ASSETS, level, false);
         ASSERT_TRUE(r.hasSolution);
         ASSERT_GE(r.runs.size(), 2u) << "a level needs a failing script";
-        for (const auto& run : r.runs) {
-            SCOPED_TRACE(run.script);
-            EXPECT_TRUE(run.error.empty()) << run.error;
-            EXPECT_TRUE(run.ended);
-            EXPECT_EQ(run.won, run.shouldWin);
-        }
+        ExpectRunsEndAsTheirScriptsSay(r);
         Quartet::PipeTurnCheck c = Quartet::CheckPipeTurn(ASSETS, level);
         ASSERT_TRUE(c.error.empty()) << c.error;
         EXPECT_FALSE(c.solution.decidedAtStart);

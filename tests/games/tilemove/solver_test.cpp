@@ -2,6 +2,7 @@
 // cannot pick, tiles out of the drag bounds, and the checks of the shipped tile-move levels.
 #include <gtest/gtest.h>
 
+#include "games/level_runs.h"
 #include "games/shipped_levels.h"
 
 #include <unistd.h>
@@ -122,10 +123,7 @@ TEST(ShippedTileLevels, AreRealPuzzlesOfRisingDifficulty) {
         Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, false);
         ASSERT_TRUE(r.hasSolution);
         ASSERT_GE(r.runs.size(), 2u);
-        for (const auto& run : r.runs) {
-            SCOPED_TRACE(run.script);
-            EXPECT_TRUE(run.ok()) << run.error;
-        }
+        ExpectRunsEndAsTheirScriptsSay(r);
         EXPECT_TRUE(r.runs.front().won);
         Quartet::TileMoveReport t = Quartet::CheckTileMoveLevel(assets, level);
         ASSERT_TRUE(t.applies);

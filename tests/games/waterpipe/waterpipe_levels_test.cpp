@@ -3,6 +3,7 @@
 // three).
 #include <gtest/gtest.h>
 
+#include "games/level_runs.h"
 #include "games/shipped_levels.h"
 
 #include "app/level_check.h"
@@ -20,12 +21,7 @@ TEST(WaterPipeLevels, TenOrMoreEachSolvedByItsScriptLostByItsFailsAndAPuzzleOver
         Quartet::LevelReport r = Quartet::LevelCheck::Check(ASSETS, level, false);
         ASSERT_TRUE(r.hasSolution);
         ASSERT_GE(r.runs.size(), 2u);
-        for (const auto& run : r.runs) {
-            SCOPED_TRACE(run.script);
-            EXPECT_TRUE(run.error.empty()) << run.error;
-            EXPECT_TRUE(run.ended);
-            EXPECT_EQ(run.won, run.shouldWin);
-        }
+        ExpectRunsEndAsTheirScriptsSay(r);
         Quartet::HoseCheckReport h = Quartet::HoseCheck::Check(ASSETS, level);
         EXPECT_TRUE(h.isWaterPipe);
         EXPECT_TRUE(h.error.empty()) << h.error;
