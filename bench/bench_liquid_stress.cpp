@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* LEVEL = "PullThePin_5";
+const char* LEVEL = "PullThePin_15";
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;

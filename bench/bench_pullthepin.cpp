@@ -1,10 +1,10 @@
-// The heaviest pin-pulling level by drops (PullThePin_5): its scripted solution simulated headless, and a frame
+// The heaviest pin-pulling level by drops (PullThePin_15): its scripted solution simulated headless, and a frame
 // drawn offscreen at 540 × 960 with the liquids out and flowing.
 #include "level_session.h"
 
 namespace {
 
-const char* LEVEL = "PullThePin_5";
+const char* LEVEL = "PullThePin_15";
 
 void BM_PullThePinHeaviestLevelSimulated(benchmark::State& state) {
     Bench::SimulateToEnd(state, LEVEL, Bench::SolutionScript(LEVEL), true);

@@ -3,7 +3,7 @@
 multiplied (4 x and 8 x). Run from the repository root after that level changes."""
 import json
 
-BASE = "PullThePin_5"
+BASE = "PullThePin_15"
 FACTORS = (4, 8)
 
 

@@ -16,6 +16,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 SCENES = ROOT / "assets" / "Scenes"
+LEVELS = ROOT / "assets" / "Levels"
 CONFIGS = [ROOT / "assets" / "StreamingAssets" / "Config" / "data.json",
            ROOT / "tools" / "devbackend" / "config" / "game_config.json"]
 BUILD = SCENES / "build.json"
@@ -25,9 +26,11 @@ TEACHING_LEVELS = 2
 
 
 def numbered(kind):
-    """The kind's level names by number: NAME_1, NAME_2, ... up to the first missing number."""
+    """The kind's level names by number: NAME_1, NAME_2, ... up to the first missing number. A level is a scene
+    with its scripted solution beside it; a scene without one is still being made and stays out of the lists."""
     present = {int(m.group(1)) for p in SCENES.glob(kind + "_*.json")
-               if (m := re.fullmatch(re.escape(kind) + r"_(\d+)", p.stem))}
+               if (m := re.fullmatch(re.escape(kind) + r"_(\d+)", p.stem))
+               and (LEVELS / f"{p.stem}.solution.json").exists()}
     names = []
     n = 1
     while n in present:

@@ -3,8 +3,10 @@
 
 Each level is written as a few lines of Python below (ground, walls, pins, characters, liquids and items in
 world units); running the script writes assets/Scenes/PullThePin_N.json and assets/Levels/PullThePin_N.*.json.
-A pin is placed by its handle and the side it is pulled to; its bar trails behind the handle. Scripts name pins
-by name; a tap lands on the middle of the bar.
+A pin is placed by its handle and the side it is pulled to; its bar trails behind the handle. Scripts name
+pins by name; a tap lands on the middle of the bar (nearer the handle where the middle is behind the frame).
+A move that is only a trap (an anvil, a rock, a bomb or lava over someone's head) is named a decoy in the
+solution file. The numbers of the builders below are the levels' places in the play order.
 
     python3 scripts/pullthepin_levels.py            # every level
     python3 scripts/pullthepin_levels.py 3 4        # only these
@@ -58,12 +60,14 @@ class Level:
         self.blocks = 0
         self.scripts = {}
         self.ignore = []
+        self.decoys = []  # moves that lose whenever they are made: traps, no part of the answer
         self.spawners = 0
         self.tutorial = tutorial
         self.game_fields = {}  # more controller fields (projectile templates)
 
     # -- scenery -----------------------------------------------------------------------------------------------
-    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False):
+    def block(self, x, y, w, h, color="#8d6e63", grass=True, layer="Ground", skin=False,
+              rotation=0):
         """A solid block centred at (x, y). With `skin` it wears the shop's block colours: its body takes the
         shared block material's "_Color" and its grass the "_HColor"."""
         self.blocks += 1
@@ -76,6 +80,8 @@ class Level:
         b = {"name": "Block%d" % self.blocks, "layer": layer, "position": [r(x), r(y), 0],
              "components": [{"type": "Engine.BoxCollider2D", "fields": {"size": [r(w), r(h)]}},
                             sprite("ROUNDED_RECT", (w, h), color, 0, **body)]}
+        if rotation:
+            b["rotation"] = rotation
         if grass:
             b["children"] = [{"name": "Grass", "components": [
                 sprite("ROUNDED_RECT", (w, 0.18), "#FFFFFF" if skin else "#66bb6a", 1, **top)]}]
@@ -147,7 +153,11 @@ class Level:
         self.pins.append({"template": tmpl, "name": name, "id": name, "position": [r(x), r(y), -1], "rotation": rot,
                           "overrides": {"PullThePinGame.Pin": {"targetPoint": ref(name + "T")}}})
         self.pins.append({"name": name + "T", "id": name + "T", "position": [r(x + dx * travel), r(y + dy * travel), -1]})
-        self.pin_geo[name] = (x - dx * length / 2, y - dy * length / 2)
+        # A tap lands on the middle of the bar, or nearer the handle where the middle lies behind the frame.
+        back = length / 2
+        while back > 0.4 and abs(x - dx * back) > 2.9:
+            back -= 0.1
+        self.pin_geo[name] = (x - dx * back, y - dy * back)
         self.pin_moves[name] = (dx * travel, dy * travel, kind.startswith("Elevator"))
 
     def portals(self, a, b, color="Teal", name="Portals"):
@@ -218,8 +228,8 @@ class Level:
             elif m in self.ropes:
                 x, hang = self.ropes[m]
                 y = hang - 0.3
-                actions += [{"t": r(t), "press": [r(x - 0.5), r(y)]},
-                            {"t": r(t + 0.02), "drag": [r(x + 0.5), r(y)], "duration": 0.15},
+                actions += [{"t": r(t), "press": [r(x - 0.35), r(y)]},
+                            {"t": r(t + 0.02), "drag": [r(x + 0.35), r(y)], "duration": 0.15},
                             {"t": r(t + 0.25), "release": True}]
             else:
                 raise KeyError("%s: no move named %s" % (self.name, m))
@@ -266,8 +276,12 @@ class Level:
                 os.remove(os.path.join(LEVELS, old))
         for kind, actions in self.scripts.items():
             s = {"level": self.name, "actions": actions}
-            if kind == "solution" and self.ignore:
-                s["explore"] = {"ignore": self.ignore}
+            if kind == "solution" and (self.ignore or self.decoys):
+                s["explore"] = {}
+                if self.ignore:
+                    s["explore"]["ignore"] = self.ignore
+                if self.decoys:
+                    s["explore"]["decoys"] = self.decoys
             write(os.path.join(LEVELS, "%s.%s.json" % (self.name, kind)), s)
 
 
@@ -334,10 +348,10 @@ def level2():
     return L
 
 
-@level(3)
-def level3():
+@level(14)
+def level14():
     """Water first: it puts out the lava below, then either floor may go."""
-    L = Level(3, frame=(0, 0.3, 6.6, 9.4))
+    L = Level(14, frame=(0, 0.3, 6.6, 9.4))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.girl(0.4)
@@ -347,67 +361,66 @@ def level3():
     L.pin("Floor", 2.6, -1.0, "R", length=5)
     L.spawner("lava", 0, -0.5, 24)
     # The hero's chamber (left) and the water tank (right) above it.
-    cup(L, -2.0, -0.2, 1.4, 1.8)
-    L.pin("HeroPin", -2.25, 1.4, "L", length=2)
-    L.hero(-1.1, top=1.51)
+    cup(L, -1.75, -0.55, 1.4, 1.8)
+    L.pin("HeroPin", -2.0, 1.4, "L", length=2)
+    L.hero(-1.15, top=1.51)
     cup(L, 0.2, 2.0, 1.4, 1.8)
     L.pin("WaterPin", 2.25, 1.4, "R", length=2)
     L.spawner("water", 1.1, 2.3, 40)
+    trap(L, "Weapons/Bomb", "Bomb", -1.15, y=3.55, handle=-0.15)
     L.script("solution", ["WaterPin", ("Floor", 2.5), "HeroPin"])
     L.script("fail", ["Floor"])
-    L.script("fail2", ["HeroPin"])
+    L.script("fail2", ["BombPin"])
     return L
 
 
-@level(4)
-def level4():
-    """Drop the heavy gas down the shaft, slide the bridge over the shaft, then let the hero down."""
-    L = Level(4, frame=(0, 0.0, 6.6, 8.8))
+@level(3)
+def level3():
+    """Gas rises and waits under the lid of the hut, held in by the spring wall at its far side: slide the lid
+    away so that it floats off, then let the hero through the hut; the anvil over the girl is a trap."""
+    L = Level(3, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
-    L.ground(-3.3, -2.2)
-    L.ground(-0.4, 3.3)
-    L.deadzone(-2.2, -0.4, -4.9)
-    L.wall(-2.2, -5.2, 3.0)
-    L.wall(-0.4, -2.6, 1.0)
-    L.wall(-0.4, 1.25, 3.0)
-    L.pin("Bridge", -0.3, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
-    L.pin("Drain", -2.4, -1.0, "L", length=2)
-    L.spawner("gas", -1.3, -0.5, 14)
-    L.pin("HeroPin", -2.4, 1.4, "L", length=2)
-    L.hero(-1.3, top=1.51)
-    L.girl(1.6)
-    L.script("solution", ["Drain", ("Bridge", 3.0), "HeroPin"])
-    L.script("fail", ["Bridge", "Drain", "HeroPin"])
-    L.script("fail2", ["Drain", "HeroPin"])
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.pin("Gate", -1.07, -1.9, "U", length=2, travel=2.6)
+    L.pin("Lid", 1.15, -2.3, "R", length=2, travel=2.4)
+    # The hut's far side is a spring wall hanging to just above the hero's head: it keeps the gas in.
+    L.item("PullThePin/Hazards/SpringWall", "Spring", 1.02, -1.98)
+    L.spawner("gas", 0.05, -3.3, 20)
+    L.girl(2.6)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=0.2)
+    L.script("solution", ["Lid", ("Gate", 2.0)])
+    L.script("fail", ["Gate"])
+    L.script("fail2", ["AnvilPin"])
     return L
 
-
-@level(6)
-def level6():
-    """Drop the lava into the chasm while it is still open, slide the bridge across, then let the girl out."""
-    L = Level(6, frame=(0, 0.0, 6.6, 8.8))
+@level(26)
+def level26():
+    """The bridge is a trapdoor under the prisoner's pen: slide it out to drop him, slide it back, then open the
+    gates; the anvil over the girl is a trap."""
+    L = Level(26, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, -0.8)
     L.ground(0.8, 3.3)
-    L.deadzone(-0.8, 0.8, -4.9)
-    L.hero(-2.6, speed=0)
-    L.girl(2.7, speed=0.5)
-    L.pin("Gate", 1.3, -1.9, "U", length=2, travel=2.6)
-    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
-    L.wall(-0.65, -0.85, 1.2)
-    L.wall(0.65, -0.85, 1.2)
-    L.pin("LavaPin", 0.95, -0.7, "R", length=2)
-    L.spawner("lava", 0, 0.0, 12)
-    L.script("solution", ["LavaPin", ("Bridge", 2.5), "Gate"])
-    L.script("fail", ["Bridge", "LavaPin", "Gate"])
-    L.script("fail2", ["Gate"])
+    L.deadzone(-0.8, 0.8, -4.6, h=0.5)
+    L.hero(-2.6)
+    L.pin("HeroGate", -0.95, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", 0.0,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.5}})
+    L.pin("Bridge", 1.1, -4.11, "R", length=2, travel=1.9, kind="ElevatorPin")
+    L.pin("GirlGate", 0.95, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.7)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=1.0)
+    L.script("solution", ["Bridge", ("Bridge", 1.5), "HeroGate", "GirlGate"])
+    L.script("fail", ["GirlGate"])
+    L.script("fail2", ["AnvilPin"])
     return L
 
-
-@level(7)
-def level7():
+@level(11)
+def level11():
     """The girl hangs over the chasm: slide the bridge under her before cutting her down; the lava is a trap."""
-    L = Level(7, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(11, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, -0.8)
     L.ground(0.8, 3.3)
@@ -418,43 +431,41 @@ def level7():
     g = L.girl(0.0, top=-1.6, speed=0.5, tied="HANGING_TIED", hang=0.6)
     L.rope(g, 0.0, 0.6)
     # Over the hero, a tank of lava on a pin: pulling it at any time drops the lava on him.
-    L.wall(-3.15, -0.35, 1.8, w=0.01)
-    L.wall(-1.7, -0.35, 1.8)
-    L.pin("LavaPin", -3.0, -0.2, "L", length=2, travel=2.4)
-    L.spawner("lava", -2.4, 0.5, 20)
+    lava_trap(L, -2.85, -1.05, -0.2, count=18, pull="L")
     L.script("solution", ["Bridge", "Rope"])
     L.script("fail", ["Rope"])
     L.script("fail2", ["LavaPin"])
     return L
 
 
-@level(5)
-def level5():
-    """The girl waits up top: water on the lava first, then her floor and the lava floor in either order."""
-    L = Level(5, frame=(0, 0.3, 6.6, 9.4))
+@level(15)
+def level15():
+    """The girl waits up top over a chamber of lava: water on the lava first, then the chamber's floor, then
+    hers; the bomb over her is a trap."""
+    L = Level(15, frame=(0, 0.3, 6.6, 9.4))
     frame_walls(L)
     L.ground(-3.3, 3.3)
     L.hero(-2.7)
-    L.wall(-2.2, -1.15, 1.2)
-    L.wall(2.2, -1.15, 1.2)
-    L.pin("Floor", -2.6, -1.0, "L", length=5)
-    L.spawner("lava", 0, -0.5, 24)
-    cup(L, 0.2, 2.0, 1.4, 1.8)
-    L.pin("GirlPin", 2.25, 1.4, "R", length=2)
-    L.girl(1.1, top=1.51)
-    cup(L, -2.0, -0.2, 1.4, 1.8)
-    L.pin("WaterPin", -2.25, 1.4, "L", length=2)
-    L.spawner("water", -1.1, 2.3, 40)
+    L.wall(-1.6, -1.45, 0.9)
+    L.wall(3.0, -1.45, 0.9)
+    L.pin("Floor", -1.8, -1.3, "L", length=5)
+    L.spawner("lava", 0.7, -0.8, 24)
+    cup(L, -1.1, 0.1, 1.6, 1.7)
+    L.pin("GirlPin", -1.35, 1.6, "L", length=2)
+    L.girl(-0.5, top=1.71)
+    cup(L, 0.8, 2.6, 1.6, 1.7)
+    L.pin("WaterPin", 2.85, 1.6, "R", length=2)
+    L.spawner("water", 1.7, 2.5, 40)
+    trap(L, "Weapons/Bomb", "Bomb", -0.5, y=3.75, handle=0.5)
     L.script("solution", ["WaterPin", ("Floor", 2.5), "GirlPin"])
     L.script("fail", ["GirlPin"])
-    L.script("fail2", ["Floor"])
+    L.script("fail2", ["BombPin"])
     return L
 
-
-@level(8)
-def level8():
+@level(12)
+def level12():
     """Lava this time: down the shaft with it, the bridge over the shaft, then the hero."""
-    L = Level(8, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(12, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, 0.4)
     L.ground(2.2, 3.3)
@@ -474,33 +485,28 @@ def level8():
     return L
 
 
-@level(9)
-def level9():
-    """Heavy gas over the chasm: let it sink away before the bridge goes in, then let the girl out."""
-    L = Level(9, frame=(0, 0.0, 6.6, 8.8))
+@level(23)
+def level23():
+    """She hangs over a cup of lava: pour the water on it first, then cut her down and open the cup's floor;
+    the anvil over the hero is a trap."""
+    L = Level(23, frame=(0, 0.4, 6.6, 9.4))
     frame_walls(L)
-    L.ground(-3.3, -0.8)
-    L.ground(0.8, 3.3)
-    L.deadzone(-0.8, 0.8, -4.9)
-    L.hero(-2.6)
-    L.wall(-1.6, -4.0, -3.5, w=0.1)
-    L.girl(2.7, speed=0.5)
-    L.pin("Gate", 1.3, -1.9, "U", length=2, travel=2.6)
-    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
-    L.wall(-0.65, -0.85, 1.2)
-    L.wall(0.65, -0.85, 1.2)
-    L.pin("GasPin", 0.95, -0.7, "R", length=2)
-    L.spawner("gas", 0, 0.0, 10)
-    L.script("solution", ["GasPin", ("Bridge", 3.5), "Gate"])
-    L.script("fail", ["Bridge", "GasPin", ("Gate", 1.0)])
-    L.script("fail2", ["Gate"])
+    L.ground(-3.3, 3.3)
+    L.hero(-2.4, speed=0)
+    tank(L, "LavaFloor", "lava", 0.3, 2.1, -1.6, 8, wall_h=0.7)
+    g = L.girl(1.2, top=-0.6, speed=0.5, tied="HANGING_TIED", hang=1.6)
+    L.rope(g, 1.2, 1.6)
+    tank(L, "WaterPin", "water", 0.3, 2.1, 2.4, 30, wall_h=1.2)
+    trap(L, "Hazards/Anvil", "Anvil", -2.45, y=1.0, handle=-2.9)
+    L.script("solution", ["WaterPin", ("LavaFloor", 3.5), ("Rope", 1.5)])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["AnvilPin"])
     return L
 
-
-@level(10)
-def level10():
+@level(21)
+def level21():
     """Two girls hang over the chasm: the bridge first, then both ropes; the lava over the hero is a trap."""
-    L = Level(10, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(21, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
     L.ground(-3.3, -1.2)
     L.ground(1.2, 3.3)
@@ -512,51 +518,59 @@ def level10():
     b = L.girl(0.6, top=-1.6, speed=0.5, tied="HANGING_TIED", hang=0.6, name="Girl2")
     L.rope(a, -0.5, 0.6, name="Rope")
     L.rope(b, 0.6, 0.6, name="Rope2")
-    L.wall(-3.15, -0.35, 1.8, w=0.01)
-    L.wall(-1.7, -0.35, 1.8)
-    L.pin("LavaPin", -3.0, -0.2, "L", length=2, travel=2.4)
-    L.spawner("lava", -2.4, 0.5, 20)
+    lava_trap(L, -2.85, -1.05, -0.2, count=18, pull="L")
     L.script("solution", ["Bridge", ("Rope", 1.5), ("Rope2", 1.0)])
     L.script("fail", ["Rope"])
     L.script("fail2", ["Bridge", "LavaPin"])
     return L
 
 
-@level(11)
-def level11():
-    """Lava over the chasm and a girl on a rope: the lava goes first, then the bridge, then the rope."""
-    L = Level(11, frame=(0, 0.0, 6.6, 8.8))
+@level(13)
+def level13():
+    """She hangs over a cup of lava over the chasm: drop the lava into the chasm, slide the bridge in, then cut
+    her down through the empty cup."""
+    L = Level(13, frame=(0, 0.0, 6.6, 8.8))
     frame_walls(L)
-    L.ground(-3.3, -0.8)
-    L.ground(0.8, 3.3)
-    L.deadzone(-0.8, 0.8, -4.9)
-    L.hero(-2.6)
-    L.wall(-1.6, -4.0, -3.5, w=0.1)
-    L.pin("Bridge", 0.9, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
-    g = L.girl(2.4, top=-1.9, speed=0.5, tied="HANGING_TIED", hang=0.3)
-    L.rope(g, 2.4, 0.3)
-    L.wall(-0.65, -0.85, 1.2)
-    L.wall(0.65, -0.85, 1.2)
-    L.pin("LavaPin", -0.95, -0.7, "L", length=2)
-    L.spawner("lava", 0, 0.0, 12)
-    L.script("solution", ["LavaPin", ("Bridge", 2.5), "Rope"])
-    L.script("fail", ["Bridge", "LavaPin", "Rope"])
-    L.script("fail2", ["Rope", "LavaPin"])
+    L.ground(-3.3, 0.0)
+    L.ground(1.6, 3.3)
+    L.deadzone(0.0, 1.6, -4.9)
+    L.hero(-2.4, speed=0)
+    L.pin("Bridge", 1.7, -4.11, "L", length=3, travel=2.0, kind="ElevatorPin")
+    L.wall(0.05, -1.85, -0.5)
+    L.wall(1.55, -1.55, -0.5)
+    L.pin("LavaPin", 1.85, -1.7, "R", length=2, travel=2.4)
+    L.spawner("lava", 0.8, -1.2, 10)
+    g = L.girl(0.8, top=-0.25, speed=0.5, tied="HANGING_TIED", hang=1.6)
+    L.rope(g, 0.8, 1.6)
+    L.script("solution", ["LavaPin", ("Bridge", 2.5), ("Rope", 1.0)])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["Bridge", ("LavaPin", 0.5), ("Rope", 2.0)])
     return L
 
 
-@level(12)
-def level12():
-    """The shaft again, with a tank of lava over the girl that must never open."""
-    L = level4()
-    L.name = "PullThePin_12"
-    L.wall(0.6, -1.35, 0.4)
-    L.wall(2.6, -1.35, 0.4)
-    L.pin("LavaPin", 2.9, -1.2, "R", length=3, travel=3.2)
-    L.spawner("lava", 1.6, -0.6, 16)
-    L.script("solution", ["Drain", ("Bridge", 3.0), "HeroPin"])
-    L.script("fail", ["LavaPin"])
-    L.script("fail2", ["Drain", "HeroPin"])
+@level(34)
+def level34():
+    """Two pens in a row: a bomb for the soldier in the first, the fire gun for the bully in the second, and
+    only then the three gates."""
+    L = Level(34, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.75)
+    L.pin("HeroGate", -2.0, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Solider", "Solider", -1.05,
+                overrides={"PullThePinGame.Solider": {"speed": 0.5}})
+    held(L, "Weapons/Bomb", "Bomb", x=-1.05, y=1.45, pull="L")
+    L.pin("MidGate", -0.1, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/BullyGuy", "BullyGuy", 0.85,
+                overrides={"PullThePinGame.BullyGuy": {"speed": 0.5}})
+    gun(L, "Weapons/FireGun", "FireGun", x=0.85, shield_y=1.0, pull="R")
+    L.pin("GirlGate", 1.85, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.7)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=2.6)
+    L.script("solution", ["BombPin", "Shield", ("HeroGate", 1.5), "MidGate", "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["Shield", "HeroGate", "MidGate"])
     return L
 
 
@@ -567,230 +581,264 @@ def level12():
 
 PROJECTILES = {"boogerTemplate": "PullThePin/Projectiles/Booger", "footballTemplate": "PullThePin/Projectiles/Football",
                "poisonTemplate": "PullThePin/Projectiles/PoisonBottle", "sandwichTemplate": "PullThePin/Projectiles/SandWich"}
-PEN = 0.95  # the gates of the villain's pen stand this far either side of the middle
+PEN = 0.95  # the gates of a villain's pen stand this far either side of its middle by default
 
 
-def guarded(n, villain, frame=(0, 0.0, 6.6, 8.8)):
+def guarded(n, villain, pen=0.0, half=PEN, hero=-2.6, girl=2.6, frame=(0, 0.0, 6.6, 8.8), gates=True):
+    """A bottom row: the hero, a gate, a villain in his pen, a gate, the girl. Hero and girl may swap sides
+    and the pen may stand anywhere between them."""
     L = Level(n, frame=frame)
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
-    L.hero(-2.6)
-    L.girl(2.6)
-    L.pin("HeroGate", -PEN, -1.9, "U", length=2, travel=2.6)
-    L.pin("GirlGate", PEN, -1.9, "U", length=2, travel=2.6)
+    side = 1 if hero < girl else -1
+    L.hero(hero, facing=side)
+    L.girl(girl, facing=-side)
+    if gates:
+        L.pin("HeroGate", pen - side * half, -1.9, "U", length=2, travel=2.6)
+        L.pin("GirlGate", pen + side * half, -1.9, "U", length=2, travel=2.6)
     if villain:
-        L.character("PullThePin/Villains/" + villain, villain, 0.0,
+        L.character("PullThePin/Villains/" + villain, villain, pen,
                     overrides={"PullThePinGame." + villain: {"speed": 0.5}})
     return L
 
 
-def held(L, template, name, y=1.3, x=0.0, pin_len=2):
-    """An item resting on a pin over the pen, dropped when the pin goes."""
+def spawned(L, x):
+    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner",
+                    "position": [r(x), GROUND_TOP + HALF_HEIGHT, 0]})
+
+
+def held(L, template, name, y=1.3, x=0.0, pin_len=2, pull="R"):
+    """An item resting on a pin over a pen, dropped when the pin goes; the pin slides out under a wall."""
     L.item("PullThePin/" + template, name, x, y + 0.45)
-    L.pin(name + "Pin", x + pin_len / 2, y, "R", length=pin_len, travel=pin_len + 1.2)
-    L.wall(x - pin_len / 2 - 0.1, y - 0.15, y + 1.2)
-    L.wall(x + pin_len / 2 + 0.1, y + 0.2, y + 1.2)
+    s = 1 if pull == "R" else -1
+    L.pin(name + "Pin", x + s * pin_len / 2, y, pull, length=pin_len, travel=pin_len + 1.2)
+    L.wall(x - s * (pin_len / 2 + 0.1), y - 0.15, y + 1.2)
+    L.wall(x + s * (pin_len / 2 + 0.1), y + 0.2, y + 1.2)
 
 
-def gun(L, template, name, shield_y=1.15):
-    """A gun over the pen, pointing down; a pin under its muzzle keeps it from seeing the pen."""
-    L.item("PullThePin/" + template, name, 0.0, 2.1, rotation=-90)
-    L.pin("Shield", 0.9, shield_y, "R", length=2, travel=2.6)
+def gun(L, template, name, x=0.0, shield_y=1.15, pull="R", kind="Pin"):
+    """A gun over a pen, pointing down; a pin under its muzzle keeps it from seeing the pen."""
+    L.item("PullThePin/" + template, name, x, shield_y + 0.95, rotation=-90)
+    s = 1 if pull == "R" else -1
+    L.pin("Shield", x + s * 0.9, shield_y, pull, length=2, travel=2.6, kind=kind)
 
 
-@level(13)
-def level13():
-    """A bomb over the soldier: drop it before either gate opens."""
-    L = guarded(13, "Solider")
-    held(L, "Weapons/Bomb", "Bomb")
-    L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
-    L.script("fail", ["HeroGate"])
-    L.script("fail2", ["GirlGate"])
-    return L
+def trap(L, template, name, x, y=1.0, handle=2.9):
+    """A heavy item on a pin high over someone: pulling the pin at any time drops it on them. The pin slides out
+    toward the frame, above every gate's way up."""
+    L.item("PullThePin/" + template, name, x, y + 0.5)
+    s = 1 if handle > x else -1
+    L.pin(name + "Pin", handle, y, "R" if s > 0 else "L", length=2, travel=2.4)
+    L.decoys.append(name + "Pin")
 
 
-@level(15)
-def level15():
-    """The fire gun sees the bully once its shield is gone; then the gates."""
-    L = guarded(15, "BullyGuy")
-    gun(L, "Weapons/FireGun", "FireGun")
-    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
-    L.script("fail", ["GirlGate"])
-    L.script("fail2", ["HeroGate"])
-    return L
+def pin_len(w):
+    n = int(round(w))
+    assert n in (2, 3, 4, 5), w
+    return n
+
+
+def lava_trap(L, x0, x1, y, count=12, pull="R", name="LavaPin"):
+    """A cup of lava on a pin floor from x0 to x1 (both walls drawn): a trap over whoever stands below."""
+    L.wall(x0, y - 0.15, y + 1.3)
+    L.wall(x1, y - 0.15 if pull == "L" else y + 0.2, y + 1.3)
+    n = pin_len(x1 - x0 + 0.2)
+    if pull == "R":
+        L.pin(name, x1 + 0.1, y, "R", length=n, travel=n + 0.3)
+    else:
+        L.pin(name, x0 - 0.1, y, "L", length=n, travel=n + 0.3)
+    L.spawner("lava", (x0 + x1) / 2, y + 0.6, count)
+    L.decoys.append(name)
+
 
 
 @level(16)
 def level16():
-    """The freeze gun for the football player; then the gates."""
-    L = guarded(16, "FootballPlayer")
-    gun(L, "Weapons/FreezeGun", "FreezeGun")
+    """A bomb for the soldier: drop it before either gate opens; the anvil over the girl stays put."""
+    L = guarded(16, "Solider", pen=0.5, hero=-2.6, girl=2.7)
+    held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.2)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=2.6)
+    L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["AnvilPin"])
+    return L
+
+
+@level(6)
+def level6():
+    """The hero is on the right this time: let the fire gun see the bully first; the lava over the hero is a
+    trap."""
+    L = guarded(6, "BullyGuy", pen=-0.4, hero=2.6, girl=-2.6, half=1.0)
+    gun(L, "Weapons/FireGun", "FireGun", x=-0.4, shield_y=1.1, pull="L")
+    trap(L, "Hazards/Anvil", "Anvil", -2.45, y=2.1, handle=-2.9)
     L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
-    L.script("fail", ["HeroGate"])
-    L.script("fail2", ["GirlGate"])
-    return L
-
-
-@level(17)
-def level17():
-    """A bomb for the top-hat man; the anvil over the girl must stay where it is."""
-    L = guarded(17, "TopHatGuy")
-    held(L, "Weapons/Bomb", "Bomb")
-    L.item("PullThePin/Hazards/Anvil", "Anvil", 2.6, 1.05)
-    L.pin("AnvilPin", 3.15, 0.6, "R", length=2, travel=2.5)
-    L.wall(1.75, 0.45, 1.6)
-    L.script("solution", ["BombPin", ("GirlGate", 1.0), "HeroGate"])
-    L.script("fail", ["AnvilPin"])
-    L.script("fail2", ["HeroGate"])
-    return L
-
-
-@level(14)
-def level14():
-    """The toilet takes the first one who walks in: let the prisoner get there before the hero."""
-    L = Level(14, frame=(0, 0.0, 6.6, 8.8))
-    L.game_fields.update(PROJECTILES)
-    frame_walls(L)
-    L.ground(-3.3, 3.3)
-    L.hero(-2.7)
-    L.pin("HeroGate", -2.0, -1.9, "U", length=2, travel=2.6)
-    L.item("PullThePin/Hazards/Toilet", "Toilet", -1.0, GROUND_TOP + 0.4)
-    L.pin("ToiletGate", 0.0, -1.9, "U", length=2, travel=2.6)
-    L.character("PullThePin/Villains/Prisoner", "Prisoner", 1.0,
-                overrides={"PullThePinGame.Prisoner": {"speed": 0.5, "direction": [-1, 0]}})
-    L.pin("GirlGate", 2.0, -1.9, "U", length=2, travel=2.6)
-    L.girl(2.7)
-    L.script("solution", ["ToiletGate", ("HeroGate", 2.5), "GirlGate"])
-    L.script("fail", ["HeroGate"])
-    L.script("fail2", ["GirlGate"])
+    L.script("fail", ["GirlGate"])
+    L.script("fail2", ["AnvilPin"])
     return L
 
 
 @level(18)
 def level18():
+    """The freeze gun for the football player, whose pen stands near the girl; the rock over the hero is a
+    trap."""
+    L = guarded(18, "FootballPlayer", pen=0.2, half=1.0, hero=-2.7, girl=2.75)
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.2, shield_y=1.6)
+    trap(L, "Hazards/RollingRock", "Rock", 2.5, y=1.1)
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["RockPin"])
+    return L
+
+
+@level(7)
+def level7():
+    """She hangs over the top-hat man's pen: drop the bomb on him, cut her down, then open the hero's gate;
+    the anvil over the hero is a trap."""
+    L = Level(7, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.7)
+    L.pin("HeroGate", -1.6, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/TopHatGuy", "TopHatGuy", 0.3,
+                overrides={"PullThePinGame.TopHatGuy": {"speed": 0.0}})
+    held(L, "Weapons/Bomb", "Bomb", x=0.3, y=1.5, pull="L")
+    g = L.girl(2.3, top=-1.7, speed=0.5, tied="HANGING_TIED", hang=0.5)
+    L.rope(g, 2.3, 0.5)
+    trap(L, "Hazards/Anvil", "Anvil", -2.5, y=1.1, handle=-2.9)
+    L.script("solution", ["BombPin", ("Rope", 1.5), ("HeroGate", 1.0)])
+    L.script("fail", ["Rope"])
+    L.script("fail2", ["AnvilPin"])
+    return L
+
+
+@level(31)
+def level31():
     """The laser duck over the pen sits behind a sliding shield: slide it open for the scientist, slide it
     shut again, then open the gates. A gate opened while the beam is on walks into it."""
-    L = guarded(18, "MadScientist", frame=(0, 0.2, 6.6, 9.2))
-    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -0.2, 2.3, rotation=-90)
-    L.pin("Shield", 0.8, 1.15, "R", length=2, travel=2.2, kind="ElevatorPin")
+    L = guarded(31, "MadScientist", pen=-0.5, half=0.9, hero=-2.7, girl=2.5, frame=(0, 0.2, 6.6, 9.2))
+    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -0.7, 2.3, rotation=-90)
+    L.pin("Shield", 0.3, 1.15, "R", length=2, travel=2.2, kind="ElevatorPin")
+    lava_trap(L, 0.9, 2.7, 2.3, count=10, pull="R")
     L.script("solution", ["Shield", ("Shield", 1.0), ("HeroGate", 0.5), "GirlGate"])
     L.script("fail", ["Shield", ("HeroGate", 1.0)])
-    L.script("fail2", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(27)
+def level27():
+    """Who is in the pen? Whoever it is, the fire gun deals with him; then she comes down from her ledge and the
+    gates open."""
+    L = Level(27, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(2.7, facing=-1)
+    L.girl(-2.5, top=-1.3)
+    L.pin("GirlFloor", -1.35, -1.3, "R", length=2, travel=2.6)
+    L.wall(-1.25, -1.15, -0.5)
+    spawned(L, 0.6)
+    L.pin("GirlGate", -0.5, -1.9, "U", length=2, travel=2.6)
+    L.pin("HeroGate", 1.7, -1.9, "U", length=2, travel=2.6)
+    gun(L, "Weapons/FireGun", "FireGun", x=0.6, shield_y=1.2, pull="R")
+    trap(L, "Weapons/Bomb", "Bomb2", -2.45, y=0.2, handle=-2.9)
+    L.script("solution", ["Shield", ("GirlFloor", 1.5), ("GirlGate", 1.0), "HeroGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["Bomb2Pin"])
     return L
 
 
 @level(19)
 def level19():
-    """Who is in the pen this time? Whoever it is, the fire gun deals with him first."""
-    L = guarded(19, None)
-    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner", "position": [0.0, GROUND_TOP + HALF_HEIGHT, 0]})
-    gun(L, "Weapons/FireGun", "FireGun")
-    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
-    L.script("fail", ["HeroGate"])
-    L.script("fail2", ["GirlGate"])
-    return L
-
-
-@level(20)
-def level20():
-    """The portal takes the hero down to her; the lava over the portal's far side must stay shut."""
-    L = Level(20, frame=(0, 0.0, 6.6, 8.8))
+    """The hero waits on a ledge over the prisoner's pen: bomb the prisoner, open the girl's gate, then drop
+    the hero in; the rock over the girl stays put."""
+    L = Level(19, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
-    L.shelf(-3.3, 0.6, 0.0)
-    L.hero(-2.6, top=0.0)
-    L.pin("HeroGate", -1.7, 2.1, "U", length=2, travel=2.6)
-    L.portals((0.1, 0.0 + HALF_HEIGHT), (-2.4, GROUND_TOP + HALF_HEIGHT))
-    L.girl(2.8)
-    L.pin("GirlGate", 2.15, -1.9, "U", length=2, travel=2.6)
-    L.wall(0.5, -1.05, -0.15, w=0.3)
-    L.wall(1.6, -1.05, 0.4)
-    L.pin("LavaPin", 1.8, -1.0, "R", length=2, travel=2.3)
-    L.spawner("lava", 1.05, -0.6, 14)
-    L.script("solution", ["HeroGate", ("GirlGate", 0.5)])
-    L.script("fail", ["LavaPin", "HeroGate"])
-    L.script("fail2", ["GirlGate", "LavaPin", ("HeroGate", 1.0)])
+    L.hero(-2.0, top=-0.8, speed=0.5)
+    L.pin("HeroFloor", -2.9, -0.8, "L", length=2, travel=2.4)
+    L.wall(-0.8, -0.95, 0.4)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", -0.1,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.0}})
+    held(L, "Weapons/Bomb", "Bomb", x=-0.1, y=1.2, pull="L")
+    L.pin("GirlGate", 0.75, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.6)
+    trap(L, "Hazards/RollingRock", "Rock", 2.5, y=2.2)
+    L.script("solution", ["BombPin", ("GirlGate", 1.0), ("HeroFloor", 1.0)])
+    L.script("fail", ["HeroFloor"])
+    L.script("fail2", ["RockPin"])
     return L
 
 
-@level(21)
-def level21():
-    """A bomb for the prisoner, and a rock over the girl that must stay put."""
-    L = guarded(21, "Prisoner")
-    held(L, "Weapons/Bomb", "Bomb")
-    L.item("PullThePin/Hazards/RollingRock", "Rock", 2.6, 1.1)
-    L.pin("RockPin", 3.15, 0.6, "R", length=2, travel=2.5)
-    L.wall(1.75, 0.45, 1.6)
-    L.script("solution", ["BombPin", ("GirlGate", 1.0), "HeroGate"])
-    L.script("fail", ["RockPin"])
-    L.script("fail2", ["GirlGate"])
-    return L
-
-
-@level(22)
-def level22():
-    """The mirror turns the laser down into the pen: slide it up for the soldier, slide it back, then the gates."""
-    L = guarded(22, "Solider", frame=(0, 0.3, 6.6, 9.4))
+@level(29)
+def level29():
+    """The mirror turns the laser down into the pen: slide it up for the soldier, slide it back, then the gates;
+    the lava over the hero is a trap."""
+    L = guarded(29, "Solider", frame=(0, 0.3, 6.6, 9.4))
     L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -2.9, 1.5)
     L.slider("Mirror", -1.92, 0.8, -45)
     L.block(-2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
     L.block(2.0, 0.9, 2.3, 0.2, color="#78909c", grass=False)
+    L.wall(1.45, -1.45, -0.4, w=0.3)
+    L.wall(3.0, -1.45, -0.4, w=0.3)
+    L.pin("LavaPin", 1.35, -1.3, "L", length=2, travel=2.3)
+    L.spawner("lava", 2.2, -0.9, 8)
+    L.decoys.append("LavaPin")
     L.script("solution", ["Mirror", ("Mirror", 1.0), ("HeroGate", 0.5), "GirlGate"])
     L.script("fail", ["Mirror", ("HeroGate", 1.0)])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(8)
+def level8():
+    """Freeze the top-hat man standing by the girl before he courts her; the bomb over her must stay where it
+    is."""
+    L = guarded(8, "TopHatGuy", pen=1.0, half=0.8, hero=-2.7, girl=2.75)
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=1.0, shield_y=1.3, pull="L")
+    trap(L, "Weapons/Bomb", "Bomb2", 2.6, y=2.4)
+    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("fail", ["Bomb2Pin"])
     L.script("fail2", ["GirlGate"])
     return L
 
-
-@level(23)
-def level23():
-    """A spring wall at the hero's back, a freeze gun for the bully and a bomb over the hero's head."""
-    L = guarded(23, "BullyGuy")
-    L.item("PullThePin/Hazards/SpringWall", "Spring", -3.0, GROUND_TOP + 0.8)
-    gun(L, "Weapons/FreezeGun", "FreezeGun")
-    L.item("PullThePin/Weapons/Bomb", "Bomb2", -2.3, 0.9)
-    L.pin("HeroBombPin", -1.6, 0.6, "R", length=2, travel=2.5)
-    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
-    L.script("fail", ["HeroBombPin"])
-    L.script("fail2", ["HeroGate"])
-    return L
-
-
-@level(24)
-def level24():
+@level(25)
+def level25():
     """Lava for the top-hat man, then water to wash the pen, then the gates."""
-    L = guarded(24, "TopHatGuy", frame=(0, 0.4, 6.6, 9.6))
-    L.wall(-0.6, 0.85, 2.2)
-    L.wall(0.6, 0.85, 2.2)
-    L.pin("LavaPin", 0.9, 1.0, "R", length=2, travel=2.4)
-    L.spawner("lava", 0, 1.5, 10)
-    L.wall(-0.6, 2.45, 3.8)
-    L.wall(0.6, 2.45, 3.8)
-    L.pin("WaterPin", -0.9, 2.6, "L", length=2, travel=2.4)
-    L.spawner("water", 0, 3.2, 13)
+    L = guarded(25, "TopHatGuy", pen=0.6, half=1.0, hero=-2.7, girl=2.75, frame=(0, 0.4, 6.6, 9.6))
+    L.wall(0.0, 0.85, 2.2)
+    L.wall(1.2, 0.85, 2.2)
+    L.pin("LavaPin", 1.5, 1.0, "R", length=2, travel=2.4)
+    L.spawner("lava", 0.6, 1.5, 10)
+    L.wall(0.0, 2.45, 3.8)
+    L.wall(1.2, 2.45, 3.8)
+    L.pin("WaterPin", -0.3, 2.6, "L", length=2, travel=2.4)
+    L.spawner("water", 0.6, 3.2, 13)
     L.script("solution", ["LavaPin", ("WaterPin", 1.5), ("HeroGate", 2.5), "GirlGate"])
     L.script("fail", ["WaterPin", ("LavaPin", 1.0), ("HeroGate", 1.0)])
     L.script("fail2", ["GirlGate"])
     return L
 
 
-@level(25)
-def level25():
-    """The fire gun for the football player; the bomb over the hero must stay where it is."""
-    L = guarded(25, "FootballPlayer")
-    gun(L, "Weapons/FireGun", "FireGun")
-    L.item("PullThePin/Weapons/Bomb", "Bomb2", -2.3, 0.9)
-    L.pin("HeroBombPin", -1.6, 0.6, "R", length=2, travel=2.5)
+@level(4)
+def level4():
+    """The fire gun for the football player, whose pen stands by the hero; the bomb over her must stay put."""
+    L = guarded(4, "FootballPlayer", pen=-0.9, half=0.9, hero=-2.75, girl=2.6)
+    gun(L, "Weapons/FireGun", "FireGun", x=-0.9, shield_y=1.0, pull="R")
+    trap(L, "Weapons/Bomb", "Bomb2", 2.5, y=2.2)
     L.script("solution", ["Shield", ("GirlGate", 1.5), "HeroGate"])
-    L.script("fail", ["HeroBombPin"])
+    L.script("fail", ["Bomb2Pin"])
     L.script("fail2", ["GirlGate"])
     return L
 
 
-@level(26)
-def level26():
+@level(9)
+def level9():
     """She hangs over the pen: freeze the scientist first, then cut her down, then let the hero in."""
-    L = Level(26, frame=(0, 0.0, 6.6, 8.8))
+    L = Level(9, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -802,32 +850,32 @@ def level26():
     L.pin("Shield", 1.9, 1.15, "R", length=2, travel=2.6)
     g = L.girl(2.5, top=-1.9, speed=0.5, tied="HANGING_TIED", hang=0.3)
     L.rope(g, 2.5, 0.3)
+    lava_trap(L, -3.15, -1.6, -0.7, count=10, pull="R")
     L.script("solution", ["Shield", ("Rope", 1.5), ("HeroGate", 0.5)])
     L.script("fail", ["Rope"])
-    L.script("fail2", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
     return L
 
 
-@level(27)
-def level27():
-    """Anyone may be in the pen: drop the bomb on him; the lava over the girl is a trap."""
-    L = guarded(27, None)
-    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner", "position": [0.0, GROUND_TOP + HALF_HEIGHT, 0]})
-    held(L, "Weapons/Bomb", "Bomb")
-    L.wall(1.75, 0.45, 1.6)
-    L.wall(3.15, 0.45, 1.6, w=0.01)
-    L.pin("LavaPin", 3.15, 0.6, "R", length=2, travel=2.5)
-    L.spawner("lava", 2.5, 1.0, 12)
+@level(20)
+def level20():
+    """Anyone may be in the pen, with the hero on the right this time: drop the bomb on him; the lava over the
+    girl is a trap."""
+    L = guarded(20, None, pen=0.5, half=1.0, hero=2.75, girl=-2.7)
+    spawned(L, 0.5)
+    held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.0, pull="L")
+    lava_trap(L, -2.7, -0.9, 2.4, count=10, pull="L")
     L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
     L.script("fail", ["LavaPin"])
     L.script("fail2", ["HeroGate"])
     return L
 
 
-@level(28)
-def level28():
-    """The finale: through the portal to a pen with a soldier, a bomb for him, and lava to leave alone."""
-    L = Level(28, frame=(0, 0.0, 6.6, 8.8))
+@level(32)
+def level32():
+    """Through the portal to a pen with a soldier: a bomb for him, then the pen and her gates; the lava over her
+    is a trap."""
+    L = Level(32, frame=(0, 0.0, 6.6, 8.8))
     L.game_fields.update(PROJECTILES)
     frame_walls(L)
     L.ground(-3.3, 3.3)
@@ -841,12 +889,360 @@ def level28():
     held(L, "Weapons/Bomb", "Bomb", x=0.4, y=0.6)
     L.pin("GirlGate", 1.9, -1.9, "U", length=2, travel=2.6)
     L.girl(2.7)
-    L.wall(2.15, 1.05, 2.2)
-    L.wall(3.15, 1.05, 2.2, w=0.01)
-    L.pin("LavaPin", 3.15, 1.2, "R", length=2, travel=2.5)
-    L.spawner("lava", 2.65, 1.6, 10)
+    lava_trap(L, 1.0, 2.8, 1.2, count=10, pull="R")
     L.script("solution", ["BombPin", ("HeroGate", 1.0), ("PenGate", 1.0), "GirlGate"])
-    L.script("fail", ["PenGate", "HeroGate"])
+    L.script("fail", ["GirlGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(17)
+def level17():
+    """The toilet takes the first one who walks in: let the prisoner get there before the hero; the anvil over
+    the girl is a trap."""
+    L = Level(17, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.75)
+    L.pin("HeroGate", -2.1, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", -1.2, GROUND_TOP + 0.4)
+    L.pin("ToiletGate", -0.3, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", 0.6,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.5, "direction": [-1, 0]}})
+    L.pin("GirlGate", 1.6, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.6)
+    trap(L, "Hazards/Anvil", "Anvil", 2.5, y=1.1)
+    L.script("solution", ["ToiletGate", ("HeroGate", 2.5), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["AnvilPin"])
+    return L
+
+
+@level(22)
+def level22():
+    """The portal drops him beside a pit: slide the bridge over it and open her gate before he goes through; the
+    lava over him is a trap."""
+    L = Level(22, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, 0.3)
+    L.ground(2.1, 3.3)
+    L.deadzone(0.3, 2.1, -4.9)
+    L.wall(0.3, -5.2, -4.0, w=0.1)
+    L.shelf(-3.3, 0.6, 0.0)
+    L.hero(-2.5, top=0.0, speed=0.5)
+    L.pin("HeroGate", -0.7, 2.1, "U", length=2, travel=2.6)
+    L.portals((0.1, 0.0 + HALF_HEIGHT), (-2.4, GROUND_TOP + HALF_HEIGHT))
+    L.pin("Bridge", 0.35, -4.11, "R", length=3, travel=2.0, kind="ElevatorPin")
+    L.pin("GirlGate", 2.3, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.8)
+    lava_trap(L, -2.85, -1.05, 2.4, count=10, pull="L")
+    L.script("solution", ["Bridge", ("GirlGate", 1.0), ("HeroGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Levels where one item kind is the whole idea.
+
+def tank(L, name, kind, x0, x1, y, count, wall_h=1.0, pull="R"):
+    """A cup of liquid (or paper rolls) on a pin floor from x0 to x1, both walls drawn."""
+    n = pin_len(x1 - x0 + 0.2)
+    if pull == "R":
+        L.wall(x0, y - 0.15, y + wall_h)
+        L.wall(x1, y + 0.2, y + wall_h)
+        L.pin(name, x1 + 0.1, y, "R", length=n, travel=n + 0.3)
+    else:
+        L.wall(x0, y + 0.2, y + wall_h)
+        L.wall(x1, y - 0.15, y + wall_h)
+        L.pin(name, x0 - 0.1, y, "L", length=n, travel=n + 0.3)
+    L.spawner(kind, (x0 + x1) / 2, y + 0.5, count)
+
+
+@level(30)
+def level30():
+    """He needs the paper: water onto the lava first, then the rolls, then the lava's floor, then the gate; the
+    lava over the hero is a trap."""
+    L = Level(30, frame=(0, 0.2, 6.6, 9.2))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.pin("Gate", -1.5, -1.9, "U", length=2, travel=2.6)
+    tank(L, "LavaFloor", "lava", 0.5, 2.3, -1.0, 12, wall_h=1.0)
+    tank(L, "WaterPin", "water", 0.5, 2.3, 0.7, 12, wall_h=1.0)
+    tank(L, "PaperPin", "paper", 0.5, 2.3, 2.4, 8, wall_h=1.0)
+    lava_trap(L, -2.85, -1.05, 1.0, count=10, pull="L")
+    L.script("solution", ["WaterPin", ("PaperPin", 2.5), ("LavaFloor", 2.5), ("Gate", 1.0)])
+    L.script("fail", ["PaperPin"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(5)
+def level5():
+    """The anvil is the missing piece of the floor: drop it into the hole before the gate opens; she is tied to
+    her chair and waits. The lava over the hero is a trap."""
+    L = Level(5, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, -0.55)
+    L.ground(0.55, 3.3)
+    L.block(-0.475, -4.76, 0.15, 0.2, color="#78909c", grass=False)
+    L.block(0.475, -4.76, 0.15, 0.2, color="#78909c", grass=False)
+    L.deadzone(-0.4, 0.4, -5.0, h=0.3)
+    L.hero(-2.6)
+    L.pin("Gate", -1.5, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Anvil", "Anvil", 0.0, -0.1)
+    L.pin("AnvilPin", 1.0, -0.6, "R", length=2, travel=2.4)
+    L.wall(-0.7, -0.75, 0.3)
+    L.wall(0.7, -0.4, 0.3)
+    L.girl(2.4, tied="CHAIR_TIED")
+    lava_trap(L, -2.85, -1.05, 1.2, count=10, pull="L")
+    L.script("solution", ["AnvilPin", ("Gate", 1.5)])
+    L.script("fail", ["Gate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+@level(33)
+def level33():
+    """The rock rolls down the ramp into the scientist and on into the pit: let it go first, then slide
+    the bridge over the pit, then the hero down the ramp, then her gate; the lava over her is a trap."""
+    L = Level(33, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 0.5)
+    L.ground(1.5, 3.3)
+    L.deadzone(0.5, 1.5, -4.4, h=0.3)
+    L.shelf(-3.15, -1.9, -1.7)
+    L.block(-0.975, -3.075, 2.73, 0.25, color="#a1887f", grass=False, rotation=-55.4)
+    L.hero(-2.8, top=-1.7)
+    L.pin("HeroGate", -2.25, 0.4, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/RollingRock", "Rock", -1.0, 0.25)
+    L.pin("RockPin", 0.05, -0.2, "R", length=2, travel=2.4)
+    L.wall(-1.8, -0.35, 0.7)
+    L.wall(-0.05, 0.0, 0.7)
+    L.character("PullThePin/Villains/MadScientist", "MadScientist", 0.1,
+                overrides={"PullThePinGame.MadScientist": {"speed": 0.0}})
+    L.pin("Bridge", 0.4, -4.11, "R", length=2, travel=1.2, kind="ElevatorPin")
+    L.pin("GirlGate", 1.65, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.85)
+    lava_trap(L, 0.9, 2.7, 1.2, count=10, pull="R")
+    L.script("solution", ["RockPin", ("Bridge", 2.5), ("HeroGate", 1.0), ("GirlGate", 2.5)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(10)
+def level10():
+    """The portal drops the hero into the prisoner's pen: freeze the prisoner first, then open the hero's gate,
+    then hers; the anvil over her is a trap."""
+    L = Level(10, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.15, -0.3, 0.4)
+    L.hero(-2.5, top=0.4)
+    L.pin("HeroGate", -1.5, 2.5, "U", length=2, travel=2.6)
+    L.portals((-0.7, 0.4 + HALF_HEIGHT), (-2.6, GROUND_TOP + HALF_HEIGHT), color="Purple")
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", -1.3,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.5}})
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.45, shield_y=-1.2, pull="R")
+    L.wall(-0.3, -1.0, 0.25)
+    L.pin("GirlGate", 1.2, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.6)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=1.2)
+    L.script("solution", ["Shield", ("HeroGate", 2.0), ("GirlGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["AnvilPin"])
+    return L
+
+
+@level(28)
+def level28():
+    """Two girls: the bully stands between the hero and the first, and the fire gun sees him once its shield
+    goes; the second waits behind her gate under a lava trap."""
+    L = Level(28, frame=(0, 0.3, 6.6, 9.4))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.girl(-2.75, name="Girl")
+    L.pin("LeftGate", -1.9, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/BullyGuy", "BullyGuy", -1.0,
+                overrides={"PullThePinGame.BullyGuy": {"speed": 0.5}})
+    gun(L, "Weapons/FireGun", "FireGun", x=-1.0, shield_y=1.6, pull="L")
+    L.pin("HeroGate", -0.1, -1.9, "U", length=2, travel=2.6)
+    L.hero(0.6, speed=0.0)
+    L.pin("RightGate", 1.3, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.75, name="Girl2")
+    lava_trap(L, 0.9, 2.7, 1.1, count=10, pull="R")
+    L.script("solution", ["Shield", ("LeftGate", 1.5), "HeroGate", ("RightGate", 2.0)])
+    L.script("fail", ["LeftGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(24)
+def level24():
+    """The soldier paces by the toilet on the hero's right: open the toilet's door so that it takes him first,
+    then the gates; the lava over the girl is a trap."""
+    L = Level(24, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.girl(-2.8)
+    L.pin("GirlGate", -2.1, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Solider", "Solider", -1.3,
+                overrides={"PullThePinGame.Solider": {"speed": 0.5, "direction": [1, 0]}})
+    L.pin("ToiletDoor", -0.5, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", 0.35, GROUND_TOP + 0.4)
+    L.pin("HeroGate", 1.45, -1.9, "U", length=2, travel=2.6)
+    L.hero(2.5, facing=-1)
+    lava_trap(L, -2.7, -0.9, 1.1, count=10, pull="L")
+    L.script("solution", ["ToiletDoor", ("HeroGate", 3.0), "GirlGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(35)
+def level35():
+    """He needs the paper, and the bully stands guard by it: freeze the bully, drop the rolls, then open the
+    gate; the water over the rolls is a trap."""
+    L = Level(35, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.6)
+    L.pin("Gate", -1.7, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/BullyGuy", "BullyGuy", 0.0,
+                overrides={"PullThePinGame.BullyGuy": {"speed": 0.0}})
+    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.0, shield_y=1.2, pull="L")
+    tank(L, "PaperPin", "paper", 1.0, 2.8, -0.8, 5, wall_h=0.9)
+    tank(L, "WaterPin", "water", 1.0, 2.8, 1.0, 30, wall_h=1.2)
+    L.decoys.append("WaterPin")
+    L.script("solution", ["Shield", ("PaperPin", 2.0), ("Gate", 2.0)])
+    L.script("fail", ["Gate"])
+    L.script("fail2", ["WaterPin"])
+    return L
+
+
+@level(36)
+def level36():
+    """Whoever the spawner sends must use the toilet before the hero walks past it: open the toilet's door, then
+    the hero's gate, then hers; the lava over her is a trap."""
+    L = Level(36, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.girl(-2.6, top=-3.4)
+    L.pin("GirlGate", -1.6, -1.5, "U", length=2, travel=2.6)
+    spawned(L, -0.5)
+    L.pin("ToiletDoor", 0.6, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Toilet", "Toilet", 1.3, GROUND_TOP + 0.4)
+    L.pin("HeroGate", 2.05, -1.9, "U", length=2, travel=2.6)
+    L.hero(2.7, facing=-1)
+    L.block(-2.4, -3.7, 1.5, 0.6)
+    L.block(-1.45, -3.7, 0.4, 0.6, grass=False)
+    lava_trap(L, -2.85, -1.05, 1.4, count=10, pull="L")
+    L.script("solution", ["ToiletDoor", ("HeroGate", 3.0), ("GirlGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(37)
+def level37():
+    """The laser sweeps the top-hat man's pen at head height behind a sliding shield: open it for him, shut it
+    again, then drop the hero into the pen and open her gate; the anvil over her is a trap."""
+    L = Level(37, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.item("PullThePin/Weapons/LaserDuck", "LaserDuck", -2.85, -3.25)
+    L.pin("Shield", -2.25, -1.9, "U", length=2, travel=2.4, kind="ElevatorPin")
+    L.character("PullThePin/Villains/TopHatGuy", "TopHatGuy", -0.6,
+                overrides={"PullThePinGame.TopHatGuy": {"speed": 0.5}})
+    L.hero(-1.0, top=-0.9, speed=0.5)
+    L.pin("HeroFloor", 0.1, -0.9, "R", length=2, travel=2.6)
+    L.wall(-2.0, -0.75, 0.3)
+    L.wall(0.2, -0.55, 0.3)
+    L.pin("GirlGate", 1.0, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.5)
+    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=1.0)
+    L.script("solution", ["Shield", ("Shield", 3.0), ("HeroFloor", 1.0), ("GirlGate", 1.5)])
+    L.script("fail", ["HeroFloor"])
+    L.script("fail2", ["AnvilPin"])
+    return L
+
+
+@level(38)
+def level38():
+    """The portal drops the hero into a cup of lava: pour the water on it first, open the cup's floor, then send
+    him through; the bomb over the girl is a trap."""
+    L = Level(38, frame=(0, 0.3, 6.6, 9.4))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.15, -1.2, 1.6)
+    L.hero(-2.6, top=1.6)
+    L.pin("HeroGate", -1.9, 3.7, "U", length=2, travel=2.2)
+    L.portals((-1.5, 1.6 + HALF_HEIGHT), (1.7, 0.6), color="Purple")
+    tank(L, "LavaFloor", "lava", 0.8, 2.6, -1.7, 8, wall_h=0.8)
+    tank(L, "WaterPin", "water", 0.8, 2.6, 2.0, 26, wall_h=1.1)
+    L.girl(-1.5)
+    trap(L, "Weapons/Bomb", "Bomb", -1.6, y=-0.6, handle=-0.7)
+    L.script("solution", ["WaterPin", ("LavaFloor", 3.5), ("HeroGate", 1.0)])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["BombPin"])
+    return L
+
+
+@level(39)
+def level39():
+    """She waits on a ledge over the prisoner's pen: burn the prisoner, drop her into the pen, then the hero's
+    gate; the lava over the hero is a trap."""
+    L = Level(39, frame=(0, 0.2, 6.6, 9.2))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.7)
+    L.pin("HeroGate", -1.5, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Prisoner", "Prisoner", 1.2,
+                overrides={"PullThePinGame.Prisoner": {"speed": 0.0}})
+    gun(L, "Weapons/FireGun", "FireGun", x=1.2, shield_y=1.8, pull="L")
+    L.girl(2.55, top=-0.6)
+    L.pin("GirlFloor", 1.65, -0.6, "L", length=2, travel=2.4)
+    L.wall(1.55, -0.45, 0.4)
+    lava_trap(L, -2.85, -1.05, 1.1, count=10, pull="L")
+    L.script("solution", ["Shield", ("GirlFloor", 1.5), ("HeroGate", 1.5)])
+    L.script("fail", ["GirlFloor"])
+    L.script("fail2", ["LavaPin"])
+    return L
+
+
+@level(40)
+def level40():
+    """The finale: the portal drops the hero beside the soldier and the top-hat man; a bomb for one, the fire gun
+    for the other, then the hero, then her gate; the lava over her is a trap."""
+    L = Level(40, frame=(0, 0.3, 6.6, 9.4))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.shelf(-3.15, -0.5, 0.9)
+    L.hero(-2.6, top=0.9)
+    L.pin("HeroGate", -1.7, 3.0, "U", length=2, travel=2.2)
+    L.portals((-0.9, 0.9 + HALF_HEIGHT), (-2.7, GROUND_TOP + HALF_HEIGHT), color="Purple")
+    L.character("PullThePin/Villains/Solider", "Solider", -1.5,
+                overrides={"PullThePinGame.Solider": {"speed": 0.0}})
+    held(L, "Weapons/Bomb", "Bomb", x=-1.5, y=-1.7, pull="L")
+    L.character("PullThePin/Villains/TopHatGuy", "TopHatGuy", 0.6,
+                overrides={"PullThePinGame.TopHatGuy": {"speed": 0.0}})
+    gun(L, "Weapons/FireGun", "FireGun", x=0.6, shield_y=-0.9, pull="R")
+    L.pin("GirlGate", 1.6, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.6)
+    lava_trap(L, 0.9, 2.7, 1.4, count=10, pull="R")
+    L.script("solution", ["BombPin", "Shield", ("HeroGate", 1.5), ("GirlGate", 3.0)])
+    L.script("fail", ["HeroGate"])
     L.script("fail2", ["LavaPin"])
     return L
 
@@ -855,6 +1251,7 @@ def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVEL_BUILDERS)
     for n in wanted:
         L = LEVEL_BUILDERS[n]()
+        L.name = "PullThePin_%d" % n  # the list position decides the name
         L.write()
         print("wrote", L.name)
 

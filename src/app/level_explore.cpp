@@ -1,32 +1,19 @@
 #include "app/level_explore.h"
 
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <map>
-#include <numeric>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "app/level_check.h"
-#include "app/level_host.h"
+#include "app/explore_rules.h"
+#include "app/pin_session.h"
 #include "games/pullthepin/game.h"
-#include "games/pullthepin/mirror_pin.h"
-#include "games/pullthepin/pin.h"
-#include "games/pullthepin/rope_item.h"
-#include "platform/engine/engine.h"
-#include "platform/input/event_system.h"
-#include "platform/input/event_trigger.h"
-#include "platform/input/input_script.h"
-#include "platform/physics2d/collider2d.h"
-#include "platform/render/backend.h"
-#include "platform/render/render_system.h"
-#include "platform/render/screen.h"
-#include "platform/storage/atomic_file.h"
-#include "platform/storage/json_depth.h"
-
-namespace fs = std::filesystem;
 
 namespace Quartet {
 
@@ -34,288 +21,345 @@ namespace {
 
 constexpr const char* NOT_A_PIN_LEVEL = "not a pin-pulling level";
 
-// One move of the player: its gesture, timed from the move's start, in world units.
-struct Move {
-    std::string name;
-    std::vector<Engine::ScriptAction> gesture;
+// What one branch of the tree of plays found: counts of plays (each ended beginning stands for every order
+// that begins with it), the shortest win and the wins that left a move out.
+struct Found {
+    uint64_t won = 0, lost = 0, unfinished = 0, runs = 0;
+    bool capped = false;
+    std::vector<int> shortestWin;
+    bool anyWin = false;
+    std::vector<std::vector<int>> leaveOuts, decoyLeaveOuts;
+    uint64_t leaveOutCount = 0, decoyLeaveOutCount = 0;
+
+    void Win(const std::vector<int>& play) {
+        if (!anyWin || play.size() < shortestWin.size()) shortestWin = play;
+        anyWin = true;
+    }
+    void Merge(const Found& o) {
+        won += o.won;
+        lost += o.lost;
+        unfinished += o.unfinished;
+        runs += o.runs;
+        capped = capped || o.capped;
+        if (o.anyWin) Win(o.shortestWin);
+        for (const auto& p : o.leaveOuts)
+            if (leaveOuts.size() < LevelExplore::MAX_LISTED) leaveOuts.push_back(p);
+        for (const auto& p : o.decoyLeaveOuts)
+            if (decoyLeaveOuts.size() < LevelExplore::MAX_LISTED) decoyLeaveOuts.push_back(p);
+        leaveOutCount += o.leaveOutCount;
+        decoyLeaveOutCount += o.decoyLeaveOutCount;
+    }
+    std::string Write() const {
+        nlohmann::json j = {{"w", won},           {"l", lost},
+                            {"u", unfinished},    {"r", runs},
+                            {"c", capped},        {"a", anyWin},
+                            {"s", shortestWin},   {"o", leaveOuts},
+                            {"n", leaveOutCount}, {"d", decoyLeaveOutCount},
+                            {"e", decoyLeaveOuts}};
+        return j.dump();
+    }
+    static Found Read(const std::string& text) {
+        Found f;
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        if (!j.is_object()) {
+            f.capped = true;  // a branch that died: its plays are missing
+            return f;
+        }
+        f.won = j.value("w", uint64_t{0});
+        f.lost = j.value("l", uint64_t{0});
+        f.unfinished = j.value("u", uint64_t{0});
+        f.runs = j.value("r", uint64_t{0});
+        f.capped = j.value("c", false);
+        f.anyWin = j.value("a", false);
+        f.shortestWin = j.value("s", std::vector<int>{});
+        f.leaveOuts = j.value("o", std::vector<std::vector<int>>{});
+        f.leaveOutCount = j.value("n", uint64_t{0});
+        f.decoyLeaveOutCount = j.value("d", uint64_t{0});
+        f.decoyLeaveOuts = j.value("e", std::vector<std::vector<int>>{});
+        return f;
+    }
 };
 
-Engine::ScriptAction Press(float t, Engine::Vec2 p) {
-    Engine::ScriptAction a;
-    a.kind = Engine::ScriptAction::Kind::PRESS;
-    a.time = t;
-    a.point = p;
-    a.hasPoint = true;
-    return a;
-}
-Engine::ScriptAction DragTo(float t, Engine::Vec2 p, float duration) {
-    Engine::ScriptAction a = Press(t, p);
-    a.kind = Engine::ScriptAction::Kind::DRAG;
-    a.duration = duration;
-    return a;
-}
-Engine::ScriptAction Release(float t) {
-    Engine::ScriptAction a;
-    a.kind = Engine::ScriptAction::Kind::RELEASE;
-    a.time = t;
-    return a;
-}
+// Shared between every process of one exploration: the branches played so far and the free play slots.
+struct Shared {
+    std::atomic<uint64_t> runs;
+    std::atomic<int> freeSlots;
+};
 
-// Whether a press at the world point reaches the object (or a child of it) first.
-bool Reaches(const Engine::GameObject& go, Engine::Vec2 world) {
-    Engine::EventSystem& es = Engine::EventSystem::Current();
-    auto hits = es.RaycastAll(es.WorldToScreenPoint({world.x, world.y, 0}));
-    if (hits.empty() || !hits.front().gameObject) return false;
-    for (Engine::Transform* t = &hits.front().gameObject->transform(); t; t = t->parent())
-        if (&t->gameObject() == &go) return true;
-    return false;
-}
+struct Child {
+    pid_t pid;
+    int fd;
+};
 
-// A tap on the pin's solid bar: its middle, or the nearest point along it that nothing covers.
-Move PinMove(PullThePinGame::Pin& pin) {
-    Engine::Transform& t = pin.transform();
-    Engine::Vec3 at = t.position();
-    for (Engine::Collider2D* c : pin.gameObject().GetComponents<Engine::Collider2D>()) {
-        auto* box = dynamic_cast<Engine::BoxCollider2D*>(c);
-        if (!box || box->isTrigger()) continue;
-        Engine::Vec2 o = box->offset(), half = box->size() * 0.5f;
-        Engine::Vec2 axis = half.x >= half.y ? Engine::Vec2{half.x, 0} : Engine::Vec2{0, half.y};
-        at = t.TransformPoint({o.x, o.y, 0});
-        for (float f : {0.0f, 0.3f, -0.3f, 0.6f, -0.6f, 0.85f, -0.85f}) {
-            Engine::Vec3 p = t.TransformPoint({o.x + axis.x * f, o.y + axis.y * f, 0});
-            if (Reaches(pin.gameObject(), p.xy())) {
-                at = p;
-                break;
-            }
-        }
-        break;
-    }
-    return {pin.gameObject().name(), {Press(0, at.xy()), Release(0.1f)}};
-}
-
-// A swipe across the rope, starting where the press reaches the level's swipe surface and nothing else.
-Move RopeMove(PullThePinGame::RopeItem& rope, const Engine::GameObject* surface) {
-    Engine::Vec3 a = rope.holder ? rope.holder->position() : rope.transform().position();
-    Engine::Vec3 b = rope.item ? rope.item->position() : a;
-    Engine::Vec2 along = (b - a).xy().Normalized();
-    Engine::Vec2 across{-along.y, along.x};
-    if (across.Length() < 0.5f) across = {1, 0};
-    Engine::Vec2 at = ((a + b) * 0.5f).xy();
-    bool found = false;
-    for (float f : {0.5f, 0.35f, 0.65f, 0.2f, 0.8f}) {
-        Engine::Vec2 mid = (a + (b - a) * f).xy();
-        for (float side : {0.6f, -0.6f, 0.4f, -0.4f}) {
-            if (surface && Reaches(*surface, mid + across * side)) {
-                at = mid;
-                across = across * (side > 0 ? 1.0f : -1.0f);
-                found = true;
-                break;
-            }
-        }
-        if (found) break;
-    }
-    float w = 0.6f;
-    return {rope.gameObject().name(), {Press(0, at + across * w), DragTo(0.02f, at - across * w, 0.15f), Release(0.25f)}};
-}
-
-// A drag of the slider's mirror to the end of its track farthest from where it rests.
-Move SliderMove(PullThePinGame::MirrorPin& slider) {
-    Engine::Transform& t = slider.transform();
-    Engine::Vec3 from = slider.display ? slider.display->position() : t.position();
-    float rest = slider.display ? slider.display->localPosition().y : 0.0f;
-    float goal = rest > 0 ? -slider.length : slider.length;
-    Engine::Vec3 to = from + t.up() * (goal - rest);
-    return {slider.gameObject().name(), {Press(0, from.xy()), DragTo(0.02f, to.xy(), 0.3f), Release(0.4f)}};
-}
-
-std::string ScratchDir() {
-    static int serial = 0;
-    return (fs::temp_directory_path() /
-            ("quartet-explore-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)))
-        .string();
-}
-
-// A fresh engine with the boot scene and the level begun, for as long as it lives.
-class Session {
+class Explorer {
 public:
-    Session(const std::string& assets, const std::string& level) {
-        Engine::RuntimeOptions ro;
-        ro.assetsPath = assets;
-        ro.persistentDataPath = dir_ = ScratchDir();
-        runtime_ = std::make_unique<Engine::Runtime>(ro);
-        render_ = std::make_unique<Engine::RenderSystem>(Engine::Gfx::CreateNullBackend());
-        Engine::Screen::SetSize(540, 960);
-        host_ = std::make_unique<LevelHost>();
-        if (!Engine::SceneManager::LoadScene("Boot"))
-            error_ = "the Boot scene did not load";
-        else
-            host_->Begin(level, &error_);
+    Explorer(std::vector<PinMove> moves, float spacing, ExploreOptions options, Shared* shared)
+        : moves_(std::move(moves)), spacing_(spacing), options_(options), shared_(shared) {
+        uses_.assign(moves_.size(), 0);
     }
-    ~Session() {
-        script_.reset();
-        runtime_->DestroyAll();
-        host_.reset();
-        render_.reset();
-        runtime_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const std::string& error() const { return error_; }
-    LevelHost& host() { return *host_; }
-    PullThePinGame::Game* game() const { return dynamic_cast<PullThePinGame::Game*>(host_->controller()); }
-    void Play(Engine::InputScript script) { script_ = std::make_unique<Engine::ScriptPlayer>(std::move(script)); }
-    Engine::Runtime& runtime() { return *runtime_; }
+
+    // From the moment of the first move, in a session that is still running.
+    Found Root(PinSession& s) { return Expand(s); }
 
 private:
-    std::string dir_, error_;
-    std::unique_ptr<Engine::Runtime> runtime_;
-    std::unique_ptr<Engine::RenderSystem> render_;
-    std::unique_ptr<LevelHost> host_;
-    std::unique_ptr<Engine::ScriptPlayer> script_;
-};
+    int Cap(size_t m) const { return moves_[m].undoable ? 2 : 1; }
 
-std::vector<std::string> IgnoredMoves(const std::string& assets, const std::string& level) {
-    const std::string path = (fs::path(assets) / "Levels" / (level + ".solution.json")).string();
-    std::vector<std::string> out;
-    std::string text;
-    if (!Engine::ReadWholeFile(path, text)) return out;
-    nlohmann::json j;
-    try {
-        j = Engine::JsonDepth::Parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        Engine::Log::Error(path + ": " + e.what() + "; no move is ignored");
-        return out;
+    bool Complete() const {
+        for (size_t m = 0; m < moves_.size(); ++m)
+            if (uses_[m] < 1) return false;
+        return true;
     }
-    if (j.is_object() && j.contains("explore") && j["explore"].is_object()) {
-        const auto& ig = j["explore"].value("ignore", nlohmann::json::array());
-        if (ig.is_array())
-            for (const auto& n : ig)
-                if (n.is_string()) out.push_back(n.get<std::string>());
+
+    // How many full plays begin with the moves made so far: each unused move once, each undoable move once
+    // or twice in all, in any order (a move made twice counts its two uses as one kind).
+    uint64_t Completions() const {
+        std::vector<size_t> open;  // undoable moves that may take one more use
+        for (size_t m = 0; m < moves_.size(); ++m)
+            if (moves_[m].undoable && uses_[m] < 2) open.push_back(m);
+        uint64_t total = 0;
+        for (uint32_t pick = 0; pick < (1u << open.size()); ++pick) {
+            // Multiplicities of the moves still to come under this choice of extra uses.
+            std::vector<int> mult;
+            for (size_t m = 0; m < moves_.size(); ++m) {
+                int c = uses_[m] == 0 ? 1 : 0;
+                auto it = std::find(open.begin(), open.end(), m);
+                if (it != open.end() && (pick >> (it - open.begin())) & 1u) ++c;
+                if (c) mult.push_back(c);
+            }
+            // n! / prod(c!), built up as a product of binomials.
+            uint64_t ways = 1;
+            int placed = 0;
+            for (int c : mult) {
+                for (int i = 1; i <= c; ++i)
+                    ways = ways * static_cast<uint64_t>(placed + i) / static_cast<uint64_t>(i);
+                placed += c;
+            }
+            total += ways;
+        }
+        return total;
     }
-    return out;
-}
 
-enum class Outcome { WON, LOST, UNFINISHED };
+    double LastMoveAt() const {
+        return LevelExplore::FIRST_MOVE_AT + spacing_ * static_cast<double>(seq_.size() - 1);
+    }
 
-struct Played {
-    Outcome outcome = Outcome::UNFINISHED;
-    double endedAt = 0;  // seconds after the level began
-};
-
-Played PlayOrder(const std::string& assets, const std::string& level, const std::vector<Move>& moves,
-                 const std::vector<int>& order, float spacing) {
-    Session s(assets, level);
-    Played out;
-    if (!s.error().empty()) return out;
-    Engine::InputScript script;
-    script.level = level;
-    for (size_t i = 0; i < order.size(); ++i) {
-        float start = LevelExplore::FIRST_MOVE_AT + spacing * static_cast<float>(i);
-        for (Engine::ScriptAction a : moves[static_cast<size_t>(order[i])].gesture) {
-            a.time += start;
-            script.actions.push_back(a);
+    void Ended(PinSession& s, Found& f, uint64_t weight) {
+        if (s.Won()) {
+            f.won += weight;
+            f.Win(seq_);
+            bool outDecoy = false, outMove = false;
+            for (size_t m = 0; m < moves_.size(); ++m)
+                if (uses_[m] == 0) (moves_[m].decoy ? outDecoy : outMove) = true;
+            if (outMove) {
+                ++f.leaveOutCount;
+                if (f.leaveOuts.size() < LevelExplore::MAX_LISTED) f.leaveOuts.push_back(seq_);
+            } else if (outDecoy) {
+                ++f.decoyLeaveOutCount;
+                if (f.decoyLeaveOuts.size() < LevelExplore::MAX_LISTED) f.decoyLeaveOuts.push_back(seq_);
+            }
+        } else {
+            f.lost += weight;
         }
     }
-    s.Play(std::move(script));
-    float deadline = LevelExplore::FIRST_MOVE_AT + spacing * static_cast<float>(order.size()) +
-                     LevelExplore::SETTLE_SECONDS;
-    s.host().RunToEnd(deadline);
-    if (s.host().HasEnded()) {
-        out.outcome = s.host().Won() ? Outcome::WON : Outcome::LOST;
-        out.endedAt = s.host().Elapsed();
+
+    // The last move of seq_ has just started: plays until the next move is due, then branches.
+    Found Branch(PinSession& s) {
+        Found f;
+        ++f.runs;
+        if (shared_->runs.fetch_add(1) >= options_.maxRuns) {
+            f.capped = true;
+            return f;
+        }
+        if (s.RunUntil(LastMoveAt() + spacing_)) {
+            Ended(s, f, Completions());
+            return f;
+        }
+        f.Merge(Expand(s));
+        return f;
     }
-    return out;
-}
 
-// How many moves of an order had started by the time the level ended; later moves changed nothing, so every
-// order that shares these first moves ends the same way. A frame's slack keeps the count on the safe side.
-size_t MovesBefore(double endedAt, float spacing, size_t count) {
-    size_t n = 0;
-    while (n < count && LevelExplore::FIRST_MOVE_AT + spacing * static_cast<float>(n) < endedAt + 0.1) ++n;
-    return n;
-}
+    // At the moment the next move is due: every next move in a copy of this process, then (once every move
+    // has been made) the play that stops here, in this one.
+    Found Expand(PinSession& s) {
+        // Each next move's branch, in move order whether it ran beside this process or before it went on, so
+        // that the report is the same for any number of processes.
+        std::vector<Found> branches(moves_.size());
+        std::vector<std::pair<size_t, Child>> running;
+        bool failed = false;
+        const bool stopsHere = Complete() && !seq_.empty();
+        // Where no play stops here, the last next move goes on in this process: its state is needed no more.
+        size_t last = moves_.size();
+        for (size_t m = 0; m < moves_.size(); ++m)
+            if (uses_[m] < Cap(m)) last = m;
+        for (size_t m = 0; m < moves_.size(); ++m) {
+            if (uses_[m] >= Cap(m) || (m == last && !stopsHere)) continue;
+            bool parallel = TakeSlot();
+            int fds[2];
+            if (::pipe(fds) != 0) {
+                if (parallel) GiveSlot();
+                failed = true;
+                continue;
+            }
+            pid_t pid = ::fork();
+            if (pid < 0) {
+                ::close(fds[0]);
+                ::close(fds[1]);
+                if (parallel) GiveSlot();
+                failed = true;
+                continue;
+            }
+            if (pid == 0) {
+                ::close(fds[0]);
+                for (const auto& c : running) ::close(c.second.fd);
+                seq_.push_back(static_cast<int>(m));
+                ++uses_[m];
+                s.Play(moves_[m]);
+                Found mine = Branch(s);
+                if (parallel) GiveSlot();
+                WriteAll(fds[1], mine.Write());
+                ::_exit(0);
+            }
+            ::close(fds[1]);
+            if (parallel)
+                running.emplace_back(m, Child{pid, fds[0]});
+            else
+                branches[m] = Collect(Child{pid, fds[0]});
+        }
+        Found f;
+        f.capped = failed;
+        if (stopsHere) {
+            ++f.runs;
+            if (s.RunUntil(LastMoveAt() + LevelExplore::SETTLE_SECONDS))
+                Ended(s, f, 1);
+            else
+                ++f.unfinished;
+        } else if (last < moves_.size()) {
+            seq_.push_back(static_cast<int>(last));
+            ++uses_[last];
+            s.Play(moves_[last]);
+            branches[last] = Branch(s);
+            --uses_[last];
+            seq_.pop_back();
+        }
+        for (const auto& c : running) branches[c.first] = Collect(c.second);
+        for (const Found& b : branches) f.Merge(b);
+        return f;
+    }
 
-ExploreTally Tally(const std::string& assets, const std::string& level, const std::vector<Move>& moves,
-                   float spacing, int* runs) {
+    static Found Collect(const Child& c) {
+        std::string text;
+        char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(c.fd, buf, sizeof buf);
+            if (n > 0) {
+                text.append(buf, static_cast<size_t>(n));
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;
+            }
+        }
+        ::close(c.fd);
+        int status = 0;
+        while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return Found::Read(text);
+    }
+
+    static void WriteAll(int fd, const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    }
+
+    bool TakeSlot() {
+        int free = shared_->freeSlots.load();
+        while (free > 0)
+            if (shared_->freeSlots.compare_exchange_weak(free, free - 1)) return true;
+        return false;
+    }
+    void GiveSlot() { shared_->freeSlots.fetch_add(1); }
+
+    std::vector<PinMove> moves_;
+    float spacing_;
+    ExploreOptions options_;
+    Shared* shared_;
+    std::vector<int> seq_;
+    std::vector<int> uses_;
+};
+
+ExploreTally Tally(const std::string& assets, const std::string& level, const std::vector<PinMove>& moves,
+                   float spacing, ExploreOptions options) {
     ExploreTally t;
     t.spacing = spacing;
-    std::vector<int> order(moves.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::map<std::vector<int>, Outcome> settled;  // a prefix after which the level had already ended
-    do {
-        Outcome o = Outcome::UNFINISHED;
-        bool known = false;
-        for (size_t k = 1; k < order.size() && !known; ++k) {
-            auto it = settled.find(std::vector<int>(order.begin(), order.begin() + static_cast<long>(k)));
-            if (it != settled.end()) {
-                o = it->second;
-                known = true;
-            }
+    void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED) {
+        t.capped = true;
+        return t;
+    }
+    auto* shared = new (mem) Shared{};
+    shared->runs = 0;
+    shared->freeSlots = std::max(options.jobs, 1) - 1;
+    Found f;
+    {
+        PinSession s(assets, level);
+        if (s.error().empty() && !s.RunUntil(LevelExplore::FIRST_MOVE_AT)) {
+            Explorer e(moves, spacing, options, shared);
+            f = e.Root(s);
+        } else {
+            f.capped = true;  // the level ended before the first move could be made
         }
-        if (!known) {
-            Played p = PlayOrder(assets, level, moves, order, spacing);
-            ++*runs;
-            o = p.outcome;
-            if (o != Outcome::UNFINISHED) {
-                size_t k = MovesBefore(p.endedAt, spacing, order.size());
-                if (k < order.size())
-                    settled[std::vector<int>(order.begin(), order.begin() + static_cast<long>(k))] = o;
-            }
-        }
-        (o == Outcome::WON ? t.won : o == Outcome::LOST ? t.lost : t.unfinished)++;
-    } while (std::next_permutation(order.begin(), order.end()));
+    }
+    shared->~Shared();
+    ::munmap(mem, sizeof(Shared));
+    t.won = f.won;
+    t.lost = f.lost;
+    t.unfinished = f.unfinished;
+    t.runs = f.runs;
+    t.capped = f.capped;
+    t.shortestWin = f.shortestWin;
+    t.leaveOuts = f.leaveOuts;
+    t.leaveOutCount = f.leaveOutCount;
+    t.decoyLeaveOutCount = f.decoyLeaveOutCount;
+    t.decoyLeaveOuts = f.decoyLeaveOuts;
     return t;
 }
 
 }  // namespace
 
-bool ExploreReport::ok() const {
-    if (!error.empty()) return false;
-    if (exempt) return true;
-    return !tallies.empty() &&
-           std::all_of(tallies.begin(), tallies.end(), [](const ExploreTally& t) { return t.IsPuzzle(); });
+std::string ExploreReport::MoveNames(const std::vector<int>& play) const {
+    std::string s;
+    for (int i : play) {
+        if (!s.empty()) s += " > ";
+        s += i >= 0 && static_cast<size_t>(i) < moves.size() ? moves[static_cast<size_t>(i)].name : "?";
+    }
+    return s.empty() ? "(none)" : s;
 }
 
-ExploreReport LevelExplore::Explore(const std::string& assets, const std::string& level) {
+ExploreReport LevelExplore::Explore(const std::string& assets, const std::string& level,
+                                    ExploreOptions options) {
     ExploreReport report;
     report.level = level;
-    report.ignored = IgnoredMoves(assets, level);
-    std::vector<Move> moves;
+    std::vector<PinMove> moves;
     {
-        Session s(assets, level);
+        PinSession s(assets, level);
         if (!s.error().empty()) {
             report.error = s.error();
             return report;
         }
-        PullThePinGame::Game* game = s.game();
-        if (!game) {
+        if (!s.game()) {
             report.error = NOT_A_PIN_LEVEL;
             return report;
         }
-        report.exempt = game->Tutorial() != nullptr;
-        for (const auto& p : game->Pins())
-            if (p) moves.push_back(PinMove(*p));
-        // The swipe surface: whatever carries the controller's pointer binding.
-        const Engine::GameObject* surface = nullptr;
-        for (Engine::EventTrigger* t : Engine::FindObjectsOfType<Engine::EventTrigger>())
-            for (const auto& entry : t->triggers)
-                for (const auto& call : entry.callback.calls)
-                    if (call.target.get() == &game->gameObject() && call.method == "OnPointerDown")
-                        surface = &t->gameObject();
-        for (const auto& r : game->Ropes())
-            if (r) moves.push_back(RopeMove(*r, surface));
-        for (PullThePinGame::MirrorPin* m : Engine::FindObjectsOfType<PullThePinGame::MirrorPin>())
-            moves.push_back(SliderMove(*m));
+        report.tutorial = s.game()->Tutorial() != nullptr;
+        moves = s.Moves();
     }
-    for (const std::string& name : report.ignored) {
-        auto it = std::find_if(moves.begin(), moves.end(), [&](const Move& m) { return m.name == name; });
-        if (it == moves.end()) {
-            report.error = "the solution file ignores a move the level does not have: " + name;
-            return report;
-        }
-        moves.erase(it);
-    }
-    for (const Move& m : moves) report.moves.push_back(m.name);
+    for (const PinMove& m : moves) report.moves.push_back({m.name, m.undoable, false});
     if (moves.empty()) {
         report.error = "the level has no moves";
         return report;
@@ -324,50 +368,20 @@ ExploreReport LevelExplore::Explore(const std::string& assets, const std::string
         report.error = "too many moves to play every order (" + std::to_string(moves.size()) + ")";
         return report;
     }
+    if (!ExploreRules::ReadDecoys(assets, report)) return report;
+    for (size_t i = 0; i < moves.size(); ++i) moves[i].decoy = report.moves[i].decoy;
     for (float spacing : {SHORT_SPACING, LONG_SPACING})
-        report.tallies.push_back(Tally(assets, level, moves, spacing, &report.runs));
+        report.tallies.push_back(Tally(assets, level, moves, spacing, options));
+    if (options.playsOnly) return report;
+    ExploreRules::PlayIdle(assets, report);
+    ExploreRules::PlaySolution(assets, report);
+    ExploreRules::PlayDecoys(assets, moves, report);
+    ExploreRules::Judge(report);
     return report;
 }
 
-}  // namespace Quartet
-
-namespace Quartet {
-
-namespace {
-std::string Join(const std::vector<std::string>& v) {
-    std::string s;
-    for (const auto& x : v) s += (s.empty() ? "" : ", ") + x;
-    return s;
-}
-}  // namespace
-
-int ExploreMain(const std::string& assets, const std::string& only) {
-    // Levels of the other puzzle kinds have no pins to pull: they are left to their own checks.
-    int problems = 0, levels = 0;
-    for (const std::string& level : LevelCheck::BuildLevels(assets)) {
-        if (!only.empty() && level != only) continue;
-        if (!fs::exists(fs::path(assets) / "Levels" / (level + ".solution.json"))) continue;
-        ++levels;
-        ExploreReport r = LevelExplore::Explore(assets, level);
-        if (r.error == NOT_A_PIN_LEVEL) {
-            --levels;
-            continue;
-        }
-        std::printf("%-16s", level.c_str());
-        if (!r.error.empty()) {
-            std::printf(" ERROR %s\n", r.error.c_str());
-            ++problems;
-            continue;
-        }
-        for (const ExploreTally& t : r.tallies)
-            std::printf("  %.1f s: %3d won %3d lost %3d unfinished", t.spacing, t.won, t.lost, t.unfinished);
-        std::printf("  %s\n", r.exempt ? "(teaches the gesture: exempt)" : r.ok() ? "ok" : "<-- wins too often");
-        std::printf("%-16s  %zu moves: %s%s%s; %d games played\n", "", r.moves.size(), Join(r.moves).c_str(),
-                    r.ignored.empty() ? "" : "; not part of the puzzle: ", Join(r.ignored).c_str(), r.runs);
-        if (!r.ok()) ++problems;
-    }
-    std::printf("%d level(s) explored, %d problem(s)\n", levels, problems);
-    return levels > 0 && problems == 0 ? 0 : 1;
+bool IsNotAPinLevel(const ExploreReport& r) {
+    return r.error == NOT_A_PIN_LEVEL;
 }
 
 }  // namespace Quartet

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/level_check.h"
-#include "app/level_explore.h"
+#include "app/explore_table.h"
+#include "app/levelcheck_grid.h"
 #include "app/levelcheck_waterpipe.h"
 #include "app/levelcheck_pipeturn.h"
 #include "app/levelcheck_tilemove.h"
@@ -39,16 +40,21 @@ int main(int argc, char** argv) {
     app.add_option("--sheet", sheetPath, "Draw a contact sheet PNG of every level's first and last frame");
     app.add_option("--level", only, "Check only this level");
     bool explore = false;
-    app.add_flag("--explore", explore, "Play every order of each level's moves and count the winning ones");
+    app.add_flag("--explore", explore, "Play every order of each pin level's moves and judge it as a puzzle");
+    int jobs = 4;
+    app.add_option("--jobs", jobs, "Processes that explore at the same time")->check(CLI::Range(1, 64));
+    std::string table;
+    app.add_option("--table", table, "With --explore: write the summary table into this file (the README)");
     Quartet::LevelClock clock;
     app.add_option("--fps", clock.fps, "Frames a second of the headless clock")->check(CLI::Range(1.0f, 1000.0f));
     app.add_option("--jitter", clock.jitter, "Uneven frame times: each varies by up to this fraction")
         ->check(CLI::Range(0.0f, 0.9f));
     CLI11_PARSE(app, argc, argv);
     if (assets.empty()) assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
-    if (explore) return Quartet::ExploreMain(assets, only);
+    if (explore) return Quartet::ExploreMain(assets, only, jobs, table);
 
     std::vector<Quartet::LevelReport> reports;
+    std::vector<Quartet::GridStats> grid;
     int problems = 0;
     for (const std::string& level : Quartet::LevelCheck::BuildLevels(assets)) {
         if (!only.empty() && level != only) continue;
@@ -68,11 +74,14 @@ int main(int argc, char** argv) {
             ++problems;
         }
         // Each kind's own check: it prints its findings and counts its problems, and passes other kinds by.
+        Quartet::GridStats stats;
         problems += Quartet::PrintHoseCheck(assets, level);
         problems += Quartet::ReportPipeTurn(assets, level);
-        problems += Quartet::ReportTileMove(assets, level);
+        problems += Quartet::ReportTileMove(assets, level, &stats);
+        if (!stats.level.empty()) grid.push_back(stats);
         reports.push_back(std::move(r));
     }
+    problems += Quartet::CheckGridSet(grid, Quartet::ConfiguredOrder(assets));
     if (reports.empty()) {
         std::printf("no level has a scripted solution\n");
         return 1;

@@ -62,6 +62,16 @@ Engine::Co LevelDirector::Switching(Stage stage) {
                 controller = c;
                 break;
             }
+    // A level its controller cannot play counts as missing: the fallback level is played instead.
+    if (controller && levelName != FALLBACK_LEVEL)
+        if (std::string why = controller->Unplayable(); !why.empty()) {
+            Quorbel::Logger::Error(
+                "The level " + levelName + " cannot be played (" + why + "); playing " + FALLBACK_LEVEL,
+                "[LevelDirector]");
+            Prepare(FALLBACK_LEVEL);
+            co_await Switching(stage);
+            co_return;
+        }
     app->SetCurrentGame(controller.get());
     while (stage.ready && !stage.ready()) co_await Engine::NextFrame();
     if (controller) {

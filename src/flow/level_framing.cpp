@@ -60,6 +60,39 @@ bool FitTopInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& point
     return true;
 }
 
+bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& points, float radius,
+                     PlayBand band) {
+    if (!camera.orthographic || points.empty() || band.top <= band.bottom) return false;
+    Engine::Transform& t = camera.transform();
+    const Engine::Vec3 right = t.right(), up = t.up(), at = t.position();
+    // The points in the camera's own plane, relative to where it looks.
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (const Engine::Vec3& p : points) {
+        const Engine::Vec3 d = p - at;
+        const float c[2] = {Engine::Vec3::Dot(d, right), Engine::Vec3::Dot(d, up)};
+        for (int i = 0; i < 2; ++i) {
+            lo[i] = std::min(lo[i], c[i] - radius);
+            hi[i] = std::max(hi[i], c[i] + radius);
+        }
+    }
+    const float aspect = camera.aspect() > 0 ? camera.aspect() : 9.0f / 16.0f;
+    const float share = band.top - band.bottom;
+    float size = camera.orthographicSize;
+    size = std::max({size, (hi[0] - lo[0]) / (2.0f * aspect), (hi[1] - lo[1]) / (2.0f * share)});
+    const float h = 2.0f * size, w = h * aspect;
+    // The smallest shift that brings the box inside: across the picture's width, and into the band.
+    auto nearest = [](float from, float to) {
+        return from > to ? (from + to) * 0.5f : std::clamp(0.0f, from, to);
+    };
+    const float dx = nearest(hi[0] - w * 0.5f, lo[0] + w * 0.5f);
+    const float dy = nearest(hi[1] + h * 0.5f - band.top * h, lo[1] + h * 0.5f - band.bottom * h);
+    if (size <= camera.orthographicSize + 1e-5f && std::fabs(dx) < 1e-5f && std::fabs(dy) < 1e-5f)
+        return false;
+    camera.orthographicSize = size;
+    t.SetPosition(at + right * dx + up * dy);
+    return true;
+}
+
 std::vector<Engine::Vec3> LevelBoardCorners(const BaseGame::BaseGame& controller) {
     std::vector<Engine::Vec3> corners;
     Engine::Scene* scene = controller.gameObject().scene();
@@ -165,7 +198,13 @@ void LevelFraming::FitFrom(const BaseGame::BaseGame& controller, const Engine::R
     fittedBand = FreeBandOf(hud, margin);
     const Pose before = Pose::Of(*cam);
     std::vector<Engine::Transform*> behind = LevelBackdrops(controller, *cam);
-    if (FitTopInBand(*cam, LevelBoardCorners(controller), fittedBand)) {
+    const PlayBand& band = fittedBand;
+    bool changed = FitTopInBand(*cam, LevelBoardCorners(controller), band);
+    if (FitPointsInBand(*cam, controller.ReachPoints(), BaseGame::BaseGame::REACH_RADIUS, band)) {
+        changed = true;
+        FitTopInBand(*cam, LevelBoardCorners(controller), band);
+    }
+    if (changed) {
         // Each backdrop takes the view's change: it lands on the picture where it was.
         const float k = cam->orthographicSize / std::max(before.size, 1e-6f);
         const Engine::Quat toView = before.rotation.Inverse();

@@ -42,6 +42,12 @@ PlayBand FreeBandOf(const Engine::RectTransform& hud, float margin);
 // (see above). Returns whether the camera changed; a perspective camera is left alone.
 bool FitTopInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& points, PlayBand band);
 
+// Moves and, when it must, zooms out an orthographic camera as little as it can so that every point, `radius`
+// world units around it, lies inside the picture's width and inside the band. Returns whether the camera
+// changed.
+bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& points, float radius,
+                     PlayBand band);
+
 // The world corners of what the level items in the controller's scene draw.
 std::vector<Engine::Vec3> LevelBoardCorners(const BaseGame::BaseGame& controller);
 // The transforms of the controller's scene's backdrops as `camera` sees them now (see above).

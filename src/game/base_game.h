@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace BaseGame {
 
@@ -30,9 +32,16 @@ public:
     bool HasEnd() const;
     bool HasWon() const { return runState == RunState::WIN; }
     bool HasLost() const { return runState == RunState::LOSE; }
+    // Empty when the level can be played; otherwise one line naming the scene file and the field at fault.
+    // A host treats an unplayable level as a missing one.
+    virtual std::string Unplayable() const { return {}; }
     // Only from RUNNING: settles the outcome, then runs Cleanup. Later calls do nothing.
     void SetWin();
     void SetLose();
+    // Where the player must be able to touch the level (handles), in world units; the host keeps each of
+    // these points, REACH_RADIUS around, inside the part of the picture that its HUD leaves free.
+    static constexpr float REACH_RADIUS = 0.35f;
+    virtual std::vector<Engine::Vec3> ReachPoints() const { return {}; }
 
     // The engine's calls; a controller extends BeginGame/UpdateGame/... instead. A controller that overrides
     // Start calls this one first.

@@ -93,11 +93,15 @@ TEST_F(BoardFramingTest, NoGridBoardIsCoveredByTheDialogAtAnyPictureShape) {
 TEST_F(BoardFramingTest, ALevelLooksTheSameWhateverWasPlayedBeforeIt) {
     Boot(540, 960);
     // Pin levels frame the shared start-up camera their own way; the grid level after each starts afresh.
+    // The water-pipe level picks its end scene at random, and the scenes differ in size: the same pick both
+    // times, so that only what was played before differs.
     Play("PullThePin_1");
+    Engine::Random::InitState(7);
     Play("WaterPipe_1");
     const Pose first = CameraPose();
     Play("PullThePin_24");
     Play("PipeTurn_1");
+    Engine::Random::InitState(7);
     Play("WaterPipe_1");
     const Pose again = CameraPose();
     EXPECT_NEAR(first.size, again.size, 1e-4f);

@@ -4,6 +4,7 @@
 // contacts to the kinds' reactions, death, the fire and freeze sequences and the tie states. The kinds
 // (human, hero, villains) override the reactions.
 #include <string>
+#include <vector>
 
 #include "games/pullthepin/game_item.h"
 #include "platform/engine/coroutine.h"
@@ -47,6 +48,8 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnTriggerEnter2D(Engine::Collider2D& other) override;
+    void OnTriggerStay2D(Engine::Collider2D& other) override;
+    void OnTriggerExit2D(Engine::Collider2D& other) override;
 
     void BeginGame() override;
     void EndGame() override;
@@ -121,6 +124,11 @@ protected:
     void ShowEmoji(int emoji);
     void ReactToObstacle(Engine::Collider2D& other);
     void ReactToDrop(Engine::GameObject& other);
+    // Another character's trigger contact: a reaction only when nothing solid (a wall, a pin, a gate) lies
+    // between the two; a contact through something solid waits, and reacts once that is gone while the two
+    // still touch.
+    void MeetCharacter(Engine::Collider2D& other);
+    bool NothingSolidBetween(const Character& other) const;
     Engine::Co FireSequence();
     Engine::Co FreezeSequence();
 
@@ -131,6 +139,7 @@ protected:
         waterLayer = -1, gasLayer = -1, obstacleLayer = -1;
     Engine::Vec3 localScale{1, 1, 1};
     int raycastMask = -1;
+    std::vector<Engine::Ref<Character>> blockedContacts;  // touching, with something solid between
     float startSpeed = 0.5f;
     bool isGameBegin = false;
     float ticker = 0;

@@ -6,6 +6,7 @@
 #include "games/cast/emoji_handler.h"
 #include "games/pullthepin/bullet.h"
 #include "games/pullthepin/character.h"
+#include "games/pullthepin/mirror_pin.h"
 #include "games/pullthepin/pin.h"
 #include "games/pullthepin/rope_item.h"
 #include "games/pullthepin/sub_char.h"
@@ -52,14 +53,41 @@ void Game::Serialize(Engine::Fields& f) {
 void Game::FrameCamera() const {
     Engine::Camera* cam = Engine::Camera::main();
     if (!cam || frameSize.x <= 0 || frameSize.y <= 0) return;
+    // The level's frame, grown to take in every handle with room for a finger around it.
+    Engine::Vec2 lo = frameCenter - frameSize * 0.5f, hi = frameCenter + frameSize * 0.5f;
+    const float reach = REACH_RADIUS + 0.1f;
+    for (const Engine::Vec3& p : ReachPoints()) {
+        lo = {std::min(lo.x, p.x - reach), std::min(lo.y, p.y - reach)};
+        hi = {std::max(hi.x, p.x + reach), std::max(hi.y, p.y + reach)};
+    }
+    const Engine::Vec2 center = (lo + hi) * 0.5f, size = hi - lo;
     float band = 1.0f - HUD_TOP - HUD_BOTTOM;
     float aspect = cam->aspect() > 0 ? cam->aspect() : 9.0f / 16.0f;
-    float height = std::max(frameSize.y / band, frameSize.x / aspect);
+    float height = std::max(size.y / band, size.x / aspect);
     cam->orthographicSize = height * 0.5f;
     // The band's middle lies (HUD_BOTTOM - HUD_TOP) / 2 of the height above the screen's middle.
-    float y = frameCenter.y - height * (HUD_BOTTOM - HUD_TOP) * 0.5f;
+    float y = center.y - height * (HUD_BOTTOM - HUD_TOP) * 0.5f;
     Engine::Vec3 p = cam->transform().position();
-    cam->transform().SetPosition({frameCenter.x, y, p.z});
+    cam->transform().SetPosition({center.x, y, p.z});
+}
+
+std::vector<Engine::Vec3> Game::ReachPoints() const {
+    std::vector<Engine::Vec3> out;
+    for (const auto& p : pins)
+        if (p && p->gameObject().activeInHierarchy())
+            out.push_back((p->knot ? *p->knot : p->transform()).position());
+    for (const auto& r : ropesItem)
+        if (r && r->holder && r->item) out.push_back((r->holder->position() + r->item->position()) * 0.5f);
+    Engine::Scene* scene = gameObject().scene();
+    for (MirrorPin* m : Engine::FindObjectsOfType<MirrorPin>()) {
+        if (m->gameObject().scene() != scene || !m->display) continue;
+        const Engine::Transform* knob = m->display->Find("Knob");
+        const Engine::Vec3 off = knob ? knob->localPosition() : Engine::Vec3{};
+        const Engine::Vec3 at = m->display->localPosition();
+        for (float y : {-m->length, m->length})
+            out.push_back(m->transform().TransformPoint({at.x + off.x, y + off.y, 0}));
+    }
+    return out;
 }
 
 void Game::OnDestroy() {

@@ -100,6 +100,8 @@ public:
     Engine::Vec2 frameCenter{}, frameSize{};
     static constexpr float HUD_TOP = 0.10f, HUD_BOTTOM = 0.14f;  // shares of the screen height
     void FrameCamera() const;
+    // Pin handles, rope cut points and both ends of each slider knob's track.
+    std::vector<Engine::Vec3> ReachPoints() const override;
 
 private:
     void CountTarget();

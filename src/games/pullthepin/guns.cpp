@@ -1,5 +1,7 @@
 #include "games/pullthepin/guns.h"
 
+#include <algorithm>
+
 #include "audio/sound_system.h"
 #include "games/pullthepin/bomb.h"
 #include "games/pullthepin/character.h"
@@ -9,12 +11,14 @@
 #include "platform/phone/haptic_feedback.h"
 #include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/physics2d.h"
+#include "platform/render/particle_system.h"
 
 namespace PullThePinGame {
 
 QUARTET_COMPONENT(Gun, "PullThePinGame.Gun", GameItem);
 QUARTET_COMPONENT(FireGun, "PullThePinGame.FireGun", Gun);
 QUARTET_COMPONENT(FreezeGun, "PullThePinGame.FreezeGun", Gun);
+QUARTET_COMPONENT(BlastFade, "PullThePinGame.BlastFade", Engine::Component);
 
 void Gun::Serialize(Engine::Fields& f) {
     f("tfCheckingPoint", tfCheckingPoint);
@@ -54,6 +58,7 @@ void Gun::Fire(Engine::GameObject* blast, ExSoundIDs sound, bool explodeAtGun) {
         // The blast outlives the gun.
         blast->transform().SetParent(transform().parent(), true);
         blast->SetActive(true);
+        firedBlast = blast;
     }
     if (sound != ExSoundIDs::EMPTY)
         if (auto* s = SoundSystem::Instance()) s->PlaySFX(sound);
@@ -66,6 +71,7 @@ Engine::Co Gun::Leaving() {
     co_await Engine::WaitForSeconds(0.5f);
     if (game) game->GenerateExplosionFXAt(transform().position());
     co_await Engine::WaitForSeconds(0.1f);
+    if (Engine::GameObject* blast = firedBlast.get()) blast->AddComponent<BlastFade>()->Begin(BLAST_FADE);
     // Taken out of the controller's list before it goes, so that no update reaches it; the sweep does it
     // while the level runs, and once it has ended the gun goes at once.
     if (game && !HasEnd()) {
@@ -74,6 +80,20 @@ Engine::Co Gun::Leaving() {
         if (game) game->RemoveObject(this);
         Engine::Destroy(&gameObject());
     }
+}
+
+void BlastFade::Begin(float seconds) {
+    duration = std::max(seconds, 1e-3f);
+    elapsed = 0;
+    fade.Setup({}, &transform());
+    for (Engine::ParticleSystem* p : gameObject().GetComponentsInChildren<Engine::ParticleSystem>(true))
+        p->Stop();
+}
+
+void BlastFade::Update() {
+    elapsed += Engine::Time::deltaTime();
+    fade.SetAmount(std::min(elapsed / duration, 1.0f));
+    if (elapsed >= duration) Engine::Destroy(&gameObject());
 }
 
 // ---- fire gun ---------------------------------------------------------------------------------------------

@@ -2,8 +2,9 @@
 // Fixed guns: each looks along its barrel (from the gun toward its muzzle point) every frame and fires once
 // at the first live character or bomb in its line; a wall, a pin or an obstacle in front keeps it waiting.
 // The fire gun sets the character on fire, the freeze gun freezes it; a bomb in the line explodes. A gun
-// is gone 0.6 s after it fired, leaving its flame or frost blast behind.
+// is gone 0.6 s after it fired; its flame or frost blast stops emitting then and fades out over BLAST_FADE.
 #include "audio/sound_ids.h"
+#include "games/pullthepin/dissolve.h"
 #include "games/pullthepin/game_item.h"
 #include "platform/engine/coroutine.h"
 
@@ -14,6 +15,7 @@ class Character;
 class Gun : public GameItem {
 public:
     static constexpr float CHECK_DISTANCE = 10.0f;
+    static constexpr float BLAST_FADE = 0.5f;
 
     void Serialize(Engine::Fields& f) override;
     void Awake() override;
@@ -34,6 +36,19 @@ protected:
     Engine::Co Leaving();
 
     bool isHitSomeThing = false;
+    Engine::Ref<Engine::GameObject> firedBlast;
+};
+
+// Put on a blast whose gun has gone: stops its particles from emitting, fades its sprites out over
+// `seconds` (game time, whether or not the level still runs) and then removes it.
+class BlastFade : public Engine::Component {
+public:
+    void Begin(float seconds);
+    void Update() override;
+
+private:
+    Dissolve fade;
+    float duration = 0.5f, elapsed = 0;
 };
 
 class FireGun : public Gun {

@@ -1,9 +1,12 @@
 #include "games/pullthepin/mirror_pin.h"
 
+#include <algorithm>
+
 #include "games/pullthepin/pin_shape.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_trigger.h"
 #include "platform/physics2d/collider2d.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace PullThePinGame {
 
@@ -17,10 +20,24 @@ void MirrorPin::Serialize(Engine::Fields& f) {
     f("display", display);
     f("col2D", col2D);
     f("length", length);
+    f("track", track);
 }
 
 void MirrorPin::Awake() {
     if (col2D) saveSize = col2D->size();
+    if (!display) return;
+    trackX = display->localPosition().x;
+    if (!track) return;
+    // The drawn track runs under the mirror's and the knob's whole way.
+    const Engine::Transform* knob = display->Find("Knob");
+    const float k = knob ? knob->localPosition().y : 0.0f;
+    const float lo = std::min(-length, -length + k) - TRACK_OVERHANG,
+                hi = std::max(length, length + k) + TRACK_OVERHANG;
+    Engine::SpriteShape shape = track->shape();
+    const Engine::Vec3 at = track->transform().localPosition();
+    shape.offset = {trackX - at.x, (lo + hi) * 0.5f - at.y};
+    shape.size.y = hi - lo;
+    track->SetShape(shape);
 }
 
 void MirrorPin::BeginGame() {
@@ -44,8 +61,8 @@ void MirrorPin::OnDrag(Engine::BaseEventData* base) {
     nextDot = d;
     if (!display) return;
     Engine::Vec3 p = defaultPos + Engine::Vec3{0, d, 0};
-    float len = p.Length();
-    if (len > length && len > 0) p = p * (length / len);
+    p.x = trackX;
+    p.y = std::clamp(p.y, -length, length);
     display->SetLocalPosition(p);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// A slider the player drags to move a mirror along its up axis, no farther than `length` from its origin.
+// A slider the player drags to move a mirror along its up axis, no farther than `length` from its origin
+// either way. The mirror and its knob stay on the track: the drag is held to the track's line and ends, and
+// the drawn track (`track`, when set) is laid out at begin to run exactly under both.
 #include "games/pullthepin/game_item.h"
 #include "platform/engine/math.h"
 #include "platform/input/pointer_event.h"
 
 namespace Engine {
 class BoxCollider2D;
+class SpriteRenderer;
 }
 
 namespace PullThePinGame {
@@ -31,13 +34,18 @@ public:
     Engine::Ref<PinShape> pinShape;
     Engine::Ref<Engine::Transform> display;
     Engine::Ref<Engine::BoxCollider2D> col2D;
+    Engine::Ref<Engine::SpriteRenderer> track;
     float length = 1.0f;
+
+    // How far the track reaches past the knob's and the mirror's farthest stops.
+    static constexpr float TRACK_OVERHANG = 0.1f;
 
 private:
     Engine::Vec2 saveSize{1, 1};
     bool isTouchDown = false;
     float startDot = 0, nextDot = 0;
     Engine::Vec3 defaultPos{};
+    float trackX = 0;  // the track's line, in the slider's own units
 };
 
 }  // namespace PullThePinGame

@@ -10,7 +10,8 @@ QUARTET_COMPONENT(Billboard, "TileMoveGame.Billboard", Engine::Component);
 void Billboard::Serialize(Engine::Fields& f) { f("mirrorByHeading", mirrorByHeading); }
 
 void Billboard::LateUpdate() {
-    Engine::Camera* cam = Engine::Camera::main();
+    if (!view_) view_ = Engine::Camera::main();
+    Engine::Camera* cam = view_.get();
     if (!cam) return;
     const Engine::Transform& view = cam->transform();
     if (mirrorByHeading && transform().parent()) {

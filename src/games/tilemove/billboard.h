@@ -4,6 +4,11 @@
 // `mirrorByHeading` it shows the art mirrored while its parent (the turned display) heads to the screen's
 // left, which is how a flat person turns around.
 #include "platform/engine/component.h"
+#include "platform/engine/object.h"
+
+namespace Engine {
+class Camera;
+}
 
 namespace TileMoveGame {
 
@@ -17,6 +22,8 @@ public:
 
 private:
     bool mirrored = false;
+    // The view found once (finding it walks every object of the loaded scenes), again only once it is gone.
+    Engine::Ref<Engine::Camera> view_;
 };
 
 }  // namespace TileMoveGame

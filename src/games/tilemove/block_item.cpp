@@ -80,12 +80,18 @@ void BlockItem::DisableFloating() { displayPosition = defaultDisplay; }
 
 void BlockItem::UpdateGame(float dt) {
     GameItem::UpdateGame(dt);
-    if (display && display->localPosition() != displayPosition) {
-        display->SetLocalPosition(ApproachVector(display->localPosition(), displayPosition, floatingRate * dt));
+    Engine::Transform& t = transform();
+    Engine::Vec3 aim = displayPosition;
+    // A tile put down away from its home stays up until it is nearly there, so that it never sinks into a
+    // neighbour on its way.
+    if (display && !isHolding && display->localPosition().y > aim.y &&
+        Engine::Vec3::Distance(t.position(), defaultPosition) > SETTLE_DISTANCE)
+        aim.y = display->localPosition().y;
+    if (display && display->localPosition() != aim) {
+        display->SetLocalPosition(ApproachVector(display->localPosition(), aim, floatingRate * dt));
         UpdateShadow();
     }
     if (isHolding) return;
-    Engine::Transform& t = transform();
     if (t.position() != defaultPosition) t.SetPosition(ApproachVector(t.position(), defaultPosition, MOVE_RATE * dt));
 }
 

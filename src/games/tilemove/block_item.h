@@ -23,6 +23,7 @@ public:
     static constexpr int WALL_ID = 1;
     static constexpr float FLOATING_POINT = 0.5f;
     static constexpr float MOVE_RATE = 10.0f;
+    static constexpr float SETTLE_DISTANCE = 0.3f;  // a released tile comes down within this of its home
 
     void Serialize(Engine::Fields& f) override;
     void Awake() override;

@@ -82,19 +82,51 @@ void BoardModel::Prepare() {
     grid_.assign(static_cast<size_t>(width_ * depth_), -1);
     for (size_t i = 0; i < slots.size(); ++i)
         grid_[static_cast<size_t>((slots[i].z - minZ_) * width_ + (slots[i].x - minX_))] = static_cast<int>(i);
-    neighbours_.clear();
-    for (size_t i = 0; i < slots.size(); ++i)
-        for (size_t j = i + 1; j < slots.size(); ++j) {
-            int dx = std::abs(slots[i].x - slots[j].x), dz = std::abs(slots[i].z - slots[j].z);
-            if (movable[i] && movable[j] && dx + dz == 1)
-                neighbours_.emplace_back(static_cast<int>(i), static_cast<int>(j));
+    moves_.clear();
+    auto reach = [&](Cell c) {
+        int s = SlotAt(c);
+        return s >= 0 && movable[static_cast<size_t>(s)] ? s : -1;
+    };
+    static constexpr int STEPS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    for (size_t a = 0; a < slots.size(); ++a) {
+        if (!movable[a]) continue;
+        const int held = static_cast<int>(a);
+        for (int k = 0; k < 8; ++k) {
+            const Cell c = slots[a];
+            int b = reach({c.x + STEPS[k][0], c.z + STEPS[k][1]});
+            if (b < 0) continue;
+            if (held < b) moves_.push_back({held, -1, b});
+            if (k >= 4) continue;  // straight drags only cross a tile in a row or a column
+            int beyond = reach({c.x + 2 * STEPS[k][0], c.z + 2 * STEPS[k][1]});
+            if (beyond >= 0) moves_.push_back({held, b, beyond});
         }
+    }
 }
 
 int BoardModel::SlotAt(Cell c) const {
     int x = c.x - minX_, z = c.z - minZ_;
     if (x < 0 || z < 0 || x >= width_ || z >= depth_) return -1;
     return grid_[static_cast<size_t>(z * width_ + x)];
+}
+
+bool BoardModel::CanMake(const Move& m, const std::vector<int>& order) const {
+    auto pickable = [&](int slot) {
+        return tiles[static_cast<size_t>(order[static_cast<size_t>(slot)])].pickable;
+    };
+    return m.via < 0 ? pickable(m.held) || pickable(m.to) : pickable(m.held);
+}
+
+void BoardModel::Apply(const Move& m, std::vector<int>& order) {
+    const size_t a = static_cast<size_t>(m.held), c = static_cast<size_t>(m.to);
+    if (m.via < 0) {
+        std::swap(order[a], order[c]);
+        return;
+    }
+    const size_t b = static_cast<size_t>(m.via);
+    int held = order[a];
+    order[a] = order[b];
+    order[b] = order[c];
+    order[c] = held;
 }
 
 std::vector<int> BoardModel::PathSlots(const std::vector<int>& order) const {
@@ -121,52 +153,88 @@ bool BoardModel::Solved(const std::vector<int>& order) const {
     return !p.empty() && p.back() == -1;
 }
 
+bool SameArrangement(const BoardModel& board, const std::vector<int>& a, const std::vector<int>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t s = 0; s < a.size(); ++s) {
+        const auto& ta = board.tiles[static_cast<size_t>(a[s])];
+        const auto& tb = board.tiles[static_cast<size_t>(b[s])];
+        if (ta.openings != tb.openings || ta.pickable != tb.pickable) return false;
+    }
+    return true;
+}
+
 namespace {
 
-// Board kinds: tiles of equal openings and pickability are interchangeable.
+// Board kinds: tiles of equal openings and pickability are interchangeable. Tiles whose openings no winning
+// end state asks for are all one kind for the search (their kind never decides a win). The kinds of the tiles
+// in movable slots come first: only those go into a packed order.
 struct Kinds {
-    std::vector<int> kindOf;    // by tile ID
-    std::vector<int> openings;  // by kind
-    std::vector<bool> pickable; // by kind
-    explicit Kinds(const BoardModel& b) {
-        for (const auto& t : b.tiles) {
-            int kind = -1;
-            for (size_t k = 0; k < openings.size(); ++k)
-                if (openings[k] == t.openings && pickable[k] == t.pickable) kind = static_cast<int>(k);
-            if (kind < 0) {
-                kind = static_cast<int>(openings.size());
-                openings.push_back(t.openings);
-                pickable.push_back(t.pickable);
+    std::vector<int> kindOf;     // by tile ID
+    std::vector<int> openings;   // by kind; −1 for the tiles no end state asks for
+    std::vector<bool> pickable;  // by kind
+    size_t movableKinds = 0;     // kinds 0 … movableKinds − 1 lie in movable slots
+    Kinds(const BoardModel& b, const std::vector<bool>& wanted, const std::vector<int>& order) {
+        kindOf.assign(b.tiles.size(), 0);
+        for (bool movable : {true, false}) {
+            for (size_t s = 0; s < order.size(); ++s) {
+                if (b.movable[s] != movable) continue;
+                const size_t id = static_cast<size_t>(order[s]);
+                const auto& t = b.tiles[id];
+                int open = wanted.empty() || wanted[static_cast<size_t>(t.openings & 15)] ? t.openings : -1;
+                int kind = -1;
+                for (size_t k = 0; k < openings.size(); ++k)
+                    if (openings[k] == open && pickable[k] == t.pickable) kind = static_cast<int>(k);
+                if (kind < 0) {
+                    kind = static_cast<int>(openings.size());
+                    openings.push_back(open);
+                    pickable.push_back(t.pickable);
+                }
+                kindOf[id] = kind;
             }
-            kindOf.push_back(kind);
+            if (movable) movableKinds = openings.size();
         }
     }
     int BitsPerSlot() const {
         int bits = 1;
-        while ((1u << bits) < openings.size()) ++bits;
+        while ((1u << bits) < movableKinds) ++bits;
         return bits;
     }
 };
 
-// Orders packed a few bits a slot, by kind. Key is 64 or 128 bits wide, whichever the board needs.
+// Orders packed a few bits a movable slot, by kind; a fixed slot keeps its tile, read from the start order.
+// Key is 64 or 128 bits wide, whichever the board needs.
 template <class Key>
 struct Packer {
     int bits;
     Key mask;
-    size_t slots;
-    Packer(int bitsPerSlot, size_t slotCount)
-        : bits(bitsPerSlot), mask((static_cast<Key>(1) << bitsPerSlot) - 1), slots(slotCount) {}
+    std::vector<int> shift;      // by slot: the bit offset in the key, −1 for a fixed slot
+    std::vector<int> fixedKind;  // by slot
+    Packer(const BoardModel& b, const Kinds& kinds, const std::vector<int>& order)
+        : bits(kinds.BitsPerSlot()), mask((static_cast<Key>(1) << kinds.BitsPerSlot()) - 1) {
+        int at = 0;
+        for (size_t s = 0; s < b.slots.size(); ++s) {
+            shift.push_back(b.movable[s] ? bits * at++ : -1);
+            fixedKind.push_back(kinds.kindOf[static_cast<size_t>(order[s])]);
+        }
+    }
     Key Pack(const Kinds& kinds, const std::vector<int>& order) const {
         Key k = 0;
-        for (size_t s = 0; s < slots; ++s)
-            k |= static_cast<Key>(kinds.kindOf[static_cast<size_t>(order[s])]) << (bits * s);
+        for (size_t s = 0; s < shift.size(); ++s)
+            if (shift[s] >= 0) k |= static_cast<Key>(kinds.kindOf[static_cast<size_t>(order[s])]) << shift[s];
         return k;
     }
-    int KindAt(Key k, size_t s) const { return static_cast<int>((k >> (bits * s)) & mask); }
-    Key Swap(Key k, size_t a, size_t b) const {
-        Key ka = (k >> (bits * a)) & mask, kb = (k >> (bits * b)) & mask;
-        k &= ~((mask << (bits * a)) | (mask << (bits * b)));
-        return k | (kb << (bits * a)) | (ka << (bits * b));
+    int KindAt(Key k, size_t s) const {
+        return shift[s] < 0 ? fixedKind[s] : static_cast<int>((k >> shift[s]) & mask);
+    }
+    // Moves only join movable slots.
+    Key Get(Key k, size_t s) const { return (k >> shift[s]) & mask; }
+    Key Set(Key k, size_t s, Key kind) const { return (k & ~(mask << shift[s])) | (kind << shift[s]); }
+    Key Apply(Key k, const Move& m) const {
+        const size_t a = static_cast<size_t>(m.held), c = static_cast<size_t>(m.to);
+        Key ka = Get(k, a), kc = Get(k, c);
+        if (m.via < 0) return Set(Set(k, a, kc), c, ka);
+        const size_t b = static_cast<size_t>(m.via);
+        return Set(Set(Set(k, a, Get(k, b)), b, kc), c, ka);
     }
 };
 
@@ -182,62 +250,106 @@ inline uint64_t HashKey(unsigned __int128 k) {
     return HashKey(static_cast<uint64_t>(static_cast<uint64_t>(k) ^ HashKey(hi)));
 }
 
-// Open addressing: key → index into the node list.
+// Open addressing: key → index into the node list. Key and index share a slot, so a probe touches one line.
 template <class Key>
 class Visited {
 public:
-    explicit Visited(size_t capacityPow2) : keys_(capacityPow2), idx_(capacityPow2, UINT32_MAX), mask_(capacityPow2 - 1) {}
+    explicit Visited(size_t capacityPow2) : slots_(capacityPow2), mask_(capacityPow2 - 1) {}
     // The index stored for `k`, or inserts `value` and returns UINT32_MAX.
     uint32_t FindOrInsert(Key k, uint32_t value) {
-        size_t h = static_cast<size_t>(HashKey(k)) & mask_;
-        for (;;) {
-            if (idx_[h] == UINT32_MAX) {
-                keys_[h] = k;
-                idx_[h] = value;
+        if (size_ * 2 > slots_.size()) Grow();
+        for (size_t h = static_cast<size_t>(HashKey(k)) & mask_;; h = (h + 1) & mask_) {
+            Slot& s = slots_[h];
+            if (s.idx == UINT32_MAX) {
+                s.key = k;
+                s.idx = value;
                 ++size_;
                 return UINT32_MAX;
             }
-            if (keys_[h] == k) return idx_[h];
-            h = (h + 1) & mask_;
+            if (s.key == k) return s.idx;
         }
-    }
-    // The index stored for `k`, or UINT32_MAX.
-    uint32_t Find(Key k) const {
-        for (size_t h = static_cast<size_t>(HashKey(k)) & mask_;; h = (h + 1) & mask_) {
-            if (idx_[h] == UINT32_MAX) return UINT32_MAX;
-            if (keys_[h] == k) return idx_[h];
-        }
-    }
-    size_t size() const { return size_; }
-    size_t capacity() const { return keys_.size(); }
-    void Grow() {
-        Visited bigger(keys_.size() * 2);
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (idx_[i] != UINT32_MAX) bigger.FindOrInsert(keys_[i], idx_[i]);
-        *this = std::move(bigger);
     }
 
 private:
-    std::vector<Key> keys_;
-    std::vector<uint32_t> idx_;
+    struct Slot {
+        Key key{};
+        uint32_t idx = UINT32_MAX;
+    };
+    void Grow() {
+        Visited bigger(slots_.size() * 2);
+        for (const Slot& s : slots_)
+            if (s.idx != UINT32_MAX) bigger.FindOrInsert(s.key, s.idx);
+        *this = std::move(bigger);
+    }
+    std::vector<Slot> slots_;
     size_t mask_;
     size_t size_ = 0;
 };
 
-// Breadth first from `order` to the first solved order.
+constexpr int NO_WAY = 255;
+
+// A lower bound on the drags from an order to an end state. A drag changes at most three slots, moves the
+// held tile at most two cells (king's distance) and all tiles together at most four.
+struct Estimate {
+    const BoardModel& board;
+    const Kinds& kinds;
+    const std::vector<EndState>& ends;       // empty: no bound (plain breadth first, goal by trace)
+    std::vector<std::vector<int>> distance;  // king's distance between slots
+
+    Estimate(const BoardModel& b, const Kinds& k, const std::vector<EndState>& e)
+        : board(b), kinds(k), ends(e) {
+        size_t n = b.slots.size();
+        distance.assign(n, std::vector<int>(n, 0));
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < n; ++j)
+                distance[i][j] =
+                    std::max(std::abs(b.slots[i].x - b.slots[j].x), std::abs(b.slots[i].z - b.slots[j].z));
+    }
+    // `kindAt` holds each slot's kind.
+    int operator()(const std::vector<int>& kindAt) const {
+        if (ends.empty()) return 0;
+        int best = NO_WAY;
+        for (const EndState& e : ends) {
+            int wrong = 0, sum = 0, far = 0;
+            for (size_t i = 0; i < e.slots.size() && far < NO_WAY; ++i) {
+                const size_t s = static_cast<size_t>(e.slots[i]);
+                const int want = e.openings[i];
+                if (kinds.openings[static_cast<size_t>(kindAt[s])] == want) continue;
+                ++wrong;
+                int d = NO_WAY;
+                for (size_t t = 0; t < kindAt.size(); ++t)
+                    if (t != s && board.movable[t] && kinds.openings[static_cast<size_t>(kindAt[t])] == want)
+                        d = std::min(d, distance[s][t]);
+                sum += d;
+                far = std::max(far, d);
+            }
+            if (far >= NO_WAY) continue;
+            best = std::min(best, std::max({(wrong + 2) / 3, (sum + 3) / 4, (far + 1) / 2}));
+        }
+        return best;
+    }
+};
+
+// Best first (A*) from `order` to the first order at an end state; with no end states to aim at, breadth
+// first to the first order whose trace reaches the goal.
 template <class Key>
-SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vector<int>& order, int maxDepth,
-                   size_t maxStates) {
+SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vector<EndState>& ends,
+                   const std::vector<int>& order, int maxDepth, size_t maxStates) {
     SolveResult r;
-    Packer<Key> pk(kinds.BitsPerSlot(), board.slots.size());
+    Packer<Key> pk(board, kinds, order);
+    Estimate estimate(board, kinds, ends);
     struct Node {
         Key key;
         uint32_t parent;
         uint16_t move;
-        uint16_t depth;
+        uint8_t g, h;
     };
-    // The same trace as BoardModel::Solved, read straight from the packed kinds.
-    auto accept = [&](Key k) {
+    std::vector<int> kindAt(board.slots.size());
+    auto decode = [&](Key k) {
+        for (size_t s = 0; s < kindAt.size(); ++s) kindAt[s] = pk.KindAt(k, s);
+    };
+    // Without end states the goal is a trace that reaches the goal (every kind keeps its openings then).
+    auto traced = [&](Key k) {
         Cell cur = board.start;
         DIRECTION dir = board.startDir;
         for (size_t step = 0; dir != DIRECTION::NONE && step <= board.tiles.size() * 4; ++step) {
@@ -251,38 +363,66 @@ SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vecto
         }
         return false;
     };
+    auto atGoal = [&](const Node& n) { return ends.empty() ? traced(n.key) : n.h == 0; };
+    const auto& moves = board.Moves();
     std::vector<Node> nodes;
     nodes.reserve(std::min<size_t>(maxStates, 1 << 20));
-    Visited<Key> seen(1 << 20);
+    Visited<Key> seen(1 << 16);
+    std::vector<std::vector<uint32_t>> open(static_cast<size_t>(maxDepth) + 2);
     Key start = pk.Pack(kinds, order);
-    nodes.push_back({start, UINT32_MAX, 0, 0});
+    decode(start);
+    int h0 = estimate(kindAt);
+    r.explored = 1;
+    if (h0 > maxDepth) return r;
+    nodes.push_back({start, UINT32_MAX, 0, 0, static_cast<uint8_t>(h0)});
     seen.FindOrInsert(start, 0);
-    const auto& pairs = board.Neighbours();
-    auto finish = [&](uint32_t at) {
-        r.found = true;
-        r.swaps = nodes[at].depth;
-        for (uint32_t i = at; nodes[i].parent != UINT32_MAX; i = nodes[i].parent) r.moves.push_back(pairs[nodes[i].move]);
-        std::reverse(r.moves.begin(), r.moves.end());
-        r.explored = nodes.size();
-        return r;
-    };
-    if (accept(start)) return finish(0);
-    for (size_t head = 0; head < nodes.size(); ++head) {
-        const Node cur = nodes[head];
-        if (cur.depth >= maxDepth) break;
-        for (size_t m = 0; m < pairs.size(); ++m) {
-            size_t a = static_cast<size_t>(pairs[m].first), b = static_cast<size_t>(pairs[m].second);
-            int ka = pk.KindAt(cur.key, a), kb = pk.KindAt(cur.key, b);
-            if (ka == kb || (!kinds.pickable[static_cast<size_t>(ka)] && !kinds.pickable[static_cast<size_t>(kb)])) continue;
-            Key next = pk.Swap(cur.key, a, b);
-            if (seen.size() * 2 > seen.capacity()) seen.Grow();
-            if (seen.FindOrInsert(next, static_cast<uint32_t>(nodes.size())) != UINT32_MAX) continue;
-            nodes.push_back({next, static_cast<uint32_t>(head), static_cast<uint16_t>(m), static_cast<uint16_t>(cur.depth + 1)});
-            if (accept(next)) return finish(static_cast<uint32_t>(nodes.size() - 1));
-            if (nodes.size() >= maxStates) {
-                r.tooLarge = true;
+    open[static_cast<size_t>(h0)].push_back(0);
+    for (size_t f = static_cast<size_t>(h0); f < open.size(); ++f) {
+        while (!open[f].empty()) {
+            const uint32_t at = open[f].back();
+            open[f].pop_back();
+            const Node cur = nodes[at];
+            if (static_cast<size_t>(cur.g) + cur.h != f) continue;  // reached again by a shorter way
+            if (atGoal(cur)) {
+                r.found = true;
+                r.moves = cur.g;
+                for (uint32_t i = at; nodes[i].parent != UINT32_MAX; i = nodes[i].parent)
+                    r.path.push_back(moves[nodes[i].move]);
+                std::reverse(r.path.begin(), r.path.end());
                 r.explored = nodes.size();
                 return r;
+            }
+            if (cur.g >= maxDepth) continue;
+            for (size_t m = 0; m < moves.size(); ++m) {
+                const Move& mv = moves[m];
+                int ka = pk.KindAt(cur.key, static_cast<size_t>(mv.held));
+                int kc = pk.KindAt(cur.key, static_cast<size_t>(mv.to));
+                bool pick = mv.via < 0 ? kinds.pickable[static_cast<size_t>(ka)] ||
+                                             kinds.pickable[static_cast<size_t>(kc)]
+                                       : kinds.pickable[static_cast<size_t>(ka)];
+                if (!pick) continue;
+                Key next = pk.Apply(cur.key, mv);
+                if (next == cur.key) continue;
+                const uint8_t g = static_cast<uint8_t>(cur.g + 1);
+                uint32_t there = seen.FindOrInsert(next, static_cast<uint32_t>(nodes.size()));
+                if (there != UINT32_MAX) {
+                    Node& old = nodes[there];
+                    if (old.g <= g || old.h == NO_WAY) continue;
+                    old.g = g, old.parent = at, old.move = static_cast<uint16_t>(m);
+                    if (static_cast<size_t>(g) + old.h < open.size()) open[g + old.h].push_back(there);
+                    continue;
+                }
+                decode(next);
+                int h = estimate(kindAt);
+                nodes.push_back(
+                    {next, at, static_cast<uint16_t>(m), g, static_cast<uint8_t>(std::min(h, NO_WAY))});
+                if (h < NO_WAY && static_cast<size_t>(g) + h < open.size())
+                    open[g + static_cast<size_t>(h)].push_back(static_cast<uint32_t>(nodes.size() - 1));
+                if (nodes.size() >= maxStates) {
+                    r.tooLarge = true;
+                    r.explored = nodes.size();
+                    return r;
+                }
             }
         }
     }
@@ -290,88 +430,26 @@ SolveResult Search(const BoardModel& board, const Kinds& kinds, const std::vecto
     return r;
 }
 
-// Fewest swaps between two orders, searched from both ends at once (a swap undoes itself, so the moves are
-// the same both ways): each side grows by whole layers, the smaller first, until the sides meet.
-template <class Key>
-SolveResult Meet(const BoardModel& board, const Kinds& kinds, const std::vector<int>& from, const std::vector<int>& toKinds,
-                 int maxDepth, size_t maxStates) {
-    SolveResult r;
-    Packer<Key> pk(kinds.BitsPerSlot(), board.slots.size());
-    Key a = pk.Pack(kinds, from), b = 0;
-    for (size_t s = 0; s < toKinds.size(); ++s) b |= static_cast<Key>(toKinds[s]) << (pk.bits * s);
-    if (a == b) {
-        r.found = true;
-        r.swaps = 0;
-        return r;
-    }
-    struct Side {
-        Visited<Key> seen{1 << 16};
-        std::vector<Key> frontier;
-        int depth = 0;
-    } sides[2];
-    sides[0].frontier = {a};
-    sides[0].seen.FindOrInsert(a, 0);
-    sides[1].frontier = {b};
-    sides[1].seen.FindOrInsert(b, 0);
-    const auto& pairs = board.Neighbours();
-    while (sides[0].depth + sides[1].depth < maxDepth && !sides[0].frontier.empty() && !sides[1].frontier.empty()) {
-        Side& grow = sides[0].frontier.size() <= sides[1].frontier.size() ? sides[0] : sides[1];
-        Side& other = &grow == &sides[0] ? sides[1] : sides[0];
-        std::vector<Key> next;
-        ++grow.depth;
-        for (Key k : grow.frontier)
-            for (const auto& [sa, sb] : pairs) {
-                int ka = pk.KindAt(k, static_cast<size_t>(sa)), kb = pk.KindAt(k, static_cast<size_t>(sb));
-                if (ka == kb || (!kinds.pickable[static_cast<size_t>(ka)] && !kinds.pickable[static_cast<size_t>(kb)])) continue;
-                Key n = pk.Swap(k, static_cast<size_t>(sa), static_cast<size_t>(sb));
-                if (grow.seen.size() * 2 > grow.seen.capacity()) grow.seen.Grow();
-                if (grow.seen.FindOrInsert(n, static_cast<uint32_t>(grow.depth)) != UINT32_MAX) continue;
-                if (uint32_t there = other.seen.Find(n); there != UINT32_MAX) {
-                    r.found = true;
-                    r.swaps = grow.depth + static_cast<int>(there);
-                    r.explored = sides[0].seen.size() + sides[1].seen.size();
-                    return r;
-                }
-                next.push_back(n);
-                if (sides[0].seen.size() + sides[1].seen.size() >= maxStates) {
-                    r.tooLarge = true;
-                    r.explored = sides[0].seen.size() + sides[1].seen.size();
-                    return r;
-                }
-            }
-        grow.frontier = std::move(next);
-    }
-    r.explored = sides[0].seen.size() + sides[1].seen.size();
-    return r;
-}
-
-SolveResult Run(const BoardModel& board, const std::vector<int>& order, int maxDepth, size_t maxStates,
-                const Kinds& kinds) {
-    if (order.size() != board.slots.size() || board.slots.empty()) return {};
-    size_t bits = static_cast<size_t>(kinds.BitsPerSlot()) * board.slots.size();
-    if (bits <= 64) return Search<uint64_t>(board, kinds, order, maxDepth, maxStates);
-    if (bits <= 128) return Search<unsigned __int128>(board, kinds, order, maxDepth, maxStates);
-    SolveResult r;
-    r.tooLarge = true;
-    return r;
-}
-
 }  // namespace
 
 SolveResult Solve(const BoardModel& board, const std::vector<int>& order, int maxDepth, size_t maxStates) {
-    Kinds kinds(board);
-    return Run(board, order, maxDepth, maxStates, kinds);
-}
-
-SolveResult Reach(const BoardModel& board, const std::vector<int>& from, const std::vector<int>& to, int maxDepth,
-                  size_t maxStates) {
-    Kinds kinds(board);
-    if (to.size() != board.slots.size() || from.size() != board.slots.size() || board.slots.empty()) return {};
-    std::vector<int> target;
-    for (int id : to) target.push_back(kinds.kindOf[static_cast<size_t>(id)]);
-    size_t bits = static_cast<size_t>(kinds.BitsPerSlot()) * board.slots.size();
-    if (bits <= 64) return Meet<uint64_t>(board, kinds, from, target, maxDepth, maxStates);
-    if (bits <= 128) return Meet<unsigned __int128>(board, kinds, from, target, maxDepth, maxStates);
+    if (order.size() != board.slots.size() || board.slots.empty() || maxDepth < 0) return {};
+    maxDepth = std::min(maxDepth, 200);
+    EndStates ends = FindEndStates(board, order, 64);
+    if (ends.states.empty() && !ends.more) return {};  // nothing wins
+    std::vector<bool> wanted;
+    static const std::vector<EndState> none;
+    if (!ends.more) {
+        wanted.assign(16, false);
+        for (const EndState& e : ends.states)
+            for (int o : e.openings) wanted[static_cast<size_t>(o & 15)] = true;
+    }
+    Kinds kinds(board, wanted, order);
+    const std::vector<EndState>& aims = ends.more ? none : ends.states;
+    const size_t movable = static_cast<size_t>(std::count(board.movable.begin(), board.movable.end(), true));
+    size_t bits = static_cast<size_t>(kinds.BitsPerSlot()) * std::max<size_t>(movable, 1);
+    if (bits <= 64) return Search<uint64_t>(board, kinds, aims, order, maxDepth, maxStates);
+    if (bits <= 128) return Search<unsigned __int128>(board, kinds, aims, order, maxDepth, maxStates);
     SolveResult r;
     r.tooLarge = true;
     return r;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "base/logger.h"
 #include "games/tilemove/block_item.h"
 #include "games/tilemove/start_block.h"
+#include "games/tilemove/tile_skin.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_trigger.h"
 #include "platform/physics3d/collider.h"
@@ -42,10 +44,43 @@ void Game::Awake() {
             currentOrder.push_back(tile->ID);
             items.emplace_back(tile);
         }
+    // The tiles share their materials: the first tile's are every tile's.
+    if (!items.empty()) WearBlockSkin(items.front()->activeMaterials, items.front()->deactiveMaterials);
+}
+
+std::string Game::Unplayable() const {
+    const Engine::Scene* scene = gameObject().scene();
+    const std::string file = "Scenes/" + (scene ? scene->name() : std::string("?")) + ".json: ";
+    auto field = [&](const char* type, const std::string& name) { return file + type + "." + name + ": "; };
+    const char* GAME = "TileMoveGame.Game";
+    if (!startBlock) return field(GAME, "startBlock") + "no runner's tile";
+    if (!endBlock) return field(GAME, "endBlock") + "no goal's tile";
+    if (!IsSide(startBlock->raycastDir))
+        return field("TileMoveGame.StartBlock", "raycastDir") + "the runner faces no side";
+    if (!IsSide(endBlock->raycastDir))
+        return field("TileMoveGame.EndBlock", "raycastDir") + "the goal faces no side";
+    if (!(minRange.x <= maxRange.x) || !(minRange.z <= maxRange.z))
+        return field(GAME, "minRange") + "lies past maxRange: the drag range is inverted";
+    if (items.empty()) return field(GAME, "levelParent") + "no tiles under it";
+    for (size_t i = 0; i < items.size(); ++i) {
+        const BlockItem* t = items[i].get();
+        if (!t) continue;
+        if (t->RaycastDir < 0 || t->RaycastDir > 15)
+            return field("TileMoveGame.BlockItem", "RaycastDir") + t->gameObject().name() + " opens on " +
+                   std::to_string(t->RaycastDir) + ", no set of sides";
+        for (size_t j = 0; j < i; ++j)
+            if (const BlockItem* o = items[j].get();
+                o && Engine::Vec3::Distance(o->DefaultPosition(), t->DefaultPosition()) < 0.05f)
+                return field("TileMoveGame.BlockItem", "position") + t->gameObject().name() + " and " +
+                       o->gameObject().name() + " share one home";
+    }
+    return {};
 }
 
 void Game::Start() {
     ::BaseGame::Game<Game, GameItem>::Start();
+    // (The tiles know their homes once they are all awake.)
+    if (std::string why = Unplayable(); !why.empty()) Quorbel::Logger::Error(why, "[TileMove]");
     CheckGameStatus();
 }
 
@@ -109,6 +144,7 @@ void Game::OnPointerDown(Engine::BaseEventData* base) {
     startPos = finger;
     itemStartPos = tile->transform().position();
     isTouchDown = true;
+    orderAtPress = currentOrder;
 }
 
 void Game::OnDrag(Engine::BaseEventData* base) {
@@ -118,8 +154,9 @@ void Game::OnDrag(Engine::BaseEventData* base) {
     Engine::Vec3 finger;
     if (!FingerOnBoard(*data, false, &finger)) return;
     Engine::Vec3 target = finger - startPos + itemStartPos;
-    target.x = std::clamp(target.x, minRange.x, maxRange.x);
-    target.z = std::clamp(target.z, minRange.z, maxRange.z);
+    // (An inverted range makes the level unplayable; it still never reaches std::clamp's precondition.)
+    target.x = std::clamp(target.x, std::min(minRange.x, maxRange.x), std::max(minRange.x, maxRange.x));
+    target.z = std::clamp(target.z, std::min(minRange.z, maxRange.z), std::max(minRange.z, maxRange.z));
     target.y = itemStartPos.y;
     tile->transform().SetPosition(target);
 }
@@ -131,6 +168,7 @@ void Game::OnPointerUp(Engine::BaseEventData* base) {
         tile->DeactiveItem();
         itemSelected = nullptr;
         ticker = FINISH_TIMER;
+        if (currentOrder != orderAtPress) ordersAfterDrags.push_back(currentOrder);
     }
     isTouchDown = false;
 }

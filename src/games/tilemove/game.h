@@ -5,6 +5,7 @@
 // goal), lighting the tiles on it; once the path reaches the goal and the finger is up, the runner walks it
 // and the level is won when it arrives. While nobody touches the board, a wave of bobbing tiles hints that
 // they move.
+#include <string>
 #include <vector>
 
 #include "games/tilemove/direction.h"
@@ -37,6 +38,10 @@ public:
     void OnDestroy() override;
     void BeginGame(bool isRefresh) override;
     void UpdateGame(float dt) override;
+    // What makes the board unplayable: no runner's or goal's tile, no tiles, two tiles in one home, a drag
+    // range whose minimum lies past its maximum, openings that are no set of sides, a runner or goal facing
+    // no side. One line with the scene file and the field; empty when the board is sound.
+    std::string Unplayable() const override;
 
     // Bound by level data to the pointer events of the board.
     void OnPointerDown(Engine::BaseEventData* data);
@@ -63,6 +68,8 @@ public:
     BlockItem* Selected() const;
     // Swaps made so far (each exchange of two homes).
     int SwapCount() const { return swapCount; }
+    // The board order after each drag that changed it (a drag may swap more than once), oldest first.
+    const std::vector<std::vector<int>>& OrdersAfterDrags() const { return ordersAfterDrags; }
 
     // Scene data.
     Engine::Ref<Engine::Transform> mainCamera;
@@ -93,6 +100,8 @@ private:
     Engine::Ref<BlockItem> itemSelected;
     Engine::CoroutineHandle idleWave;
     int swapCount = 0;
+    std::vector<int> orderAtPress;
+    std::vector<std::vector<int>> ordersAfterDrags;
 };
 
 }  // namespace TileMoveGame

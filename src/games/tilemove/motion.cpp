@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine.h"
+
 namespace TileMoveGame {
 
 using Engine::Vec3;
@@ -32,6 +34,15 @@ Engine::Quat LookRotation(const Vec3& forward) {
     float yaw = std::atan2(f.x, f.z) * Engine::Mathf::RAD2DEG;
     float pitch = -std::asin(std::clamp(f.y, -1.0f, 1.0f)) * Engine::Mathf::RAD2DEG;
     return Engine::Quat::Euler(pitch, yaw, 0);
+}
+
+void GlideStep(Engine::Transform& t, Engine::Vec3& left, float dt, float speed) {
+    const float len = left.Length();
+    if (len <= 0) return;
+    const float go = std::min(len, speed * dt);
+    const Engine::Vec3 d = left * (go / len);
+    t.SetPosition(t.position() + d);
+    left = go >= len ? Engine::Vec3{} : left - d;
 }
 
 }  // namespace TileMoveGame

@@ -37,6 +37,7 @@ void StartBlock::Serialize(Engine::Fields& f) {
     f("character", character);
     f("emoji", emoji);
     f("pHit", pHit);
+    f("arriveStep", arriveStep);
 }
 
 void StartBlock::Awake() {
@@ -103,6 +104,7 @@ void StartBlock::UpdateGame(float dt) {
 
 void StartBlock::Update() {
     if (!display) return;
+    GlideStep(*display, stepLeft, Engine::Time::deltaTime(), STEP_SPEED);
     Engine::Quat r = display->rotation();
     if (r == characterRot) return;
     Engine::Quat next = Engine::Quat::Slerp(r, characterRot, Engine::Time::deltaTime() * ROTATE_RATE);
@@ -116,6 +118,7 @@ void StartBlock::OnTriggerEnter(Engine::Collider& other) {
     Emote(EMOJI::IN_LOVE);
     isFinished = true;
     walking = false;
+    stepLeft = arriveStep;
     if (Game* g = GetGame()) g->TriggerWin();
 }
 
@@ -141,6 +144,11 @@ void EndBlock::Serialize(Engine::Fields& f) {
     f("animator", animator);
     f("emoji", emoji);
     f("display", display);
+    f("winStep", winStep);
+}
+
+void EndBlock::Update() {
+    if (display) GlideStep(*display, stepLeft, Engine::Time::deltaTime(), StartBlock::STEP_SPEED);
 }
 
 Engine::Vec3 EndBlock::RaycastPosition() const { return display ? display->position() : transform().position(); }
@@ -150,6 +158,7 @@ void EndBlock::TriggerWin() {
         s->PlayRandomSFX(ExSoundIDs::SFX_GIRL_HAPPY_AH_1, ExSoundIDs::SFX_GIRL_HAPPY_OOH_4);
     if (animator) animator->SetTrigger("win");
     if (emoji) emoji->TriggerEmoji(EMOJI::IN_LOVE);
+    stepLeft = winStep;
 }
 
 }  // namespace TileMoveGame

@@ -26,6 +26,7 @@ class StartBlock : public GameItem {
 public:
     static constexpr float MOVING_RATE = 3.0f;
     static constexpr float ROTATE_RATE = 10.0f;
+    static constexpr float STEP_SPEED = 1.5f;  // of the side step at the win, units a second
 
     void Serialize(Engine::Fields& f) override;
     void Awake() override;
@@ -54,6 +55,8 @@ public:
     Engine::Ref<Engine::Transform> character;
     Engine::Ref<PullThePinGame::EmojiHandler> emoji;
     Engine::Ref<Engine::ParticleSystem> pHit;
+    // On arrival the runner's display steps this far (world units) to stand beside the goal, not before it.
+    Engine::Vec3 arriveStep{};
 
 private:
     void NextLeg();
@@ -68,6 +71,7 @@ private:
     bool walking = false;  // a leg is open
     bool isFinished = false;
     bool isDead = false;
+    Engine::Vec3 stepLeft{};
     int deadEndListener = 0;
     int endPointLayer = -1;
 };
@@ -76,6 +80,7 @@ private:
 class EndBlock : public GameItem {
 public:
     void Serialize(Engine::Fields& f) override;
+    void Update() override;
     void TriggerWin();
     Engine::Vec3 RaycastPosition() const;
 
@@ -83,6 +88,11 @@ public:
     Engine::Ref<Engine::Animator> animator;
     Engine::Ref<PullThePinGame::EmojiHandler> emoji;
     Engine::Ref<Engine::Transform> display;
+    // At the win the goal's display steps this far (world units), to stand beside the runner.
+    Engine::Vec3 winStep{};
+
+private:
+    Engine::Vec3 stepLeft{};
 };
 
 }  // namespace TileMoveGame

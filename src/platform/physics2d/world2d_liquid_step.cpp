@@ -9,7 +9,7 @@
 //   come out of it (a dynamic body gives way by its mass); drops and fixtures that already overlapped at the
 //   start may stay so, or a drop made on top of another would be shot away;
 // - one shock pass from the lowest drop up, which sets each drop on what holds it, so that a deep pool
-//   carries its weight instead of sinking into itself;
+//   carries its weight instead of sinking into itself (drops that rise are taken from the highest down);
 // - the velocity is what each drop moved, touching drops share a little of their speed (viscosity);
 // - passes that ease what still overlaps apart without giving speed, as Box2D's position pass does.
 // Drops have no friction, no bounce and no rotation. What touches at the end is handed back for the contact
@@ -378,8 +378,9 @@ private:
         const size_t n = drops_.size();
         std::vector<float> height(n);
         std::vector<uint32_t> order(n), rank(n);
+        // A drop that rises (a negative gravity scale: a gas) is held from above: its lowest is its highest.
         for (size_t i = 0; i < n; ++i) {
-            height[i] = b2Dot(start_[i], up_);
+            height[i] = b2Dot(start_[i], up_) * (drops_[i].gravityScale < 0.0f ? -1.0f : 1.0f);
             order[i] = static_cast<uint32_t>(i);
         }
         std::sort(order.begin(), order.end(),

@@ -325,27 +325,111 @@ void World::Step(float dt) {
     FindTriggers();
 }
 
+namespace {
+
+constexpr float CELL = 1.0f;      // grid cell of the broad phase, about a tile
+constexpr int MAX_CELL_SPAN = 8;  // wider shapes are tested against all
+
+int CellOf(float v) {
+    return static_cast<int>(std::floor(v / CELL));
+}
+uint64_t CellKey(int x, int z) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(z);
+}
+
+}  // namespace
+
+void World::NearPairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const {
+    out.clear();
+    bounds_.resize(shapes_.size());
+    cells_.clear();
+    large_.clear();
+    for (uint32_t i = 0; i < shapes_.size(); ++i) {
+        const ShapeSlot& s = shapes_[i];
+        if (!Active(s)) continue;
+        Pose p = WorldPose(s);
+        V3 half;
+        if (s.def.kind == ShapeKind::SPHERE) {
+            float r = std::fabs(s.def.radius);
+            half = {r, r, r};
+        } else {
+            V3 h = HalfExtents(s.def);
+            for (int k = 0; k < 3; ++k) {
+                V3 a = p.axes[k] * (k == 0 ? h.x : k == 1 ? h.y : h.z);
+                half += {std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)};
+            }
+        }
+        Bounds& b = bounds_[i];
+        b.min = p.center - half;
+        b.max = p.center + half;
+        if (!Finite(b.min) || !Finite(b.max)) continue;
+        const float spanX = (b.max.x - b.min.x) / CELL, spanZ = (b.max.z - b.min.z) / CELL;
+        if (spanX > MAX_CELL_SPAN || spanZ > MAX_CELL_SPAN || std::fabs(b.min.x) > 1e6f ||
+            std::fabs(b.min.z) > 1e6f) {
+            large_.push_back(i);
+            continue;
+        }
+        for (int x = CellOf(b.min.x); x <= CellOf(b.max.x); ++x)
+            for (int z = CellOf(b.min.z); z <= CellOf(b.max.z); ++z) cells_.emplace_back(CellKey(x, z), i);
+    }
+    auto overlap = [&](uint32_t a, uint32_t b) {
+        const Bounds &p = bounds_[a], &q = bounds_[b];
+        return p.min.x <= q.max.x && q.min.x <= p.max.x && p.min.y <= q.max.y && q.min.y <= p.max.y &&
+               p.min.z <= q.max.z && q.min.z <= p.max.z;
+    };
+    std::sort(cells_.begin(), cells_.end());
+    for (size_t run = 0; run < cells_.size();) {
+        size_t end = run;
+        while (end < cells_.size() && cells_[end].first == cells_[run].first) ++end;
+        for (size_t a = run; a < end; ++a)
+            for (size_t b = a + 1; b < end; ++b) {
+                uint32_t i = cells_[a].second, j = cells_[b].second;
+                if (!overlap(i, j)) continue;
+                const Bounds &p = bounds_[i], &q = bounds_[j];
+                if (CellKey(CellOf(std::max(p.min.x, q.min.x)), CellOf(std::max(p.min.z, q.min.z))) !=
+                    cells_[run].first)
+                    continue;  // reported from another cell they share
+                out.emplace_back(std::min(i, j), std::max(i, j));
+            }
+        run = end;
+    }
+    for (uint32_t big : large_)
+        for (uint32_t j = 0; j < shapes_.size(); ++j) {
+            if (j == big || !Active(shapes_[j])) continue;
+            const bool jLarge = std::find(large_.begin(), large_.end(), j) != large_.end();
+            if (jLarge && j < big) continue;  // the pair of two wide shapes, once
+            if (overlap(big, j)) out.emplace_back(std::min(big, j), std::max(big, j));
+        }
+}
+
 void World::ResolveSolids() {
     auto solid = [&](const ShapeSlot& s) { return Active(s) && !s.def.isTrigger; };
     auto dynamicBody = [&](uint32_t b) { return b != NO_BODY && bodies_[b].def.type == BodyType::DYNAMIC; };
+    bool anyDynamic = false;
+    for (const BodySlot& b : bodies_) anyDynamic = anyDynamic || (b.alive && b.def.type == BodyType::DYNAMIC);
+    if (!anyDynamic) return;
+    // Pushes the shape `i` (of a dynamic body) out of `j`.
+    auto push = [&](uint32_t i, uint32_t j) {
+        const ShapeSlot &a = shapes_[i], &b = shapes_[j];
+        V3 dir;
+        float depth;
+        if (!Overlap(a, b, &dir, &depth)) return;
+        // Two dynamic bodies each take half.
+        float share = dynamicBody(b.body) ? 0.5f : 1.0f;
+        BodyDef& body = bodies_[a.body].def;
+        body.position += dir * (depth * share);
+        float into = Dot(body.velocity, dir);
+        if (into < 0) body.velocity -= dir * into;
+    };
     for (int iteration = 0; iteration < 2; ++iteration) {
-        for (uint32_t i = 0; i < shapes_.size(); ++i) {
-            const ShapeSlot& a = shapes_[i];
-            if (!solid(a) || !dynamicBody(a.body)) continue;
-            for (uint32_t j = 0; j < shapes_.size(); ++j) {
-                const ShapeSlot& b = shapes_[j];
-                if (j == i || !solid(b) || b.body == a.body || !layers_.Collides(a.def.layer, b.def.layer))
-                    continue;
-                V3 push;
-                float depth;
-                if (!Overlap(a, b, &push, &depth)) continue;
-                // Two dynamic bodies each take half; the other half comes when the pair is met from b's side.
-                float share = dynamicBody(b.body) ? 0.5f : 1.0f;
-                BodyDef& body = bodies_[a.body].def;
-                body.position += push * (depth * share);
-                float into = Dot(body.velocity, push);
-                if (into < 0) body.velocity -= push * into;
-            }
+        NearPairs(pairs_);
+        for (auto [i, j] : pairs_) {
+            const ShapeSlot &a = shapes_[i], &b = shapes_[j];
+            if (!solid(a) || !solid(b) || (a.body != NO_BODY && a.body == b.body) ||
+                !layers_.Collides(a.def.layer, b.def.layer))
+                continue;
+            if (dynamicBody(a.body)) push(i, j);
+            if (dynamicBody(b.body)) push(j, i);
         }
     }
 }
@@ -355,23 +439,20 @@ void World::FindTriggers() {
     auto moving = [&](const ShapeSlot& s) {
         return s.body != NO_BODY && bodies_[s.body].def.type != BodyType::STATIC;
     };
-    for (uint32_t i = 0; i < shapes_.size(); ++i) {
+    NearPairs(pairs_);
+    for (auto [i, j] : pairs_) {
         const ShapeSlot& a = shapes_[i];
-        if (!Active(a)) continue;
-        for (uint32_t j = i + 1; j < shapes_.size(); ++j) {
-            const ShapeSlot& b = shapes_[j];
-            if (!Active(b) || !(a.def.isTrigger || b.def.isTrigger)) continue;
-            // Two shapes that never move never meet: a pair needs a kinematic or dynamic body on one side.
-            if (!moving(a) && !moving(b)) continue;
-            if (a.body != NO_BODY && a.body == b.body) continue;
-            if (!layers_.Collides(a.def.layer, b.def.layer)) continue;
-            V3 push;
-            float depth;
-            if (!Overlap(a, b, &push, &depth)) continue;
-            ShapeId ia = IdOf(i), ib = IdOf(j);
-            now[{Packed(ia), Packed(ib)}] = {EventKind::TRIGGER_ENTER, ia, ib, a.def.userData,
-                                             b.def.userData};
-        }
+        const ShapeSlot& b = shapes_[j];
+        if (!(a.def.isTrigger || b.def.isTrigger)) continue;
+        // Two shapes that never move never meet: a pair needs a kinematic or dynamic body on one side.
+        if (!moving(a) && !moving(b)) continue;
+        if (a.body != NO_BODY && a.body == b.body) continue;
+        if (!layers_.Collides(a.def.layer, b.def.layer)) continue;
+        V3 push;
+        float depth;
+        if (!Overlap(a, b, &push, &depth)) continue;
+        ShapeId ia = IdOf(i), ib = IdOf(j);
+        now[{Packed(ia), Packed(ib)}] = {EventKind::TRIGGER_ENTER, ia, ib, a.def.userData, b.def.userData};
     }
     for (auto& [key, e] : touching_)
         if (!now.count(key)) events_.push_back({EventKind::TRIGGER_EXIT, e.a, e.b, e.userDataA, e.userDataB});

@@ -152,6 +152,11 @@ private:
     };
     bool Active(const ShapeSlot& s) const;
     Pose WorldPose(const ShapeSlot& s) const;
+    // The broad phase: every pair of active shapes whose world boxes overlap, once each (lower index first).
+    // Shapes are binned on a grid over x and z; a pair is reported only from the cell that holds the larger
+    // of its boxes' lower corners, so a pair sharing several cells counts once. Shapes wider than the grid
+    // is fine for are tested against every shape instead.
+    void NearPairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const;
     bool Overlap(const ShapeSlot& a, const ShapeSlot& b, V3* push, float* depth) const;
     float RayShape(const ShapeSlot& s, V3 origin, V3 dir, float maxDistance, V3* normal) const;
     void ResolveSolids();
@@ -166,6 +171,14 @@ private:
     // Overlapping trigger pairs by (generation << 32 | index) of each shape.
     std::map<std::pair<uint64_t, uint64_t>, TriggerEvent> touching_;
     std::vector<TriggerEvent> events_;
+    // Scratch of the broad phase, kept between steps to spare allocations.
+    struct Bounds {
+        V3 min, max;
+    };
+    mutable std::vector<Bounds> bounds_;
+    mutable std::vector<std::pair<uint64_t, uint32_t>> cells_;
+    mutable std::vector<uint32_t> large_;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs_;
 };
 
 }  // namespace Engine::Phys3D

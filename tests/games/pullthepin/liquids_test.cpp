@@ -134,4 +134,28 @@ TEST_F(LiquidTest, DropsFromOnePointPoolAcrossTheCupInsteadOfStackingInAPillar) 
     EXPECT_LT(maxY, 0.75f);        // at most a few layers above the floor
 }
 
+TEST_F(LiquidTest, GasRisesAndCollectsUnderACeiling) {
+    // The shipped gas under a ceiling 4 wide with short walls hanging from its ends: it rises, spreads under
+    // the ceiling and stays there in a thin layer.
+    json others = json::array({Block("ceiling", 0, 3.0f, 4.0f, 0.2f), Block("l", -2.0f, 2.4f, 0.2f, 1.2f),
+                               Block("r", 2.0f, 2.4f, 0.2f, 1.2f)});
+    others.push_back(Spawner("gas", "PullThePin/Drops/Gas", "GAS", 0, 0.5f, 30));
+    LoadLevel(Level(json::array(), json::array(), others));
+    Begin();
+    StepSeconds(6.0f);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f;
+    int drops = 0;
+    for (DropItem* d : Engine::FindObjectsOfType<DropItem>()) {
+        Engine::Vec3 p = d->transform().position();
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        ++drops;
+    }
+    ASSERT_EQ(drops, 30);
+    EXPECT_GT(minY, 2.2f) << "every drop has risen to the ceiling";
+    EXPECT_LT(minY, 2.9f);
+    EXPECT_GT(maxX - minX, 2.5f) << "spread under the ceiling";
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "games/pullthepin/villains.h"
 #include "games/pullthepin/zombie.h"
 #include "pin_level_fixture.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/physics2d/rigidbody2d.h"
 #include "platform/render/line_renderer.h"
 
@@ -189,11 +190,19 @@ TEST_F(WeaponsTest, FireGunWaitsBehindAWallAndFiresOnceTheWayIsClear) {
     Engine::GameObject* fire = Object("Fire");
     ASSERT_NE(fire, nullptr);
     EXPECT_TRUE(fire->activeInHierarchy());
-    // Burning for 0.5 s, then dead; the gun is gone after 0.6 s and its flame stays.
+    // Burning for 0.5 s, then dead; the gun is gone after 0.6 s and its flame fades out after it.
     StepSeconds(0.7f);
     EXPECT_EQ(villain->GetState(), STATE::DEAD);
     EXPECT_EQ(Find<PullThePinGame::FireGun>("gun"), nullptr);
-    EXPECT_NE(Object("Fire"), nullptr);
+    ASSERT_NE(Object("Fire"), nullptr);
+    auto* flame = Object("Fire")->GetComponent<Engine::SpriteRenderer>();
+    ASSERT_NE(flame, nullptr);
+    const float full = flame->color.a;
+    StepSeconds(PullThePinGame::Gun::BLAST_FADE * 0.5f);
+    ASSERT_NE(Object("Fire"), nullptr);
+    EXPECT_LT(Object("Fire")->GetComponent<Engine::SpriteRenderer>()->color.a, full * 0.8f) << "fading";
+    StepSeconds(PullThePinGame::Gun::BLAST_FADE);
+    EXPECT_EQ(Object("Fire"), nullptr) << "the flame outlives its gun by no more than its fade";
     // It fired once: the second villain behind never burns.
     EXPECT_FALSE(Find<Character>("second")->IsOnFire());
     for (auto& item : game->Items()) EXPECT_NE(item.get(), static_cast<PullThePinGame::GameItem*>(gun));

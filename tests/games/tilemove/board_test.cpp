@@ -250,3 +250,34 @@ TEST_F(TileBoardTest, HarmToTheRunnerHappensOnceAndItsDeathAnimationLoses) {
     runner->catcher->OnDeadEndEvent();
     EXPECT_TRUE(game->HasLost());
 }
+
+TEST_F(TileBoardTest, ATilePutDownHalfwayStaysAboveItsNeighboursUntilNearlyHome) {
+    // Held up and dragged a third of the way toward its neighbour (no trade yet), then let go: on its way home
+    // its picture stays lifted while it is more than the settle distance away, then sinks to rest.
+    Board b;
+    b.rows = {{T | B, L | R}};
+    b.goalX = 0, b.goalZ = 1;
+    ASSERT_TRUE(LoadBoard(b));
+    Begin();
+    BlockItem* tile = TileAt(0, 0);
+    Press(0, 0);
+    Step(40);  // lifted
+    const float lifted = tile->display->localPosition().y;
+    EXPECT_NEAR(lifted, tile->DefaultDisplay().y + BlockItem::FLOATING_POINT, 0.01f);
+    DragTo(0.45f, 0, 6);
+    EXPECT_EQ(game->SwapCount(), 0);
+    Release();
+    bool sankEarly = false, wasAway = false;
+    for (int f = 0; f < 60; ++f) {
+        Step(1);
+        const float away = Engine::Vec3::Distance(tile->transform().position(), tile->DefaultPosition());
+        if (away > BlockItem::SETTLE_DISTANCE) {
+            wasAway = true;
+            if (tile->display->localPosition().y < lifted - 1e-4f) sankEarly = true;
+        }
+    }
+    EXPECT_TRUE(wasAway);
+    EXPECT_FALSE(sankEarly);
+    EXPECT_EQ(tile->transform().position(), tile->DefaultPosition());
+    EXPECT_EQ(tile->display->localPosition(), tile->DefaultDisplay());
+}

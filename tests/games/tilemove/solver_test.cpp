@@ -1,5 +1,6 @@
-// The level checker's board search on small boards read from live levels: the fewest swaps, tiles a finger
-// cannot pick, tiles out of the drag bounds, and the checks of the shipped tile-move levels.
+// The level checker's board search on small boards read from live levels: the fewest drags, the winning end
+// states and their share, tiles a finger cannot pick, tiles out of the drag bounds, and the checks of the
+// shipped tile-move levels.
 #include <gtest/gtest.h>
 
 #include "games/level_runs.h"
@@ -33,9 +34,9 @@ BoardModel Model(TileMoveGame::Game* game) {
 
 }  // namespace
 
-TEST_F(TileBoardTest, TheSearchFindsTheFewestSwapsOnALiveBoard) {
+TEST_F(TileBoardTest, TheSearchFindsTheFewestDragsAndTheOneWayToWin) {
     // A 3 × 2 board; the runner below the left column, the goal above it. The two straights lie in the
-    // right column: each needs one swap sideways.
+    // middle column: each needs one drag sideways, and no single drag brings both.
     Board b;
     b.rows = {{0, UP, ACROSS}, {0, UP, 0}};
     b.goalX = 0, b.goalZ = 2;
@@ -44,32 +45,64 @@ TEST_F(TileBoardTest, TheSearchFindsTheFewestSwapsOnALiveBoard) {
     EXPECT_FALSE(m.Solved(game->CurrentOrder()));
     TileMoveGame::SolveResult r = TileMoveGame::Solve(m, game->CurrentOrder());
     ASSERT_TRUE(r.found);
-    EXPECT_EQ(r.swaps, 2);
-    ASSERT_EQ(r.moves.size(), 2u);
-    // Applying the moves solves the model, and the same order solves the real board.
+    EXPECT_EQ(r.moves, 2);
+    ASSERT_EQ(r.path.size(), 2u);
     std::vector<int> order = game->CurrentOrder();
-    for (auto [a, c] : r.moves) {
-        EXPECT_EQ(std::abs(m.slots[a].x - m.slots[c].x) + std::abs(m.slots[a].z - m.slots[c].z), 1);
-        std::swap(order[static_cast<size_t>(a)], order[static_cast<size_t>(c)]);
+    for (const auto& mv : r.path) {
+        EXPECT_TRUE(m.CanMake(mv, order));
+        BoardModel::Apply(mv, order);
     }
     EXPECT_TRUE(m.Solved(order));
-    // Reach finds exactly that order again, and not within fewer swaps.
-    EXPECT_EQ(TileMoveGame::Reach(m, game->CurrentOrder(), order, 2).swaps, 2);
-    EXPECT_FALSE(TileMoveGame::Reach(m, game->CurrentOrder(), order, 1).found);
-    // A solved order needs no swap.
-    EXPECT_EQ(TileMoveGame::Solve(m, order).swaps, 0);
-    // Searched from both ends, the distance is the same either way, and a walk of swaps is never shorter.
-    std::vector<int> walked = game->CurrentOrder();
-    const std::pair<int, int> walk[] = {{0, 1}, {1, 2}, {2, 5}, {5, 4}, {4, 3}};
-    for (auto [a, c] : walk) std::swap(walked[static_cast<size_t>(a)], walked[static_cast<size_t>(c)]);
-    TileMoveGame::SolveResult there = TileMoveGame::Reach(m, game->CurrentOrder(), walked, 10);
-    TileMoveGame::SolveResult back = TileMoveGame::Reach(m, walked, game->CurrentOrder(), 10);
-    ASSERT_TRUE(there.found && back.found);
-    EXPECT_EQ(there.swaps, back.swaps);
-    // Five slots differ by kind (so at least three swaps), and three do it: the upper straight steps right,
-    // the lower row shifts left twice.
-    EXPECT_EQ(there.swaps, 3);
-    EXPECT_EQ(TileMoveGame::Reach(m, walked, walked, 0).swaps, 0);
+    EXPECT_EQ(TileMoveGame::Solve(m, order).moves, 0);
+    // One way to win: both straights in the left column. The other four tiles (three blanks and the
+    // cross-piece) lie anywhere in the four slots left: 4 of the board's 60 arrangements.
+    TileMoveGame::EndStates ends = TileMoveGame::FindEndStates(m, game->CurrentOrder());
+    ASSERT_EQ(ends.states.size(), 1u);
+    EXPECT_FALSE(ends.more);
+    EXPECT_EQ(ends.states[0].openings, (std::vector<int>{UP, UP}));
+    EXPECT_NEAR(ends.winShare, 4.0 / 60.0, 1e-9);
+    // A corner pair and a row of three are single drags: the straight at the top middle comes down to the
+    // bottom left in one corner drag, and the bottom row turns one place when its cross-piece is dragged
+    // across the straight to the blank.
+    std::vector<int> corner = game->CurrentOrder();
+    BoardModel::Apply({m.SlotAt({1, 1}), -1, m.SlotAt({0, 0})}, corner);
+    BoardModel::Apply({m.SlotAt({1, 0}), -1, m.SlotAt({0, 1})}, corner);
+    EXPECT_TRUE(m.Solved(corner));
+    std::vector<int> row = game->CurrentOrder();
+    BoardModel::Apply({m.SlotAt({2, 0}), m.SlotAt({1, 0}), m.SlotAt({0, 0})}, row);
+    EXPECT_EQ(m.tiles[static_cast<size_t>(row[static_cast<size_t>(m.SlotAt({0, 0}))])].openings, ACROSS);
+    EXPECT_EQ(m.tiles[static_cast<size_t>(row[static_cast<size_t>(m.SlotAt({1, 0}))])].openings, 0);
+    EXPECT_EQ(m.tiles[static_cast<size_t>(row[static_cast<size_t>(m.SlotAt({2, 0}))])].openings, UP);
+}
+
+TEST_F(TileBoardTest, ABoardWithSeveralWaysToWinCountsThemAll) {
+    // Up the left column on two straights, or round a ring of four bends: right, up, left and up.
+    Board b;
+    b.rows = {{B | R, T | L, UP}, {T | R, B | L, UP}};
+    b.goalX = 0, b.goalZ = 2;
+    ASSERT_TRUE(LoadBoard(b));
+    BoardModel m = Model(game);
+    TileMoveGame::EndStates ends = TileMoveGame::FindEndStates(m, game->CurrentOrder());
+    EXPECT_EQ(ends.states.size(), 2u);
+    // Every end state, laid on the board with the rest anywhere, is solved, and the shares add up to at most
+    // all arrangements.
+    EXPECT_GT(ends.winShare, 0.0);
+    EXPECT_LT(ends.winShare, 1.0);
+    for (const auto& e : ends.states) {
+        std::vector<int> order = game->CurrentOrder();
+        for (size_t i = 0; i < e.slots.size(); ++i) {
+            size_t want = static_cast<size_t>(e.slots[i]);
+            for (size_t s = 0; s < order.size(); ++s) {
+                bool used = std::find(e.slots.begin(), e.slots.begin() + static_cast<long>(i),
+                                      static_cast<int>(s)) != e.slots.begin() + static_cast<long>(i);
+                if (!used && m.tiles[static_cast<size_t>(order[s])].openings == e.openings[i]) {
+                    std::swap(order[s], order[want]);
+                    break;
+                }
+            }
+        }
+        EXPECT_TRUE(m.Solved(order));
+    }
 }
 
 TEST_F(TileBoardTest, TilesOutOfReachOrUnpickableLimitTheSearch) {
@@ -108,16 +141,17 @@ TEST_F(TileBoardTest, BoardsOfManyKindsPackWiderOrders) {
     BoardModel m = Model(game);
     TileMoveGame::SolveResult r = TileMoveGame::Solve(m, game->CurrentOrder());
     ASSERT_TRUE(r.found);
-    EXPECT_EQ(r.swaps, 1);
+    EXPECT_EQ(r.moves, 1);
 }
 
 // Every shipped tile-move level: in the build, won by its solution and left open by its unsolved script in
-// the real game, not solved at the start, solvable, and its solution optimal. The fewest swaps rise.
+// the real game, not solved at the start, one way to win, its solution optimal; the series rises in
+// difficulty and no board repeats another.
 TEST(ShippedTileLevels, AreRealPuzzlesOfRisingDifficulty) {
     const std::string assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
     const std::vector<std::string> levels = ShippedLevelsOfKind("TileMove_");
-    ASSERT_GE(levels.size(), 10u);
-    int previous = 0;
+    ASSERT_GE(levels.size(), 20u);
+    std::vector<Quartet::GridStats> series;
     for (const auto& level : levels) {
         SCOPED_TRACE(level);
         Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, false);
@@ -128,11 +162,13 @@ TEST(ShippedTileLevels, AreRealPuzzlesOfRisingDifficulty) {
         Quartet::TileMoveReport t = Quartet::CheckTileMoveLevel(assets, level);
         ASSERT_TRUE(t.applies);
         EXPECT_TRUE(t.ok) << t.message;
-        EXPECT_EQ(t.solutionSwaps, t.fewest) << t.message;
-        EXPECT_GE(t.fewest, previous);
-        previous = t.fewest;
+        EXPECT_EQ(t.solutionMoves, t.fewest) << t.message;
+        EXPECT_EQ(t.endStates, 1u) << t.message;
+        series.push_back(Quartet::TileMoveStats(t));
     }
-    EXPECT_GE(previous, 6);
+    EXPECT_EQ(Quartet::CheckGridSet(series, Quartet::ConfiguredOrder(assets)), 0);
+    ASSERT_FALSE(series.empty());
+    EXPECT_GE(series.back().fewestMoves, 6);
 }
 
 namespace {
@@ -190,6 +226,42 @@ TEST(TileLevelCheck, FailsALevelSolvedAtTheStartOrWonOnAnotherBoard) {
                             {"t": 1.0, "release": true}]})");
     r = Quartet::CheckTileMoveLevel(a.root.string(), "TileMove_Open");
     EXPECT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.solutionSwaps, 1);
-    EXPECT_NE(r.message.find("fewest swaps 1"), std::string::npos) << r.message;
+    EXPECT_EQ(r.solutionMoves, 1);
+    EXPECT_NE(r.message.find("fewest drags 1"), std::string::npos) << r.message;
+}
+
+TEST(TileLevelCheck, TheSeriesMustRiseAndRepeatNoBoardUpToMirroring) {
+    ScratchAssets a;
+    // A board, the same board mirrored left to right, and a different one.
+    Board left;
+    left.rows = {{ACROSS, UP, 0}, {UP, 0, B | R}};
+    left.goalX = 0, left.goalZ = 2;
+    Board right;
+    right.rows = {{0, UP, ACROSS}, {B | L, 0, UP}};
+    right.startX = 2, right.goalX = 2, right.goalZ = 2;
+    Board other;
+    other.rows = {{ACROSS, UP, 0}, {UP, 0, T | L}};
+    other.goalX = 0, other.goalZ = 2;
+    a.Write("Scenes/TileMove_1.json", Scene(left).dump());
+    a.Write("Scenes/TileMove_2.json", Scene(right).dump());
+    a.Write("Scenes/TileMove_3.json", Scene(other).dump());
+    a.Write("Scenes/build.json", R"({"scenes": ["Boot", "TileMove_1", "TileMove_2", "TileMove_3"]})");
+    std::vector<Quartet::TileMoveReport> reports;
+    for (const char* level : {"TileMove_1", "TileMove_2", "TileMove_3"})
+        reports.push_back(Quartet::CheckTileMoveLevel(a.root.string(), level));
+    for (const auto& r : reports) ASSERT_EQ(r.fewest, 1) << r.level << ": " << r.message;
+    // A board and its mirror image have one key; another board has its own.
+    EXPECT_EQ(reports[0].layoutKey, reports[1].layoutKey);
+    EXPECT_NE(reports[0].layoutKey, reports[2].layoutKey);
+    std::vector<Quartet::GridStats> series;
+    for (const auto& r : reports) series.push_back(Quartet::TileMoveStats(r));
+    const std::vector<std::string> order = {"TileMove_1", "TileMove_2", "TileMove_3"};
+    // The repeat, and one drag each with equal shares: the second and the third are no harder.
+    EXPECT_EQ(series[0].winShare, series[1].winShare);
+    EXPECT_EQ(Quartet::CheckGridSet(series, order), 1 + (series[2].winShare >= series[1].winShare ? 2 : 1));
+    // Different boards in rising difficulty have no problem.
+    series[1].layoutKey = series[1].mirrorKey = "another";
+    series[1].winShare = series[0].winShare / 2;
+    series[2].fewestMoves = 2;
+    EXPECT_EQ(Quartet::CheckGridSet(series, order), 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace Engine;
 using namespace Engine::Phys3D;
@@ -162,4 +163,63 @@ TEST(World3D, RaycastsNearestFirstWithMasksAndRotation) {
     EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
     EXPECT_EQ(r.OverlapPoint({5, 0.9f, 0}, ~0u).size(), 1u);
     EXPECT_TRUE(r.OverlapPoint({5, 1.1f, 0}, ~0u).empty());
+}
+
+// The broad phase finds every pair the exact test would: many shapes of every size at random places and
+// turns (across cell borders, at negative places, one wider than the grid handles), each pair's trigger
+// enter compared with a world that holds that pair alone.
+TEST(World3DBroadPhase, FindsEveryTouchingPairOnce) {
+    struct Piece {
+        ShapeKind kind;
+        V3 at, size;
+        Q4 turn;
+    };
+    uint64_t seed = 12345;
+    auto unit = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<float>(seed >> 40) / static_cast<float>(1 << 24);
+    };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 60; ++i) {
+        Piece p;
+        p.kind = i % 4 == 0 ? ShapeKind::SPHERE : ShapeKind::BOX;
+        p.at = {unit() * 8 - 4, unit() * 2 - 1, unit() * 8 - 4};
+        p.size = {0.2f + unit() * 1.6f, 0.2f + unit(), 0.2f + unit() * 1.6f};
+        float a = unit() * 3.14159f;
+        p.turn = {0, std::sin(a / 2), 0, std::cos(a / 2)};
+        pieces.push_back(p);
+    }
+    pieces.push_back({ShapeKind::BOX, {0, -0.5f, 0}, {40, 0.5f, 40}, {}});  // a ground wider than the grid
+    auto add = [](World& w, const Piece& p, uint64_t user) {
+        BodyId b = AddBody(w, BodyType::KINEMATIC, p.at);
+        w.SetPose(b, p.at, p.turn);
+        ShapeDef d;
+        d.kind = p.kind;
+        d.size = p.size;
+        d.radius = p.size.x / 2;
+        d.isTrigger = true;
+        d.userData = user;
+        w.CreateShape(b, d);
+    };
+    World all;
+    for (size_t i = 0; i < pieces.size(); ++i) add(all, pieces[i], i + 1);
+    all.Step(0.02f);
+    std::set<std::pair<uint64_t, uint64_t>> found;
+    for (const auto& e : all.TakeEvents()) {
+        ASSERT_EQ(e.kind, EventKind::TRIGGER_ENTER);
+        auto key = std::minmax(e.userDataA, e.userDataB);
+        EXPECT_TRUE(found.insert(key).second) << "pair reported twice";
+    }
+    size_t touching = 0;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+            World two;
+            add(two, pieces[i], 1);
+            add(two, pieces[j], 2);
+            two.Step(0.02f);
+            const bool meet = !two.TakeEvents().empty();
+            touching += meet;
+            EXPECT_EQ(meet, found.count({i + 1, j + 1}) == 1) << i << " and " << j;
+        }
+    EXPECT_GT(touching, 60u);  // the ground meets most pieces, and pieces meet each other
 }
