@@ -12,7 +12,7 @@ PACKAGES=(
   libbox2d-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libfribidi-dev
   libcpp-httplib-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang clang-format-14
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
   xvfb xdotool
   dpkg-dev desktop-file-utils appstream lintian

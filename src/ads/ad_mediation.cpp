@@ -58,36 +58,41 @@ double AdMediation::Now() const {
 }
 
 std::string AdMediation::SecondsSinceCycle(FORMAT f) const {
-    double elapsed = std::max(0.0, Now() - Cycle(f).timer);
+    double elapsed = std::max(0.0, Now() - State(f).cycle.timer);
     return std::to_string(static_cast<long long>(std::floor(elapsed)) % 60);
 }
 
 void AdMediation::StartCycleIfNeeded(FORMAT f) {
-    CycleState& c = Cycle(f);
+    CycleState& c = State(f).cycle;
     if (c.lastCount < c.count) {
         c.lastCount = c.count;
         c.timer = Now();
     }
 }
 
-const std::string& AdMediation::FirstUnit(FORMAT f) const {
+const std::string& AdMediation::FormatState::FirstUnit() const {
     static const std::string NONE;
-    const auto& list = f == FORMAT::BANNER         ? bannerUnits
-                       : f == FORMAT::INTERSTITIAL ? interstitialUnits
-                                                   : rewardedUnits;
-    return list.empty() ? NONE : list.front();
+    return units.empty() ? NONE : units.front();
+}
+
+AdMediation::FormatState& AdMediation::State(FORMAT f) {
+    return f == FORMAT::BANNER ? banner : f == FORMAT::INTERSTITIAL ? interstitial : rewarded;
+}
+
+const AdMediation::FormatState& AdMediation::State(FORMAT f) const {
+    return f == FORMAT::BANNER ? banner : f == FORMAT::INTERSTITIAL ? interstitial : rewarded;
 }
 
 // ---- set-up ----
 
 void AdMediation::Initialize() {
     if (isInitialized) return;
-    bannerUnits = androidBannerAdUnit;
-    interstitialUnits = androidInterstitialAdUnit;
-    rewardedUnits = androidRVAdUnit;
+    banner.units = androidBannerAdUnit;
+    interstitial.units = androidInterstitialAdUnit;
+    rewarded.units = androidRVAdUnit;
     auto& sdk = AdMediationSdk::Instance();
-    sdk.LoadPlugins(bannerUnits, interstitialUnits, rewardedUnits);
-    for (auto& c : cycles) c = CycleState{};
+    sdk.LoadPlugins(banner.units, interstitial.units, rewarded.units);
+    for (FormatState* s : {&banner, &interstitial, &rewarded}) s->cycle = CycleState{};
     SetupBanner();
     SetupInterstitial();
     SetupRewardedVideo();
@@ -116,8 +121,8 @@ void AdMediation::FirstLoad(FORMAT f, int delay) {
 }
 
 void AdMediation::SetupBanner() {
-    if (isBannerSetup) return;
-    isBannerSetup = true;
+    if (banner.isSetup) return;
+    banner.isSetup = true;
     Engine::Ref<AdMediation> self(this);
     auto& sdk = AdMediationSdk::Instance();
     sdk.onBannerLoaded = [self](const std::string& u, float h) {
@@ -133,8 +138,8 @@ void AdMediation::SetupBanner() {
 }
 
 void AdMediation::SetupInterstitial() {
-    if (isInterstitialSetup) return;
-    isInterstitialSetup = true;
+    if (interstitial.isSetup) return;
+    interstitial.isSetup = true;
     Engine::Ref<AdMediation> self(this);
     auto& sdk = AdMediationSdk::Instance();
     sdk.onInterstitialLoaded = [self](const std::string& u) {
@@ -159,8 +164,8 @@ void AdMediation::SetupInterstitial() {
 }
 
 void AdMediation::SetupRewardedVideo() {
-    if (isRewardedVideoSetup) return;
-    isRewardedVideoSetup = true;
+    if (rewarded.isSetup) return;
+    rewarded.isSetup = true;
     Engine::Ref<AdMediation> self(this);
     auto& sdk = AdMediationSdk::Instance();
     sdk.onRewardedVideoLoaded = [self](const std::string& u) {
@@ -201,32 +206,50 @@ void AdMediation::Load(FORMAT f) {
 }
 
 void AdMediation::LoadBanner() {
-    if (FirstUnit(FORMAT::BANNER).empty()) {
+    if (banner.FirstUnit().empty()) {
         Logger::Error("No banner ad unit set", TAG_BANNER);
         return;
     }
     StartCycleIfNeeded(FORMAT::BANNER);
-    AdMediationSdk::Instance().RequestBanner(FirstUnit(FORMAT::BANNER), "BottomCenter", 320, 50, "", "");
+    AdMediationSdk::Instance().RequestBanner(banner.FirstUnit(), "BottomCenter", 320, 50, "", "");
 }
 
 void AdMediation::LoadInterstitial() {
     Logger::Important("[Ad Mediation]Request Load Interstitial");
-    if (isInterstitialReady) return;
-    if (FirstUnit(FORMAT::INTERSTITIAL).empty()) {
+    if (interstitial.isReady) return;
+    if (interstitial.FirstUnit().empty()) {
         Logger::Error("No interstitial ad unit set", TAG_INTERSTITIAL);
         return;
     }
     StartCycleIfNeeded(FORMAT::INTERSTITIAL);
-    AdMediationSdk::Instance().RequestInterstitial(FirstUnit(FORMAT::INTERSTITIAL), "");
+    AdMediationSdk::Instance().RequestInterstitial(interstitial.FirstUnit(), "");
 }
 
 void AdMediation::LoadRewardedVideo() {
-    if (FirstUnit(FORMAT::REWARDED_VIDEO).empty()) {
+    if (rewarded.FirstUnit().empty()) {
         Logger::Error("No rewarded video ad unit set", TAG_REWARDED);
         return;
     }
     StartCycleIfNeeded(FORMAT::REWARDED_VIDEO);
-    AdMediationSdk::Instance().RequestRewardedVideo(FirstUnit(FORMAT::REWARDED_VIDEO));
+    AdMediationSdk::Instance().RequestRewardedVideo(rewarded.FirstUnit());
+}
+
+// The banner's round of retries ends on its NumOfRetry-th failure, the other formats' after NumOfRetry
+// short retries: with 3, a banner that never loads is asked again after 10, 10, 300 s, an interstitial
+// after 10, 10, 10, 300 s.
+void AdMediation::RetryAfterFailure(FORMAT f) {
+    FormatState& s = State(f);
+    ++s.retryCount;
+    const bool shortRetry = f == FORMAT::BANNER ? s.retryCount < adsFrequency->NumOfRetry
+                                                : s.retryCount <= adsFrequency->NumOfRetry;
+    float delay;
+    if (shortRetry) {
+        delay = static_cast<float>(adsFrequency->RetryTime);
+    } else {
+        s.retryCount = 0;
+        delay = static_cast<float>(adsFrequency->WaitingTime);
+    }
+    StartCoroutine(DelayedLoading(f, delay));
 }
 
 Engine::Co AdMediation::DelayedLoading(FORMAT f, float seconds) {
@@ -254,7 +277,7 @@ void AdMediation::TurnOffAds() {
 
 void AdMediation::TurnOnAds() {
     isAdsTurnedOff = false;
-    if (isBannerLoaded) {
+    if (banner.isReady) {
         ShowBanner();
     } else {
         LoadBanner();
@@ -264,8 +287,8 @@ void AdMediation::TurnOnAds() {
 void AdMediation::OnApplicationPause(bool paused) {
     isAppPaused = paused;
     if (paused) {
-        if (shouldShowBanner && isBannerLoaded && !loadedBannerUnit.empty()) {
-            AdMediationSdk::Instance().ShowBanner(loadedBannerUnit, false);
+        if (shouldShowBanner && banner.isReady && !banner.loadedUnit.empty()) {
+            AdMediationSdk::Instance().ShowBanner(banner.loadedUnit, false);
         }
     } else if (shouldShowBanner) {
         ShowBanner();
@@ -280,9 +303,9 @@ void AdMediation::Update() {
 
 void AdMediation::ShowBanner() {
     if (isAdsTurnedOff) return;
-    if (isBannerLoaded && !isAppPaused) {
+    if (banner.isReady && !isAppPaused) {
         try {
-            AdMediationSdk::Instance().ShowBanner(loadedBannerUnit, true);
+            AdMediationSdk::Instance().ShowBanner(banner.loadedUnit, true);
         } catch (const std::exception& e) {
             Logger::Important(e.what());
         }
@@ -292,9 +315,9 @@ void AdMediation::ShowBanner() {
 
 void AdMediation::HideBanner() {
     shouldShowBanner = false;
-    if (isBannerLoaded && !loadedBannerUnit.empty()) {
+    if (banner.isReady && !banner.loadedUnit.empty()) {
         try {
-            AdMediationSdk::Instance().ShowBanner(loadedBannerUnit, false);
+            AdMediationSdk::Instance().ShowBanner(banner.loadedUnit, false);
         } catch (const std::exception& e) {
             Logger::Important(e.what());
         }
@@ -302,30 +325,22 @@ void AdMediation::HideBanner() {
 }
 
 void AdMediation::DisableBannerRefresh(bool isDisable) {
-    if (!isInitialized || FirstUnit(FORMAT::BANNER).empty()) return;
-    AdMediationSdk::Instance().SetAutoRefresh(FirstUnit(FORMAT::BANNER), !isDisable);
+    if (!isInitialized || banner.FirstUnit().empty()) return;
+    AdMediationSdk::Instance().SetAutoRefresh(banner.FirstUnit(), !isDisable);
 }
 
 void AdMediation::OnBannerLoaded(const std::string& unit, float height) {
     Logger::Important("Banner Load with height: " + std::to_string(static_cast<int>(height)), TAG_MEDIATION);
     Track(SDK::EventsDef::LOADED_BANNER, SecondsSinceCycle(FORMAT::BANNER),
-          std::to_string(Cycle(FORMAT::BANNER).count));
-    isBannerLoaded = true;
-    loadedBannerUnit = unit.empty() ? FirstUnit(FORMAT::BANNER) : unit;
-    AdMediationSdk::Instance().ShowBanner(loadedBannerUnit, shouldShowBanner && !isAppPaused);
+          std::to_string(banner.cycle.count));
+    banner.isReady = true;
+    banner.loadedUnit = unit.empty() ? banner.FirstUnit() : unit;
+    AdMediationSdk::Instance().ShowBanner(banner.loadedUnit, shouldShowBanner && !isAppPaused);
 }
 
 void AdMediation::OnBannerFailed(const std::string&, const std::string& error) {
     Logger::Error(error, TAG_BANNER);
-    ++bannerRetryCount;
-    float delay;
-    if (bannerRetryCount < adsFrequency->NumOfRetry) {
-        delay = static_cast<float>(adsFrequency->RetryTime);
-    } else {
-        bannerRetryCount = 0;
-        delay = static_cast<float>(adsFrequency->WaitingTime);
-    }
-    StartCoroutine(DelayedLoading(FORMAT::BANNER, delay));
+    RetryAfterFailure(FORMAT::BANNER);
 }
 
 void AdMediation::OnBannerClicked(const std::string& unit) {
@@ -336,25 +351,25 @@ void AdMediation::OnBannerClicked(const std::string& unit) {
 // ---- interstitial ----
 
 bool AdMediation::IsInterstitialReady() const {
-    return isInterstitialReady && !isAdsTurnedOff && !isShowingInterstitial;
+    return interstitial.isReady && !isAdsTurnedOff && !interstitial.isShowing;
 }
 
 bool AdMediation::ShowInterstitial(std::function<void()> callbackClosed) {
-    if (isShowingInterstitial) return false;
+    if (interstitial.isShowing) return false;
     if (!isAdsTurnedOff) {
         auto& sdk = AdMediationSdk::Instance();
-        bool sdkReady = sdk.IsInterstitialReady(loadedInterstitialUnit);
-        Logger::Important("Show Interstitial at " + loadedInterstitialUnit +
+        bool sdkReady = sdk.IsInterstitialReady(interstitial.loadedUnit);
+        Logger::Important("Show Interstitial at " + interstitial.loadedUnit +
                               " with status: " + (sdkReady ? "True" : "False"),
                           TAG_INTERSTITIAL);
-        if (isInterstitialReady && sdkReady) {
-            isInterstitialReady = false;
-            interstitalRetryCount = 0;
+        if (interstitial.isReady && sdkReady) {
+            interstitial.isReady = false;
+            interstitial.retryCount = 0;
             InterstitialClosedCallback = std::move(callbackClosed);
-            isShowingInterstitial = true;
-            if (waitingInterstitial.IsRunning()) StopCoroutine(waitingInterstitial);
-            waitingInterstitial = StartCoroutine(WaitingInterstitial());
-            sdk.ShowInterstitial(loadedInterstitialUnit);
+            interstitial.isShowing = true;
+            if (interstitial.watcher.IsRunning()) StopCoroutine(interstitial.watcher);
+            interstitial.watcher = StartCoroutine(WaitingInterstitial());
+            sdk.ShowInterstitial(interstitial.loadedUnit);
             return true;
         }
     }
@@ -363,18 +378,18 @@ bool AdMediation::ShowInterstitial(std::function<void()> callbackClosed) {
 }
 
 Engine::Co AdMediation::WaitingInterstitial() {
-    co_await Engine::WaitWhile([this] { return isShowingInterstitial; });
+    co_await Engine::WaitWhile([this] { return interstitial.isShowing; });
     auto callback = std::move(InterstitialClosedCallback);
     InterstitialClosedCallback = nullptr;
     if (callback) callback();
     StartCoroutine(DelayedLoading(FORMAT::INTERSTITIAL, static_cast<float>(adsFrequency->Interstitial)));
-    waitingInterstitial = {};
+    interstitial.watcher = {};
 }
 
 void AdMediation::EndShowingInterstitial() {
-    isShowingInterstitial = false;
-    if (waitingInterstitial.IsRunning()) StopCoroutine(waitingInterstitial);
-    waitingInterstitial = {};
+    interstitial.isShowing = false;
+    if (interstitial.watcher.IsRunning()) StopCoroutine(interstitial.watcher);
+    interstitial.watcher = {};
     auto callback = std::move(InterstitialClosedCallback);
     InterstitialClosedCallback = nullptr;
     if (callback) callback();
@@ -382,36 +397,28 @@ void AdMediation::EndShowingInterstitial() {
 
 void AdMediation::OnInterstitialLoaded(const std::string& unit) {
     Track(SDK::EventsDef::LOADED_INTERSTITAL, SecondsSinceCycle(FORMAT::INTERSTITIAL),
-          std::to_string(Cycle(FORMAT::INTERSTITIAL).count));
+          std::to_string(interstitial.cycle.count));
     Logger::Important("Ad loaded at " + unit, TAG_INTERSTITIAL);
-    isInterstitialReady = true;
-    loadedInterstitialUnit = unit.empty() ? FirstUnit(FORMAT::INTERSTITIAL) : unit;
+    interstitial.isReady = true;
+    interstitial.loadedUnit = unit.empty() ? interstitial.FirstUnit() : unit;
 }
 
 void AdMediation::OnInterstitialFailed(const std::string& unit, const std::string& error) {
     Logger::Error(unit + " - " + error, TAG_INTERSTITIAL);
-    ++interstitalRetryCount;
-    float delay;
-    if (interstitalRetryCount <= adsFrequency->NumOfRetry) {
-        delay = static_cast<float>(adsFrequency->RetryTime);
-    } else {
-        interstitalRetryCount = 0;
-        delay = static_cast<float>(adsFrequency->WaitingTime);
-    }
-    StartCoroutine(DelayedLoading(FORMAT::INTERSTITIAL, delay));
-    if (isShowingInterstitial) EndShowingInterstitial();
+    RetryAfterFailure(FORMAT::INTERSTITIAL);
+    if (interstitial.isShowing) EndShowingInterstitial();
 }
 
 void AdMediation::OnInterstitialDismissed(const std::string&) {
     Track(SDK::EventsDef::CLOSED_INTERSTITIAL);
     Logger::Important("[Ad Mediation]InterstitialAdClosed");
-    isShowingInterstitial = false;
+    interstitial.isShowing = false;
 }
 
 void AdMediation::OnInterstitialExpired(const std::string& unit) {
     Logger::Error(unit + " is expired", TAG_INTERSTITIAL);
-    isShowingInterstitial = false;
-    isInterstitialReady = false;
+    interstitial.isShowing = false;
+    interstitial.isReady = false;
     StartCoroutine(DelayedLoading(FORMAT::INTERSTITIAL, static_cast<float>(adsFrequency->Interstitial)));
 }
 
@@ -426,29 +433,29 @@ void AdMediation::OnInterstitialClicked(const std::string& unit) {
 // ---- rewarded video ----
 
 bool AdMediation::IsRewardedVideoReady() const {
-    return isRewardedVideoReady;
+    return rewarded.isReady;
 }
 
 void AdMediation::ShowRewardedVideo(std::function<void(bool)> rewardedCallback,
                                     std::function<void()> closedCallback) {
-    if (isRewardedVideoShowing) return;
-    if (!isRewardedVideoReady) {
+    if (rewarded.isShowing) return;
+    if (!rewarded.isReady) {
         if (closedCallback) closedCallback();
         return;
     }
     if (LoadingEvent) LoadingEvent->Raise(true);
-    isRewardedVideoReady = false;
-    isRewardedVideoShowing = true;
+    rewarded.isReady = false;
+    rewarded.isShowing = true;
     rewardedVideoCallback = std::move(rewardedCallback);
     rewardedVideoClosedCallback = std::move(closedCallback);
     isRewardedCallbackReturn = false;
-    if (waitingRewardedVideo.IsRunning()) StopCoroutine(waitingRewardedVideo);
-    waitingRewardedVideo = StartCoroutine(WaitingRewardedVideo());
-    AdMediationSdk::Instance().ShowRewardedVideo(FirstUnit(FORMAT::REWARDED_VIDEO), "");
+    if (rewarded.watcher.IsRunning()) StopCoroutine(rewarded.watcher);
+    rewarded.watcher = StartCoroutine(WaitingRewardedVideo());
+    AdMediationSdk::Instance().ShowRewardedVideo(rewarded.FirstUnit(), "");
 }
 
 Engine::Co AdMediation::WaitingRewardedVideo() {
-    co_await Engine::WaitWhile([this] { return isRewardedVideoShowing; });
+    co_await Engine::WaitWhile([this] { return rewarded.isShowing; });
     auto closed = std::move(rewardedVideoClosedCallback);
     rewardedVideoClosedCallback = nullptr;
     if (closed) closed();
@@ -468,7 +475,7 @@ Engine::Co AdMediation::WaitingRewardedVideo() {
     rewardedVideoCallback = nullptr;
     if (outcome) outcome(!failed);
     isRewardedFailedToDisplay = false;
-    waitingRewardedVideo = {};
+    rewarded.watcher = {};
     LoadRewardedVideo();
 }
 
@@ -484,11 +491,11 @@ void AdMediation::UnRegisterRewardedLoadedCallback(const void* key) {
 }
 
 void AdMediation::OnRewardedLoaded(const std::string& unit) {
-    loadedRewardedUnit = unit.empty() ? FirstUnit(FORMAT::REWARDED_VIDEO) : unit;
-    isRewardedVideoReady = true;
+    rewarded.loadedUnit = unit.empty() ? rewarded.FirstUnit() : unit;
+    rewarded.isReady = true;
     Track(SDK::EventsDef::REWARDED_AVAILABILITY, unit);
     Track(SDK::EventsDef::LOADED_REWARDED_VIDEO, SecondsSinceCycle(FORMAT::REWARDED_VIDEO),
-          std::to_string(Cycle(FORMAT::REWARDED_VIDEO).count));
+          std::to_string(rewarded.cycle.count));
     // A callback may unregister itself (or others) while the list is walked.
     auto callbacks = rewardedVideoLoadedCallback;
     for (auto& [key, f] : callbacks) {
@@ -498,30 +505,22 @@ void AdMediation::OnRewardedLoaded(const std::string& unit) {
 
 void AdMediation::OnRewardedFailed(const std::string& unit, const std::string& error) {
     Logger::Error(unit + " - " + error, TAG_REWARDED);
-    ++rewardedRetryCount;
-    float delay;
-    if (rewardedRetryCount <= adsFrequency->NumOfRetry) {
-        delay = static_cast<float>(adsFrequency->RetryTime);
-    } else {
-        rewardedRetryCount = 0;
-        delay = static_cast<float>(adsFrequency->WaitingTime);
-    }
-    StartCoroutine(DelayedLoading(FORMAT::REWARDED_VIDEO, delay));
+    RetryAfterFailure(FORMAT::REWARDED_VIDEO);
 }
 
 void AdMediation::OnRewardedFailedToPlay(const std::string& unit, const std::string& error) {
     Logger::Error(unit + " - " + error, TAG_REWARDED);
-    isRewardedVideoShowing = false;
+    rewarded.isShowing = false;
     isRewardedFailedToDisplay = true;
 }
 
 void AdMediation::OnRewardedClosed(const std::string& unit) {
     Track(SDK::EventsDef::CLOSED_REWARDED_VIDEO, unit);
-    isRewardedVideoShowing = false;
+    rewarded.isShowing = false;
 }
 
 void AdMediation::OnRewardedExpired(const std::string&) {
-    isRewardedVideoShowing = false;
+    rewarded.isShowing = false;
     isRewardedFailedToDisplay = true;
 }
 
@@ -554,8 +553,8 @@ void AdMediation::OnImpression(const std::string& unit, const Engine::Sdk::Impre
                    {FORMAT::REWARDED_VIDEO, SDK::EventsDef::IMPRESSION_REWARDED}};
     if (!unit.empty()) {
         for (const auto& m : matches) {
-            if (unit != FirstUnit(m.format)) continue;
-            CycleState& c = Cycle(m.format);
+            if (unit != State(m.format).FirstUnit()) continue;
+            CycleState& c = State(m.format).cycle;
             Track(m.event, SecondsSinceCycle(m.format), std::to_string(c.count));
             ++c.count;
             break;

@@ -73,10 +73,10 @@ public:
     void UnRegisterRewardedLoadedCallback(const void* key);
 
     // Impressions counted per format since initialization.
-    int ImpressionCount(FORMAT format) const { return Cycle(format).count; }
-    bool IsBannerLoaded() const { return isBannerLoaded; }
-    bool IsShowingInterstitial() const { return isShowingInterstitial; }
-    bool IsRewardedVideoShowing() const { return isRewardedVideoShowing; }
+    int ImpressionCount(FORMAT format) const { return State(format).cycle.count; }
+    bool IsBannerLoaded() const { return banner.isReady; }
+    bool IsShowingInterstitial() const { return interstitial.isShowing; }
+    bool IsRewardedVideoShowing() const { return rewarded.isShowing; }
 
     // Wall clock in seconds for the load-cycle timers; replaceable for tests.
     std::function<double()> clock;
@@ -87,13 +87,27 @@ private:
         int count = 0;       // impressions
         int lastCount = -1;  // count when the timer last started
     };
-    CycleState& Cycle(FORMAT f) { return cycles[static_cast<int>(f)]; }
-    const CycleState& Cycle(FORMAT f) const { return cycles[static_cast<int>(f)]; }
+    // One ad format's state: its units, its load cycle and failed loads, the unit the last load reported,
+    // whether an ad is ready or showing, and the watcher of the one shown.
+    struct FormatState {
+        std::vector<std::string> units;
+        std::string loadedUnit;
+        CycleState cycle;
+        int retryCount = 0;  // consecutive failed loads
+        bool isSetup = false;
+        bool isReady = false;    // loaded and not used yet; a banner stays loaded once it is
+        bool isShowing = false;  // interstitials and rewarded videos
+        Engine::CoroutineHandle watcher;
+        const std::string& FirstUnit() const;
+    };
+    FormatState& State(FORMAT f);
+    const FormatState& State(FORMAT f) const;
     double Now() const;
     // Seconds part (0..59) of the time since the format's cycle timer, as text.
     std::string SecondsSinceCycle(FORMAT f) const;
     void StartCycleIfNeeded(FORMAT f);
-    const std::string& FirstUnit(FORMAT f) const;
+    // Counts a failed load of the format and schedules the next one after the pacing's delay.
+    void RetryAfterFailure(FORMAT f);
 
     void SetupBanner();
     void SetupInterstitial();
@@ -129,24 +143,16 @@ private:
 
     std::shared_ptr<AdsFrequencyDef> adsFrequency = std::make_shared<AdsFrequencyDef>();
     bool isAdsTurnedOff = false;
-    std::vector<std::string> bannerUnits, interstitialUnits, rewardedUnits;
-    std::string loadedBannerUnit, loadedInterstitialUnit, loadedRewardedUnit;
     bool isInitialized = false;
-    CycleState cycles[3];
+    FormatState banner, interstitial, rewarded;
     bool isAppPaused = false;
     bool shouldShowBanner = false;
-    bool isBannerLoaded = false, isBannerSetup = false;
-    int bannerRetryCount = 0, interstitalRetryCount = 0, rewardedRetryCount = 0;
     std::function<void()> InterstitialClosedCallback;
-    bool isInterstitialSetup = false, isInterstitialReady = false, isShowingInterstitial = false;
-    Engine::CoroutineHandle waitingInterstitial;
-    bool isRewardedVideoSetup = false, isRewardedVideoReady = false, isRewardedVideoShowing = false;
     bool isRewardedCallbackReturn = false;
     bool isRewardedFailedToDisplay = false;
     std::vector<std::pair<const void*, std::function<void()>>> rewardedVideoLoadedCallback;
     std::function<void(bool)> rewardedVideoCallback;
     std::function<void()> rewardedVideoClosedCallback;
-    Engine::CoroutineHandle waitingRewardedVideo;
 
     // Impressions reported off the main thread wait here for the next Update.
     std::mutex backgroundMutex;

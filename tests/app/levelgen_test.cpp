@@ -17,6 +17,7 @@
 #include "app/levelgen.h"
 #include "app/levelgen_pipeturn.h"
 #include "app/levelgen_waterpipe.h"
+#include "games/level_runs.h"
 
 namespace fs = std::filesystem;
 
@@ -64,10 +65,7 @@ void ExpectScriptsPlay(const ScratchAssets& a, const std::string& name) {
     Quartet::LevelReport r = Quartet::LevelCheck::Check(a.path(), name, false);
     ASSERT_TRUE(r.hasSolution);
     ASSERT_GE(r.runs.size(), 2u);
-    for (const auto& run : r.runs) {
-        SCOPED_TRACE(run.script);
-        EXPECT_TRUE(run.ok()) << run.error;
-    }
+    ExpectRunsEndAsTheirScriptsSay(r);
 }
 
 TEST(LevelGen, KindsAreRegisteredByName) {

@@ -78,8 +78,9 @@ TEST_F(BoardFramingTest, NoGridBoardIsCoveredByTheDialogAtAnyPictureShape) {
             ASSERT_TRUE(View()->IsDialogShown());
             EXPECT_LE(Overlap(), 0.0f) << "as the level begins";
             // The wall behind the pipes still fills the whole picture (the tile board stands in open sky).
-            if (s.backdropFills && name.rfind("TileMove_", 0) != 0)
+            if (s.backdropFills && name.rfind("TileMove_", 0) != 0) {
                 EXPECT_FALSE(LevelBackdrops(*GameApplication::Instance()->GetCurrentGame(), *Camera::main()).empty());
+            }
             Step(90);
             EXPECT_LE(Overlap(), 0.0f) << "1.5 s in";
             Step(150);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/level_check.h"
+#include "games/level_runs.h"
 
 namespace {
 
@@ -25,16 +26,7 @@ TEST_P(FrameRate, EveryLevelEndsAsItsScriptsSay) {
         Quartet::LevelReport r = Quartet::LevelCheck::Check(ASSETS, level, false, clock);
         if (!r.hasSolution) continue;
         ++checked;
-        for (const auto& run : r.runs) {
-            SCOPED_TRACE(level + " " + run.script);
-            EXPECT_TRUE(run.error.empty()) << run.error;
-            if (run.mayStayOpen) {  // an unsolved script: the level must not win
-                EXPECT_FALSE(run.won) << "after " << run.seconds << " s";
-                continue;
-            }
-            EXPECT_TRUE(run.ended) << "no end within " << Quartet::LevelCheck::MAX_SECONDS << " s";
-            EXPECT_EQ(run.won, run.shouldWin) << "after " << run.seconds << " s";
-        }
+        ExpectRunsEndAsTheirScriptsSay(r);
     }
     EXPECT_GE(checked, 12);
 }

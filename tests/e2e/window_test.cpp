@@ -49,7 +49,7 @@ public:
         char buf[32] = {0};
         ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
         ::close(fds[0]);
-        if (n > 0) name_ = ":" + std::to_string(std::atoi(buf));
+        if (n > 0) name_ = std::string(":").append(std::to_string(std::atoi(buf)));
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {

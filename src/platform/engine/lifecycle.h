@@ -1,6 +1,7 @@
 #pragma once
 // Internal: activation, enabling and destruction of objects and components, shared by the frame loop, the
 // scene loader and instantiation. Game code never calls this.
+#include <cassert>
 #include <exception>
 #include <string>
 
@@ -27,7 +28,10 @@ class Lifecycle {
 public:
     // While held (nested), newly built objects get no Awake/OnEnable; Release awakens them.
     static void Hold() { ++holdDepth_; }
-    static void Release() { --holdDepth_; }
+    static void Release() {
+        assert(holdDepth_ > 0 && "a Release without its Hold");
+        --holdDepth_;
+    }
     static bool held() { return holdDepth_ > 0; }
     // Runs Awake and OnEnable, depth first, for every component of the active part of the tree.
     static void AwakenTree(GameObject& root);

@@ -1,5 +1,6 @@
 #include "platform/engine/object.h"
 
+#include <cassert>
 #include <vector>
 
 namespace Engine {
@@ -29,6 +30,7 @@ Object::Object() {
         slots_ = r.slots.data();
         slotCount_ = static_cast<uint32_t>(r.slots.size());
     }
+    assert(r.slots[index].object == nullptr && "a free slot names no object");
     r.slots[index].object = this;
     id_ = {index, r.slots[index].generation};
     ++r.live;
@@ -37,6 +39,7 @@ Object::Object() {
 Object::~Object() {
     Registry& r = Reg();
     ObjectSlot& s = r.slots[id_.index];
+    assert(s.object == this && "an object's slot names it until it is gone");
     s.object = nullptr;
     if (++s.generation == 0) s.generation = 1;
     r.freeList.push_back(id_.index);

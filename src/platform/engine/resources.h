@@ -1,6 +1,6 @@
 #pragma once
 // Object templates: JSON files under assets/Resources/, addressed by path without the extension
-// ("UI/Views/ResultView"). A template is one object node (see scene_loader.h for the format); it may nest other
+// ("UI/Views/ResultView"). A template is one object node (see scene_data.h for the format); it may nest other
 // templates and is instantiated under a parent with field overrides.
 #include <memory>
 #include <string>

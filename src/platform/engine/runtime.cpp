@@ -1,6 +1,7 @@
 #include "platform/engine/runtime.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 
 #include "platform/engine/application.h"
@@ -99,6 +100,7 @@ void Runtime::RegisterLive(Component* c) {
 
 void Runtime::UnregisterLive(Component* c) {
     if (c->updateSlot_ < 0) return;
+    assert(static_cast<size_t>(c->updateSlot_) < live_.size() && live_[c->updateSlot_] == c);
     live_[c->updateSlot_] = nullptr;
     c->updateSlot_ = -1;
     ++liveHoles_;
@@ -132,6 +134,7 @@ void Runtime::FlushStarts() {
 
 template <class F>
 void Runtime::RunPass(F&& call) {
+    assert(liveHoles_ <= live_.size());
     if (!inPass_ && liveHoles_ > 0 && liveHoles_ * 4 >= live_.size()) {
         size_t keep = 0;
         for (Component* c : live_)

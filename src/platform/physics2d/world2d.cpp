@@ -150,6 +150,7 @@ BodyId World::CreateBody(const BodyDef& def) {
 }
 
 void World::Impl::RealizeBody(uint32_t index) {
+    assert(!owner.IsLocked() && "bodies reach Box2D only between steps");
     BodySlot& s = bodies[index];
     if (FitsLiquid(s)) {
         RealizeParticle(index);
@@ -460,6 +461,7 @@ ShapeId World::CreateShape(BodyId b, const ShapeDef& def) {
 }
 
 void World::Impl::RealizeShape(uint32_t index) {
+    assert(!owner.IsLocked() && "shapes reach Box2D only between steps");
     ShapeSlot& s = shapes[index];
     BodySlot& body = bodies[s.body];
     if (body.particle >= 0) {
@@ -550,6 +552,7 @@ void World::Impl::CreateFixtures(uint32_t index) {
 }
 
 void World::Impl::DestroyFixturesOf(ShapeSlot& s) {
+    assert(!owner.IsLocked() && "fixtures leave Box2D only between steps");
     b2Body* body = bodies[s.body].body;
     // Take the fixtures out of the slot first: contact ends reported while they go still find the shape.
     std::vector<b2Fixture*> fixtures = s.fixtures;
@@ -691,6 +694,7 @@ JointId World::CreateDistanceJoint(const DistanceJointDef& def) {
 }
 
 void World::Impl::RealizeJoint(uint32_t index) {
+    assert(!owner.IsLocked() && "joints reach Box2D only between steps");
     JointSlot& j = joints[index];
     if (!j.def.enabled || j.joint) return;
     for (BodyId b : {j.def.bodyA, j.def.bodyB})
@@ -783,9 +787,13 @@ void World::SetJointDistance(JointId id, float distance) {
 
 void World::Step(float dt, int velocityIterations, int positionIterations) {
     if (locked_ || !(dt > 0.0f) || !std::isfinite(dt)) return;
+    // Whatever was asked for during the last step ran after it.
+    assert(impl_->pending.empty());
     locked_ = true;
     impl_->world.Step(dt, velocityIterations, positionIterations);
+    assert(impl_->LiquidIndexHolds());
     impl_->StepParticles(dt);
+    assert(impl_->LiquidIndexHolds());
     impl_->KinematicOverlapPass();
     impl_->FinishStep();
     locked_ = false;

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -177,6 +178,9 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     void ToRigidBody(uint32_t bodyIndex);
     void AttachParticleShape(uint32_t bodyIndex);
     void RemoveParticle(uint32_t bodyIndex);  // out of the liquid's dense list
+    // The dense list and its back-index agree: body slot k names particle i exactly when particle i names
+    // body k (checked by asserts, so only in builds that keep them).
+    bool LiquidIndexHolds() const;
     class LiquidStep;  // one step of the liquid (world2d_liquid_step.cpp)
     void StepParticles(float dt);
     void ParticleContacts(std::vector<ParticleTouch>& now);  // reports begins and ends, keeps `now`

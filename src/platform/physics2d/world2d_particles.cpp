@@ -18,8 +18,21 @@ bool World::Impl::FitsLiquid(const BodySlot& s) const {
     return d.kind == ShapeKind::CIRCLE && !d.isSensor && WithinReach(d.radius) && WithinReach(d.offset);
 }
 
+bool World::Impl::LiquidIndexHolds() const {
+    size_t members = 0;
+    for (uint32_t k = 0; k < bodies.size(); ++k) {
+        const int32_t i = bodies[k].particle;
+        if (i < 0) continue;
+        ++members;
+        if (!bodies[k].alive || static_cast<size_t>(i) >= particles.size() || particles[i].body != k) return false;
+    }
+    return members == particles.size();
+}
+
 void World::Impl::RealizeParticle(uint32_t index) {
+    assert(!owner.IsLocked() && "the liquid's list changes only between steps");
     BodySlot& s = bodies[index];
+    assert(s.particle < 0 && "a body joins the liquid once");
     s.particle = static_cast<int32_t>(particles.size());
     Particle& p = particles.emplace_back();
     p.body = index;
@@ -29,10 +42,12 @@ void World::Impl::RealizeParticle(uint32_t index) {
     p.damping = std::max(0.0f, s.def.linearDamping);
     p.enabled = s.def.enabled;
     AttachParticleShape(index);
+    assert(LiquidIndexHolds());
 }
 
 void World::Impl::AttachParticleShape(uint32_t index) {
     BodySlot& s = bodies[index];
+    assert(s.particle >= 0 && particles[s.particle].body == index);
     Particle& p = particles[s.particle];
     const b2Vec2 position = p.center - p.offset;
     p.shape = UINT32_MAX;
@@ -53,6 +68,7 @@ void World::Impl::AttachParticleShape(uint32_t index) {
 }
 
 void World::Impl::ToRigidBody(uint32_t index) {
+    assert(!owner.IsLocked() && "a drop is handed to Box2D only between steps");
     BodySlot& s = bodies[index];
     if (s.particle < 0) return;
     const Particle p = particles[s.particle];
@@ -84,6 +100,7 @@ void World::Impl::ToRigidBody(uint32_t index) {
 }
 
 void World::Impl::RemoveParticle(uint32_t index) {
+    assert(!owner.IsLocked() && "the liquid's list changes only between steps");
     BodySlot& s = bodies[index];
     if (s.particle < 0) return;
     // The last particle takes the free place.
@@ -92,6 +109,7 @@ void World::Impl::RemoveParticle(uint32_t index) {
     particles.pop_back();
     if (hole < static_cast<int32_t>(particles.size())) bodies[particles[hole].body].particle = hole;
     s.particle = -1;
+    assert(LiquidIndexHolds());
 }
 
 // ---- contacts ----

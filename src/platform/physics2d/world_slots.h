@@ -2,6 +2,7 @@
 // Slot tables of the physics worlds: bodies, shapes and joints live in vectors of slots reached by index and
 // generation, so that a stale id reads as absent instead of reaching a reused slot. A slot type has
 // `bool alive` and `uint32_t generation` (0 is never handed out; it marks a null id).
+#include <cassert>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@ uint32_t Allocate(std::vector<Slot>& slots, std::vector<uint32_t>& freeList) {
 // Resets the slot to a fresh dead one of the next generation and frees it.
 template <class Slot>
 void Release(std::vector<Slot>& slots, std::vector<uint32_t>& freeList, uint32_t index) {
+    assert(index < slots.size() && slots[index].alive && "a slot is released once");
     Slot fresh;
     fresh.generation = slots[index].generation + 1;
     if (fresh.generation == 0) fresh.generation = 1;

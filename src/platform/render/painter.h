@@ -123,8 +123,7 @@ private:
     struct Command;
     // While deferring, records `draw` (to be run on each band's painter, under the current clip, for the
     // target rows [y0, y1) it may touch) and returns true.
-    template <typename F>
-    bool Record(int y0, int y1, F&& draw);
+    bool Record(int y0, int y1, std::function<void(Painter&)> draw);
     // Records a change of drawing state that every band makes, whatever the clip.
     void RecordState(std::function<void(Painter&)> change);
     // Whether the constant depth test hides pixel (x, y).

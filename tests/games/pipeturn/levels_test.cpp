@@ -3,6 +3,7 @@
 // layout repeated, and harder than the one before.
 #include <gtest/gtest.h>
 
+#include "games/level_runs.h"
 #include "games/shipped_levels.h"
 #include <nlohmann/json.hpp>
 
@@ -30,16 +31,13 @@ TEST(PipeTurnLevels, ArePlayableProvenUniqueAndRiseInDifficulty) {
         Quartet::LevelReport r = Quartet::LevelCheck::Check(ASSETS, level, false);
         ASSERT_TRUE(r.hasSolution);
         ASSERT_GE(r.runs.size(), 2u) << "a level needs a failing script";
-        for (const auto& run : r.runs) {
-            SCOPED_TRACE(run.script);
-            EXPECT_TRUE(run.error.empty()) << run.error;
-            EXPECT_TRUE(run.ended);
-            EXPECT_EQ(run.won, run.shouldWin);
-        }
+        ExpectRunsEndAsTheirScriptsSay(r);
         Quartet::GridStats st;
         EXPECT_EQ(Quartet::ReportPipeTurn(ASSETS, level, &st), 0);
         EXPECT_EQ(st.winningEndStates, 1) << "one way to win";
-        if (k >= 2) EXPECT_GE(st.fewestMoves, 2) << "no single tap wins";
+        if (k >= 2) {
+            EXPECT_GE(st.fewestMoves, 2) << "no single tap wins";
+        }
         stats.push_back(st);
     }
     // No layout twice (nor mirrored), and each level harder than the one before.

@@ -34,7 +34,7 @@ inline std::string Dir(char d) {
 }
 
 inline json Cell(const std::string& tok, int r, int c) {
-    std::string id = "p" + std::to_string(r) + "_" + std::to_string(c);
+    std::string id = std::string("p").append(std::to_string(r)).append("_").append(std::to_string(c));
     json collider = Comp("Engine.BoxCollider2D", {{"size", {0.9, 0.9}}, {"isTrigger", true}});
     json node{{"name", id}, {"id", id}, {"position", {c, -r, 0}}, {"children", json::array({json{{"name", "Display"}}})}};
     json display{{"ref", id}, {"path", "Display"}};
@@ -95,7 +95,7 @@ protected:
         return game;
     }
     PipeTurnGame::PipeItem* Piece(int r, int c) {
-        std::string name = "p" + std::to_string(r) + "_" + std::to_string(c);
+        std::string name = std::string("p").append(std::to_string(r)).append("_").append(std::to_string(c));
         for (auto* p : Engine::FindObjectsOfType<PipeTurnGame::PipeItem>(true))
             if (p->gameObject().name() == name) return p;
         return nullptr;

@@ -2,6 +2,7 @@
 // and lost by each of its failing scripts, played headless as the level checker plays them.
 #include <gtest/gtest.h>
 
+#include "games/level_runs.h"
 #include "games/shipped_levels.h"
 #include <nlohmann/json.hpp>
 
@@ -28,12 +29,7 @@ TEST(ShippedLevels, AreInTheBuildAfterBootAndEachIsARealPuzzle) {
         Quartet::LevelReport r = Quartet::LevelCheck::Check(ASSETS, level, false);
         ASSERT_TRUE(r.hasSolution);
         ASSERT_GE(r.runs.size(), 2u) << "a level needs a failing script";
-        for (const auto& run : r.runs) {
-            SCOPED_TRACE(run.script);
-            EXPECT_TRUE(run.error.empty()) << run.error;
-            EXPECT_TRUE(run.ended);
-            EXPECT_EQ(run.won, run.shouldWin);
-        }
+        ExpectRunsEndAsTheirScriptsSay(r);
     }
 }
 

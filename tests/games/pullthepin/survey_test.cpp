@@ -44,8 +44,12 @@ TEST(Survey, NoTwoLevelsShareMoreThanHalfTheirLayoutAndEveryWallIsDrawn) {
     layouts.push_back(copy);
     layouts.push_back(moved);
     for (const auto& p : LevelSurvey::ComparePairs(layouts)) {
-        if (p.a == layouts[layouts.size() - 3].level && p.b == "Copy") EXPECT_DOUBLE_EQ(p.share, 1.0);
-        if (p.b == "Moved") EXPECT_LT(p.share, 0.5) << p.a;
+        if (p.a == layouts[layouts.size() - 3].level && p.b == "Copy") {
+            EXPECT_DOUBLE_EQ(p.share, 1.0);
+        }
+        if (p.b == "Moved") {
+            EXPECT_LT(p.share, 0.5) << p.a;
+        }
     }
 }
 

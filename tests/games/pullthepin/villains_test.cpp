@@ -80,7 +80,9 @@ TEST_P(SightTest, ReactsToWhatItsLookFinds) {
     ASSERT_TRUE(villain && target);
     game->TriggerPinAction();
     EXPECT_EQ(villain->GetState(), c.expect);
-    if (c.expect == STATE::CHASING) EXPECT_FLOAT_EQ(villain->Speed(), 2.0f);
+    if (c.expect == STATE::CHASING) {
+        EXPECT_FLOAT_EQ(villain->Speed(), 2.0f);
+    }
     if (c.expect == STATE::ATTACK) {
         EXPECT_EQ(villain->Target(), target);
         EXPECT_GT(villain->ThrowDirection().x, 0.95f);  // aimed at the target

@@ -3,6 +3,7 @@
 // shipped tile-move levels.
 #include <gtest/gtest.h>
 
+#include "games/level_runs.h"
 #include "games/shipped_levels.h"
 
 #include <unistd.h>
@@ -156,10 +157,7 @@ TEST(ShippedTileLevels, AreRealPuzzlesOfRisingDifficulty) {
         Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, false);
         ASSERT_TRUE(r.hasSolution);
         ASSERT_GE(r.runs.size(), 2u);
-        for (const auto& run : r.runs) {
-            SCOPED_TRACE(run.script);
-            EXPECT_TRUE(run.ok()) << run.error;
-        }
+        ExpectRunsEndAsTheirScriptsSay(r);
         EXPECT_TRUE(r.runs.front().won);
         Quartet::TileMoveReport t = Quartet::CheckTileMoveLevel(assets, level);
         ASSERT_TRUE(t.applies);

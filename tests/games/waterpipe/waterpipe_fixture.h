@@ -51,7 +51,7 @@ inline json Hose(const std::string& id, float x, float y, float length = 2.0f) {
         json ring = json::array();
         for (int k = 0; k < 10; ++k) {
             float a = k * 2.0f * 3.14159265f / 9.0f;
-            ring.push_back(json{{"name", "P" + std::to_string(k)}, {"position", {0.1 * std::cos(a), 0, 0.1 * std::sin(a)}}});
+            ring.push_back(json{{"name", std::string("P").append(std::to_string(k))}, {"position", {0.1 * std::cos(a), 0, 0.1 * std::sin(a)}}});
         }
         json comps = json::array({Comp("WaterPipeGame.Joint", {{"IsLastBody", j == 3}})});
         if (j == 3) {
@@ -63,11 +63,11 @@ inline json Hose(const std::string& id, float x, float y, float length = 2.0f) {
                                                               {"touchZone", Ref(id, "J3", "Engine.BoxCollider2D")}})});
             ring.push_back(Spray());
         }
-        joints.push_back(json{{"name", "J" + std::to_string(j)}, {"position", {0, -length * j / 3.0f, 0}},
+        joints.push_back(json{{"name", std::string("J").append(std::to_string(j))}, {"position", {0, -length * j / 3.0f, 0}},
                               {"components", comps}, {"children", ring}});
     }
     json points = json::array();
-    for (int j = 0; j < 4; ++j) points.push_back(Ref(id, "J" + std::to_string(j), "WaterPipeGame.Joint"));
+    for (int j = 0; j < 4; ++j) points.push_back(Ref(id, std::string("J").append(std::to_string(j)), "WaterPipeGame.Joint"));
     return json{{"name", id}, {"id", id}, {"position", {x, y, 0}},
                 {"components", json::array({Comp("Engine.MeshFilter"), Comp("Engine.MeshRenderer"),
                                             Comp("WaterPipeGame.Loxo", {{"childPoints", points},

@@ -3,6 +3,7 @@
 // three), no two levels share a connection graph, and each is harder than the one before.
 #include <gtest/gtest.h>
 
+#include "games/level_runs.h"
 #include "games/shipped_levels.h"
 
 #include "app/level_check.h"
@@ -23,19 +24,16 @@ TEST(WaterPipeLevels, TwentyEachSolvedByItsScriptLostByItsFailsAPuzzleOverEveryH
         Quartet::LevelReport r = Quartet::LevelCheck::Check(ASSETS, level, false);
         ASSERT_TRUE(r.hasSolution);
         ASSERT_GE(r.runs.size(), 2u);
-        for (const auto& run : r.runs) {
-            SCOPED_TRACE(run.script);
-            EXPECT_TRUE(run.error.empty()) << run.error;
-            EXPECT_TRUE(run.ended);
-            EXPECT_EQ(run.won, run.shouldWin);
-        }
+        ExpectRunsEndAsTheirScriptsSay(r);
         Quartet::HoseCheckReport h = Quartet::HoseCheck::Check(ASSETS, level);
         EXPECT_TRUE(h.isWaterPipe);
         EXPECT_TRUE(h.error.empty()) << h.error;
         EXPECT_GT(h.Wins(), 0);
         EXPECT_LE(h.Wins() * 3, static_cast<int>(h.tries.size()));
         EXPECT_TRUE(h.ok());
-        if (k >= 2) EXPECT_GE(h.FewestWinningMoves(), 2) << "no single join wins";
+        if (k >= 2) {
+            EXPECT_GE(h.FewestWinningMoves(), 2) << "no single join wins";
+        }
         Quartet::GridStats st;
         st.level = level;
         st.fewestMoves = h.FewestWinningMoves();

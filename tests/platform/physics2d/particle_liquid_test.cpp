@@ -321,6 +321,8 @@ TEST(ParticleLiquid, BecomesABodyWhenAskedForMore) {
             EXPECT_EQ(Count(events, EventKind::COLLISION_EXIT, d, floor), 1);
             EXPECT_EQ(Count(events, EventKind::TRIGGER_ENTER, d, floor), 1);
         }
-        if (ask == KINEMATIC) EXPECT_EQ(w.GetType(d), BodyType::KINEMATIC);
+        if (ask == KINEMATIC) {
+            EXPECT_EQ(w.GetType(d), BodyType::KINEMATIC);
+        }
     }
 }
