@@ -49,11 +49,9 @@ void Painter::SetClip(const IRect& clip) { clip_ = clip.Intersect(area_); }
 
 void Painter::ResetClip() { clip_ = area_; }
 
-bool Painter::Record(int y0, int y1, std::function<void(Painter&)> draw) {
-    if (!deferred_ || !deferred_->on) return false;
+void Painter::Push(int y0, int y1, std::function<void(Painter&)> draw) {
     const int top = std::max(y0, clip_.y0), bottom = std::min(y1, clip_.y1);
     if (top < bottom) deferred_->commands.push_back({clip_, top, bottom, std::move(draw)});
-    return true;
 }
 
 void Painter::Defer() {

@@ -122,8 +122,15 @@ private:
     void BlendCoverageRows(uint32_t premul);
     struct Command;
     // While deferring, records `draw` (to be run on each band's painter, under the current clip, for the
-    // target rows [y0, y1) it may touch) and returns true.
-    bool Record(int y0, int y1, std::function<void(Painter&)> draw);
+    // target rows [y0, y1) it may touch) and returns true. A template, so that drawing straight away never
+    // builds the recorded function (its captures would cost an allocation per shape).
+    template <typename F>
+    bool Record(int y0, int y1, F&& draw) {
+        if (!deferred()) return false;
+        Push(y0, y1, std::function<void(Painter&)>(std::forward<F>(draw)));
+        return true;
+    }
+    void Push(int y0, int y1, std::function<void(Painter&)> draw);
     // Records a change of drawing state that every band makes, whatever the clip.
     void RecordState(std::function<void(Painter&)> change);
     // Whether the constant depth test hides pixel (x, y).
