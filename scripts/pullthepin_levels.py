@@ -655,13 +655,32 @@ def lava_trap(L, x0, x1, y, count=12, pull="R", name="LavaPin"):
 
 @level(16)
 def level16():
-    """A bomb for the soldier: drop it before either gate opens; the anvil over the girl stays put."""
-    L = guarded(16, "Solider", pen=0.5, hero=-2.6, girl=2.7)
-    held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.2)
-    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=2.6)
-    L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
-    L.script("fail", ["HeroGate"])
-    L.script("fail2", ["AnvilPin"])
+    """The hole in the floor takes the soldier: open his gate so that he runs at her and falls into it, then
+    drop the anvil into the hole to fill it for the hero. Dropped first, the anvil fills it for the soldier; the
+    bomb over the hero is a trap."""
+    L = Level(16, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, -1.75)
+    L.ground(-0.65, 3.3)
+    L.block(-1.675, -4.76, 0.15, 0.2, color="#78909c", grass=False)
+    L.block(-0.725, -4.76, 0.15, 0.2, color="#78909c", grass=False)
+    L.deadzone(-1.6, -0.8, -5.0, h=0.3)
+    L.girl(-2.7, facing=1)
+    L.item("PullThePin/Hazards/Anvil", "Anvil", -1.2, 3.2)
+    L.pin("AnvilPin", -0.2, 2.7, "R", length=2, travel=2.4)
+    L.wall(-1.9, 2.55, 3.6)
+    L.wall(-0.5, 2.9, 3.6)
+    L.pin("GirlGate", 0.2, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Solider", "Solider", 0.6,
+                overrides={"PullThePinGame.Solider": {"speed": 0.5}})
+    L.pin("HeroGate", 1.6, -1.9, "U", length=2, travel=2.6)
+    L.hero(2.7, facing=-1)
+    trap(L, "Weapons/Bomb", "Bomb2", 2.6, y=1.4)
+    L.script("solution", ["GirlGate", ("AnvilPin", 1.0), ("HeroGate", 1.0)])
+    L.script("fail", ["AnvilPin", ("GirlGate", 1.0)])
+    L.script("fail2", ["Bomb2Pin"])
+    L.script("fail3", ["HeroGate"])
     return L
 
 
@@ -680,14 +699,27 @@ def level6():
 
 @level(18)
 def level18():
-    """The freeze gun for the football player, whose pen stands near the girl; the rock over the hero is a
-    trap."""
-    L = guarded(18, "FootballPlayer", pen=0.2, half=1.0, hero=-2.7, girl=2.75)
-    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.2, shield_y=1.6)
-    trap(L, "Hazards/RollingRock", "Rock", 2.5, y=1.1)
-    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    """The freeze gun fires only once, and it watches the hero's way to the pen, not the pen: open the pen first
+    so that the football player walks out under it and takes the shot, then the gates; the rock over the girl is
+    a trap."""
+    L = Level(18, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.girl(-2.75, facing=1)
+    L.pin("GirlGate", -1.0, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/FootballPlayer", "FootballPlayer", -0.35,
+                overrides={"PullThePinGame.FootballPlayer": {"speed": 1.0}})
+    L.pin("PenGate", 0.3, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Weapons/FreezeGun", "FreezeGun", 1.0, -0.6, rotation=-90)
+    L.wall(1.0, -0.3, 4.4)
+    L.pin("HeroGate", 1.75, -1.9, "U", length=2, travel=2.6)
+    L.hero(2.7, facing=-1)
+    trap(L, "Hazards/RollingRock", "Rock", -2.5, y=1.1, handle=-2.9)
+    L.script("solution", ["PenGate", ("HeroGate", 2.5), "GirlGate"])
     L.script("fail", ["HeroGate"])
     L.script("fail2", ["RockPin"])
+    L.script("fail3", ["GirlGate"])
     return L
 
 
