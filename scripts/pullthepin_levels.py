@@ -827,15 +827,27 @@ def level29():
 
 @level(8)
 def level8():
-    """Freeze the top-hat man standing by the girl before he courts her; the bomb over her must stay where it
-    is."""
-    L = guarded(8, "TopHatGuy", pen=1.0, half=0.8, hero=-2.7, girl=2.75)
-    gun(L, "Weapons/FreezeGun", "FreezeGun", x=1.0, shield_y=1.3, pull="L")
-    trap(L, "Weapons/Bomb", "Bomb2", 2.6, y=2.4)
-    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
-    L.script("fail", ["Bomb2Pin"])
-    L.script("fail2", ["GirlGate"])
+    """Anyone may be in the pen, and the pen's floor is the lid of a room of gas on the hero's way: slide the lid
+    out so that he drops into the gas, wait for the gas to rise away, then open the gates. The hero's gate opened
+    first walks him into the gas; the lava over the girl is a trap."""
+    L = guarded(8, None, hero=-2.7, girl=2.7, gates=False)
+    L.pin("HeroGate", -2.0, -2.7, "U", length=2, travel=2.6)
+    L.pin("GirlGate", 1.8, -1.9, "U", length=2, travel=2.6)
+    # The lid slides out over the hero's gate, whose handle stands low enough to let it pass.
+    L.pin("Lid", -1.4, -2.2, "L", length=2, travel=2.1)
+    L.wall(0.65, -2.75, -1.0)
+    L.wall(-1.25, -2.75, -2.35)
+    L.wall(-1.25, -2.05, -1.0)
+    L.spawner("gas", -0.3, -2.9, 24)
+    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner",
+                    "position": [-0.2, r(-2.05 + HALF_HEIGHT), 0]})
+    lava_trap(L, 0.9, 2.7, 2.4, count=10, pull="R")
+    L.script("solution", ["Lid", ("HeroGate", 2.5), "GirlGate"])
+    L.script("fail", ["LavaPin"])
+    L.script("fail2", ["HeroGate"])
+    L.script("fail3", ["GirlGate", ("HeroGate", 1.0)])
     return L
+
 
 @level(25)
 def level25():
