@@ -44,10 +44,10 @@ struct Board {
     }
 };
 
-// The largest board (PipeTurn_10: 5 x 6 pieces, two sources, four goals), in a state where both agents run
+// The largest board (PipeTurn_20: 5 x 6 pieces under a row of four goals), in a state where the agent runs
 // far into it: the pieces on its solution path turned as the solution turns them, all but the last tap.
 void BM_PipeTurnStatusCheckLargestBoard(benchmark::State& state) {
-    Board b("PipeTurn_10");
+    Board b("PipeTurn_20");
     if (!b.game) {
         state.SkipWithError("the level did not load");
         return;
@@ -69,9 +69,9 @@ void BM_PipeTurnStatusCheckLargestBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_PipeTurnStatusCheckLargestBoard)->Unit(benchmark::kMicrosecond);
 
-// The solver on the level whose search is the longest (PipeTurn_9), copy of the board included.
+// The solver on the level whose search is the longest (PipeTurn_16), copy of the board included.
 void BM_PipeTurnSolveHardestLevel(benchmark::State& state) {
-    Board b("PipeTurn_9");
+    Board b("PipeTurn_16");
     if (!b.game) {
         state.SkipWithError("the level did not load");
         return;

@@ -1,11 +1,10 @@
-// The heaviest water-pipe level (three hoses, seven pipes, every opening able to spray): its scripted
-// solution simulated headless, and a frame drawn offscreen at 540 × 960 with the first two hoses joined and
-// water spraying from every open end.
+// The heaviest water-pipe level (four hoses, the most tries): its scripted solution simulated headless, and a
+// frame drawn offscreen at 540 × 960 with the first hoses joined and water spraying from every open end.
 #include "level_session.h"
 
 namespace {
 
-const char* LEVEL = "WaterPipe_9";
+const char* LEVEL = "WaterPipe_17";
 
 void BM_WaterPipeHeaviestLevelSimulated(benchmark::State& state) {
     Bench::SimulateToEnd(state, LEVEL, Bench::SolutionScript(LEVEL), true);

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true
 levels=("$@")
-[[ ${#levels[@]} -gt 0 ]] || levels=(PullThePin_5 PullThePin_12 PullThePin_28 WaterPipe_9 TileMove_10 PipeTurn_10)
+[[ ${#levels[@]} -gt 0 ]] || levels=(PullThePin_5 PullThePin_12 PullThePin_28 WaterPipe_17 TileMove_10 PipeTurn_20)
 command -v Xvfb >/dev/null || { echo "window_frames: Xvfb is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)

@@ -2,6 +2,7 @@
 # Installs the Debian packages the build, the tests (the sanitizer runtimes of ./test --sanitize among them,
 # the checks of the Debian package), and the game need, only when one is missing.
 # Quick when everything is there: one dpkg query and no network.
+#   scripts/install-deps.sh --web   also what the web build and its browser tests need
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +17,14 @@ PACKAGES=(
   xvfb xdotool
   dpkg-dev desktop-file-utils appstream lintian
 )
+
+# ---- Web build: emscripten (whose optimizer needs Debian's acorn), the source-package tools for the
+# libraries built for the web, headless Chromium and npm for the browser tests.
+if [[ "${1:-}" == "--web" ]]; then
+  PACKAGES+=(emscripten node-acorn dpkg-dev chromium sqlite3)
+  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+fi
+# ----
 
 missing=()
 for p in "${PACKAGES[@]}"; do

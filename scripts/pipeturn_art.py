@@ -1,18 +1,12 @@
 #!/usr/bin/env python3
-"""Builds the pipe-turn game's procedural art and levels as data, with the pin-pulling art's primitives
-(shapes, ink, palette, people): the pipe pieces, sources and goals, the villain, the hero's block, sprays,
-shared materials, animation controllers, and the level scenes PipeTurn_N with their solution and failing
-scripts. Run from the repository root; it rewrites assets/Data/Sprites/PipeTurn, assets/Data/PipeTurn,
-assets/Resources/PipeTurn, assets/Scenes/PipeTurn_*.json and assets/Levels/PipeTurn_*.
+"""Builds the pipe-turn game's procedural art as data, with the pin-pulling art's primitives (shapes, ink,
+palette, people): the pipe pieces, sources and goals, the villain, the hero's block, sprays, shared materials
+and animation controllers. Run from the repository root; it rewrites assets/Data/Sprites/PipeTurn,
+assets/Data/PipeTurn and assets/Resources/PipeTurn.
 
-A level is drawn as rows of cell tokens:
-  .            empty            #            a wall block (stops the flow without a spray)
-  I0 I1        straight         L0..L3       elbow            T0..T3       tee    (the digit: turn step)
-  ...*         the same, locked (bolted, it refuses taps)
-  SiU SgR ...  a source of ice (i) or gas (g), opening up/down/left/right (U D L R)
-  VU GD ...    a goal opening that way: V the villain, G a girl, B a boy (innocents); a trailing g makes it a
-               gas goal (the character turns green), else an ice goal (the character freezes)
-The solution and failing scripts are tap lists, each tap a (row, column) of the level's grid."""
+The levels themselves (assets/Scenes/PipeTurn_N.json, their scripts and their layouts in
+assets/Levels/PipeTurn_N.layout.txt) are written and proven by `quartet-levelgen pipeturn`; the README says how.
+"""
 import os
 import shutil
 import sys
@@ -107,8 +101,19 @@ def shell(arms, hub=True):
     return out
 
 
+# The fill's rim: a mid grey that the agent's material darkens with it, so a light agent (frosty ice) still
+# shows a dark edge against the white steel.
+FILL_RIM = "#33404D"
+FILL_RIM_W = 0.09
+
+
 def fill(arms, hub=True, length=0.5):
-    out = [arm_rect(s, FILL_W, length) for s in arms]
+    out = [arm_rect(s, FILL_W + FILL_RIM_W, length) for s in arms]
+    for o in out:
+        o["color"] = FILL_RIM
+    if hub:
+        out.append(C((0, 0), FILL_W + FILL_RIM_W, FILL_RIM))
+    out += [arm_rect(s, FILL_W, length) for s in arms]
     if hub:
         out.append(C((0, 0), FILL_W, "#FFFFFF"))
     return out
@@ -377,135 +382,12 @@ def build_anim():
 
 def build_templates():
     templates["Backdrop"] = node("Backdrop", comps=[sr("Sprites/PipeTurn/Backdrop", 0, layer="Background")])
+    templates["MainBlock"] = main_block()
 
 
-# ---------------------------------------------------------------------------------------------------------------
-# Levels.
-
-ROT = {"U": "TOP", "D": "BOTTOM", "L": "LEFT", "R": "RIGHT"}
-OPP = {"U": "D", "D": "U", "L": "R", "R": "L"}
-CHAR = {"V": "Villain", "G": "GirlB", "B": "BoyB", "H": "GirlC", "K": "BoyC"}
-PLAY = (-4.3, 4.3, -3.1, 6.25)  # x min, x max, y min, y max of the board's frame (HUD bands stay free)
-
-
-class Level:
-    def __init__(self, number, rows, solution, fails):
-        self.number, self.rows, self.solution, self.fails = number, rows, solution, fails
-        self.grid = [row.split() for row in rows]
-        self.h, self.w = len(self.grid), max(len(rw) for rw in self.grid)
-
-
-def goal_extent(tok, rr, cc):
-    """The cells a goal's character takes beside it (for framing)."""
-    d = SIDES[OPP[tok[1]]]
-    return (cc + d[0] * 0.95, rr - d[1] * 1.05)
-
-
-def level_scene(lv):
-    # Frame: the grid plus the goals' characters, scaled to fit the play area and centred in it.
-    xs, ys = [], []
-    for rr, row in enumerate(lv.grid):
-        for cc, tok in enumerate(row):
-            if tok == ".":
-                continue
-            xs += [cc - 0.5, cc + 0.5]
-            ys += [-rr - 0.5, -rr + 0.5]
-            if tok[0] in CHAR:
-                gx, gy = goal_extent(tok, rr, cc)
-                xs += [gx - 0.45, gx + 0.45]
-                ys += [-gy - 0.75, -gy + 0.95]
-    bw, bh = max(xs) - min(xs), max(ys) - min(ys)
-    s = min(1.45, (PLAY[1] - PLAY[0]) / bw, (PLAY[3] - PLAY[2]) / bh)
-    ox = (PLAY[0] + PLAY[1]) / 2 - (min(xs) + max(xs)) / 2 * s
-    oy = (PLAY[2] + PLAY[3]) / 2 - (min(ys) + max(ys)) / 2 * s
-
-    def at(rr, cc):
-        return [r(ox + cc * s), r(oy - rr * s), 0]
-
-    pieces = []
-    decor = []
-    for rr, row in enumerate(lv.grid):
-        for cc, tok in enumerate(row):
-            if tok == ".":
-                continue
-            pid = "p%d_%d" % (rr, cc)
-            pos = [r(cc), r(-rr), 0]
-            if tok == "#":
-                pieces.append(node(pid, pos=(cc, -rr), comps=[comp("Engine.BoxCollider2D", {"size": [0.9, 0.9], "isTrigger": True}),
-                                                             sr("Sprites/PipeTurn/Wall", 2, material="PipeTurn/PipeBoard")]))
-                continue
-            if tok[0] in "ILT":
-                kind, step, locked = tok[0], int(tok[1]), tok.endswith("*")
-                typ = {"I": "IPipe", "L": "LPipe", "T": "TPipe"}[kind]
-                fields = {"Display": ref(pid, "Display"), "meshRenderer": [ref(pid, "Display/Fill")], "materials": FILL_MATS,
-                          "turnIndex": step, "isLocked": locked}
-                n = {"name": pid, "id": pid, "position": pos, "components": [
-                    comp("Engine.BoxCollider2D", {"size": [0.9, 0.9], "isTrigger": True}),
-                    comp("PipeTurnGame." + typ, fields),
-                    comp("Engine.EventTrigger", {"triggers": [{"eventID": "PointerClick", "callback": [
-                        {"target": ref(pid), "component": "PipeTurnGame." + typ, "method": "OnItemClick"}]}]})],
-                    "children": [node("Plate", comps=[sr("Sprites/PipeTurn/" + ("PlateLocked" if locked else "Plate"), 1)]),
-                                 node("Display", rotation=-90 * step, children=[
-                                     node("Shell", comps=[sr("Sprites/PipeTurn/Shell" + kind, 3, material="PipeTurn/PipeSteel")]),
-                                     node("Fill", comps=[sr("Sprites/PipeTurn/Fill" + kind, 4, material="PipeTurn/PipeDry")])])]}
-                pieces.append(n)
-                continue
-            if tok[0] == "S":
-                agent, d = tok[1], tok[2]
-                holder = "ICE" if agent == "i" else "GAS"
-                rot = {"D": 0, "L": -90, "U": 180, "R": 90}[d]
-                fields = {"Display": ref(pid, "Display"), "meshRenderer": [ref(pid, "Display/Stub/Fill")], "materials": FILL_MATS,
-                          "raycastDir": ROT[d], "holderType": holder}
-                n = {"name": pid, "id": pid, "position": pos, "components": [
-                    comp("Engine.BoxCollider2D", {"size": [0.9, 0.9], "isTrigger": True}), comp("PipeTurnGame.StartPipe", fields)],
-                    "children": [node("Display", children=[
-                        node("Stub", rotation=rot, children=[
-                            node("Shell", comps=[sr("Sprites/PipeTurn/ShellStub", 3, material="PipeTurn/PipeSteel")]),
-                            node("Fill", comps=[sr("Sprites/PipeTurn/FillStub", 4, material="PipeTurn/PipeDry")])]),
-                        node("Tank", comps=[sr("Sprites/PipeTurn/Tank" + ("Ice" if agent == "i" else "Gas"), 6)], scale=[0.86, 0.86, 1])])]}
-                pieces.append(n)
-                continue
-            # A goal: the stub comes in through its opening and a nozzle points at the character beside it.
-            who, d, gas = tok[0], tok[1], tok.endswith("g")
-            typ = "EndPipeGas" if gas else "EndPipe"
-            out = OPP[d]
-            stub_rot = {"D": 0, "L": -90, "U": 180, "R": 90}[d]
-            noz_rot = {"U": 0, "R": -90, "D": 180, "L": 90}[out]
-            dx, dy = SIDES[out]
-            cpos = [r(dx * 0.95), r(dy * 1.05 - (0.1 if dy == 0 else 0)), 0]
-            fields = {"Display": ref(pid, "Display"), "meshRenderer": [ref(pid, "Display/Stub/Fill")], "materials": FILL_MATS,
-                      "raycastDir": ROT[d], "IsGoodEnd": who == "V",
-                      "startIds": "SFX_THIEF_HURT_1" if who == "V" else ("SFX_GIRL_NO_1" if who in "GH" else "SFX_MAN_SAD_1"),
-                      "endIds": "SFX_THIEF_HURT_2" if who == "V" else ("SFX_GIRL_NO_2" if who in "GH" else "SFX_MAN_SAD_2"),
-                      "pFX": ref(pid, "Char/Burst"), "animator": ref(pid, "Char/Who/Visual"), "iceCube": ref(pid, "Char/Ice"),
-                      "failEmoji": ref(pid, "Char/Who/Emoji")}
-            if gas:
-                fields["greenFaceColor"] = "#8FD14F"
-                del fields["iceCube"]
-            char_children = [{"template": "PipeTurn/Characters/" + CHAR[who], "name": "Who", "scale": [0.8, 0.8, 1],
-                              "rotation": [0, 180, 0] if dx > 0 else 0},
-                             {"template": "PipeTurn/Effects/" + ("Gas" if gas else "Ice") + "Burst", "name": "Burst", "active": False}]
-            if not gas:
-                char_children.append(node("Ice", comps=[sr("Sprites/PipeTurn/IceCube", 20)], scale=[0, 0, 0]))
-            n = {"name": pid, "id": pid, "position": pos, "components": [
-                comp("Engine.BoxCollider2D", {"size": [0.9, 0.9], "isTrigger": True}), comp("PipeTurnGame." + typ, fields)],
-                "children": [node("Display", children=[
-                    node("Stub", rotation=stub_rot, children=[
-                        node("Shell", comps=[sr("Sprites/PipeTurn/ShellStub", 3, material="PipeTurn/PipeSteel")]),
-                        node("Fill", comps=[sr("Sprites/PipeTurn/FillStub", 4, material="PipeTurn/PipeDry")])]),
-                    node("Nozzle", rotation=noz_rot, comps=[sr("Sprites/PipeTurn/Nozzle", 5, material="PipeTurn/PipeSteel")])]),
-                    {"name": "Char", "position": cpos, "children": char_children}]}
-            pieces.append(n)
-    # The board panel behind the cells.
-    gx = [cc for rr, row in enumerate(lv.grid) for cc, t in enumerate(row) if t != "."]
-    gy = [rr for rr, row in enumerate(lv.grid) for cc, t in enumerate(row) if t != "."]
-    panel = node("Panel", pos=((min(gx) + max(gx)) / 2, -(min(gy) + max(gy)) / 2),
-                 comps=[sr("Sprites/PipeTurn/BoardPanel", 0, material="PipeTurn/PipeBoard")],
-                 scale=[r(max(gx) - min(gx) + 1.2), r(max(gy) - min(gy) + 1.2), 1])
-    board = {"name": "Board", "id": "board", "position": [r(ox), r(oy), 0], "scale": [r(s), r(s), 1],
-             "children": [panel] + pieces}
-
-    # The hero's block on the floor: console and hero on the left, the heroine's cell in the middle.
+def main_block():
+    """The hero's block on the floor, the same in every level: console and hero on the left, the heroine's cell
+    in the middle."""
     floor_y = -4.95
     block = {"name": "MainBlock", "id": "main", "components": [comp("PipeTurnGame.MainBlockAnim", {
         "guy": ref("main", "Hero/Visual"), "girl": ref("main", "Heroine/Visual"), "door": ref("main", "Door"),
@@ -523,136 +405,7 @@ def level_scene(lv):
             {"template": "PipeTurn/Characters/Heroine", "name": "Heroine", "position": [0.5, floor_y + 0.6, 0], "rotation": [0, 180, 0]},
             {"template": "PipeTurn/Effects/Hearts", "name": "Hearts", "position": [-1.0, floor_y + 1.6, 0]},
         ]}
-    objects = [
-        {"name": "Game", "id": "game", "components": [comp("PipeTurnGame.Game", {
-            "levelParent": ref("board"), "mainBlockAnim": ref("main"),
-            "fxTemplates": ["PipeTurn/Effects/IceSpray", "PipeTurn/Effects/GasSpray"]})]},
-        {"template": "PipeTurn/Backdrop", "name": "Backdrop"},
-        board, block]
-    return {"objects": objects}, (ox, oy, s)
-
-
-def tap_script(lv, frame, taps, name):
-    ox, oy, s = frame
-    actions = []
-    t = 1.0
-    for rr, cc in taps:
-        p = [r(ox + cc * s), r(oy - rr * s)]
-        actions.append({"t": r(t), "press": p})
-        actions.append({"t": r(t + 0.08), "release": True})
-        t += 0.5
-    return {"level": name, "actions": actions}
-
-
-# Openings per turn step, as the game's tables: L 1, R 2, U 4, D 8.
-FLAG = {"L": 1, "R": 2, "U": 4, "D": 8}
-OPENINGS = {"I": [3, 12], "L": [9, 5, 6, 10], "T": [13, 7, 14, 11]}
-
-
-def laid(h, w, path, seed, goals, source=("SiU", None), tees=0.35, locked=(), walls=(), extras=None, keep=0.0, fill="ILLTT"):
-    """A board of h core rows and w columns with a goal row above and a source row below: `path` runs through
-    core cells (row 1..h) from the cell above the source to the cell below the villain's goal, with the pieces
-    it needs; every other cell gets a random piece. Start steps are random (a path piece keeps its solved step
-    with probability `keep`). `goals` maps a top-row column to a goal token; the source sits below path[0]."""
-    import random
-    rng = random.Random(seed)
-    grid = [["." for _ in range(w)] for _ in range(h + 2)]
-    for c, tok in goals.items():
-        grid[0][c] = tok
-    src_tok, src_col = source
-    sr_, sc_ = path[0][0] + 1, path[0][1] if src_col is None else src_col
-    grid[sr_][sc_] = src_tok
-    cells = [(sr_, sc_)] + list(path) + [(path[-1][0] - 1, path[-1][1])]
-
-    def side(a, b):
-        dr, dc = b[0] - a[0], b[1] - a[1]
-        return {(0, -1): "L", (0, 1): "R", (-1, 0): "U", (1, 0): "D"}[(dr, dc)]
-    for i in range(1, len(cells) - 1):
-        need = FLAG[side(cells[i], cells[i - 1])] | FLAG[side(cells[i], cells[i + 1])]
-        kind = "I" if need in (3, 12) else "L"
-        if kind == "L" and rng.random() < tees:
-            kind = "T"
-        steps = [k for k, o in enumerate(OPENINGS[kind]) if o & need == need]
-        target = rng.choice(steps)
-        start = target if rng.random() < keep else rng.choice([k for k in range(len(OPENINGS[kind])) if k != target])
-        rr, cc = cells[i]
-        grid[rr][cc] = "%s%d" % (kind, start)
-    for rr in range(1, h + 1):
-        for cc in range(w):
-            if grid[rr][cc] == ".":
-                kind = rng.choice(fill)
-                grid[rr][cc] = "%s%d" % (kind, rng.randrange(len(OPENINGS[kind])))
-    for rr, cc in walls:
-        grid[rr][cc] = "#"
-    for rr, cc in locked:
-        if grid[rr][cc][0] in "ILT":
-            grid[rr][cc] += "*"
-    for (rr, cc), tok in (extras or {}).items():
-        grid[rr][cc] = tok
-    return [" ".join(row) for row in grid]
-
-
-# The levels, in rising difficulty: the fewest taps rise from 2 to 13, and so does the share of the rotations
-# that, once they decide anything, hurt an innocent. The larger boards were drafted with laid() and then
-# fixed here; every one is proven winnable by the level checker's solver, which also gives the solutions.
-LEVELS_DATA = [
-    Level(1, ["GD . VD",
-              "L2 T1 L0",
-              ". SiU ."], [(1, 2), (1, 1)], [[(1, 1), (1, 1)]]),
-    Level(2, ["GDg . VDg",
-              "T0* T2 I0",
-              "L0 T1 L0",
-              ". SgU ."], [(2, 2), (2, 1), (1, 2)], [[(2, 1), (2, 1), (2, 0), (2, 0)]]),
-    Level(3, ["BD . VD GD",
-              "T3 T1 I0 L1",
-              "T3 T3 L2 I0",
-              ". SiU . ."], [(2, 2), (2, 2), (2, 2), (1, 2)], [[(2, 1), (1, 1)]]),
-    Level(4, ["GDg . VDg BDg",
-              "T3 T1 I0 L1",
-              "T3 T0 L0 I0",
-              "L0 I0 L0 #",
-              ". SgU . ."], [(3, 1), (2, 2), (2, 1), (2, 1), (1, 2)], [[(3, 1), (1, 1)]]),
-    Level(5, ["BD . GD . VD",
-              "L1 L2 T2 T1 I0",
-              "L1 T0 I0 T0 T0",
-              "L1 L1* T0 I0 I1",
-              "L1 T2 T0 L3 L2",
-              ". . SiU . ."], [(2, 3), (1, 2), (2, 2), (1, 4), (1, 3), (1, 3)], [[(2, 2)]]),
-    Level(6, ["GDg BDg . VDg .",
-              "I1 T2 L1 I0 T3",
-              "I0* T0 L2 L0 T1",
-              "I0 T0 L3 I0 #",
-              "T3 I0 T3 T0* T2",
-              ". SgU . . ."], [(1, 1), (4, 1), (2, 3), (1, 3), (1, 2), (1, 2), (1, 2)], [[(4, 1)]]),
-    Level(7, ["HD VD . BD GD",
-              "I0 I0 L3 I1 I0",
-              "T2 I0 L1 T2* T1",
-              "T2 L1 L1 T0 I1",
-              "# L0 T0 T3 L3",
-              "L3* I1 I0 I0 T1",
-              ". . . SiU ."], [(5, 3), (3, 2), (3, 2), (3, 2), (4, 2), (3, 1), (2, 1), (1, 1)], [[(5, 3), (4, 3)]]),
-    Level(8, ["GDg . KDg . VDg HDg",
-              "T1 L3* L0 L1 I0 T3",
-              "L2 T0 L1 I1 L0 I0",
-              "# L1 I0 T3 L1* T1",
-              "T1 I1 T2 T0 L1 I1",
-              "I0 T2 L3 T3 L1 T0",
-              "SgU . . . . ."], [(5, 0), (4, 2), (4, 1), (4, 0), (3, 1), (2, 4), (2, 3), (2, 2), (1, 4)], [[(5, 0), (4, 2), (4, 1), (4, 0), (3, 1), (1, 2)]]),
-    Level(9, ["BD VD . GD . HD",
-              "I1 I0 T0 T1 I0 I0",
-              "T3 L0 L3 T3 T3* T0",
-              "T2 L0 L3 I1 L3 T3",
-              "T0 # T2 I0 L3 T0",
-              "I0 L1 L1* L2 L1 I0",
-              ". . . . . SiU"], [(5, 5), (3, 5), (3, 4), (3, 4), (3, 3), (3, 2), (3, 2), (3, 2), (2, 2), (2, 1), (2, 1), (1, 1)], [[(5, 5), (4, 3), (1, 5)]]),
-    Level(10, ["GD . VDg KD . HDg",
-               "L0 T0 L1 T1 L2 I0",
-               "# L1 L3 L0 L3 L1",
-               "L2 L2* I0 I1 I0 L0",
-               "I0 T3 L0 I1 L2 I0",
-               "L3 T1 I0 L3 L2 L3*",
-               ". . SiU . SgU ."], [(5, 4), (5, 4), (5, 3), (5, 3), (5, 3), (2, 4), (2, 4), (2, 3), (2, 3), (2, 3), (1, 4), (1, 2), (1, 4)], [[(5, 2), (4, 4), (4, 4), (4, 4), (4, 3), (4, 2), (4, 2), (4, 2), (3, 4), (1, 5)]]),
-]
+    return block
 
 
 def main():
@@ -673,16 +426,7 @@ def main():
         P.write(os.path.join(RES, path + ".json"), n)
     for path, c in controllers.items():
         P.write(os.path.join(RES, "Anim", path + ".json"), c)
-    for lv in LEVELS_DATA:
-        name = "PipeTurn_%d" % lv.number
-        scene, frame = level_scene(lv)
-        P.write(os.path.join(SCENES, name + ".json"), scene)
-        if lv.solution is not None:
-            P.write(os.path.join(LEVELS, name + ".solution.json"), tap_script(lv, frame, lv.solution, name))
-        for i, f in enumerate(lv.fails or []):
-            P.write(os.path.join(LEVELS, name + (".fail.json" if i == 0 else ".fail%d.json" % (i + 1))), tap_script(lv, frame, f, name))
-    print("%d sprites, %d templates, %d controllers, %d levels" % (len(sprites), len(templates), len(controllers),
-                                                                   len(LEVELS_DATA)))
+    print("%d sprites, %d templates, %d controllers" % (len(sprites), len(templates), len(controllers)))
 
 
 if __name__ == "__main__":

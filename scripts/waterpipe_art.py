@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Builds the water-pipe game's art and levels as data, from the shared shapes, ink and people of
-pullthepin_art: sprites, the hose material, the end-scene templates and their animation controllers, and the
-scenes WaterPipe_1 ... with their solution and failing scripts. Run from the repository root; it rewrites
-assets/Data/Sprites/WaterPipe, assets/Data/WaterPipe, assets/Resources/WaterPipe, assets/Scenes/WaterPipe_*.json
-and assets/Levels/WaterPipe_*."""
+"""Builds the water-pipe game's art as data, from the shared shapes, ink and people of pullthepin_art: sprites,
+the hose material, the level parts, the end-scene templates and their animation controllers. Run from the
+repository root; it rewrites assets/Data/Sprites/WaterPipe, assets/Data/WaterPipe and assets/Resources/WaterPipe.
+
+The levels (assets/Scenes/WaterPipe_N.json and their scripts) are laid out, written and proven by
+`quartet-levelgen waterpipe`; the README says how."""
 import glob
 import json
 import math
@@ -369,311 +370,36 @@ def build_end_scenes():
 
 
 # ---------------------------------------------------------------------------------------------------------------
-# Level pieces. Pipes are runs of tube through points; openings sit at a point and face a direction.
+# Level parts: the pieces every level places (the levels themselves are laid out and written by
+# `quartet-levelgen waterpipe`): the water sprays, the source with its failure effects, the gardener who holds
+# the hose, the electric box under a forbidden outlet.
 
-class Level:
-    def __init__(self, name):
-        self.name = name
-        self.pipes = []
-        self.extra = []
-        self.hoses = []      # (hose id, rest point)
-        self.inlets = {}     # inlet id -> snapping point
-        self.goal = None
-        self.source = None
-
-    def pipe(self, pid, points, start=False):
-        p = Pipe(self, pid, points, start)
-        self.pipes.append(p)
-        return p
-
-
-class Pipe:
-    def __init__(self, level, pid, points, start):
-        self.level, self.id, self.points, self.start = level, pid, points, start
-        self.openings = []   # nodes
-        self.refs = []
-        self.branches = []   # more runs of the same pipe
-
-    def _opening(self, oid, at, facing, spr, flags, snap=False, fx=None):
-        d = FACING[facing]
-        children = [node("Look", comps=[sr("Sprites/WaterPipe/" + spr, 6)])]
-        fxnode = fx or water_fx()
-        children.append(dict(fxnode, position=[0, 0.08, 0]))
-        if snap:
-            # The snapping point: its up axis points into the pipe, so that a hose end faces into it.
-            children.append(node("Snap", (0, 0.12), comps=[comp("Engine.BoxCollider", size=[0.5, 0.5, 1.0], isTrigger=True)],
-                                 rot=180, layer="InputPoint"))
-            self.level.inlets[oid] = (at[0] + d[0] * 0.12, at[1] + d[1] * 0.12)
-        fields = dict(waterFX=ref(oid, "WaterFX"), **flags)
-        self.openings.append(node(oid, at, [comp("WaterPipeGame.Connector", **fields)], children, rot=angle_of(d), id=oid))
-        self.refs.append(ref(oid, component="WaterPipeGame.Connector"))
-
-    def inlet(self, oid, at, facing="up", failed=False):
-        self._opening(oid, at, facing, "InletDanger" if failed else "Inlet", {"IsFailedConnector": True} if failed else {},
-                      snap=True)
-
-    def outlet(self, oid, at, facing="down", drain=True):
-        self._opening(oid, at, facing, "Outlet", {})
-        if drain:
-            self.level.extra.append(node(oid + "Drain", (at[0], -5.45), [sr("Sprites/WaterPipe/Drain", 2)]))
-
-    def forbidden(self, oid, at, facing="down"):
-        self._opening(oid, at, facing, "Outlet", {"IsFailedConnector": True})
-        d = FACING[facing]
-        box = (at[0] + d[0] * 0.95, at[1] + d[1] * 0.95)
-        self.level.extra.append(node(oid + "Box", box, [sr("Sprites/WaterPipe/ElectricBox", 5)], children=[
-            node("Buzz", (0, 0.2), comps=[particles(startLifetime=[0.1, 0.25], startSpeed=[0.6, 1.4], startSize=[0.1, 0.18],
-                                                    sizeEnd=0.2, rateOverTime=5, playOnAwake=True, shape="CIRCLE", radius=0.3,
-                                                    angle=360, colorStart="#FFF59D", colorEnd="#40C4FF00",
-                                                    sprite="Sprites/WaterPipe/Spark", maxParticles=10, sortingOrder=7)])]))
-
-    def goal(self, oid, at, ledge=None):
-        self._opening(oid, at, "down", "Shower", {"IsEndConnector": True},
-                      fx=water_fx("WaterFX", speed=(6, 8), rate=110, angle=12, life=(0.35, 0.55)))
-        self.level.goal = (oid, at, ledge)
-
-    def hose(self, hid, at, length=2.0):
-        self.level.hoses.append((hid, (at[0], at[1] - length), length))
-        joints = []
-        for j in range(4):
-            # The cross-section: ten points round the tube (the last meets the first), in the joint's x-z plane.
-            ring = [{"name": "P%d" % k, "position": [r(HOSE_RADIUS * math.cos(k * 2 * math.pi / 9)), 0,
-                                                     r(HOSE_RADIUS * math.sin(k * 2 * math.pi / 9))]} for k in range(10)]
-            comps = [comp("WaterPipeGame.Joint", IsLastBody=(j == 3))]
-            extra = []
-            if j == 3:
-                comps = [comp("Engine.Rigidbody", useGravity=True, isKinematic=False),
-                         comp("Engine.SphereCollider", radius=0.15, isTrigger=True),
-                         comp("Engine.Rigidbody2D", bodyType="KINEMATIC"),
-                         comp("Engine.BoxCollider2D", size=[0.9, 0.9], isTrigger=True),
-                         comp("WaterPipeGame.Joint", IsLastBody=True, body=ref(hid, "J3", "Engine.Rigidbody"),
-                              touchZone=ref(hid, "J3", "Engine.BoxCollider2D")),
-                         {"type": "Engine.EventTrigger", "fields": {"triggers": [
-                             {"eventID": ev, "callback": [{"target": ref(hid), "component": "WaterPipeGame.Loxo", "method": "On" + ev}]}
-                             for ev in ("PointerDown", "Drag", "PointerUp")]}}]
-                extra = [node("Nozzle", (0, -0.05), [sr("Sprites/WaterPipe/Nozzle", 12)]),
-                         dict(water_fx(), position=[0, -0.3, 0], rotation=180)]
-            joints.append(node("J%d" % j, (0, -length * j / 3), comps, ring + extra))
-        root_tap = node("Tap", (0, 0.12), [sr("Sprites/WaterPipe/Tap", 12)])
-        self.openings.append(node(hid, at, [
-            comp("Engine.MeshFilter"), {"type": "Engine.MeshRenderer", "fields": {"materials": ["WaterPipe/HoseMaterial"], "sortingOrder": 11}},
-            comp("WaterPipeGame.Loxo", childPoints=[ref(hid, "J%d" % j, "WaterPipeGame.Joint") for j in range(4)],
-                 lastBody=ref(hid, "J3", "WaterPipeGame.Joint"), startPoint=ref(hid, "J0"), MAX_LENGTH=length,
-                 waterFX=ref(hid, "J3/WaterFX"))], [root_tap] + joints, id=hid))
-        self.refs.append(ref(hid, component="WaterPipeGame.Loxo"))
-
-    def build(self):
-        tube, water = [], []
-        runs = [self.points] + self.branches
-        pts = [q for run in runs for q in run]
-        segs = [(run[i], run[i + 1]) for run in runs for i in range(len(run) - 1)]
-        for i, ((x0, y0), (x1, y1)) in enumerate(segs):
-            length = math.hypot(x1 - x0, y1 - y0)
-            mid = ((x0 + x1) / 2, (y0 + y1) / 2)
-            rot = math.degrees(math.atan2(y1 - y0, x1 - x0))
-            tube.append(node("Seg%d" % i, mid, [own("ROUNDED_RECT", (length + TUBE + 0.07, TUBE + 0.07), INK, 0, corner=0.1),
-                                                own("ROUNDED_RECT", (length + TUBE, TUBE), STEEL, 1, corner=0.08),
-                                                ], rot=rot, children=[
-                node("Shine", (0, TUBE * 0.22), [own("ROUNDED_RECT", (length + TUBE * 0.5, TUBE * 0.18), STEEL_LIGHT, 3, corner=0.03)]),
-                node("Shade", (0, -TUBE * 0.3), [own("ROUNDED_RECT", (length + TUBE * 0.6, TUBE * 0.16), STEEL_DARK, 2, corner=0.03)])]))
-            water.append(node("W%d" % i, mid, [own("ROUNDED_RECT", (length + TUBE * 0.4, TUBE * 0.34), WATER, 4, corner=0.05)], rot=rot))
-        bends = [q for run in runs for q in run[1:-1]] + [run[0] for run in self.branches]
-        for i, (x, y) in enumerate(bends):
-            tube.append(node("Bend%d" % i, (x, y), [own("CIRCLE", (TUBE + 0.17, TUBE + 0.17), INK, 4),
-                                                   own("CIRCLE", (TUBE + 0.1, TUBE + 0.1), STEEL_DARK, 5)]))
-        children = [node("Tube", children=tube), node("Water", children=water, active=False)] + self.openings
-        return node(self.id, comps=[comp("WaterPipeGame.Pipe", connectors=self.refs, IsStartPipe=self.start,
-                                         waterFill=[ref(self.id, "Water")])], children=children, id=self.id)
-
-
-def source(level, at):
-    """The tank and its pump: the start block, where sparks and fire break out when the level is lost."""
-    level.source = at
-    return [node("Source", at, comps=[comp("WaterPipeGame.StartBlock", lightningFX=ref("src", "Pump/LightningFX"),
-                                           fireFX=ref("src", "Pump/FireFX"))], id="src", children=[
+def build_parts():
+    templates["Parts/WaterFX"] = water_fx()
+    templates["Parts/ShowerFX"] = water_fx("WaterFX", speed=(6, 8), rate=110, angle=12, life=(0.35, 0.55))
+    # The tank and its pump: the start block, where sparks and fire break out when the level is lost.
+    templates["Parts/Source"] = node("Source", comps=[comp("WaterPipeGame.StartBlock", lightningFX=ref("src", "Pump/LightningFX"),
+                                                           fireFX=ref("src", "Pump/FireFX"))], id="src", children=[
         node("Tank", (0, 0.35), [sr("Sprites/WaterPipe/Tank", 3)]),
         node("Pump", (0, -0.7), [sr("Sprites/WaterPipe/Pump", 4)],
-             children=[lightning_fx(), dict(fire_fx(), position=[0, 0.1, 0])])])]
-
-
-def gardener(at):
+             children=[lightning_fx(), dict(fire_fx(), position=[0, 0.1, 0])])])
     guy = {"template": "PullThePin/Visuals/HeroA", "name": "Visual", "components": [comp("PullThePinGame.HumanAnimationCatcher")]}
-    return node("Gardener", at, children=[node("Display", (0, 0.78), children=[guy], scale=[1.3, 1.3, 1]),
-                                          emote("gardenerEmo", (0, 2.1))])
-
-
-def build_scene(level, plan):
-    gx, gy = plan["goal"]
-    floor = plan.get("floor", -5.5)
-    objects = [
-        node("Game", comps=[comp("WaterPipeGame.Game", PipesParent=ref("pipes"), collector=ref("collector", component="WaterPipeGame.AnimCollector"),
-                                 startBlock=ref("src", component="WaterPipeGame.StartBlock"),
-                                 endPos=[r(gx), r((gy + floor) / 2 + 0.1), -10], endOthorSize=3.21)], id="game"),
-        node("Backdrop", comps=[sr("Sprites/WaterPipe/Backdrop", 0, layer="Background")], position=[0, 0, 5]),
-    ]
-    objects += source(level, plan["source"])
-    objects.append(gardener(plan["gardener"]))
-    objects.append(node("Pipes", id="pipes", children=[p.build() for p in level.pipes]))
-    if floor > -5.5:
-        objects.append(node("GoalLedge", (gx + 0.4, floor - 0.11), comps=[comp("Engine.SpriteRenderer", shape="ROUNDED_RECT",
-                                                                             size=[3.0, 0.22], color="#A86F3E", sortingOrder=1, cornerRadius=0.05)]))
-    objects.append(node("EndScene", (gx, floor), comps=[comp("WaterPipeGame.AnimCollector", animationParent=ref("collector"),
-                                                              animationTemplates=["WaterPipe/EndScenes/FatGuy", "WaterPipe/EndScenes/OnFire",
-                                                                                  "WaterPipe/EndScenes/PotFlower"],
-                                                              waterFX=ref(level.goal[0], "WaterFX"),
-                                                              guyEmoji=ref("gardenerEmo", component="PullThePinGame.EmojiHandler"))],
-                        id="collector"))
-    objects += level.extra
-    return {"objects": objects}
-
-
-# ---------------------------------------------------------------------------------------------------------------
-# The levels, from one hose and three inlets to three hoses with decoys and forbidden outlets beside the goal.
-# Each names its moves: the hose to drag and the inlet it goes to, in order; the failing moves lose.
-
-def layout(name, mirror, tank, gardener_x, hoses, routes, solution, fails):
-    """A level from its hoses and routes. hoses: id -> (pipe, root, length); routes: (pipe, inlet or None,
-    points, end) with end "goal", "box", "drain", "plug" (a forbidden inlet that a hose may close) or None;
-    a route whose pipe owns hoses carries them. `mirror` flips the level left to right."""
-    m = (lambda p: (-p[0], p[1])) if mirror else (lambda p: p)
-    L = Level(name)
-    start = [m((tank[0] + 0.8, 4.3)), m((hoses["HoseA"][1][0], 4.3))]
-    pipes = {"Start": L.pipe("Start", start, start=True)}
-    goal = None
-    for pid, inlet, points, end in routes:
-        pts = [m(q) for q in points]
-        if pid in pipes:
-            pipes[pid].branches.append(pts)
-        else:
-            pipes[pid] = L.pipe(pid, pts)
-        pp = pipes[pid]
-        if inlet:
-            pp.inlet(inlet, m(points[0]))
-        last = m(points[-1])
-        tip = (last[0], last[1] - 0.15)
-        if end == "goal":
-            pp.goal("Goal", tip)
-            goal = tip
-        elif end == "box":
-            pp.forbidden("Zap" + pid, tip)
-        elif end == "drain":
-            pp.outlet("Out" + pid, tip)
-        elif isinstance(end, tuple) and end[0] == "plug":
-            pp.inlet("Plug" + pid, last, failed=True)
-            L.extra.append(node("PlugBox" + pid, m((points[-1][0] + end[1], points[-1][1] + end[2])),
-                                [sr("Sprites/WaterPipe/ElectricBox", 5)]))
-    for hid, (pid, root, length) in hoses.items():
-        pipes[pid].hose(hid, m(root), length)
-    plan = dict(source=m(tank), gardener=(m((gardener_x, 0))[0], -5.5), goal=goal)
-    return L, plan, solution, fails
-
-
-def levels():
-    out = []
-    one = dict(HoseA=("Start", (0.2, 4.3), 2.0))
-    # 1: one hose and three inlets; trace the pipes to the shower.
-    out.append(layout("WaterPipe_1", False, (-3.2, 4.7), 0.3, one, [
-        ("G", "InG", [(-1.1, 2.9), (-1.1, 0.6), (-2.7, 0.6), (-2.7, -2.3)], "goal"),
-        ("D", "InD", [(1.9, 3.2), (1.9, 1.4), (3.5, 1.4), (3.5, -3.4)], "drain"),
-        ("F", "InF", [(1.0, 2.4), (1.0, -1.6)], "box")],
-        [("HoseA", "InG")], [[("HoseA", "InF")]]))
-    # 2: the pipes cross; the one under the hose leads to the box.
-    out.append(layout("WaterPipe_2", True, (-3.2, 4.7), 1.4, one, [
-        ("G", "InG", [(-1.1, 2.9), (-1.1, 1.8), (1.0, 1.8), (1.0, -2.3)], "goal"),
-        ("D", "InD", [(1.9, 3.2), (3.5, 3.2), (3.5, -3.4)], "drain"),
-        ("F", "InF", [(1.0, 2.4), (1.0, 2.1), (-2.6, 2.1), (-2.6, -1.6)], "box")],
-        [("HoseA", "InG")], [[("HoseA", "InF")]]))
-    four = dict(HoseA=("Start", (0.6, 4.3), 2.3))
-    # 3: four inlets, a dead end among them, the box right beside the shower.
-    out.append(layout("WaterPipe_3", False, (-3.2, 4.7), -1.6, four, [
-        ("F", "InF", [(-0.9, 3.0), (-0.9, 0.2), (0.6, 0.2), (0.6, -1.6)], "box"),
-        ("E", "InE", [(-0.3, 2.5), (-0.3, 1.5)], None),
-        ("G", "InG", [(1.6, 2.4), (1.6, -2.3)], "goal"),
-        ("D", "InD", [(2.7, 3.3), (3.8, 3.3), (3.8, -3.4)], "drain")],
-        [("HoseA", "InG")], [[("HoseA", "InF")]]))
-    chain = dict(HoseA=("Start", (-0.6, 4.3), 2.0), HoseB=("M", (1.3, 2.2), 2.2))
-    chain_routes = [("M", "InM", [(-1.6, 2.6), (-1.6, 1.4), (1.3, 1.4), (1.3, 2.2)], None),
-                    ("D", "InD", [(0.9, 3.2), (3.7, 3.2), (3.7, 2.6)], "drain")]
-    # 4: two hoses in a chain: the source reaches a middle pipe whose own hose reaches the shower.
-    out.append(layout("WaterPipe_4", False, (-3.2, 4.7), -2.0, chain, chain_routes + [
-        ("G", "InG", [(2.9, 1.0), (2.9, -2.3)], "goal"),
-        ("F", "InF", [(0.1, 0.6), (0.1, -1.6)], "box")],
-        [("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InF")]]))
-    # 5: the chain again, the shower and the box traded, mirrored.
-    out.append(layout("WaterPipe_5", True, (-3.2, 4.7), -2.0, chain, chain_routes + [
-        ("G", "InG", [(0.1, 0.6), (0.1, -0.2), (-1.2, -0.2), (-1.2, -2.3)], "goal"),
-        ("F", "InF", [(2.9, 1.0), (2.9, -1.6)], "box")],
-        [("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InF")]]))
-    plug = dict(HoseA=("Start", (-0.4, 4.3), 2.0), HoseB=("P", (3.0, 3.0), 2.2))
-    plug_routes = [("P", None, [(3.9, 3.0), (3.0, 3.0)], None),
-                   ("D", "InD", [(1.0, 3.1), (1.0, 2.0), (-3.0, 2.0), (-3.0, -3.4)], "drain")]
-    # 6: a hole in the shower's pipe sprays on the box: close it with the spare hose first.
-    out.append(layout("WaterPipe_6", False, (-3.2, 4.7), -2.4, plug, plug_routes + [
-        ("G", "InG", [(-1.5, 2.8), (-1.5, 0.4), (0.6, 0.4), (0.6, -2.3)], None),
-        ("G", None, [(0.6, 0.4), (2.3, 0.4), (2.3, 0.9)], ("plug", 0.0, 1.0)),
-        ("G", None, [(0.6, -2.2), (0.6, -2.3)], "goal")],
-        [("HoseB", "PlugG"), ("HoseA", "InG")], [[("HoseA", "InG")]]))
-    # 7: the same trap, mirrored, with the drain closer to hand.
-    out.append(layout("WaterPipe_7", True, (-3.2, 4.7), -2.4, plug, [
-        ("P", None, [(3.9, 3.0), (3.0, 3.0)], None),
-        ("D", "InD", [(0.6, 2.8), (0.6, 1.2), (-3.0, 1.2), (-3.0, -3.4)], "drain"),
-        ("G", "InG", [(-1.5, 2.8), (-1.5, 0.4), (0.6, 0.4), (0.6, -2.3)], None),
-        ("G", None, [(0.6, 0.4), (2.3, 0.4), (2.3, 0.9)], ("plug", 0.0, 1.0)),
-        ("G", None, [(0.6, -2.2), (0.6, -2.3)], "goal")],
-        [("HoseB", "PlugG"), ("HoseA", "InG")], [[("HoseA", "InG")]]))
-    three = dict(HoseA=("Start", (-0.6, 4.3), 2.0), HoseB=("M", (1.3, 2.2), 2.2), HoseC=("P", (3.0, 3.4), 2.4))
-    # 8: three hoses: the chain to the shower, and a hole beside it to close first.
-    out.append(layout("WaterPipe_8", False, (-3.2, 4.7), -2.4, three, [
-        ("M", "InM", [(-1.6, 2.6), (-1.6, 1.4), (1.3, 1.4), (1.3, 2.2)], None),
-        ("P", None, [(3.9, 3.4), (3.0, 3.4)], None),
-        ("G", "InG", [(2.6, 1.2), (2.6, -0.4), (1.2, -0.4), (1.2, -2.3)], None),
-        ("G", None, [(2.6, 0.2), (3.5, 0.2), (3.5, 1.0)], ("plug", 0.2, 1.0)),
-        ("G", None, [(1.2, -2.2), (1.2, -2.3)], "goal"),
-        ("F", "InF", [(0.0, 0.6), (0.0, -1.6)], "box")],
-        [("HoseC", "PlugG"), ("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InG")]]))
-    # 9: the three-hose trap mirrored, with a drain the source can also reach.
-    out.append(layout("WaterPipe_9", True, (-3.2, 4.7), -2.4, three, [
-        ("M", "InM", [(-1.6, 2.6), (-1.6, 1.4), (1.3, 1.4), (1.3, 2.2)], None),
-        ("D", "InD", [(0.5, 3.0), (0.5, 2.2), (-0.3, 2.2)], None),
-        ("P", None, [(3.9, 3.4), (3.0, 3.4)], None),
-        ("G", "InG", [(2.6, 1.2), (2.6, -0.4), (1.2, -0.4), (1.2, -2.3)], None),
-        ("G", None, [(2.6, 0.2), (3.5, 0.2), (3.5, 1.0)], ("plug", 0.2, 1.0)),
-        ("G", None, [(1.2, -2.2), (1.2, -2.3)], "goal"),
-        ("F", "InF", [(0.0, 0.6), (0.0, -1.6)], "box")],
-        [("HoseC", "PlugG"), ("HoseA", "InM"), ("HoseB", "InG")], [[("HoseA", "InM"), ("HoseB", "InG")]]))
-    # 10: three hoses in a row down the wall, each with a wrong inlet in reach.
-    out.append(layout("WaterPipe_10", False, (-3.2, 4.7), -2.4, dict(
-        HoseA=("Start", (-0.6, 4.3), 2.0), HoseB=("M", (0.9, 2.4), 2.2), HoseC=("N", (3.6, 0.6), 2.2)), [
-        ("M", "InM", [(-1.6, 2.6), (-1.6, 1.9), (0.9, 1.9), (0.9, 2.4)], None),
-        ("D", "InD", [(0.9, 3.2), (3.7, 3.2), (3.7, 2.6)], "drain"),
-        ("N", "InN", [(2.3, 1.0), (2.3, 0.6), (3.6, 0.6)], None),
-        ("F", "InF", [(-0.3, 0.6), (-0.3, -1.6)], "box"),
-        ("G", "InG", [(2.4, -1.2), (2.4, -1.7), (1.0, -1.7), (1.0, -2.3)], "goal"),
-        ("K", "InK", [(4.0, -0.9), (4.0, -1.6)], "box")],
-        [("HoseA", "InM"), ("HoseB", "InN"), ("HoseC", "InG")], [[("HoseA", "InM"), ("HoseB", "InF")]]))
-    return out
-
-
-# ---------------------------------------------------------------------------------------------------------------
-
-def script(level, rests, inlets, moves):
-    """Timed drags: each hose's free end from where it hangs onto its inlet, then let go."""
-    acts, t = [], 1.0
-    for hose, inlet in moves:
-        a, b = rests[hose], inlets[inlet]
-        acts += [{"t": r(t), "press": [r(a[0]), r(a[1])]}, {"t": r(t + 0.1), "drag": [r(b[0]), r(b[1])], "duration": 0.0},
-                 {"t": r(t + 0.4), "release": True}]
-        t += 1.0
-    return {"level": level, "actions": acts}
+    templates["Parts/Gardener"] = node("Gardener", children=[node("Display", (0, 0.78), children=[guy], scale=[1.3, 1.3, 1]),
+                                                             emote("gardenerEmo", (0, 2.1))])
+    templates["Parts/ElectricBox"] = node("ElectricBox", comps=[sr("Sprites/WaterPipe/ElectricBox", 5)], children=[
+        node("Buzz", (0, 0.2), comps=[particles(startLifetime=[0.1, 0.25], startSpeed=[0.6, 1.4], startSize=[0.1, 0.18],
+                                                sizeEnd=0.2, rateOverTime=5, playOnAwake=True, shape="CIRCLE", radius=0.3,
+                                                angle=360, colorStart="#FFF59D", colorEnd="#40C4FF00",
+                                                sprite="Sprites/WaterPipe/Spark", maxParticles=10, sortingOrder=7)])])
+    templates["Parts/Backdrop"] = node("Backdrop", comps=[sr("Sprites/WaterPipe/Backdrop", 0, layer="Background")])
 
 
 def main():
     build_sprites()
     build_end_scenes()
+    build_parts()
     for d in (SPRITES, RES):
         shutil.rmtree(d, ignore_errors=True)
-    for f in glob.glob(os.path.join(SCENES, "WaterPipe_*.json")) + glob.glob(os.path.join(LEVELS, "WaterPipe_*")):
-        os.remove(f)
     write_material()
     for name, shapes in sprites.items():
         write(os.path.join(SPRITES, name + ".json"), {"type": "Sprite", "fields": {"shapes": shapes}})
@@ -681,12 +407,6 @@ def main():
         write(os.path.join(RES, path + ".json"), n)
     for path, c in controllers.items():
         write(os.path.join(RES, path + ".json"), c)
-    for L, plan, solution, fails in levels():
-        write(os.path.join(SCENES, L.name + ".json"), build_scene(L, plan))
-        rests = {h: rest for h, rest, _ in L.hoses}
-        write(os.path.join(LEVELS, L.name + ".solution.json"), script(L.name, rests, L.inlets, solution))
-        for i, moves in enumerate(fails):
-            write(os.path.join(LEVELS, "%s.fail%s.json" % (L.name, "" if i == 0 else i + 1)), script(L.name, rests, L.inlets, moves))
     print("%d sprites, %d templates, %d controllers" % (len(sprites), len(templates), len(controllers)))
 
 

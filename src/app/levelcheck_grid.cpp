@@ -28,12 +28,15 @@ int CheckGridSet(const std::vector<GridStats>& stats, const std::vector<std::str
     std::printf("\n%-16s %6s %10s %10s\n", "grid level", "fewest", "win ends", "win share");
     for (const GridStats& s : stats) {
         std::string ends = s.winningEndStates < 0 ? "-" : std::to_string(s.winningEndStates);
-        std::printf("%-16s %6d %10s %9.4f%%\n", s.level.c_str(), s.fewestMoves, ends.c_str(), s.winShare * 100);
+        std::printf("%-16s %6d %10s %9.4f%%\n", s.level.c_str(), s.fewestMoves, ends.c_str(),
+                    s.winShare * 100);
     }
     for (size_t a = 0; a < stats.size(); ++a)
         for (size_t b = a + 1; b < stats.size(); ++b) {
-            if (LevelKind(stats[a].level) != LevelKind(stats[b].level) || stats[a].layoutKey.empty()) continue;
-            bool same = stats[a].layoutKey == stats[b].layoutKey, mirrored = stats[a].layoutKey == stats[b].mirrorKey;
+            if (LevelKind(stats[a].level) != LevelKind(stats[b].level) || stats[a].layoutKey.empty())
+                continue;
+            bool same = stats[a].layoutKey == stats[b].layoutKey,
+                 mirrored = stats[a].layoutKey == stats[b].mirrorKey;
             if (same || mirrored) {
                 std::printf("%-16s the same layout as %s%s  <-- problem\n", stats[b].level.c_str(),
                             stats[a].level.c_str(), same ? "" : ", mirrored");
@@ -53,8 +56,9 @@ int CheckGridSet(const std::vector<GridStats>& stats, const std::vector<std::str
             bool harder = s->fewestMoves > prev->fewestMoves ||
                           (s->fewestMoves == prev->fewestMoves && s->winShare < prev->winShare);
             if (!harder) {
-                std::printf("%-16s is not harder than %s before it (fewest moves, then win share)  <-- problem\n",
-                            level.c_str(), prev->level.c_str());
+                std::printf(
+                    "%-16s is not harder than %s before it (fewest moves, then win share)  <-- problem\n",
+                    level.c_str(), prev->level.c_str());
                 ++problems;
             }
         }

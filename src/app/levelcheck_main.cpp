@@ -10,9 +10,9 @@
 #include "app/level_check.h"
 #include "app/explore_table.h"
 #include "app/levelcheck_grid.h"
-#include "app/levelcheck_waterpipe.h"
 #include "app/levelcheck_pipeturn.h"
 #include "app/levelcheck_tilemove.h"
+#include "app/levelcheck_waterpipe.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     std::string assets, sheetPath, only;
     app.add_option("--assets", assets, "Assets folder (default: the repository's)");
     app.add_option("--sheet", sheetPath, "Draw a contact sheet PNG of every level's first and last frame");
-    app.add_option("--level", only, "Check only this level");
+    app.add_option("--level", only, "Check only this level (NAME* : the levels whose names start so)");
     bool explore = false;
     app.add_flag("--explore", explore, "Play every order of each pin level's moves and judge it as a puzzle");
     int jobs = 4;
@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     std::vector<Quartet::GridStats> grid;
     int problems = 0;
     for (const std::string& level : Quartet::LevelCheck::BuildLevels(assets)) {
-        if (!only.empty() && level != only) continue;
+        bool prefix = !only.empty() && only.back() == '*';
+        if (!only.empty() && (prefix ? level.rfind(only.substr(0, only.size() - 1), 0) != 0 : level != only))
+            continue;
         Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, !sheetPath.empty(), clock);
         if (!r.hasSolution) continue;
         for (size_t i = 0; i < r.runs.size(); ++i) {
@@ -75,8 +77,8 @@ int main(int argc, char** argv) {
         }
         // Each kind's own check: it prints its findings and counts its problems, and passes other kinds by.
         Quartet::GridStats stats;
-        problems += Quartet::PrintHoseCheck(assets, level);
-        problems += Quartet::ReportPipeTurn(assets, level);
+        problems += Quartet::PrintHoseCheck(assets, level, &stats);
+        problems += Quartet::ReportPipeTurn(assets, level, &stats);
         problems += Quartet::ReportTileMove(assets, level, &stats);
         if (!stats.level.empty()) grid.push_back(stats);
         reports.push_back(std::move(r));

@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/level_host.h"
 #include "games/waterpipe/connector.h"
 #include "games/waterpipe/game.h"
 #include "games/waterpipe/joint.h"
 #include "games/waterpipe/loxo.h"
+#include "games/waterpipe/pipe.h"
 #include "platform/engine/engine.h"
 #include "platform/physics3d/collider.h"
 #include "platform/render/backend.h"
@@ -60,9 +62,9 @@ bool WithLevel(const std::string& assets, const std::string& level, const std::f
         Engine::Screen::SetSize(540, 960);
         LevelHost host;
         std::string why;
-        if (!Engine::SceneManager::LoadScene("Boot")) {
-            why = "the Boot scene did not load";
-        } else if (host.Begin(level, &why)) {
+        // The level alone: a try needs none of the start-up scene's services, and leaving them out makes the
+        // thousands of tries several times quicker.
+        if (host.Begin(level, &why)) {
             ok = true;
             body(host);
         }
@@ -98,6 +100,68 @@ int HoseCheckReport::Losses() const {
     return static_cast<int>(
         std::count_if(tries.begin(), tries.end(), [](const HoseTry& t) { return t.ended && !t.won; }));
 }
+std::string HoseCheckReport::GraphKey() const {
+    // Colour refinement over the pipes: each round a pipe's label sums up its openings, a hose by the labels
+    // of the pipes (and the kinds) of the inlets it reaches, an inlet by the labels of the hoses' pipes.
+    std::map<std::string, size_t> pipeOf;
+    std::map<std::string, char> kindOf;
+    for (size_t p = 0; p < pipes.size(); ++p)
+        for (const auto& o : pipes[p].second) pipeOf[o.name] = p, kindOf[o.name] = o.kind;
+    std::vector<std::string> label(pipes.size());
+    for (size_t p = 0; p < pipes.size(); ++p) label[p] = pipes[p].first ? "S" : "P";
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::string> next(pipes.size());
+        for (size_t p = 0; p < pipes.size(); ++p) {
+            std::vector<std::string> items;
+            for (const auto& o : pipes[p].second) {
+                std::vector<std::string> links;
+                for (size_t h = 0; h < hoses.size(); ++h) {
+                    if (hoses[h] == o.name)
+                        for (const auto& in : reachable[h])
+                            links.push_back(std::string(1, kindOf[in]) + label[pipeOf[in]]);
+                    for (const auto& in : reachable[h])
+                        if (in == o.name) links.push_back(label[pipeOf[hoses[h]]]);
+                }
+                std::sort(links.begin(), links.end());
+                std::string item(1, o.kind);
+                for (const auto& l : links) item += "<" + l + ">";
+                items.push_back(item);
+            }
+            std::sort(items.begin(), items.end());
+            std::string all = pipes[p].first ? "S" : "P";
+            for (const auto& i : items) all += "[" + i + "]";
+            char buf[24];
+            std::snprintf(buf, sizeof buf, "%016zx", std::hash<std::string>{}(all));
+            next[p] = buf;
+        }
+        label = next;
+    }
+    std::sort(label.begin(), label.end());
+    std::string key;
+    for (const auto& l : label) key += l + ".";
+    return key;
+}
+
+int HoseCheckReport::WinningEndStates() const {
+    std::set<std::vector<std::string>> states;
+    for (const HoseTry& t : tries) {
+        if (!t.won) continue;
+        std::vector<std::string> joins;
+        for (const HoseMove& m : t.moves) joins.push_back(m.hose + ">" + m.inlet);
+        std::sort(joins.begin(), joins.end());
+        states.insert(joins);
+    }
+    return static_cast<int>(states.size());
+}
+
+int HoseCheckReport::FewestWinningMoves() const {
+    int best = -1;
+    for (const HoseTry& t : tries)
+        if (t.won && (best < 0 || static_cast<int>(t.moves.size()) < best))
+            best = static_cast<int>(t.moves.size());
+    return best;
+}
+
 bool HoseCheckReport::ok() const {
     if (!isWaterPipe) return true;
     if (!error.empty() || tries.empty()) return false;
@@ -124,15 +188,16 @@ HoseTry HoseCheck::Play(const std::string& assets, const std::string& level, con
                 return static_cast<decltype(&list.front())>(nullptr);
             };
             nlohmann::json acts = nlohmann::json::array();
-            float t = 0.5f;
+            // A join takes effect the step the end reaches the inlet, so moves follow each other closely.
+            float t = 0.3f;
             for (const HoseMove& m : moves) {
                 const auto* h = find(s.hoses, m.hose);
                 const auto* in = find(s.inlets, m.inlet);
                 if (!h || !in) continue;
                 acts.push_back({{"t", t}, {"press", {h->end.x, h->end.y}}});
-                acts.push_back({{"t", t + 0.1f}, {"drag", {in->at.x, in->at.y}}, {"duration", 0.0f}});
-                acts.push_back({{"t", t + 0.4f}, {"release", true}});
-                t += 1.0f;
+                acts.push_back({{"t", t + 0.05f}, {"drag", {in->at.x, in->at.y}}, {"duration", 0.0f}});
+                acts.push_back({{"t", t + 0.2f}, {"release", true}});
+                t += 0.4f;
             }
             std::string path = Scratch("script") + ".json";
             {
@@ -141,9 +206,14 @@ HoseTry HoseCheck::Play(const std::string& assets, const std::string& level, con
             }
             std::string why;
             if (host.PlayScript(path, &why)) {
-                host.RunToEnd(t + SETTLE_SECONDS);
-                out.ended = host.HasEnded();
-                out.won = host.Won();
+                // The outcome is settled the moment a wet goal or forbidden opening is found (the zoom or the
+                // sparks that follow change nothing), so a try stops there, or a while after its last move.
+                auto* game = dynamic_cast<WaterPipeGame::Game*>(host.controller());
+                auto& rt = Engine::Runtime::Current();
+                while (game && !game->IsFinished() && !host.HasEnded() && host.Elapsed() < t + SETTLE_SECONDS)
+                    rt.Step();
+                out.ended = game && game->IsFinished();
+                out.won = out.ended && game->State() != WaterPipeGame::Game::STATE::FAILED;
             } else if (error) {
                 *error = why;
             }
@@ -168,7 +238,26 @@ HoseCheckReport HoseCheck::Check(const std::string& assets, const std::string& l
         assets, level,
         [&](LevelHost& host) {
             report.isWaterPipe = dynamic_cast<WaterPipeGame::Game*>(host.controller()) != nullptr;
-            if (report.isWaterPipe) survey = TakeSurvey(host);
+            if (!report.isWaterPipe) return;
+            survey = TakeSurvey(host);
+            int inputPoint = Engine::Layers::NameToLayer("InputPoint");
+            for (WaterPipeGame::Pipe* p : Engine::FindObjectsOfType<WaterPipeGame::Pipe>()) {
+                std::vector<HoseCheckReport::Opening> openings;
+                for (const auto& ref : p->connectors) {
+                    WaterPipeGame::Connector* c = ref.get();
+                    if (!c) continue;
+                    bool inlet = false;
+                    for (Engine::Collider* col : c->gameObject().GetComponentsInChildren<Engine::Collider>())
+                        inlet = inlet || col->gameObject().layer == inputPoint;
+                    char kind = c->GetConnectorType() == WaterPipeGame::Connector::TYPE::STRETCHY ? 'H'
+                                : inlet                ? (c->IsFailedConnector ? 'P' : 'I')
+                                : c->IsEndConnector    ? 'G'
+                                : c->IsFailedConnector ? 'F'
+                                                       : 'O';
+                    openings.push_back({c->gameObject().name(), kind});
+                }
+                report.pipes.push_back({p->IsStartPipe, openings});
+            }
         },
         &report.error);
     if (!loaded || !report.isWaterPipe) return report;
@@ -219,9 +308,16 @@ HoseCheckReport HoseCheck::Check(const std::string& assets, const std::string& l
 
 namespace Quartet {
 
-int PrintHoseCheck(const std::string& assets, const std::string& level) {
+int PrintHoseCheck(const std::string& assets, const std::string& level, GridStats* stats) {
     HoseCheckReport r = HoseCheck::Check(assets, level);
     if (!r.isWaterPipe) return 0;
+    if (stats) {
+        stats->level = level;
+        stats->fewestMoves = r.FewestWinningMoves();
+        stats->winningEndStates = r.WinningEndStates();
+        stats->winShare = r.WinShare();
+        stats->layoutKey = stats->mirrorKey = r.GraphKey();
+    }
     for (size_t i = 0; i < r.hoses.size(); ++i) {
         std::string list;
         for (const auto& in : r.reachable[i]) list += " " + in;
@@ -229,9 +325,12 @@ int PrintHoseCheck(const std::string& assets, const std::string& level) {
     }
     for (const HoseTry& t : r.tries)
         std::printf("%-16s   %-5s %s\n", "", t.won ? "WIN" : t.ended ? "LOSE" : "open", HoseCheck::Describe(t).c_str());
-    std::printf("%-16s hose assignments: %d of %zu win, %d lose%s%s\n", "", r.Wins(), r.tries.size(), r.Losses(),
-                r.ok() ? "" : "  <-- a random try must win at most one time in three, and one must win",
-                r.error.empty() ? "" : ("  " + r.error).c_str());
+    std::printf(
+        "%-16s hose assignments: %d of %zu win, %d lose; fewest moves %d, winning end states %d, win share "
+        "%.4f%s%s\n",
+        "", r.Wins(), r.tries.size(), r.Losses(), r.FewestWinningMoves(), r.WinningEndStates(), r.WinShare(),
+        r.ok() ? "" : "  <-- a random try must win at most one time in three, and one must win",
+        r.error.empty() ? "" : ("  " + r.error).c_str());
     return r.ok() ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The grid-level generator's common frame: what a kind's generator is asked for, what it answers, and the
-// table of kinds that `quartet-levelgen KIND` dispatches over. A kind joins the table from its own source file:
+// table of kinds that `quartet-levelgen KIND` dispatches over. A kind joins the table from its own source
+// file:
 //
 //     static const bool registered = Quartet::RegisterLevelGenKind("pipeturn", &Quartet::GeneratePipeTurn);
 //
@@ -22,6 +23,8 @@ struct LevelGenRequest {
     int attempts = 4000;  // candidate layouts tried before giving up
     // Levels past the first two of a kind must not be won by any single move.
     bool allowSingleMoveWin = false;
+    // A designer's layout to prove and write instead of a drawn one (a kind that keeps layouts as text).
+    std::string layoutFile;
 };
 
 struct LevelGenResult {

@@ -15,11 +15,17 @@ int main(int argc, char** argv) {
     for (const std::string& k : Quartet::LevelGenKinds()) kinds += (kinds.empty() ? "" : ", ") + k;
     app.add_option("kind", kind, "The level kind (" + kinds + ")")->required();
     app.add_option("--seed", req.seed, "Seed of the layout's random choices");
-    app.add_option("--moves", req.moves, "The fewest moves the level must take")->check(CLI::Range(1, 40));
-    app.add_option("--name", req.name, "Scene name to write (default: the kind's name, the seed and the moves)");
+    app.add_option("--moves", req.moves, "The fewest moves the level must take")->check(CLI::Range(0, 40));
+    app.add_option("--name", req.name,
+                   "Scene name to write (default: the kind's name, the seed and the moves)");
     app.add_option("--assets", req.assets, "Assets folder to write into (default: the repository's)");
     app.add_option("--attempts", req.attempts, "Candidate layouts to try before giving up")
         ->check(CLI::Range(1, 1000000));
+    app.add_option(
+           "--layout", req.layoutFile,
+           "Prove and write this layout (pipe turn: rows of cell tokens, as NAME.layout.txt) instead of "
+           "drawing one; --moves 0 takes the fewest the solver finds")
+        ->check(CLI::ExistingFile);
     app.add_flag("--allow-single-move-win", req.allowSingleMoveWin,
                  "Let one move win (for the first levels of a kind, which teach it)");
     CLI11_PARSE(app, argc, argv);
@@ -30,9 +36,10 @@ int main(int argc, char** argv) {
     }
     if (req.assets.empty()) req.assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
     if (req.name.empty()) {
-        std::string title = kind == "pipeturn" ? "PipeTurn" : kind == "waterpipe" ? "WaterPipe"
-                                                             : kind == "tilemove"  ? "TileMove"
-                                                                                   : kind;
+        std::string title = kind == "pipeturn"    ? "PipeTurn"
+                            : kind == "waterpipe" ? "WaterPipe"
+                            : kind == "tilemove"  ? "TileMove"
+                                                  : kind;
         req.name = title + "_Gen_s" + std::to_string(req.seed) + "_m" + std::to_string(req.moves);
     }
     Quartet::LevelGenResult result = generate(req);

@@ -35,6 +35,12 @@ public:
     // Empty when the level can be played; otherwise one line naming the scene file and the field at fault.
     // A host treats an unplayable level as a missing one.
     virtual std::string Unplayable() const { return {}; }
+    // Where the end badge goes, in world space, and at what scale of its own size, when the middle of the
+    // picture is the level's board; false leaves it to the host.
+    virtual bool EndBadgePoint(float* x, float* y, float* scale) const {
+        (void)x, (void)y, (void)scale;
+        return false;
+    }
     // Only from RUNNING: settles the outcome, then runs Cleanup. Later calls do nothing.
     void SetWin();
     void SetLose();

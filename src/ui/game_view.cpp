@@ -20,6 +20,7 @@
 #include "platform/engine/time.h"
 #include "platform/input/event_system.h"
 #include "platform/phone/haptic_feedback.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -324,6 +325,7 @@ void GameView::SetState(State newState) {
     state = newState;
     if (state == State::SHOW_ICON) {
         if (resultIcon) {
+            PlaceResultIcon();
             resultIcon->SetActive(true);
             resultIcon->PlayAnimation(gameResult == GameResult::WIN);
         }
@@ -357,6 +359,28 @@ void GameView::SetState(State newState) {
                 result->SetEndLevel(self->endContentID == "UI_COMEBACKTOMOROW");
             });
     }
+}
+
+void GameView::PlaceResultIcon() {
+    auto* rt = resultIcon->GetComponent<Engine::RectTransform>();
+    if (!rt) return;
+    if (!resultIconHomeKnown) {
+        resultIconHome = rt->anchoredPosition;
+        resultIconHomeScale = rt->transform().localScale();
+        resultIconHomeKnown = true;
+    }
+    rt->anchoredPosition = resultIconHome;
+    rt->transform().SetLocalScale(resultIconHomeScale);
+    // A level whose board fills the middle of the picture names a place beside it for the badge.
+    BaseGame::BaseGame* game = GameApplication::Instance()->GetCurrentGame();
+    Engine::Camera* cam = Engine::Camera::main();
+    float x = 0, y = 0, scale = 1;
+    if (!game || !cam || !game->EndBadgePoint(&x, &y, &scale)) return;
+    Engine::Vec3 v = cam->WorldToViewportPoint({x, y, 0});
+    Engine::Rect parent = rt->parentRect();
+    Engine::Vec2 anchor = {parent.x + parent.width * rt->anchorMin.x, parent.y + parent.height * rt->anchorMin.y};
+    rt->anchoredPosition = {parent.x + parent.width * v.x - anchor.x, parent.y + parent.height * v.y - anchor.y};
+    rt->transform().SetLocalScale(resultIconHomeScale * scale);
 }
 
 void GameView::OnFinishPlayingResultIcon() {

@@ -56,6 +56,11 @@ public:
     Engine::Ref<Engine::Label> levelTitle, dialogContent;
     Engine::Ref<Engine::Animator> dialogAnimator, _skipAnimator;
     Engine::Ref<ResultIcon> resultIcon;
+    Engine::Vec2 resultIconHome;  // where the view's data put the badge, and its scale
+    Engine::Vec3 resultIconHomeScale{1, 1, 1};
+    bool resultIconHomeKnown = false;
+    // Puts the end badge where the level asks for it (beside its board), or back at its own place.
+    void PlaceResultIcon();
     Engine::Ref<Engine::CanvasGroup> hudGroup;
     Engine::Ref<Engine::GameObject> debugButton, objShopButton, objWarning, objCoinInGame, objSkipButton;
     // Seconds without a touch after which the shop button shows fully again, and its alpha while playing.

@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sends `head` (and `bodyBytes` zero bytes after it) and returns the answer's status line, or "" when none
-// came within two seconds of the request head.
-std::string StatusOf(int port, const std::string& head, size_t bodyBytes = 0) {
+// Sends `head` (and `bodyBytes` zero bytes after it) and returns the start of the answer (its first 512
+// bytes), or "" when none came within two seconds of the request head.
+std::string AnswerOf(int port, const std::string& head, size_t bodyBytes = 0) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return "";
     sockaddr_in addr{};
@@ -48,7 +48,22 @@ std::string StatusOf(int port, const std::string& head, size_t bodyBytes = 0) {
         if (n > 0) answer.assign(buf, static_cast<size_t>(n));
     }
     ::close(fd);
+    return answer;
+}
+
+// The answer's status line.
+std::string StatusOf(int port, const std::string& head, size_t bodyBytes = 0) {
+    const std::string answer = AnswerOf(port, head, bodyBytes);
     return answer.substr(0, answer.find("\r\n"));
+}
+
+// The value of a header of the answer's head ("" when absent).
+std::string HeaderOf(const std::string& answer, const std::string& name) {
+    const std::string key = "\r\n" + name + ": ";
+    const size_t at = answer.find(key);
+    if (at == std::string::npos || at > answer.find("\r\n\r\n")) return "";
+    const size_t from = at + key.size();
+    return answer.substr(from, answer.find("\r\n", from) - from);
 }
 
 std::string Get(int port, const std::string& target) {
@@ -131,6 +146,46 @@ TEST(DevBackend, TheTokenIsCheckedBeforeTheBodyAndBodiesAreCapped) {
     }
     // The server is still there and counts the refused calls.
     EXPECT_EQ(Get(backend.port(), "/config/game_config.json"), OK);
+}
+
+// A page served from another loopback port (the web build) may call the backend: its origin is echoed back
+// (never "*", never credentials), any other origin gets no grant, and the token is still required.
+TEST(DevBackend, LoopbackPagesMayCallAcrossOriginsAndNoOtherPage) {
+    DevBackendProcess backend;
+    struct Case {
+        const char* origin;
+        bool allowed;
+    };
+    for (const Case& c :
+         {Case{"http://127.0.0.1:8123", true}, Case{"http://localhost:5000", true},
+          Case{"http://[::1]:80", true}, Case{"http://127.10.0.3", true}, Case{"http://evil.example", false},
+          Case{"http://127.0.0.1.evil.example:80", false}, Case{"https://evil.example:8123", false},
+          Case{"null", false}, Case{"http://127.0.0.1:8123/path", false}}) {
+        const std::string origin = std::string("Origin: ") + c.origin + "\r\n";
+        const std::string get =
+            AnswerOf(backend.port(), "GET /config/game_config.json HTTP/1.1\r\nHost: x\r\n" + origin +
+                                         "Connection: close\r\n\r\n");
+        EXPECT_EQ(get.substr(0, get.find("\r\n")), OK) << c.origin;
+        EXPECT_EQ(HeaderOf(get, "Access-Control-Allow-Origin"), c.allowed ? c.origin : "") << c.origin;
+        EXPECT_EQ(HeaderOf(get, "Access-Control-Allow-Credentials"), "") << c.origin;
+
+        const std::string preflight = AnswerOf(
+            backend.port(), "OPTIONS /player/auth HTTP/1.1\r\nHost: x\r\n" + origin +
+                                "Access-Control-Request-Method: POST\r\nAccess-Control-Request-Headers: "
+                                "content-type, quorbel-token\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(preflight.rfind("HTTP/1.1 204", 0) == 0, c.allowed) << c.origin << ": " << preflight;
+        EXPECT_EQ(HeaderOf(preflight, "Access-Control-Allow-Headers"),
+                  c.allowed ? "Content-Type, Quorbel-Token" : "")
+            << c.origin;
+
+        // The grant lets a page read an answer; it does not stand in for the token.
+        const std::string unauthorized =
+            AnswerOf(backend.port(), "POST /player/auth HTTP/1.1\r\nHost: x\r\n" + origin +
+                                         "Content-Length: 2\r\nConnection: close\r\n\r\n{}");
+        EXPECT_EQ(unauthorized.substr(0, unauthorized.find("\r\n")), "HTTP/1.1 401 Unauthorized") << c.origin;
+        EXPECT_EQ(HeaderOf(unauthorized, "Access-Control-Allow-Origin"), c.allowed ? c.origin : "")
+            << c.origin;
+    }
 }
 
 // Copies of the local backend side by side (two ./run, or a run beside the tests) each get a port of their

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -33,6 +34,14 @@ bool SameSecret(const std::string& given, const std::string& expected) {
 
 // Whether the request announces a body longer than `limit`; a length that is not a plain number counts as
 // longer. (A chunked body announces nothing; the library's cap stops it while it is read.)
+// "http://127.0.0.1:PORT", "http://localhost:PORT" or "http://[::1]:PORT" (any loopback address of
+// 127.0.0.0/8), with nothing after the port.
+bool IsLoopbackOrigin(const std::string& origin) {
+    static const std::regex LOOPBACK(
+        R"(^http://(127\.\d{1,3}\.\d{1,3}\.\d{1,3}|localhost|\[::1\])(:\d{1,5})?$)");
+    return std::regex_match(origin, LOOPBACK);
+}
+
 bool AnnouncesMoreThan(const httplib::Request& req, size_t limit) {
     const std::string v = req.get_header_value("Content-Length");
     if (v.empty()) return false;
@@ -120,6 +129,20 @@ void DevServer::Routes() {
     // (The library would read an announced oversized body to its end before answering 413; refusing on the
     // announced length answers at once.)
     server_->set_pre_routing_handler([this](const Req& req, Res& res) {
+        // The web build's page, served from another loopback port, may call: a loopback origin is echoed
+        // back (no other, and no credentials), and its preflight is answered here.
+        const std::string origin = req.get_header_value("Origin");
+        if (IsLoopbackOrigin(origin)) {
+            res.set_header("Access-Control-Allow-Origin", origin);
+            res.set_header("Vary", "Origin");
+            if (req.method == "OPTIONS") {
+                res.set_header("Access-Control-Allow-Methods", "GET, POST");
+                res.set_header("Access-Control-Allow-Headers", "Content-Type, Quorbel-Token");
+                res.set_header("Access-Control-Max-Age", "600");
+                res.status = 204;
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
         if (req.method != "POST") return httplib::Server::HandlerResponse::Unhandled;
         const bool authorized = SameSecret(req.get_header_value("Quorbel-Token"), options_.token);
         const bool tooLarge = AnnouncesMoreThan(req, options_.maxBodyBytes);

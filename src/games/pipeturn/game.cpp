@@ -1,5 +1,7 @@
 #include "games/pipeturn/game.h"
 
+#include <algorithm>
+
 #include "audio/sound_system.h"
 #include "game/object_pool.h"
 #include "game/particle_life_check.h"
@@ -21,6 +23,52 @@ void Game::Serialize(Engine::Fields& f) {
     f("levelParent", levelParent);
     f("mainBlockAnim", mainBlockAnim);
     f("fxTemplates", fxTemplates);
+}
+
+std::string Game::Unplayable() const {
+    const Engine::Scene* scene = gameObject().scene();
+    std::string file = "Scenes/" + (scene ? scene->name() : std::string("?")) + ".json: ";
+    if (!levelParent) return file + gameObject().name() + " PipeTurnGame.Game.levelParent: not set";
+    auto oneSide = [](int d) { return d == LEFT || d == RIGHT || d == TOP || d == BOTTOM; };
+    bool villain = false;
+    for (const auto& r : pipes) {
+        const PipeItem* p = r.get();
+        if (!p) continue;
+        std::string at = file + p->gameObject().name() + " ";
+        if (auto* s = dynamic_cast<const StartPipe*>(p); s && !oneSide(s->raycastDir))
+            return at + "PipeTurnGame.StartPipe.raycastDir: " + std::to_string(s->raycastDir) +
+                   " is not one side";
+        if (auto* e = dynamic_cast<const EndPipe*>(p)) {
+            if (!oneSide(e->raycastDir))
+                return at + "PipeTurnGame.EndPipe.raycastDir: " + std::to_string(e->raycastDir) +
+                       " is not one side";
+            villain = villain || e->IsGoodEnd;
+        }
+        if (p->GetPipeType() == PIPE_TYPE::I_PIPE && !p->IsTurnable() &&
+            (p->Direction() < 0 || p->Direction() > 15))
+            return at + "PipeTurnGame.PipeItem.direction: " + std::to_string(p->Direction()) +
+                   " is beyond the four sides";
+    }
+    if (startPipes.empty())
+        return file + levelParent->gameObject().name() + ": no source (PipeTurnGame.StartPipe)";
+    if (!villain)
+        return file + levelParent->gameObject().name() +
+               ": no villain's goal (PipeTurnGame.EndPipe.IsGoodEnd)";
+    return {};
+}
+
+bool Game::EndBadgePoint(float* x, float* y, float* scale) const {
+    constexpr float GAP = 0.15f;
+    Engine::Vec3 at = mainBlockAnim ? mainBlockAnim->transform().position() : Engine::Vec3{};
+    *x = at.x + 1.95f;
+    *y = at.y - 4.1f;
+    *scale = BADGE_SCALE;
+    if (levelParent)
+        if (Engine::Transform* panel = levelParent->Find("Panel")) {
+            float bottom = panel->position().y - panel->lossyScale().y / 2;
+            *y = std::min(*y, bottom - BADGE_RADIUS - GAP);
+        }
+    return true;
 }
 
 void Game::Awake() {

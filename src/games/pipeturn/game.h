@@ -32,6 +32,12 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void BeginGame(bool isRefresh) override;
+    // Unplayable: no source, no villain's goal, a source or goal that does not open on exactly one side, a
+    // fixed piece with openings beyond the four sides.
+    std::string Unplayable() const override;
+    // Beside the board: right of the cell door, below the board's panel, clear of the HUD's corner buttons.
+    bool EndBadgePoint(float* x, float* y, float* scale) const override;
+    static constexpr float BADGE_SCALE = 0.75f, BADGE_RADIUS = 0.8f;  // the badge's star at that scale
     void UpdateGame(float dt) override;
 
     bool IsFinished() const { return state == STATE::FINISHED; }

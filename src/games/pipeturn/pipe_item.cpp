@@ -29,7 +29,9 @@ Game* GameItem::GetGame() const { return game.get(); }
 namespace {
 
 constexpr float TURN_RATE = 15.0f;
-constexpr float SHAKE_TIME = 0.25f;
+// A refused tap rattles the bolted piece in its plate: a fifth of a cell side to side, fading out, plainly
+// seen at any board size.
+constexpr float SHAKE_TIME = 0.35f, SHAKE_RANGE = 0.12f, SHAKE_RATE = 60.0f;
 
 // The piece's own board: the level's pieces, with rays, sprays and the virtual trace step.
 struct LevelNet {
@@ -87,7 +89,7 @@ void PipeItem::Update() {
     }
     if (shake > 0) {
         shake = std::max(0.0f, shake - dt);
-        float x = shake > 0 ? 0.06f * std::sin(shake * 80.0f) * (shake / SHAKE_TIME) : 0.0f;
+        float x = shake > 0 ? SHAKE_RANGE * std::sin(shake * SHAKE_RATE) * (shake / SHAKE_TIME) : 0.0f;
         Display->SetLocalPosition({displayHome.x + x, displayHome.y, displayHome.z});
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <queue>
+#include <set>
 
 #include "games/pipeturn/end_pipe.h"
 #include "games/pipeturn/game.h"
@@ -182,12 +183,22 @@ struct Cheaper {
 };
 
 // Weighted outcome counts of the whole decision tree below `assign` (weight: the share of all rotations).
-void Count(const PipeBoard& b, std::vector<int8_t>& assign, double weight, PipeSolution& out, long& budget) {
+void Count(const PipeBoard& b, std::vector<int8_t>& assign, double weight, PipeSolution& out, long& budget,
+           std::set<std::vector<int>>& wins) {
     if (--budget < 0) return;
     std::vector<uint8_t> looked(b.pieces.size(), 0);
-    PipeOutcome o = Evaluate(b, Turns(b, assign), &looked);
+    std::vector<int> filled;
+    std::vector<int> turns = Turns(b, assign);
+    PipeOutcome o = Evaluate(b, turns, &looked, &filled);
     int p = Branch(b, assign, looked);
     if (p < 0) {
+        if (o.kind == PipeOutcome::WIN) {
+            std::vector<int> state;
+            for (size_t i = 0; i < filled.size(); ++i)
+                if (filled[i] && b.pieces[i].turnable)
+                    state.insert(state.end(), {static_cast<int>(i), turns[i]});
+            wins.insert(state);
+        }
         (o.kind == PipeOutcome::WIN ? out.winShare : o.kind == PipeOutcome::LOSE ? out.loseShare : out.openShare) +=
             weight;
         return;
@@ -195,7 +206,7 @@ void Count(const PipeBoard& b, std::vector<int8_t>& assign, double weight, PipeS
     int m = b.MaxRotate(p);
     for (int v = 0; v < m; ++v) {
         assign[p] = static_cast<int8_t>(v);
-        Count(b, assign, weight / m, out, budget);
+        Count(b, assign, weight / m, out, budget, wins);
     }
     assign[p] = -1;
 }
@@ -290,8 +301,11 @@ PipeSolution SolvePipeBoard(const PipeBoard& board, long nodeLimit) {
     out.fewestLosingTaps = Cheapest(board, PipeOutcome::LOSE, nodeLimit, out.losingTaps, lossExact, lossNodes);
     std::vector<int8_t> assign(n, -1);
     long budget = COUNT_LIMIT;
-    Count(board, assign, 1.0, out, budget);
+    std::set<std::vector<int>> wins;
+    Count(board, assign, 1.0, out, budget, wins);
     if (budget < 0) Sample(board, out);
+    else
+        out.winningEndStates = static_cast<int>(wins.size());
     return out;
 }
 

@@ -67,6 +67,10 @@ struct PipeSolution {
     // (boards with too many) estimated from a fixed sample of random rotations.
     double winShare = 0, loseShare = 0, openShare = 0;
     bool sharesSampled = false;
+    // The distinct winning end states: the pieces the flow fills and their steps, over every winning
+    // rotation (pieces it leaves dry do not tell two apart). Counted with the shares; -1 when they were
+    // sampled.
+    int winningEndStates = -1;
     long nodes = 0;           // search effort
 };
 

@@ -1,4 +1,7 @@
 #include "games/waterpipe/game.h"
+#include "games/waterpipe/connector.h"
+#include "games/waterpipe/joint.h"
+#include "games/waterpipe/loxo.h"
 
 #include <algorithm>
 
@@ -32,6 +35,32 @@ Engine::AudioSource* Game::WaterAmbience() const { return ambWaterPipe.get(); }
 Engine::Camera* Game::Camera() const {
     if (mainCamera) return mainCamera.get();
     return Engine::Camera::main();
+}
+
+std::string Game::Unplayable() const {
+    const Engine::Scene* scene = gameObject().scene();
+    std::string file = "Scenes/" + (scene ? scene->name() : std::string("?")) + ".json: ";
+    if (!PipesParent) return file + gameObject().name() + " WaterPipeGame.Game.PipesParent: not set";
+    auto found = PipesParent->gameObject().GetComponentsInChildren<Pipe>(true);
+    std::string parent = file + PipesParent->gameObject().name() + ": ";
+    if (found.empty()) return parent + "no pipe (WaterPipeGame.Pipe)";
+    bool start = false, goal = false;
+    for (Pipe* p : found) {
+        start = start || p->IsStartPipe;
+        for (const auto& r : p->connectors)
+            if (const Connector* c = r.get()) goal = goal || c->IsEndConnector;
+    }
+    if (!start) return parent + "no source pipe (WaterPipeGame.Pipe.IsStartPipe)";
+    if (!goal) return parent + "no goal outlet (WaterPipeGame.Connector.IsEndConnector)";
+    for (Loxo* h : PipesParent->gameObject().GetComponentsInChildren<Loxo>(true)) {
+        std::string at = file + h->gameObject().name() + " WaterPipeGame.Loxo.";
+        if (!h->lastBody) return at + "lastBody: not set";
+        if (!h->startPoint) return at + "startPoint: not set";
+        if (!(h->MAX_LENGTH > Loxo::MIN_LENGTH))
+            return at + "MAX_LENGTH: " + std::to_string(h->MAX_LENGTH) + " is not above the least length " +
+                   std::to_string(Loxo::MIN_LENGTH);
+    }
+    return {};
 }
 
 void Game::BeginGame(bool isRefresh) {

@@ -2,6 +2,7 @@
 // The controller of a water-pipe level: collects the pipes, re-checks every opening after each join and
 // release, and plays the ending: the camera's zoom onto the goal and the end scene before the win, or the
 // source's sparks and fire before the loss.
+#include <string>
 #include <vector>
 
 #include "games/waterpipe/game_item.h"
@@ -32,6 +33,9 @@ public:
     void OnDestroy() override;
 
     void BeginGame(bool isRefresh) override;
+    // Unplayable: no pipes, no source pipe, no goal outlet, a hose without its free end or root, a hose whose
+    // reach (MAX_LENGTH) is not above its least length.
+    std::string Unplayable() const override;
     void EndGame(bool isRefresh) override;
     void UpdateGame(float dt) override;
     void PostUpdateGame(float dt) override;

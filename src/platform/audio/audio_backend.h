@@ -3,6 +3,8 @@
 // so asking about a voice that has ended is safe and answers "not playing".
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/audio/audio_clip.h"
 
@@ -27,5 +29,9 @@ public:
     // Moves the backend on by one frame of game time. A device backend plays in real time and ignores it.
     virtual void Advance(double seconds) = 0;
 };
+
+// The backend of the build's sound device (SDL_mixer on the desktop, Web Audio in a page). Null with the
+// reason in `error` when no device can be opened.
+std::unique_ptr<AudioBackend> OpenDeviceBackend(std::string& error);
 
 }  // namespace Engine

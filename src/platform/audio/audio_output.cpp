@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/audio/null_audio_backend.h"
-#include "platform/audio/sdl_audio_backend.h"
 
 namespace Engine {
 
@@ -21,9 +20,9 @@ void AudioOutput::UseBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 bool AudioOutput::OpenDevice(std::string& error) {
-    auto sdl = SdlAudioBackend::Open(error);
-    if (!sdl) return false;
-    UseBackend(std::move(sdl));
+    auto device = OpenDeviceBackend(error);
+    if (!device) return false;
+    UseBackend(std::move(device));
     return true;
 }
 

@@ -175,4 +175,6 @@ void SdlAudioBackend::SetGain(VoiceId voice, float gain) {
     }
 }
 
+std::unique_ptr<AudioBackend> OpenDeviceBackend(std::string& error) { return SdlAudioBackend::Open(error); }
+
 }  // namespace Engine

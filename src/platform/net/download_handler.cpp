@@ -1,8 +1,5 @@
 #include "platform/net/download_handler.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -84,38 +81,6 @@ void DownloadHandlerFile::CloseAndDelete() {
     file_ = nullptr;
     std::error_code ec;
     std::filesystem::remove(path_, ec);
-}
-
-std::optional<ImageData> DecodeImage(const std::vector<std::uint8_t>& bytes, std::string* error) {
-    if (bytes.empty()) {
-        if (error) *error = "no image data";
-        return std::nullopt;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!loaded) {
-        if (error) *error = std::string("cannot decode image: ") + IMG_GetError();
-        return std::nullopt;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        if (error) *error = std::string("cannot convert image: ") + SDL_GetError();
-        return std::nullopt;
-    }
-    ImageData img;
-    img.width = rgba->w;
-    img.height = rgba->h;
-    img.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(img.rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return img;
 }
 
 void DownloadHandlerTexture::CompleteContent() {

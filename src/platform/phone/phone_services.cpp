@@ -1,8 +1,5 @@
 #include "platform/phone/phone_services.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +11,6 @@
 #include <fstream>
 #include <optional>
 #include <random>
-
-extern char** environ;
 
 namespace Engine::Phone {
 
@@ -74,16 +69,7 @@ const PhoneSettings& Settings() {
 bool IsInternetReachable() {
     if (S().settings.offline) return false;
     if (S().reachability) return *S().reachability;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool found = false;
-    for (ifaddrs* a = list; a && !found; a = a->ifa_next) {
-        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP)) continue;
-        int family = a->ifa_addr->sa_family;
-        found = family == AF_INET || family == AF_INET6;
-    }
-    freeifaddrs(list);
-    return found;
+    return SystemNetworkUp();
 }
 
 void OverrideReachability(bool reachable) {
@@ -174,12 +160,10 @@ bool OpenURL(const std::string& url) {
     if (url.find_first_of("\r\n") != std::string::npos) return false;
     S().opened.push_back(url);
     if (!S().settings.openUrlsWithDesktop) return true;
-    std::string opener = "xdg-open";
-    std::vector<char*> argv = {opener.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    // The opener hands the URL to the browser and exits; Update() reaps it without blocking the frame.
-    S().openers.push_back(pid);
+    if (!OpenInSystemBrowser(url, pid)) return false;
+    // A desktop's opener hands the URL to the browser and exits; Update() reaps it without blocking the frame.
+    if (pid > 0) S().openers.push_back(pid);
     return true;
 }
 

@@ -52,6 +52,12 @@ const std::vector<std::string>& ToastHistory();
 // which no desktop handles, show a toast naming the store page instead. Other schemes are refused.
 // Returns whether the URL was handled.
 bool OpenURL(const std::string& url);
+// Hands a web URL to the system's browser: xdg-open on the desktop (its process id in `child`, for
+// reaping), a new tab in a page (`child` 0). False when it could not be handed on.
+bool OpenInSystemBrowser(const std::string& url, int& child);
+// Whether the system has a way out: an interface other than loopback up on the desktop, the browser's own
+// online flag in a page.
+bool SystemNetworkUp();
 // Every URL handed to the opener, oldest first.
 const std::vector<std::string>& OpenedUrls();
 

@@ -51,7 +51,11 @@ void SyncFolder(const fs::path& target) {
     ::close(fd);
 }
 
+void (*g_written)(const std::string&) = nullptr;
+
 }  // namespace
+
+void SetFileWrittenObserver(void (*observer)(const std::string& path)) { g_written = observer; }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -100,6 +104,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     SyncFolder(target);
     RemoveDeadLeftovers(target);
+    if (g_written) g_written(path);
     return true;
 }
 

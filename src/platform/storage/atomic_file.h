@@ -15,6 +15,10 @@ namespace Engine {
 // leftovers of processes that died mid-write are removed by the next successful write of the same file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Called with the path after each file written whole: a platform whose folders live in memory (a web page)
+// carries the save on to its persistent storage from there. None by default.
+void SetFileWrittenObserver(void (*observer)(const std::string& path));
+
 // Reads the file, at most `maxBytes` of it (the rest is left unread). False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out,
                    size_t maxBytes = std::numeric_limits<size_t>::max());

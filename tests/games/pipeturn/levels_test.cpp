@@ -1,6 +1,6 @@
 // Every shipped pipe-turn level: in the build and the configuration, won by its solution and lost by its
-// failing scripts as the level checker plays them, proven winnable by the solver, and harder than the one
-// before.
+// failing scripts as the level checker plays them, proven by the solver with one winning end state, no
+// layout repeated, and harder than the one before.
 #include <gtest/gtest.h>
 
 #include "games/shipped_levels.h"
@@ -10,18 +10,18 @@
 #include <fstream>
 
 #include "app/level_check.h"
+#include "app/levelcheck_grid.h"
 #include "app/levelcheck_pipeturn.h"
 
 namespace {
 
 const std::string ASSETS = std::string(QUARTET_SOURCE_DIR) + "/assets";
 
-TEST(PipeTurnLevels, ArePlayableProvenAndRiseInDifficulty) {
+TEST(PipeTurnLevels, ArePlayableProvenUniqueAndRiseInDifficulty) {
     auto levels = ShippedLevelsOfKind("PipeTurn_");
-    ASSERT_GE(levels.size(), 10u);
+    ASSERT_EQ(levels.size(), 20u);
     auto build = Quartet::LevelCheck::BuildLevels(ASSETS);
-    std::vector<int> taps;
-    std::vector<double> losingWhenDecided;
+    std::vector<Quartet::GridStats> stats;
     for (size_t k = 0; k < levels.size(); ++k) {
         const std::string& level = levels[k];
         SCOPED_TRACE(level);
@@ -36,23 +36,14 @@ TEST(PipeTurnLevels, ArePlayableProvenAndRiseInDifficulty) {
             EXPECT_TRUE(run.ended);
             EXPECT_EQ(run.won, run.shouldWin);
         }
-        Quartet::PipeTurnCheck c = Quartet::CheckPipeTurn(ASSETS, level);
-        ASSERT_TRUE(c.error.empty()) << c.error;
-        EXPECT_FALSE(c.solution.decidedAtStart);
-        ASSERT_TRUE(c.solution.solvable);
-        EXPECT_TRUE(c.solution.exact);
-        taps.push_back(c.solution.fewestTaps);
-        double decided = c.solution.loseShare + c.solution.winShare;
-        losingWhenDecided.push_back(decided > 0 ? c.solution.loseShare / decided : 0);
+        Quartet::GridStats st;
+        EXPECT_EQ(Quartet::ReportPipeTurn(ASSETS, level, &st), 0);
+        EXPECT_EQ(st.winningEndStates, 1) << "one way to win";
+        if (k >= 2) EXPECT_GE(st.fewestMoves, 2) << "no single tap wins";
+        stats.push_back(st);
     }
-    // Each level needs more taps than the one before; and, of the rotations that decide anything, a larger
-    // share hurts an innocent in the later half than in the first.
-    for (size_t k = 1; k < taps.size(); ++k) EXPECT_GT(taps[k], taps[k - 1]) << "level " << k + 1;
-    size_t half = losingWhenDecided.size() / 2;
-    double early = 0, late = 0;
-    for (size_t k = 0; k < half; ++k) early += losingWhenDecided[k] / half;
-    for (size_t k = half; k < losingWhenDecided.size(); ++k) late += losingWhenDecided[k] / (losingWhenDecided.size() - half);
-    EXPECT_GT(late, early);
+    // No layout twice (nor mirrored), and each level harder than the one before.
+    EXPECT_EQ(Quartet::CheckGridSet(stats, levels), 0);
 }
 
 }  // namespace
