@@ -18,6 +18,7 @@
 #include "base/logger.h"
 #include "base/offline_data.h"
 #include "base/save_string.h"
+#include "economy/win_coins.h"
 #include "flow/game_application.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
@@ -232,6 +233,8 @@ void BootExt::OnStartBooting() {
                                                                {"INTERSTITIAL", "REWARDED_VIDEO", "BANNER"}, false);
     auto* app = GameApplication::Instance();
     app->LoadData();
+    // What a run killed between a win and its payout left is settled against the save just read.
+    WinCoins::Settle([app](const std::string& win) { return app->IsSavedKey(win); });
     // The rating prompt and other overlay prompts of the level progression.
     app->pushOverlayView = [](const std::string& path) {
         auto* ui = UIManager::Instance();

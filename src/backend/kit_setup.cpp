@@ -2,6 +2,7 @@
 
 #include "backend/game_info.h"
 #include "platform/engine/application.h"
+#include "platform/net/web_request.h"
 #include "platform/phone/phone_services.h"
 
 namespace Quorbel {
@@ -20,6 +21,8 @@ GameInfo* ConfigureBackendKit(const KitOptions& options) {
         Engine::Application::identifier = info->bundleId;
     }
     Engine::Phone::Configure(phone);
+    // Offline means no connection at all, whoever asks (the ad layer's impressions, cross-promotion).
+    Engine::WebRequest::SetNetworkOff(phone.offline);
     return info;
 }
 

@@ -87,8 +87,9 @@ T ConvertByteArrayToSerializeObject(const std::vector<std::uint8_t>& data) {
 // than a record file may be, or of another type.
 template <class T>
 T LoadFileFullPath(const std::string& dataPath) {
-    auto bytes = Engine::RecordFile::ReadRecord(dataPath);
-    if (!bytes) throw Engine::RecordFile::RecordError("cannot read " + dataPath);
+    std::string why;
+    auto bytes = Engine::RecordFile::ReadRecord(dataPath, &why);
+    if (!bytes) throw Engine::RecordFile::RecordError(why.empty() ? "cannot read " + dataPath : why);
     try {
         return ConvertByteArrayToSerializeObject<T>(*bytes);
     } catch (const Engine::RecordFile::RecordError& e) {

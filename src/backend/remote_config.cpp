@@ -12,11 +12,25 @@
 #include "base/save_string.h"
 #include "base/singleton.h"
 #include "platform/net/web_request.h"
+#include "platform/storage/json_depth.h"
 
 namespace Quorbel::SDK {
 
 namespace {
 constexpr const char* TAG = "[RemoteConfig]";
+
+// Whether a link reply reads: a JSON object whose "message" is a text (empty when no configuration applies).
+bool IsLinkReply(const std::string& text) {
+    try {
+        auto j = Engine::JsonDepth::Parse(text);
+        auto it = j.is_object() ? j.find("message") : j.end();
+        if (it == j.end() || !it->is_string()) return false;
+        Json::FromJsonText<ResponseData>(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 int ParseBuildNumber(const std::string& text) {
     try {
@@ -63,20 +77,20 @@ Engine::Co RemoteConfig::StartLoadingConfig(const GameInfo* gameInfo, ConfigCall
     if (BackendRequest::Failed(*request)) {
         KitLog::Error("Error: " + request->error());
         co_await LoadOfflineConfig(callbackRes, forceLoadDefault);
+    } else if (request->responseCode() == 200 && !IsLinkReply(request->text())) {
+        // An empty or malformed answer is a failure like any other, not a word that no configuration
+        // applies: the configuration held stays.
+        KitLog::Error(
+            "The configuration request got an unreadable answer: \"" + request->text().substr(0, 80) + "\"",
+            TAG);
+        co_await LoadOfflineConfig(callbackRes, forceLoadDefault);
     } else if (request->responseCode() == 200) {
-        bool hasReply = false;
-        ResponseData reply;
-        try {
-            reply = Json::FromJsonText<ResponseData>(request->text());
-            hasReply = true;
-        } catch (const std::exception& e) {
-            KitLog::Error(e.what(), TAG);
-        }
+        ResponseData reply = Json::FromJsonText<ResponseData>(request->text());
         std::string saved = OfflineData::GetString(SaveString::CONFIG_URL, "");
         // The link comes from the network, so only a web address counts as one: a file:// link would read,
         // save and keep a local file as the configuration.
-        bool namesUrl = hasReply && Engine::IsWebUrl(reply.message);
-        if (hasReply && !namesUrl && reply.message.find("://") != std::string::npos)
+        bool namesUrl = Engine::IsWebUrl(reply.message);
+        if (!namesUrl && reply.message.find("://") != std::string::npos)
             KitLog::Error("Refused a configuration link that is not http(s): " + reply.message, TAG);
         if (namesUrl && reply.message != saved) {
             co_await LoadOnlineConfig(reply.message, callbackRes, forceLoadDefault);

@@ -13,6 +13,7 @@
 #include "base/offline_data.h"
 #include "base/save_string.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/time.h"
 #include "platform/net/web_request.h"
 #include "platform/sdk/service_sdks.h"
 
@@ -120,6 +121,7 @@ void TrackingManager::SendEvent(const std::string& eventName, const std::string&
                                 const std::string& level) {
     SendSocialEvent(eventName, eventValue);
     Queue().Push(MakeEvent(eventName, eventValue, level));
+    queueChanged = true;
     StartCheckSendEvents(false);
 }
 
@@ -210,6 +212,7 @@ Engine::Co TrackingManager::SendingBatch(Lane lane) {
         KitLog::Info("Server response with code : " + std::to_string(request->responseCode()));
     }
     lane.inFlight->clear();
+    if (lane.queue == &queue) queueChanged = true;
 }
 
 void TrackingManager::SendImpressionData(const TrackingImpressionEvent& eventData) {
@@ -276,7 +279,20 @@ void TrackingManager::SaveTrackingEvents() {
         for (const auto& e : q.events()) all.Push(e);
         ok = all.Save(path, error);
     }
-    if (!ok) KitLog::Error("[TrackingEvents]: " + error);
+    const double now = Engine::Time::unscaledTimeAsDouble();
+    lastSaveAt = now;
+    if (ok) {
+        queueChanged = false;
+        if (saveBackoff.Succeeded()) KitLog::Important("[TrackingEvents]: the queue is saved again");
+    } else if (saveBackoff.Failed(now)) {
+        KitLog::Error("[TrackingEvents]: " + error);
+    }
+}
+
+void TrackingManager::Update() {
+    if (!queueChanged) return;
+    const double now = Engine::Time::unscaledTimeAsDouble();
+    if (now - lastSaveAt >= SAVE_INTERVAL && saveBackoff.Due(now)) SaveTrackingEvents();
 }
 
 void TrackingManager::OnApplicationPause(bool paused) {

@@ -2,8 +2,11 @@
 // The game's analytics client. SendEvent stamps an event (time, session, configuration, app version),
 // queues it (at most MAX_QUEUE, kept in "tracking.bin" across restarts) and sends the queue in batches of
 // MAX_EVENTS once the backend user identifier is known and the device is online: at once when a batch is
-// full, else WAITING_TIME seconds (game time) after the first queued event. Cross-promotion events use a
-// second, memory-only queue; ad impressions with revenue are sent one by one (three attempts).
+// full, else WAITING_TIME seconds (game time) after the first queued event. The queue is written to its file
+// whenever it changed, at most once every SAVE_INTERVAL seconds and at once at pause and quit, so a kill
+// loses at most the last second of events; events sent before a kill may be sent again after it (the backend
+// keeps each event once). Cross-promotion events use a second, memory-only queue; ad impressions with
+// revenue are sent one by one (three attempts).
 
 #include <cstdint>
 #include <deque>
@@ -16,6 +19,7 @@
 #include "backend/tracking_queue.h"
 #include "base/singleton.h"
 #include "platform/engine/coroutine.h"
+#include "platform/storage/save_backoff.h"
 
 namespace Quorbel {
 class GameInfo;
@@ -34,8 +38,11 @@ public:
     static constexpr const char* XPROMO_API = "tracking/xpromo";
     static constexpr int IMPRESSION_TIMEOUT = 30;
     static constexpr int IMPRESSION_ATTEMPTS = 3;
+    static constexpr double SAVE_INTERVAL = 1.0;
 
     void Awake() override;
+    // Writes the queue when it changed and the last write is SAVE_INTERVAL old.
+    void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -54,6 +61,7 @@ public:
     void SocialAppActive(std::function<void()> callback);
     void SendSocialEvent(const std::string& eventName, const std::string& eventValue);
     // Writes the main queue (with any batch still in flight) to "tracking.bin", or deletes it when empty.
+    // A failed write is retried later (SaveBackoff) and reported once.
     void SaveTrackingEvents();
 
     const std::string& SessionId() const { return id; }
@@ -94,6 +102,9 @@ private:
 
     TrackingQueue queue{MAX_QUEUE};
     bool queueLoaded = false;
+    bool queueChanged = false;  // since the last write of the file
+    double lastSaveAt = -SAVE_INTERVAL;
+    Engine::SaveBackoff saveBackoff;
     TrackingQueue xPromoQueue{static_cast<size_t>(-1)};
     bool isSendingEvent = false, isSendingXpromoEvent = false;
     std::vector<TrackingEvent> inFlight, xPromoInFlight;

@@ -15,13 +15,15 @@
 #include "platform/engine/random.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/time.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/prefs.h"
 
 namespace {
 
 constexpr const char* EXCEPTION_TAG = "[Exception Catched]";
 constexpr size_t MAX_SAVED = 0xFFFF;  // the count is a 16-bit word
-// Nothing past the largest file the format can describe means anything, so nothing past it is read.
+// The largest file the format can describe: anything longer is not a save file.
 constexpr size_t MAX_SAVE_FILE_BYTES = 4 + 16 * MAX_SAVED;
 
 uint64_t ReadU64(const unsigned char* p) {
@@ -55,6 +57,24 @@ GameApplication::LevelHash GameApplication::LevelHash::Of(const std::string& nam
     return {ReadU64(digest), ReadU64(digest + 8)};
 }
 
+std::string GameApplication::LevelHash::Hex() const {
+    static const char* HEX = "0123456789abcdef";
+    std::string out;
+    for (uint64_t half : {low, high})
+        for (int i = 0; i < 8; ++i) {
+            unsigned byte = static_cast<unsigned>((half >> (8 * i)) & 0xFF);
+            out += HEX[byte >> 4];
+            out += HEX[byte & 15];
+        }
+    return out;
+}
+
+bool GameApplication::IsSavedKey(const std::string& key) const {
+    for (const LevelHash& h : savedLevelHashes)
+        if (h.Hex() == key) return true;
+    return false;
+}
+
 std::string GameApplication::SaveFilePath() {
     return Engine::Application::persistentDataPath() + "/" + SAVED_FILE_NAME;
 }
@@ -85,36 +105,46 @@ void GameApplication::Awake() {
 void GameApplication::LoadData() {
     savedLevelHashes.clear();
     std::string path = SaveFilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::string bytes;
-    if (!Engine::ReadWholeFile(path, bytes, MAX_SAVE_FILE_BYTES)) {
-        Quorbel::Logger::Error("Could not open the save file " + path, EXCEPTION_TAG);
+    std::string bytes, unreadable;
+    if (!Engine::ReadRegularFile(path, bytes, MAX_SAVE_FILE_BYTES, unreadable)) {
+        // No file: nothing completed yet. A FIFO or a device is no save either (the next save replaces it);
+        // a regular file longer than any save is another program's, kept aside.
+        if (unreadable.find("longer than") != std::string::npos)
+            KeepDamagedSave(path, "longer than any save file");
+        else if (!unreadable.empty())
+            Quorbel::Logger::Error("The save file cannot be read: " + unreadable, EXCEPTION_TAG);
         return;
     }
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t size = bytes.size();
+    const size_t size = bytes.size();
+    if (size >= 2 && (p[0] | p[1]) == 0) return;  // version 0: an empty save, whatever follows
+    std::string problem;
     if (size < 2) {
-        Quorbel::Logger::Error("The save file ends before its version", EXCEPTION_TAG);
-        return;
-    }
-    uint16_t version = static_cast<uint16_t>(p[0] | (p[1] << 8));
-    if (version == 0) return;
-    if (size < 4) {
-        Quorbel::Logger::Error("The save file ends before its count", EXCEPTION_TAG);
-        return;
-    }
-    size_t count = static_cast<size_t>(p[2] | (p[3] << 8));
-    for (size_t i = 0; i < count; ++i) {
-        size_t at = 4 + 16 * i;
-        if (at + 16 > size) {
-            Quorbel::Logger::Error(
-                "The save file ends inside entry " + std::to_string(i + 1) + " of " + std::to_string(count),
-                EXCEPTION_TAG);
-            return;
+        problem = "it ends before its version";
+    } else if (size < 4) {
+        problem = "it ends before its count";
+    } else {
+        const size_t count = static_cast<size_t>(p[2] | (p[3] << 8));
+        for (size_t i = 0; i < count && problem.empty(); ++i) {
+            const size_t at = 4 + 16 * i;
+            if (at + 16 > size)
+                problem = "it ends inside entry " + std::to_string(i + 1) + " of " + std::to_string(count);
+            else
+                savedLevelHashes.insert({ReadU64(p + at), ReadU64(p + at + 8)});
         }
-        savedLevelHashes.insert({ReadU64(p + at), ReadU64(p + at + 8)});
+        // Bytes after the last entry: another program's file under this name.
+        if (problem.empty() && size != 4 + 16 * count)
+            problem = std::to_string(size) + " bytes do not hold " + std::to_string(count) + " entries";
     }
+    // What was read stays; the file's bytes are kept aside before the next save replaces them.
+    if (!problem.empty()) KeepDamagedSave(path, problem);
+}
+
+void GameApplication::KeepDamagedSave(const std::string& path, const std::string& why) {
+    std::string kept = Engine::MoveAsideDamaged(path);
+    Quorbel::Logger::Error("The save file " + path + " is damaged (" + why + "); " +
+                               (kept.empty() ? "it could not be kept aside" : "kept as " + kept),
+                           EXCEPTION_TAG);
 }
 
 void GameApplication::SaveData() {
@@ -135,8 +165,33 @@ void GameApplication::SaveData() {
         PutU64(out, h.low);
         PutU64(out, h.high);
     }
+    // The preference store goes first: what it holds about this save (the coins a win pays) must be on disk
+    // before the save is, so that no kill leaves the save ahead of it.
     std::string error;
-    if (!Engine::WriteFileAtomically(SaveFilePath(), out, &error)) Quorbel::Logger::Error(error, EXCEPTION_TAG);
+    const bool saved = Engine::Prefs::Save() && Engine::WriteFileAtomically(SaveFilePath(), out, &error);
+    if (error.empty() && !saved) error = "The preference file could not be saved first";
+    const double now = Engine::Time::unscaledTimeAsDouble();
+    savePending = !saved;
+    if (saved) {
+        if (saveBackoff.Succeeded())
+            Quorbel::Logger::Important("The save file is written again", EXCEPTION_TAG);
+    } else if (saveBackoff.Failed(now)) {
+        // Kept pending and retried (Update) until it is written: a win is never lost to a full disk.
+        Quorbel::Logger::Error(error + "; the save is kept and retried", EXCEPTION_TAG);
+    }
+}
+
+void GameApplication::Update() {
+    if (savePending && saveBackoff.Due(Engine::Time::unscaledTimeAsDouble())) SaveData();
+}
+
+void GameApplication::OnApplicationPause(bool paused) {
+    if (paused && savePending) SaveData();
+}
+
+void GameApplication::OnApplicationQuit() {
+    if (savePending) SaveData();
+    SingletonPersistentAutoCreate::OnApplicationQuit();
 }
 
 void GameApplication::GenerateLevelList(std::vector<std::string> list) {

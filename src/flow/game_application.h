@@ -9,7 +9,7 @@
 //
 // game.bin, little-endian: u16 version (1), u16 count N, then N digests in ascending order, each u64 low then
 // u64 high. It is rewritten whole at every save, by atomic replace, so a crash during a save leaves the old
-// file or the new one, never a torn one.
+// file or the new one, never a torn one; a save that fails is kept and retried until it is written.
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -22,6 +22,7 @@
 #include "base/singleton.h"
 #include "platform/engine/coroutine.h"
 #include "platform/engine/object.h"
+#include "platform/storage/save_backoff.h"
 
 class BasicEvent;
 namespace Engine {
@@ -44,6 +45,8 @@ public:
         uint64_t low = 0;
         uint64_t high = 0;
         static LevelHash Of(const std::string& name);
+        // The digest's 16 bytes as 32 lower-case hex digits (as md5sum prints it).
+        std::string Hex() const;
         std::strong_ordering operator<=>(const LevelHash& o) const {
             if (auto c = high <=> o.high; c != 0) return c;
             return low <=> o.low;
@@ -68,9 +71,21 @@ public:
 
     void Serialize(Engine::Fields& f) override;
     void Awake() override;
+    // Retries a save that failed (see SaveData).
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
+    // Reads game.bin. A file that is not a save (its size is not what its count says, or it is longer than
+    // any save) is moved aside to game.bin.damaged before anything rewrites it.
     void LoadData();
+    // Writes game.bin, after the preference store (which must never be behind it). A write that fails stays
+    // pending and is retried after 1 s, then after twice as long each time up to 30 s, until it succeeds.
     void SaveData();
+    // Whether the completed levels have not all reached game.bin yet.
+    bool IsSavePending() const { return savePending; }
+    // Whether a level's key (LevelHash::Hex) is among the completed.
+    bool IsSavedKey(const std::string& key) const;
     void GenerateLevelList(std::vector<std::string> levelList);
     void UpdateLevelList();
     void BeginLevel() { levelIndexPos = 0; }
@@ -133,6 +148,7 @@ public:
     static std::string SaveFilePath();
 
 private:
+    void KeepDamagedSave(const std::string& path, const std::string& why);
     void ClearTestLevel();
     void CheckShowRating();
     void RegisterPN();
@@ -140,6 +156,8 @@ private:
     std::optional<std::vector<std::string>> levelList;
     std::vector<LevelHash> levelHashList;
     std::set<LevelHash> savedLevelHashes;
+    bool savePending = false;
+    Engine::SaveBackoff saveBackoff;
     std::vector<int> levelIndices;
     int numPlayedLevels = 0;
     int startLevelNumber = 1;

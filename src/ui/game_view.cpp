@@ -12,6 +12,7 @@
 #include "base/event_listener.h"
 #include "base/logger.h"
 #include "economy/meta_controller.h"
+#include "economy/win_coins.h"
 #include "flow/game_application.h"
 #include "game/base_game.h"
 #include "localization/localization.h"
@@ -339,6 +340,8 @@ void GameView::SetState(State newState) {
         Track("completed_level_" + std::to_string(ShownLevelIndex()), name);
         const bool atEnd = !replay && app->IsAtEndLevel();
         endContentID = atEnd ? "UI_COMEBACKTOMOROW" : "END_" + Upper(name);
+        // The win's coins are held first and reach the disk with the win (see WinCoins).
+        if (!name.empty()) WinCoins::Hold(GameApplication::LevelHash::Of(name).Hex(), WinCoins::WIN_MONEY);
         // A replay moves nothing on: the list's current level simply follows it.
         if (replay)
             replayName.clear();

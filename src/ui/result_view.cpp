@@ -10,6 +10,7 @@
 #include "base/offline_data.h"
 #include "economy/meta_controller.h"
 #include "economy/money_animation.h"
+#include "economy/win_coins.h"
 #include "flow/game_application.h"
 #include "localization/localization.h"
 #include "platform/engine/engine.h"
@@ -98,7 +99,7 @@ void ResultView::OnLoaded() {
     PlayUI(ExSoundIDs::SFX_CHEER);
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::Success);
     multipleMoney = 3;
-    winMoney = 100;
+    winMoney = WinCoins::WIN_MONEY;
     if (txtMoney) txtMoney->SetLabelText(std::to_string(multipleMoney * winMoney));
     if (txtWinMoney) txtWinMoney->SetLabelText(std::to_string(winMoney));
     // Next waits until the next level has loaded behind this view.
@@ -215,9 +216,9 @@ void ResultView::OnDoubleMoney() {
             [self, money](bool success) {
                 if (self) {
                     self->OnEndRewardedVideo(success);
-                } else if (auto* meta = MetaController::Instance()) {
+                } else {
                     Track(success ? "RV_MULTIPLEMONEY_SUCCESS" : "RV_MULTIPLEMONEY_FAIL");
-                    meta->SetMoney(meta->Money() + (success ? 3 : 1) * money);
+                    WinCoins::Pay((success ? 3 : 1) * money, !GameApplication::Instance()->IsSavePending());
                 }
             },
             nullptr);
@@ -245,7 +246,7 @@ Engine::Co ResultView::Paying() {
                                    target);
     }
     co_await Engine::WaitForSeconds(multipleMoney == 1 ? 0.5f : 1.0f);
-    if (auto* meta = MetaController::Instance()) meta->SetMoney(meta->Money() + multipleMoney * winMoney);
+    WinCoins::Pay(multipleMoney * winMoney, !GameApplication::Instance()->IsSavePending());
     co_await Engine::WaitForSeconds(1.0f);
     OnMoveToNextLevel();
     inNextLevelAnimation = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <cmath>
@@ -146,6 +147,8 @@ TEST_F(AdMediationTest, InterstitialSpacingAfterCloseFollowsThePacing) {
     } cases[] = {{90, 90}, {0, 0}};
     for (const auto& c : cases) {
         Restart();
+        // Each case tracks from an empty queue: the one the last case left on disk is not this case's.
+        std::filesystem::remove(Quorbel::Utils::PersistentPath("tracking.bin"));
         sdk().Reset();
         TestUnitConfig quick;
         quick.loadDelay = 1;

@@ -30,6 +30,7 @@ protected:
     }
     void TearDown() override {
         Engine::Phone::ClearReachabilityOverride();
+        Engine::WebRequest::SetNetworkOff(false);
         EngineTest::TearDown();
     }
     void StartServices() {

@@ -21,14 +21,22 @@ TEST_F(KitSetupTest, ShippedGameInfoNamesNoBackendAndTheFlagNamesOne) {
     EXPECT_EQ(info->attributionAPIKey.size(), 32u);
     EXPECT_TRUE(Engine::Phone::Settings().offline);
     EXPECT_FALSE(Engine::Phone::IsInternetReachable());
+    EXPECT_TRUE(Engine::WebRequest::NetworkOff());
 
     Quorbel::ConfigureBackendKit({false, "http://127.0.0.1:5000", true});
     EXPECT_EQ(info->BaseUrl(), "http://127.0.0.1:5000/");
     EXPECT_FALSE(Engine::Phone::Settings().offline);
+    EXPECT_FALSE(Engine::WebRequest::NetworkOff());
 
     Quorbel::ConfigureBackendKit({true, "http://127.0.0.1:5000", true});
     EXPECT_TRUE(Engine::Phone::Settings().offline);
     EXPECT_FALSE(Engine::Phone::IsInternetReachable());
+    // Offline, a request fails at once without connecting; a file:// one still reads.
+    auto web = Engine::WebRequest::Get("http://127.0.0.1:5000/rc/config");
+    web->Send();
+    EXPECT_TRUE(web->isDone());
+    EXPECT_TRUE(web->isNetworkError());
+    Engine::WebRequest::SetNetworkOff(false);
 }
 
 TEST_F(KitSetupTest, StreamingAssetReads) {

@@ -143,7 +143,7 @@ TEST(RecordIo, RecordFilesHoldAtMostTheirLimitWrittenAndRead) {
     }
 
     // Readers: a well-formed record beyond the limit, an endless file, a file cut short and one nested too
-    // deep are all damaged files that name themselves; none is read further than one byte past the limit.
+    // deep are all damaged files that name themselves; none is read past the limit.
     nlohmann::ordered_json tooLong = {{"type", GameConfig::TYPE_NAME}, {"fields", Json::ToJson(c)}};
     tooLong["fields"]["debugCode"] = std::string(MAX_BYTES, 'q');
     const std::vector<std::uint8_t> tooLongBytes = nlohmann::ordered_json::to_cbor(tooLong);
@@ -157,7 +157,7 @@ TEST(RecordIo, RecordFilesHoldAtMostTheirLimitWrittenAndRead) {
     };
     const Case cases[] = {
         {"a record beyond the limit", path, tooLongBytes, "longer than"},
-        {"an endless file", "/dev/zero", {}, "longer than"},
+        {"an endless file", "/dev/zero", {}, "not a regular file"},
         {"a file cut short", path, std::vector<std::uint8_t>(whole.begin(), whole.begin() + whole.size() / 2),
          "damaged record file"},
         {"arrays nested 200000 deep", path, std::vector<std::uint8_t>(200000, 0x81), "damaged record file"},
@@ -179,7 +179,7 @@ TEST(RecordIo, RecordFilesHoldAtMostTheirLimitWrittenAndRead) {
             }
         }
     }
-    EXPECT_EQ(Engine::RecordFile::ReadRecord("/dev/zero")->size(), MAX_BYTES + 1);
+    EXPECT_FALSE(Engine::RecordFile::ReadRecord("/dev/zero"));
     fs::remove_all(dir);
 }
 

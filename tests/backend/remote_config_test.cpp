@@ -108,14 +108,23 @@ TEST_F(RemoteConfigTest, FallBackOrderStepByStep) {
          SHIPPED_ID,
          "",
          false},
-        {"link reply not JSON: shipped default",
+        // An unreadable answer is a failure: the saved configuration stays, and a later check asks again.
+        {"link reply not JSON: saved copy",
          {"--fault", "rc/config=malformed"},
          true,
          "old",
          false,
-         SHIPPED_ID,
-         "",
-         true},
+         SAVED_ID,
+         "old",
+         false},
+        {"link reply empty: saved copy",
+         {"--fault", "rc/config=empty"},
+         true,
+         "old",
+         false,
+         SAVED_ID,
+         "old",
+         false},
         {"link without URL: shipped default",
          {"--config-link", "none"},
          true,
@@ -251,7 +260,8 @@ TEST_F(RemoteConfigTest, DamagedSavedCopyIsDeletedAndTheDefaultUsed) {
         EXPECT_EQ(got[0].cfgId, SHIPPED_ID);
         EXPECT_EQ(SavedId(), SHIPPED_ID);
         EXPECT_EQ(log.Count("save.bin: damaged record file", Engine::LogLevel::ERROR) +
-                      log.Count("save.bin: not a record file", Engine::LogLevel::ERROR),
+                      log.Count("save.bin: not a record file", Engine::LogLevel::ERROR) +
+                      log.Count("save.bin: longer than", Engine::LogLevel::ERROR),
                   1);
     }
 }

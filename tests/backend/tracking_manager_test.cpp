@@ -11,6 +11,7 @@
 
 #include "backend/device_info.h"
 #include "backend/kit_fixture.h"
+#include "backend/record_io.h"
 #include "backend/tracking_manager.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/record_file.h"
@@ -120,6 +121,34 @@ TEST_F(TrackingManagerTest, QueueKeepsTheNewestThreeThousand) {
     EXPECT_EQ(t->QueuedEvents().back().eventName, "e3004");
 }
 
+// Without a pause or a quit (a kill), the queue on disk is at most a second behind: each change is written,
+// batched to one write a second however many events come.
+TEST_F(TrackingManagerTest, TheQueueReachesItsFileWithinASecondWithoutAPause) {
+    auto* t = Tracker(DeadBaseUrl());
+    const std::string path = Quorbel::Utils::PersistentPath("tracking.bin");
+    int writes = 0;
+    Engine::SetWriteFaultHook([&](const std::string& p) {
+        writes += p == path;
+        return 0;
+    });
+    auto onDisk = [&] {
+        auto bytes = Engine::RecordFile::ReadAll(path);
+        return bytes ? Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(
+                           *bytes)
+                           .size()
+                     : size_t{0};
+    };
+    for (int frame = 0; frame < 180; ++frame) {  // an event every frame for three seconds
+        t->SendEvent(Named("e", frame));
+        Step(1);
+    }
+    EXPECT_LE(writes, 4) << "written more than once a second";
+    EXPECT_GE(onDisk(), 120u) << "more than a second of events only in memory";
+    Step(70);
+    EXPECT_EQ(onDisk(), 180u);
+    Engine::SetWriteFaultHook(nullptr);
+}
+
 TEST_F(TrackingManagerTest, QueueSurvivesARestartAndAnEmptyQueueDeletesTheFile) {
     {
         auto* t = Tracker(DeadBaseUrl());
@@ -147,19 +176,20 @@ TEST_F(TrackingManagerTest, ADamagedQueueFileGivesAnEmptyQueueAndOneErrorLine) {
         runtime->SetPaused(true);
         ASSERT_TRUE(Engine::ReadWholeFile(Quorbel::Utils::PersistentPath("tracking.bin"), whole));
     }
-    const std::pair<const char*, std::string> cases[] = {
-        {"arrays nested 200000 deep", std::string(200000, '\x81')},
-        {"cut short", whole.substr(0, whole.size() / 2)},
-        {"longer than a record file may be", whole + std::string(Engine::RecordFile::MAX_BYTES, '\0')},
+    const std::tuple<const char*, std::string, const char*> cases[] = {
+        {"arrays nested 200000 deep", std::string(200000, '\x81'), "tracking.bin: damaged record file"},
+        {"cut short", whole.substr(0, whole.size() / 2), "tracking.bin: damaged record file"},
+        {"longer than a record file may be", whole + std::string(Engine::RecordFile::MAX_BYTES, '\0'),
+         "tracking.bin: longer than"},
     };
-    for (const auto& [what, bytes] : cases) {
+    for (const auto& [what, bytes, reason] : cases) {
         SCOPED_TRACE(what);
         Restart();
         std::ofstream(Quorbel::Utils::PersistentPath("tracking.bin"), std::ios::binary | std::ios::trunc) << bytes;
         Engine::Log::Capture log;
         auto* t = Tracker(DeadBaseUrl());
         EXPECT_EQ(t->QueueSize(), 0u);
-        EXPECT_EQ(log.Count("tracking.bin: damaged record file", Engine::LogLevel::ERROR), 1);
+        EXPECT_EQ(log.Count(reason, Engine::LogLevel::ERROR), 1);
         EXPECT_EQ(log.lines().size(), 1u);
         t->SendEvent("after", "", "1");
         EXPECT_EQ(t->QueueSize(), 1u);

@@ -1,11 +1,10 @@
 // The game killed with SIGKILL at random moments of play: every file it keeps (game.bin, prefs.json and the
 // record files) is afterwards either what it was or what the game last wrote, never torn, and the next start
-// reads them all without a complaint. Drives the real binary headless, so it tests what players run.
+// reads them all without a complaint. A win and its coins survive together or not at all, and the tracking
+// queue loses at most its last second: events of the session's start are in tracking.bin by the time the
+// level is won. Drives the real binary headless, so it tests what players run.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,12 +23,13 @@
 #include "backend/backend_records.h"
 #include "backend/game_config.h"
 #include "backend/record_io.h"
+#include "e2e/game_process.h"
 #include "flow/game_application.h"
 #include "platform/storage/atomic_file.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+using GameProcess::Spawn;
+using GameProcess::Wait;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -44,30 +44,6 @@ std::string Read(const fs::path& p) {
 }
 void Write(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Starts the game with `args`, its output going to `output` (or nowhere).
-pid_t Spawn(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
-    std::vector<std::string> argv = {std::string(QUARTET_BINARY_DIR) + "/quartet"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// Waits for the process; its exit code, or -signal.
-int Wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 // Game seconds of one session: the splash, the first level won and saved, and the next level begun.
@@ -101,7 +77,7 @@ protected:
         auto old = GameApplication::LevelHash::Of("An_Earlier_Level");
         for (uint64_t half : {old.low, old.high})
             for (int i = 0; i < 8; ++i) oldSave += static_cast<char>((half >> (8 * i)) & 0xFF);
-        oldPrefs = R"({"Money": {"i": 4321}, "SOUND_ON": {"i": 1}})";
+        oldPrefs = R"({"Money": {"i": 4321}, "SOUND_ON": {"i": 1}, "SAVE_MONEY": {"i": 1000}})";
         std::vector<Quorbel::SDK::TrackingEvent> events = {{"old_event", "1", 1700000000000, "s", "c", "1.0", "1"}};
         auto bytes = Engine::RecordFile::Encode("List<Quorbel.SDK.TrackingEvent>",
                                                 Quorbel::detail::RecordFields(events));
@@ -122,6 +98,25 @@ protected:
     }
 
     // Every file whole: the old bytes or a complete file the game wrote. Returns whether game.bin is new.
+    // Levels completed since the old save.
+    int Wins() {
+        std::string save = Read(data / "game.bin");
+        if (save.size() < 4) return 0;
+        return (static_cast<unsigned char>(save[2]) | (static_cast<unsigned char>(save[3]) << 8)) - 1;
+    }
+    // The balance once the next start has settled what the kill left: each win paid exactly once (100, or
+    // 300 when tripled), and nothing paid for a win that game.bin does not hold.
+    void ExpectCoinsOfTheWins(int round, int wins) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        nlohmann::json j = nlohmann::json::parse(Read(data / "prefs.json"), nullptr, false);
+        ASSERT_TRUE(j.is_object());
+        const int coins = j.value("SAVE_MONEY", nlohmann::json()).value("i", -1);
+        if (wins == 0)
+            EXPECT_EQ(coins, 1000);
+        else
+            EXPECT_TRUE(coins == 1000 + 100 * wins || coins == 1000 + 300 * wins) << coins << " for " << wins;
+    }
+
     bool ExpectWholeFiles(int round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::string save = Read(data / "game.bin");
@@ -153,11 +148,24 @@ protected:
             EXPECT_EQ(j.value("Money", nlohmann::json()).value("i", -1), 4321) << prefs;
         }
         EXPECT_FALSE(fs::exists(data / "prefs.json.damaged"));
-        if (fs::exists(data / "tracking.bin")) {
-            auto bytes = *Engine::RecordFile::ReadAll((data / "tracking.bin").string());
-            EXPECT_NO_THROW(Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(bytes))
+        // Offline nothing is sent: the old event stays queued, and by the time a level is won (seconds after
+        // the start) the start's own events have been written too.
+        std::vector<Quorbel::SDK::TrackingEvent> events;
+        auto bytes = Engine::RecordFile::ReadAll((data / "tracking.bin").string());
+        EXPECT_TRUE(bytes) << "tracking.bin is gone";
+        if (bytes)
+            EXPECT_NO_THROW(
+                events = Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(
+                    *bytes))
                 << "tracking.bin is torn";
-        }
+        auto queued = [&](const std::string& name) {
+            for (const auto& e : events)
+                if (e.eventName == name) return true;
+            return false;
+        };
+        EXPECT_TRUE(queued("old_event")) << "an unsent event was lost";
+        if (newSave)
+            EXPECT_TRUE(queued("loading_start")) << "the level was won, the start's events are not kept";
         if (fs::exists(data / "save.bin")) {
             auto bytes = *Engine::RecordFile::ReadAll((data / "save.bin").string());
             EXPECT_NO_THROW(Quorbel::ConvertByteArrayToSerializeObject<Quorbel::GameConfig>(bytes))
@@ -199,6 +207,7 @@ TEST_F(KillTest, KilledAtRandomMomentsTheFilesStayWholeAndTheNextStartIsClean) {
         pid_t next = Spawn({"--headless", "--offline", "--data-dir", data.string(), "--frames", "10"}, log);
         ASSERT_GT(next, 0);
         EXPECT_EQ(Wait(next), 0) << "round " << rounds;
+        ExpectCoinsOfTheWins(rounds, Wins());
         std::string complaints = Read(log);
         for (const char* word : {"damaged", "Exception", "Cannot", "torn"})
             EXPECT_EQ(complaints.find(word), std::string::npos) << "round " << rounds << ": " << complaints;

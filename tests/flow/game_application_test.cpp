@@ -164,15 +164,24 @@ TEST_F(GameApplicationTest, DamagedSaveFilesKeepWhatCanBeRead) {
         {"only half a version", std::string(1, '\x01'), 0, 1},
         {"version 7 read as 1", SaveFile(7, {MD5_LEVEL_7}), 1, 0},
         {"empty file", std::string(), 0, 1},
+        {"another program's file: bytes after the entries", SaveFile(1, {MD5_LEVEL_1}) + "\x89PNG\r\n", 1, 1},
     };
     for (const Case& c : cases) {
         WriteSave(c.bytes);
+        std::filesystem::remove(SavePath() + ".damaged");
         Engine::Log::Capture log;
         App()->LoadData();
         EXPECT_EQ(App()->SavedLevelHashes().size(), c.kept) << c.name;
         EXPECT_EQ(log.Count("[Exception Catched]", Engine::LogLevel::ERROR), c.errorLines) << c.name;
         EXPECT_EQ(static_cast<int>(log.lines().size()), c.errorLines) << c.name;
+        // A file that is not a whole save is kept aside, byte for byte, before any save replaces it.
+        std::string kept;
+        EXPECT_EQ(Engine::ReadWholeFile(SavePath() + ".damaged", kept), c.errorLines > 0) << c.name;
+        if (c.errorLines) {
+            EXPECT_EQ(kept, c.bytes) << c.name;
+        }
     }
+    std::filesystem::remove(SavePath() + ".damaged");
     std::filesystem::remove(SavePath());
     App()->LoadData();
     EXPECT_TRUE(App()->SavedLevelHashes().empty());  // no file: no completed levels
@@ -220,6 +229,37 @@ TEST_F(GameApplicationTest, AFailedSaveIsReportedOnceAndTheOldFileAndMemoryStay)
         EXPECT_EQ(e.path().filename().string().find("game.bin.tmp"), std::string::npos) << e.path();
 }
 
+// A disk that stays full for a minute: the win's save is kept and tried again after 1, 2, 4, ... up to 30 s,
+// reported once; when space comes back the win reaches game.bin, and that is reported once too.
+TEST_F(GameApplicationTest, AWinWhoseSaveFailsIsRetriedWithAGrowingWaitUntilItIsWritten) {
+    GameApplication* app = Start(TenLevels());
+    app->BeginLevel();
+    app->NextLevel();
+    const std::string good = ReadSave();
+    int attempts = 0;
+    Engine::SetWriteFaultHook([&](const std::string& path) {
+        if (path != SavePath()) return 0;
+        ++attempts;
+        return ENOSPC;
+    });
+    Engine::Log::Capture log;
+    app->NextLevel();
+    EXPECT_TRUE(app->IsSavePending());
+    Step(60 * 60);  // a minute of frames
+    EXPECT_GE(attempts, 5);
+    EXPECT_LE(attempts, 8) << "retried without waiting";
+    EXPECT_EQ(log.Count("", Engine::LogLevel::ERROR), 1);
+    EXPECT_EQ(log.Count("No space left on device", Engine::LogLevel::ERROR), 1);
+    EXPECT_EQ(ReadSave(), good);
+
+    Engine::SetWriteFaultHook(nullptr);
+    Step(31 * 60);
+    EXPECT_FALSE(app->IsSavePending());
+    EXPECT_EQ(ReadSave(), SaveFile(1, {MD5_LEVEL_2, MD5_LEVEL_1}));
+    EXPECT_EQ(log.Count("written again"), 1);
+    EXPECT_EQ(log.Count("", Engine::LogLevel::ERROR), 1);
+}
+
 TEST_F(GameApplicationTest, LeftoversOfEarlierSavesNeverBlockOne) {
     // A folder under the old fixed temporary name, and the temporary file of a process that died mid-write.
     std::filesystem::create_directories(dataDir / "game.bin.tmp" / "blocker");
@@ -239,18 +279,20 @@ TEST_F(GameApplicationTest, LeftoversOfEarlierSavesNeverBlockOne) {
     EXPECT_TRUE(std::filesystem::exists(dataDir / "game.bin.tmp" / "blocker"));  // not ours to remove
 }
 
-TEST_F(GameApplicationTest, AnOversizedSaveIsReadOnlyAsFarAsTheFormatReaches) {
-    // 300 MB of tail would be read whole before; only the first 4 + 16 * 65535 bytes can mean anything.
+TEST_F(GameApplicationTest, AFileLongerThanAnySaveIsReadNoFurtherAndKeptAside) {
+    // 300 MB of tail would be read whole before; no save is longer than 4 + 16 * 65535 bytes.
     std::string bytes = SaveFile(1, {MD5_LEVEL_1, MD5_LEVEL_2});
     bytes.resize(4 + 16 * 0xFFFF + 3 * 1024 * 1024, '\x5a');
     WriteSave(bytes);
     Engine::Log::Capture log;
     App()->LoadData();
-    EXPECT_EQ(App()->SavedLevelHashes().size(), 2u);
-    EXPECT_EQ(log.Count("", Engine::LogLevel::ERROR), 0);
-    std::string head;
-    ASSERT_TRUE(Engine::ReadWholeFile(SavePath(), head, 1000));
-    EXPECT_EQ(head, bytes.substr(0, 1000));
+    EXPECT_TRUE(App()->SavedLevelHashes().empty());
+    EXPECT_EQ(log.Count("kept as " + SavePath() + ".damaged", Engine::LogLevel::ERROR), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
+    std::string kept;
+    ASSERT_TRUE(Engine::ReadWholeFile(SavePath() + ".damaged", kept, bytes.size()));
+    EXPECT_EQ(kept, bytes);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
 }
 
 TEST_F(GameApplicationTest, NamesAreDigestedExactlyAsConfigured) {

@@ -1,4 +1,5 @@
 // game.bin: any bytes load (what can be read is kept), and the loaded set is saved and loaded back unchanged.
+#include <filesystem>
 #include <fstream>
 
 #include "flow/game_application.h"
@@ -8,6 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::Runtime();
     GameApplication* app = GameApplication::Instance();
     const std::string path = GameApplication::SaveFilePath();
+    std::filesystem::remove(path + ".damaged");  // where the last input that was no save went
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
     app->LoadData();
     const std::set<GameApplication::LevelHash> loaded = app->SavedLevelHashes();

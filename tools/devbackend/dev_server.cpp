@@ -1,12 +1,16 @@
 #include "dev_server.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -62,6 +66,39 @@ std::string Str(const json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// Whether every event of a batch carries its numbers as the kit writes them: "timeInMs" an integer that fits
+// 64 bits. Checked before anything converts them (a double such as 1e300 has no integer value).
+bool EventsReadable(const json& events) {
+    for (const json& e : events) {
+        if (!e.is_object()) return false;
+        auto t = e.find("timeInMs");
+        if (t == e.end()) continue;
+        if (!t->is_number_integer()) return false;
+        if (t->is_number_unsigned() &&
+            t->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+            return false;
+    }
+    return true;
+}
+
+// The mark a promotion link carries instead of the token: an HMAC of the link's kind and campaign keyed with
+// the token. The game calls these links as they are (it never sends its token to a link from a list), and
+// only links this server handed out are counted.
+std::string LinkMark(const std::string& token, const std::string& kind, const std::string& campaign) {
+    const std::string text = kind + ":" + campaign;
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &len);
+    static const char* HEX = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < len; ++i) {
+        out += HEX[mac[i] >> 4];
+        out += HEX[mac[i] & 15];
+    }
+    return out;
+}
+
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
     for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
 }
@@ -88,6 +125,10 @@ bool DevServer::Served(const std::string& name) const {
 
 int DevServer::Bind() {
     Routes();
+    // One request per connection and a bound on every read; the guard (Run) bounds the whole request.
+    server_->set_keep_alive_max_count(1);
+    server_->set_read_timeout(ConnectionGuard::READ_TIMEOUT_MS / 1000, 0);
+    server_->new_task_queue = [] { return new httplib::ThreadPool(ConnectionGuard::WORKERS); };
     // The library's default also sets SO_REUSEPORT, which lets a second backend bind a port this one holds
     // and take over part of its connections unnoticed. Only SO_REUSEADDR (a quick rebind after a restart)
     // is kept: a port in use makes Bind fail.
@@ -101,7 +142,10 @@ int DevServer::Bind() {
 }
 
 bool DevServer::Run() {
-    return server_->listen_after_bind();
+    guard_.Start(port_);
+    bool ok = server_->listen_after_bind();
+    guard_.Stop();
+    return ok;
 }
 
 void DevServer::Stop() {
@@ -116,6 +160,31 @@ void DevServer::CountHit(const std::string& path) {
 std::map<std::string, int> DevServer::Hits() {
     std::lock_guard lock(hitsMutex_);
     return hits_;
+}
+
+std::string DevServer::MarkPromoLinks(const std::string& list) const {
+    json entries;
+    try {
+        entries = Engine::JsonDepth::Parse(list);
+    } catch (const json::exception&) {
+        return list;
+    }
+    if (!entries.is_array()) return list;
+    const std::string own = BaseUrl() + "promo/";
+    for (json& e : entries) {
+        if (!e.is_object()) continue;
+        for (auto [field, kind] :
+             {std::pair{"impressionLink", "impression"}, std::pair{"clickedLink", "click"}}) {
+            std::string link = Str(e, field);
+            if (link.rfind(own + kind + "?", 0) != 0) continue;  // another host's link is left as it is
+            httplib::Params params;
+            httplib::detail::parse_query_text(link.substr(link.find('?') + 1), params);
+            auto campaign = params.find("campaign");
+            if (campaign == params.end()) continue;
+            e[field] = link + "&mark=" + LinkMark(options_.token, kind, campaign->second);
+        }
+    }
+    return entries.dump();
 }
 
 void DevServer::Routes() {
@@ -139,6 +208,7 @@ void DevServer::Routes() {
                 res.set_header("Access-Control-Allow-Methods", "GET, POST");
                 res.set_header("Access-Control-Allow-Headers", "Content-Type, Quorbel-Token");
                 res.set_header("Access-Control-Max-Age", "600");
+                guard_.Served(req.remote_addr, req.remote_port);
                 res.status = 204;
                 return httplib::Server::HandlerResponse::Handled;
             }
@@ -147,6 +217,7 @@ void DevServer::Routes() {
         const bool authorized = SameSecret(req.get_header_value("Quorbel-Token"), options_.token);
         const bool tooLarge = AnnouncesMoreThan(req, options_.maxBodyBytes);
         if (authorized && !tooLarge) return httplib::Server::HandlerResponse::Unhandled;
+        guard_.Served(req.remote_addr, req.remote_port);
         CountHit(req.path.empty() ? req.path : req.path.substr(1));
         res.status = authorized ? 413 : 401;
         res.set_header("Connection", "close");  // the unread body must not be taken for a next request
@@ -158,6 +229,7 @@ void DevServer::Routes() {
     // Wraps a handler with the endpoint's fault (if any).
     auto endpoint = [this](std::string path, Handler handler) {
         return [this, path, handler](const Req& req, Res& res) {
+            guard_.Served(req.remote_addr, req.remote_port);
             CountHit(path);
             if (auto fault = faults_.For(path)) {
                 switch (fault->kind) {
@@ -194,21 +266,47 @@ void DevServer::Routes() {
         };
     };
 
-    // The API's POST bodies are JSON objects; anything else is refused before a handler sees it.
+    // The API's POST bodies are JSON objects; anything else is refused before a handler sees it. Bodies are
+    // read here, in pieces, and a body that grows past the cap is refused as soon as it does, whether its
+    // length was announced or it comes in chunks.
     auto api = [this, endpoint](const std::string& path, std::function<void(const json&, Res&)> handler) {
-        server_->Post("/" + path, endpoint(path, [handler](const Req& req, Res& res) {
-                          json body;
-                          try {
-                              body = Engine::JsonDepth::Parse(req.body);
-                          } catch (const json::exception&) {
-                          }
-                          if (!body.is_object()) {
-                              res.status = 400;
-                              res.set_content(R"({"message":"body is not a JSON object"})", JSON_TYPE);
+        Handler parsed = endpoint(path, [handler](const Req& req, Res& res) {
+            json body;
+            try {
+                body = Engine::JsonDepth::Parse(req.body);
+            } catch (const json::exception&) {
+            }
+            if (!body.is_object()) {
+                res.status = 400;
+                res.set_content(R"({"message":"body is not a JSON object"})", JSON_TYPE);
+                return;
+            }
+            handler(body, res);
+        });
+        server_->Post("/" + path,
+                      [this, path, parsed](const Req& req, Res& res, const httplib::ContentReader& read) {
+                          std::string body;
+                          const size_t cap = options_.maxBodyBytes;
+                          const bool whole = read([&](const char* data, size_t length) {
+                              if (length > cap - std::min(cap, body.size())) {
+                                  body.clear();
+                                  return false;
+                              }
+                              body.append(data, length);
+                              return true;
+                          });
+                          if (!whole) {
+                              guard_.Served(req.remote_addr, req.remote_port);
+                              CountHit(path);
+                              res.status = 413;
+                              res.set_header("Connection", "close");
+                              res.set_content(R"({"message":"body too large"})", JSON_TYPE);
                               return;
                           }
-                          handler(body, res);
-                      }));
+                          Req withBody = req;
+                          withBody.body = std::move(body);
+                          parsed(withBody, res);
+                      });
     };
     auto ok = [](Res& res) { res.set_content(R"({"message":"ok"})", JSON_TYPE); };
 
@@ -228,18 +326,24 @@ void DevServer::Routes() {
     api("tracking/event", [this, ok](const json& b, Res& res) {
         std::string qbuid = Str(b, "qbUid");
         if (auto it = b.find("subMessages"); it != b.end() && it->is_array()) {
-            for (const json& e : *it) {
-                if (e.is_object()) store_.AddEvent("events", qbuid, e);
+            if (!EventsReadable(*it)) {
+                res.status = 400;
+                res.set_content(R"({"message":"an event's number is out of range"})", JSON_TYPE);
+                return;
             }
+            for (const json& e : *it) store_.AddEvent("events", qbuid, e);
         }
         ok(res);
     });
     api("tracking/xpromo", [this, ok](const json& b, Res& res) {
         std::string qbuid = Str(b, "qbUid");
         if (auto it = b.find("subMessages"); it != b.end() && it->is_array()) {
-            for (const json& e : *it) {
-                if (e.is_object()) store_.AddEvent("xpromo_events", qbuid, e);
+            if (!EventsReadable(*it)) {
+                res.status = 400;
+                res.set_content(R"({"message":"an event's number is out of range"})", JSON_TYPE);
+                return;
             }
+            for (const json& e : *it) store_.AddEvent("xpromo_events", qbuid, e);
         }
         ok(res);
     });
@@ -258,7 +362,7 @@ void DevServer::Routes() {
         auto text = ReadFile(fs::path(options_.configDir) / "promo.json");
         std::string list = text ? *text : "[]";
         ReplaceAll(list, "{base}", BaseUrl());
-        res.set_content(list, JSON_TYPE);
+        res.set_content(MarkPromoLinks(list), JSON_TYPE);
     });
     api("admin/dump", [this](const json&, Res& res) {
         json out = store_.Dump();
@@ -308,12 +412,20 @@ void DevServer::Routes() {
                      res.set_content(std::string(png.begin(), png.end()), "image/png");
                  }));
 
+    // These GETs write: each needs the mark of a link this server handed out (see LinkMark).
     for (const char* kind : {"impression", "click"}) {
         std::string path = std::string("promo/") + kind;
-        server_->Get("/" + path, endpoint(path, [this, kind](const Req& req, Res& res) {
-                         store_.AddCampaignHit(kind, req.get_param_value("campaign"));
-                         res.set_content(R"({"message":"ok"})", JSON_TYPE);
-                     }));
+        server_->Get(
+            "/" + path, endpoint(path, [this, kind](const Req& req, Res& res) {
+                const std::string campaign = req.get_param_value("campaign");
+                if (!SameSecret(req.get_param_value("mark"), LinkMark(options_.token, kind, campaign))) {
+                    res.status = 401;
+                    res.set_content(R"({"message":"unauthorized"})", JSON_TYPE);
+                    return;
+                }
+                store_.AddCampaignHit(kind, campaign);
+                res.set_content(R"({"message":"ok"})", JSON_TYPE);
+            }));
     }
 
     server_->set_logger([](const Req& req, const Res& res) {

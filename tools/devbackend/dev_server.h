@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "connection_guard.h"
 #include "dev_store.h"
 #include "fault_plan.h"
 
@@ -44,6 +45,8 @@ public:
 private:
     void Routes();
     bool Served(const std::string& name) const;
+    // The promotion list with its own impression and click links marked (LinkMark).
+    std::string MarkPromoLinks(const std::string& list) const;
     std::string BaseUrl() const;
 
     ServerOptions options_;
@@ -56,6 +59,7 @@ private:
     std::map<std::string, int> hits_;
     int port_ = -1;
     std::unique_ptr<httplib::Server> server_;
+    ConnectionGuard guard_;
 };
 
 }  // namespace DevBackend

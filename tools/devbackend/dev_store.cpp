@@ -66,6 +66,16 @@ CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, qbuid TEXT, event_nam
   time_ms INTEGER, session TEXT, cfg_id TEXT, app_version TEXT, level TEXT, received INTEGER);
 CREATE TABLE IF NOT EXISTS xpromo_events (id INTEGER PRIMARY KEY, qbuid TEXT, event_name TEXT, value TEXT,
   time_ms INTEGER, session TEXT, cfg_id TEXT, app_version TEXT, level TEXT, received INTEGER);
+-- An event sent twice (the game resends what it sent just before a kill) is kept once: an event is the same
+-- event when everything it carries is the same. Copies an older database holds go first.
+DELETE FROM events WHERE id NOT IN (SELECT MIN(id) FROM events
+  GROUP BY qbuid, event_name, value, time_ms, session, cfg_id, app_version, level);
+DELETE FROM xpromo_events WHERE id NOT IN (SELECT MIN(id) FROM xpromo_events
+  GROUP BY qbuid, event_name, value, time_ms, session, cfg_id, app_version, level);
+CREATE UNIQUE INDEX IF NOT EXISTS events_once ON events
+  (qbuid, event_name, value, time_ms, session, cfg_id, app_version, level);
+CREATE UNIQUE INDEX IF NOT EXISTS xpromo_events_once ON xpromo_events
+  (qbuid, event_name, value, time_ms, session, cfg_id, app_version, level);
 CREATE TABLE IF NOT EXISTS impressions (id INTEGER PRIMARY KEY, body TEXT, received INTEGER);
 CREATE TABLE IF NOT EXISTS campaign_hits (id INTEGER PRIMARY KEY, kind TEXT, campaign TEXT, received INTEGER);
 CREATE TABLE IF NOT EXISTS push_registrations (id INTEGER PRIMARY KEY, token TEXT, platform TEXT, qbuid TEXT,
@@ -120,11 +130,12 @@ std::string DevStore::IssueUserId(const std::string& bundleId, const std::string
 void DevStore::AddEvent(const std::string& table, const std::string& qbuid, const json& e) {
     std::lock_guard lock(mutex_);
     // The table name is one of two fixed names chosen by the server, never taken from a request.
-    const char* sql = table == "xpromo_events"
-                          ? "INSERT INTO xpromo_events (qbuid, event_name, value, time_ms, session, cfg_id, "
-                            "app_version, level, received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
-                          : "INSERT INTO events (qbuid, event_name, value, time_ms, session, cfg_id, "
-                            "app_version, level, received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+    const char* sql =
+        table == "xpromo_events"
+            ? "INSERT OR IGNORE INTO xpromo_events (qbuid, event_name, value, time_ms, session, cfg_id, "
+              "app_version, level, received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+            : "INSERT OR IGNORE INTO events (qbuid, event_name, value, time_ms, session, cfg_id, "
+              "app_version, level, received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
     Statement add(db_, sql);
     long long t = 0;
     if (auto it = e.find("timeInMs"); it != e.end() && it->is_number()) t = it->get<long long>();

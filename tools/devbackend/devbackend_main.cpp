@@ -1,6 +1,8 @@
 // quartet-devbackend: the local backend the game and its tests talk to.
 // Its first line of output is "listening on 127.0.0.1:PORT".
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -102,5 +104,11 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     // Whoever started us may stop reading our request log; that must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
+    // A crowd of connections must meet the connection guard, not the process's limit of open files.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     return server.Run() ? 0 : 1;
 }

@@ -113,6 +113,10 @@ void WebRequest::Send() {
         Fail(Result::CONNECTION_ERROR, refusal_);
         return;
     }
+    if (NetworkOff() && IsWebUrl(url_)) {
+        Fail(Result::CONNECTION_ERROR, "offline: no connection is made");
+        return;
+    }
     std::string why;
     const CurlLibrary* curl = Curl(&why);
     if (!curl) {

@@ -154,6 +154,10 @@ void WebRequest::Send() {
         Fail(Result::CONNECTION_ERROR, refusal_);
         return;
     }
+    if (NetworkOff() && IsWebUrl(url_)) {
+        Fail(Result::CONNECTION_ERROR, "offline: no connection is made");
+        return;
+    }
     auto t = std::make_unique<Transfer>();
     t->id = g_nextId++;
     if (StartsWithNoCase(url_, "file://")) {

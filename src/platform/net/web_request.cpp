@@ -1,6 +1,7 @@
 #include "platform/net/web_request.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <string_view>
@@ -85,6 +86,18 @@ void WebRequest::Fail(Result result, std::string error) {
     result_ = result;
     error_ = std::move(error);
     if (handler_) handler_->Abort();
+}
+
+namespace {
+std::atomic<bool> networkOff{false};
+}  // namespace
+
+void WebRequest::SetNetworkOff(bool off) {
+    networkOff = off;
+}
+
+bool WebRequest::NetworkOff() {
+    return networkOff;
 }
 
 bool IsWebUrl(const std::string& url) {

@@ -67,8 +67,12 @@ public:
     bool followRedirects = false;
     size_t maxResponseBytes = DEFAULT_MAX_RESPONSE_BYTES;
 
-    // Starts the request (once). A refused request ends at once as a connection error.
+    // Starts the request (once). A refused request ends at once as a connection error, and so does every
+    // http(s) request while the network is off.
     void Send();
+    // Offline play: no http(s) request connects anywhere (file:// URLs still read). Off by default.
+    static void SetNetworkOff(bool off);
+    static bool NetworkOff();
     // Stops a running request; it ends as a connection error "Request aborted".
     void Abort();
 

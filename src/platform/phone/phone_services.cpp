@@ -12,6 +12,9 @@
 #include <optional>
 #include <random>
 
+#include "platform/engine/log.h"
+#include "platform/storage/atomic_file.h"
+
 namespace Engine::Phone {
 
 namespace {
@@ -47,13 +50,19 @@ std::string RandomUuid() {
 // The advertising identifier is made once per install and kept in the data folder.
 std::string InstallAdvertisingId() {
     auto path = std::filesystem::path(S().settings.dataPath) / "advertising_id.txt";
-    std::string id;
-    if (std::ifstream in(path); in) std::getline(in, id);
+    // The file holds one identifier and a line end: anything much longer, or no regular file at all (a FIFO
+    // would stall the start), is reported and replaced by a new identifier.
+    constexpr size_t MAX_ID_FILE_BYTES = 256;
+    std::string text, unreadable;
+    if (!ReadRegularFile(path.string(), text, MAX_ID_FILE_BYTES, unreadable) && !unreadable.empty())
+        Log::Error("The advertising identifier cannot be read: " + unreadable);
+    std::string id = text.substr(0, text.find('\n'));
     if (id.size() == 36) return id;
     id = RandomUuid();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream(path) << id << "\n";
+    std::string error;
+    if (!WriteFileAtomically(path.string(), id + "\n", &error)) Log::Error(error);
     return id;
 }
 }  // namespace
@@ -95,7 +104,10 @@ std::string OperatingSystem() {
 std::string DeviceUniqueIdentifier() {
     std::string id;
     for (const char* p : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        if (std::ifstream in(p); in && std::getline(in, id) && !id.empty()) return id;
+        if (ReadWholeFile(p, id, 4096)) {
+            id = id.substr(0, id.find('\n'));
+            if (!id.empty()) return id;
+        }
     }
     return "unknown-device";
 }

@@ -1,12 +1,11 @@
 #include "platform/physics2d/layer_matrix.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/json_depth.h"
 
 namespace Engine {
@@ -78,14 +77,12 @@ bool LayerMatrix::LoadJson(std::string_view text, std::string* error) {
 }
 
 bool LayerMatrix::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open layer table " + path;
+    std::string text, why;
+    if (!ReadRegularFile(path, text, MAX_FILE_BYTES, why)) {
+        if (error) *error = "cannot open layer table " + path + (why.empty() ? "" : " (" + why + ")");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (LoadJson(ss.str(), error)) return true;
+    if (LoadJson(text, error)) return true;
     if (error) *error = path + ": " + *error;
     return false;
 }

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/engine/log.h"
 
@@ -18,6 +20,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* TMP_MARK = ".tmp";
+
+std::mutex hookMutex;
+std::function<int(const std::string&)> writeFault;
+
+int InjectedFault(const std::string& path) {
+    std::lock_guard lock(hookMutex);
+    return writeFault ? writeFault(path) : 0;
+}
 
 // Removes "<name>.tmp<pid>_<n>" files beside `target` whose process is gone: what a crash mid-write leaves.
 void RemoveDeadLeftovers(const fs::path& target) {
@@ -65,6 +75,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
             Log::Error(why);
         return false;
     };
+    if (int fault = InjectedFault(path)) return fail("Cannot write " + path + ": " + std::strerror(fault));
     fs::path target(path);
     static std::atomic<unsigned> counter{0};
     fs::path tmp = target;
@@ -108,24 +119,65 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
+bool ReadRegularFile(const std::string& path, std::string& out, size_t maxBytes, std::string& error) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    error.clear();
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer that never comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT) error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    auto fail = [&](std::string why) {
+        ::close(fd);
+        out.clear();
+        error = path + ": " + why;
+        return false;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return fail("longer than the " + std::to_string(maxBytes) + " bytes such a file may hold");
+    out.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
-    while (out.size() < maxBytes) {
-        size_t want = std::min(sizeof buf, maxBytes - out.size());
-        ssize_t n = ::read(fd, buf, want);
+    // The size is checked again while reading: a file that grows meanwhile is still read no further.
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return fail(std::strerror(errno));
         }
         if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes)
+            return fail("longer than the " + std::to_string(maxBytes) + " bytes such a file may hold");
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
     return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
+    std::string error;
+    return ReadRegularFile(path, out, maxBytes, error);
+}
+
+std::string MoveAsideDamaged(const std::string& path) {
+    for (int n = 1; n <= 100; ++n) {
+        std::string name = path + ".damaged";
+        if (n > 1) name += '.' + std::to_string(n);
+        std::error_code ec;
+        if (fs::symlink_status(name, ec).type() != fs::file_type::not_found) continue;
+        if (std::rename(path.c_str(), name.c_str()) != 0) return "";
+        if (g_written) g_written(name);  // the copy is a file written whole, wherever files persist
+        return name;
+    }
+    return "";
+}
+
+void SetWriteFaultHook(std::function<int(const std::string& path)> hook) {
+    std::lock_guard lock(hookMutex);
+    writeFault = std::move(hook);
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include "platform/engine/time.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/prefs_file.h"
+#include "platform/storage/save_backoff.h"
 
 namespace Engine {
 
@@ -18,9 +19,11 @@ struct Store {
     std::string path;
     bool dirty = false;
     double changedAt = 0;
+    SaveBackoff backoff;
 
     void Load();
-    void Save();
+    // Writes the values when they changed; whether the file now holds them.
+    bool Save();
 };
 
 // The store of code that runs with no frame loop; kept to the end, and read again from the file when it is
@@ -78,8 +81,13 @@ std::string KeepDamaged(const std::string& path, const std::string& text) {
 void Store::Load() {
     values.clear();
     dirty = false;
-    std::string text;
-    if (!ReadWholeFile(path, text)) return;  // a first run has no file
+    std::string text, unreadable;
+    if (!ReadRegularFile(path, text, MAX_FILE_BYTES, unreadable)) {
+        // A first run has no file. Anything else that cannot be read (no regular file, far too long) is
+        // reported and the store starts empty; the next save puts a proper file in its place.
+        if (!unreadable.empty()) Log::Error("The preference file cannot be read: " + unreadable);
+        return;
+    }
     try {
         PrefsFile::Parse(text, values);
         return;
@@ -96,16 +104,22 @@ void Store::Load() {
     dirty = true;
 }
 
-void Store::Save() {
-    if (!dirty || path.empty()) return;
-    std::string text;
+bool Store::Save() {
+    if (!dirty || path.empty()) return true;
+    std::string text, error;
     try {
         text = PrefsFile::Format(values);
     } catch (const std::exception& e) {  // not expected: every text in the file is UTF-8
-        Log::Error("Cannot write the preference file " + path + ": " + e.what());
-        return;
+        error = "Cannot write the preference file " + path + ": " + e.what();
     }
-    if (WriteFileAtomically(path, text)) dirty = false;
+    if (error.empty() && WriteFileAtomically(path, text, &error)) {
+        dirty = false;
+        if (backoff.Succeeded()) Log::Warning("The preference file " + path + " is saved again");
+        return true;
+    }
+    // Retried later (see SaveBackoff), reported once.
+    if (backoff.Failed(Time::unscaledTimeAsDouble())) Log::Error(error + "; retrying");
+    return false;
 }
 
 // The store in use, made on first use.
@@ -191,13 +205,21 @@ void Prefs::DeleteAll() {
     Changed(store);
 }
 
-void Prefs::Save() {
-    if (Store* store = Active()) store->Save();
+bool Prefs::Save() {
+    Store* store = Active();
+    return !store || store->Save();
+}
+
+bool Prefs::Pending() {
+    Store* store = Active();
+    return store && store->dirty;
 }
 
 void Prefs::Tick() {
     Store* store = Active();
-    if (store && store->dirty && Time::unscaledTimeAsDouble() - store->changedAt >= SAVE_DELAY) store->Save();
+    if (!store || !store->dirty) return;
+    const double now = Time::unscaledTimeAsDouble();
+    if (now - store->changedAt >= SAVE_DELAY && store->backoff.Due(now)) store->Save();
 }
 
 void Prefs::Reload() {

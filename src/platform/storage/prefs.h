@@ -20,8 +20,11 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes now when something changed.
-    static void Save();
+    // Writes now when something changed; whether the file holds every value (false when the write failed:
+    // it is retried later, see SaveBackoff).
+    static bool Save();
+    // Whether a change has not reached the file yet.
+    static bool Pending();
 
     // The store follows the persistent-data folder: (re)read from it on first use after a Runtime starts.
     // Called by the frame loop's end-of-frame hook: saves when a change is a second old.

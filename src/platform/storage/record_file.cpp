@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -84,21 +83,18 @@ bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, s
     return ok;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    char buffer[1 << 16];
-    while (bytes.size() < maxBytes && in) {
-        in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, maxBytes - bytes.size())));
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::size_t maxBytes,
+                                                 std::string* error) {
+    std::string text, why;
+    if (!ReadRegularFile(path, text, maxBytes, why)) {
+        if (error) *error = why;
+        return std::nullopt;
     }
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-std::optional<std::vector<std::uint8_t>> ReadRecord(const std::string& path) {
-    return ReadAll(path, MAX_BYTES + 1);
+std::optional<std::vector<std::uint8_t>> ReadRecord(const std::string& path, std::string* error) {
+    return ReadAll(path, MAX_BYTES, error);
 }
 
 }  // namespace Engine::RecordFile

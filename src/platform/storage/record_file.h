@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -50,13 +49,12 @@ std::string TypeName(std::span<const std::uint8_t> bytes);
 // when `error` is given, stores the reason there; the previous file stays untouched.
 bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
-// Whole file as bytes, at most `maxBytes` of it (the rest is left unread), or nothing when it does not exist or
-// cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path,
-                                                 std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+// Whole file as bytes, or nothing when it does not exist, is no regular file, is longer than `maxBytes` or
+// cannot be read (`error`, when given, then says why; it stays empty for a missing file).
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::size_t maxBytes = MAX_BYTES,
+                                                 std::string* error = nullptr);
 
-// A record file's bytes for Decode: at most one byte more than MAX_BYTES is read, so a huge or endless file
-// costs no more than that and still decodes as too long.
-std::optional<std::vector<std::uint8_t>> ReadRecord(const std::string& path);
+// A record file's bytes for Decode: ReadAll with the record file's cap.
+std::optional<std::vector<std::uint8_t>> ReadRecord(const std::string& path, std::string* error = nullptr);
 
 }  // namespace Engine::RecordFile

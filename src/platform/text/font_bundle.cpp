@@ -1,9 +1,8 @@
 #include "platform/text/font_bundle.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/json_depth.h"
 
 namespace Engine::Text {
@@ -31,15 +30,14 @@ bool ReadColor(const nlohmann::json& object, const char* key, Rgba8& out, std::s
 }  // namespace
 
 std::shared_ptr<FontBundle> FontBundle::LoadFromFile(const std::string& manifestPath, std::string* error) {
-    std::ifstream in(manifestPath, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read font bundle '" + manifestPath + "'";
+    std::string text, why;
+    if (!ReadRegularFile(manifestPath, text, MAX_FILE_BYTES, why)) {
+        if (error)
+            *error = "cannot read font bundle '" + manifestPath + "'" + (why.empty() ? "" : ": " + why);
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     std::string inner;
-    auto bundle = LoadFromString(buffer.str(), &inner);
+    auto bundle = LoadFromString(text, &inner);
     if (!bundle && error) *error = "font bundle '" + manifestPath + "': " + inner;
     return bundle;
 }

@@ -40,6 +40,36 @@ TEST_F(PrefsTest, AChangeReachesTheDiskWithinAboutASecond) {
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+// A full disk for a minute of play that changes a value every frame: the store tries again after 1, 2, 4, ...
+// up to 30 s instead of every frame, and says so once; once space is back the values reach the file.
+TEST_F(PrefsTest, AFullDiskIsRetriedWithAGrowingWaitAndReportedOnce) {
+    const std::string path = Prefs::FilePath();
+    int attempts = 0;
+    SetWriteFaultHook([&](const std::string& p) {
+        if (p != path) return 0;
+        ++attempts;
+        return ENOSPC;
+    });
+    Log::Capture log;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        Prefs::SetInt("frame", frame);
+        Step(1);
+    }
+    EXPECT_GE(attempts, 5);
+    EXPECT_LE(attempts, 8) << "retried without waiting";
+    EXPECT_EQ(log.Count("", LogLevel::ERROR), 1);
+    EXPECT_EQ(log.Count("No space left on device", LogLevel::ERROR), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    SetWriteFaultHook(nullptr);
+    Step(31 * 60);
+    EXPECT_FALSE(Prefs::Pending());
+    EXPECT_EQ(log.Count("saved again", LogLevel::WARNING), 1);
+    EXPECT_EQ(log.Count("", LogLevel::ERROR), 1);
+    RestartRuntime();
+    EXPECT_EQ(Prefs::GetInt("frame"), 60 * 60 - 1);
+}
+
 TEST_F(PrefsTest, PauseSavesAndADamagedFileIsKeptAndWhatStillParsesIsRecovered) {
     Prefs::SetInt("a", 1);
     runtime->SetPaused(true);
