@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ void TimeLevel(const std::string& assets, const std::string& level, Engine::Gfx:
     if (!fs::exists(script)) return;
     Engine::RuntimeOptions ro;
     ro.assetsPath = assets;
-    ro.persistentDataPath = (fs::temp_directory_path() / ("quartet-bench-frames-" + std::to_string(::getpid()))).string();
+    ro.persistentDataPath =
+        (fs::temp_directory_path() / ("quartet-bench-frames-" + std::to_string(::getpid()))).string();
     {
         Engine::Runtime runtime(ro);
         Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
@@ -50,7 +52,8 @@ void TimeLevel(const std::string& assets, const std::string& level, Engine::Gfx:
                 const auto start = std::chrono::steady_clock::now();
                 render.DrawFrame(target);
                 const auto end = std::chrono::steady_clock::now();
-                out.push_back({std::chrono::duration<double, std::milli>(end - start).count(), level, host.Elapsed()});
+                out.push_back(
+                    {std::chrono::duration<double, std::milli>(end - start).count(), level, host.Elapsed()});
             }
         }
         runtime.DestroyAll();
@@ -85,9 +88,11 @@ void BM_EveryLevelSolutionFrames(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile(ms, 0.99);
     state.counters["max_ms"] = Percentile(ms, 1.0);
     if (const char* n = std::getenv("QUARTET_BENCH_SLOWEST")) {
-        std::sort(frames.begin(), frames.end(), [](const FrameTime& a, const FrameTime& b) { return a.ms > b.ms; });
+        std::sort(frames.begin(), frames.end(),
+                  [](const FrameTime& a, const FrameTime& b) { return a.ms > b.ms; });
         for (size_t i = 0; i < std::min(frames.size(), static_cast<size_t>(std::atoi(n))); ++i)
-            std::fprintf(stderr, "%8.2f ms  %-24s %6.2f s\n", frames[i].ms, frames[i].level.c_str(), frames[i].at);
+            std::fprintf(stderr, "%8.2f ms  %-24s %6.2f s\n", frames[i].ms, frames[i].level.c_str(),
+                         frames[i].at);
     }
 }
 BENCHMARK(BM_EveryLevelSolutionFrames)
@@ -95,6 +100,72 @@ BENCHMARK(BM_EveryLevelSolutionFrames)
     ->Args({540, 960, 4})
     ->Args({1080, 1920, 1})
     ->Args({1080, 1920, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The same frames drawn twice each, on one rasterizer thread and then on N, over the heaviest level of each
+// kind: the ratio of the two sums is what the extra threads buy, read side by side so that a machine busy
+// with other work slows both alike. A frame whose two pictures differ by a byte counts as a mismatch.
+void BM_RasterThreadsRatio(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int threads = static_cast<int>(state.range(2));
+    const std::string assets = std::string(QUARTET_SOURCE_DIR) + "/assets";
+    const char* only = std::getenv("QUARTET_BENCH_LEVEL");
+    std::vector<std::string> levels = {"PullThePin_15", "PullThePin_12", "PullThePin_28",
+                                       "WaterPipe_17",  "TileMove_10",   "PipeTurn_20"};
+    if (only) levels = {only};
+    Engine::Gfx::Image one(w, h), many(w, h);
+    double sumOne = 0, sumMany = 0;
+    std::vector<double> oneMs, manyMs;
+    int mismatches = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        for (const std::string& level : levels) {
+            const fs::path script = fs::path(assets) / "Levels" / (level + ".solution.json");
+            Engine::RuntimeOptions ro;
+            ro.assetsPath = assets;
+            ro.persistentDataPath =
+                (fs::temp_directory_path() / ("quartet-bench-ratio-" + std::to_string(::getpid()))).string();
+            {
+                Engine::Runtime runtime(ro);
+                Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
+                Quartet::LevelHost host;
+                if (Engine::SceneManager::LoadScene("Boot") && host.Begin(level, nullptr) &&
+                    host.PlayScript(script.string(), nullptr)) {
+                    while (!host.HasEnded() && host.Elapsed() < 30.0) {
+                        runtime.Step();
+                        Engine::Gfx::RasterThreads::Set(1);
+                        const auto t0 = Clock::now();
+                        render.DrawFrame(one);
+                        const auto t1 = Clock::now();
+                        Engine::Gfx::RasterThreads::Set(threads);
+                        render.DrawFrame(many);
+                        const auto t2 = Clock::now();
+                        oneMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                        manyMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+                        sumOne += oneMs.back();
+                        sumMany += manyMs.back();
+                        if (std::memcmp(one.data(), many.data(),
+                                        sizeof(uint32_t) * static_cast<size_t>(w) * h))
+                            ++mismatches;
+                    }
+                }
+                runtime.DestroyAll();
+            }
+            fs::remove_all(ro.persistentDataPath);
+        }
+    }
+    Engine::Gfx::RasterThreads::Set(1);
+    state.counters["frames"] = static_cast<double>(oneMs.size());
+    state.counters["ratio"] = sumOne > 0 ? sumMany / sumOne : 0;
+    state.counters["p99_1_ms"] = Percentile(oneMs, 0.99);
+    state.counters["p99_n_ms"] = Percentile(manyMs, 0.99);
+    state.counters["mismatches"] = mismatches;
+}
+BENCHMARK(BM_RasterThreadsRatio)
+    ->Args({1080, 1920, 4})
+    ->Args({540, 960, 4})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

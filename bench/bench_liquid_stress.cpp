@@ -1,11 +1,13 @@
-// Liquids at scale: the heaviest pin-pulling level with 4 × and 8 × its drops (bench/PullThePin_5_xN.json,
+// Liquids at scale: the heaviest pin-pulling level with 4 × and 8 × its drops (bench/PullThePin_15_xN.json,
 // written by bench/make_stress_levels.py) played by its solution, each frame simulated and drawn at
-// 540 × 960 on one rasterizer thread, timed together. Pin to one core to read it as the goal means it.
+// 540 × 960 on one rasterizer thread, timed together. Pin to one core to read it as the goal means it. Each
+// plays its own solution (bench/PullThePin_15_xN.solution.json) and must win.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,6 +33,19 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
+double Seconds() {
+    const char* s = std::getenv("QUARTET_BENCH_SECONDS");
+    return s ? std::atof(s) : 12.0;
+}
+
+// A stress level's own solution when make_stress_levels.py wrote one (more drops take longer to meet), else
+// the level's.
+std::string Script(const std::string& source, int factor) {
+    if (const char* s = std::getenv("QUARTET_BENCH_SCRIPT")) return s;
+    const std::string own = source + "/bench/" + LEVEL + "_x" + std::to_string(factor) + ".solution.json";
+    return fs::exists(own) ? own : source + "/assets/Levels/" + LEVEL + ".solution.json";
+}
+
 void BM_LiquidStressLevelFrames(benchmark::State& state) {
     const int factor = static_cast<int>(state.range(0));
     const std::string source = std::string(QUARTET_SOURCE_DIR);
@@ -44,6 +59,7 @@ void BM_LiquidStressLevelFrames(benchmark::State& state) {
     Engine::Gfx::RasterThreads::Set(1);
     std::vector<double> frames, physics;
     int peakDrops = 0;
+    bool won = false, ended = false;
     for (auto _ : state) {
         frames.clear();
         Engine::RuntimeOptions ro;
@@ -57,12 +73,14 @@ void BM_LiquidStressLevelFrames(benchmark::State& state) {
             Engine::SceneManager::LoadScene("Boot");
             Engine::Scene* scene = Engine::SceneManager::LoadSceneFromJson(LEVEL, json.str());
             if (!scene || !host.Begin(scene, LEVEL, &error) ||
-                !host.PlayScript(source + "/assets/Levels/" + LEVEL + ".solution.json", &error)) {
+                !host.PlayScript(Script(source, factor), &error)) {
                 state.SkipWithError(("the stress level did not start: " + error).c_str());
                 return;
             }
-            // Twelve seconds: every drop poured and the pools settled, whatever the outcome.
-            while (host.Elapsed() < 12.0) {
+            int lastShot = -1;
+            // At least twelve seconds (every drop poured and the pools settled), and on to the end of the
+            // game.
+            while (host.Elapsed() < Seconds() || (!host.HasEnded() && host.Elapsed() < 30.0)) {
                 const auto t0 = std::chrono::steady_clock::now();
                 runtime.Step();
                 const auto t1 = std::chrono::steady_clock::now();
@@ -71,12 +89,27 @@ void BM_LiquidStressLevelFrames(benchmark::State& state) {
                 frames.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
                 physics.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 peakDrops = std::max(peakDrops, render.lastStats().drops);
+                // QUARTET_BENCH_SHOTS=PREFIX keeps a picture each second, to see how the play went.
+                if (const char* shots = std::getenv("QUARTET_BENCH_SHOTS")) {
+                    const int second = static_cast<int>(host.Elapsed());
+                    if (second != lastShot) {
+                        lastShot = second;
+                        Engine::Gfx::SavePng(target, std::string(shots) + "_x" + std::to_string(factor) +
+                                                         "_" + std::to_string(second) + ".png");
+                    }
+                }
             }
+            won = host.HasEnded() && host.Won();
+            ended = host.HasEnded();
             runtime.DestroyAll();
         }
         fs::remove_all(ro.persistentDataPath);
     }
     state.counters["drops_peak"] = peakDrops;
+    // The solution must win: a benchmark of a lost game would time a different, shorter play.
+    state.counters["won"] = won;
+    if (!won)
+        state.SkipWithError(ended ? "the solution lost the stress level" : "the stress level did not end");
     state.counters["p50_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["max_ms"] = Percentile(frames, 1.0);

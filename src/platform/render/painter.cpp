@@ -147,9 +147,9 @@ const Image& DefaultNoise() {
     return noise;
 }
 
-// Bands per rasterizer thread: a few more bands than threads even out a frame whose drawing crowds into
-// part of the picture, but each band walks the edges of every shape that crosses it.
-constexpr int BANDS_PER_THREAD = 2;
+// Band height and the most bands per rasterizer thread (see Flush).
+constexpr int BAND_ROWS = 40;
+constexpr int BANDS_PER_THREAD = 16;
 
 struct Painter::Command {
     IRect clip;
@@ -162,7 +162,7 @@ struct Painter::Deferred {
     bool depthOn = false, depthTest = false;  // the depth state when deferral began, where the bands start
     float depthValue = 0;
     std::vector<Command> commands;
-    std::vector<std::unique_ptr<Painter>> bands;
+    std::vector<std::unique_ptr<Painter>> slots;  // one band painter per rasterizer thread
 };
 
 namespace {
@@ -239,30 +239,25 @@ void Painter::Flush() {
         }
     };
     if (commands.empty() || height <= 0) return settleDepth();
-    // Bands of fewer than 16 rows are not worth their set-up.
+    // Many more bands than threads, taken in turn, even out a frame whose drawing crowds into part of the
+    // picture; a band walks the edges of every shape that crosses it, so bands stay a few dozen rows tall.
     const int threads = RasterThreads::Count();
-    const int count = threads <= 1 ? 1 : std::clamp(height / 16, 1, threads * BANDS_PER_THREAD);
-    auto& bands = deferred_->bands;
-    if (static_cast<int>(bands.size()) != count) bands.clear();
-    for (int b = 0; b < count; ++b) {
-        const IRect band{area_.x0, area_.y0 + height * b / count, area_.x1, area_.y0 + height * (b + 1) / count};
-        if (b < static_cast<int>(bands.size())) {
-            bands[b]->target_ = target_;
-            bands[b]->area_ = band;
-        } else {
-            bands.push_back(std::unique_ptr<Painter>(new Painter(*target_, band)));
-        }
-    }
-    for (auto& band : bands) {
-        band->depthOwner_ = this;
-        band->depthOn_ = deferred_->depthOn;
-        band->depth_ = deferred_->depthOn ? depthStore_.data() : nullptr;
-        band->depthTest_ = deferred_->depthTest;
-        band->depthValue_ = deferred_->depthValue;
-    }
+    const int count = threads <= 1 ? 1 : std::clamp(height / BAND_ROWS, 1, threads * BANDS_PER_THREAD);
+    // One painter per thread, with its own scratch (coverage rows, metaball field), moved from band to band.
+    auto& slots = deferred_->slots;
+    while (static_cast<int>(slots.size()) < threads)
+        slots.push_back(std::unique_ptr<Painter>(new Painter(*target_, area_)));
+    const Deferred& start = *deferred_;
     const IRect whole = clip_;
-    RasterThreads::Run(count, [&](int b) {
-        Painter& p = *bands[static_cast<size_t>(b)];
+    RasterThreads::Run(count, [&](int b, int slot) {
+        Painter& p = *slots[static_cast<size_t>(slot)];
+        p.target_ = target_;
+        p.area_ = {area_.x0, area_.y0 + height * b / count, area_.x1, area_.y0 + height * (b + 1) / count};
+        p.depthOwner_ = this;
+        p.depthOn_ = start.depthOn;
+        p.depth_ = start.depthOn ? depthStore_.data() : nullptr;
+        p.depthTest_ = start.depthTest;
+        p.depthValue_ = start.depthValue;
         for (const Command& c : commands) {
             if (c.y1 <= p.area_.y0 || c.y0 >= p.area_.y1) continue;
             p.SetClip(c.clip);

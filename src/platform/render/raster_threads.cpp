@@ -2,85 +2,152 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QUARTET_SPIN_PAUSE() _mm_pause()
+#else
+#define QUARTET_SPIN_PAUSE() ((void)0)
+#endif
 
 namespace Engine::Gfx::RasterThreads {
 
 namespace {
 
 constexpr int MAX_THREADS = 16;
+// A batch holds at most this many jobs: the ticket packs the job count and the next job into 16 bits each.
+constexpr int MAX_JOBS = 0xFFFF;
+// How long a thread spins on an atomic before it sleeps on it: enough to catch the next flush of the same
+// frame without a trip through the scheduler, short enough to give the core back soon on a machine that has
+// other work. Bounded by the clock, since a pause instruction costs from a few to over a hundred cycles.
+constexpr auto SPIN_TIME = std::chrono::microseconds(100);
 
-int DefaultCount() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
+int DefaultCount() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
 
-// Workers sleep between frames; Run hands them one batch of jobs at a time, identified by a generation.
+// A counter one thread changes and others wait on: a short spin on the atomic, then a sleep on a condition
+// variable. The lock is taken only by a thread about to sleep and by a change that finds sleepers, so a
+// batch that runs while every thread is awake takes none.
+class Signal {
+public:
+    uint32_t load() const { return value_.load(std::memory_order_acquire); }
+
+    void Store(uint32_t v) {
+        value_.store(v, std::memory_order_seq_cst);
+        WakeSleepers();
+    }
+    // Returns the value before the subtraction.
+    uint32_t Subtract(uint32_t n) {
+        const uint32_t before = value_.fetch_sub(n, std::memory_order_seq_cst);
+        WakeSleepers();
+        return before;
+    }
+
+    // Waits until the value differs from `old`; returns the new value.
+    uint32_t AwaitChange(uint32_t old) {
+        const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
+        for (int i = 1;; ++i) {
+            const uint32_t now = load();
+            if (now != old) return now;
+            QUARTET_SPIN_PAUSE();
+            if (i % 32 == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
+        std::unique_lock lock(mutex_);
+        sleepers_.fetch_add(1, std::memory_order_seq_cst);
+        // Either this sees the new value, or the changer sees a sleeper and wakes it under the lock.
+        uint32_t now;
+        while ((now = value_.load(std::memory_order_seq_cst)) == old) wake_.wait(lock);
+        sleepers_.fetch_sub(1, std::memory_order_relaxed);
+        return now;
+    }
+
+private:
+    void WakeSleepers() {
+        if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
+        { std::lock_guard lock(mutex_); }
+        wake_.notify_all();
+    }
+
+    std::atomic<uint32_t> value_{0};
+    std::atomic<int> sleepers_{0};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+};
+
+// Workers wait on the batch generation between batches. A batch's ticket holds its generation (high 32
+// bits), its job count and its next job (16 bits each); a thread takes a job by advancing the ticket while
+// it still names the generation the thread woke for, so a late worker can never take a job of a newer
+// batch with an older one's count.
 class Pool {
 public:
     ~Pool() { Resize(0); }
 
     void Resize(int workers) {
-        std::unique_lock lock(mutex_);
+        std::lock_guard lock(resize_);  // only when the thread count changes, never during a batch
         if (static_cast<int>(threads_.size()) == workers) return;
-        quit_ = true;
-        wake_.notify_all();
-        std::vector<std::thread> old = std::move(threads_);
-        lock.unlock();
-        for (auto& t : old) t.join();
-        lock.lock();
-        quit_ = false;
-        for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+        quit_.store(true);
+        generation_.Store(generation_.load() + 1);
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+        quit_.store(false);
+        // A worker starts from the generation as it is now, not as it is when the thread first runs: a batch
+        // or a quit published before then must not be mistaken for the state it waits to see change.
+        const uint32_t now = generation_.load();
+        for (int i = 0; i < workers; ++i)
+            threads_.emplace_back([this, slot = i + 1, now] { Work(slot, now); });
     }
 
-    void Run(int jobs, const std::function<void(int)>& job) {
-        std::unique_lock lock(mutex_);
-        job_ = &job;
-        jobs_ = jobs;
-        next_.store(0);
-        done_ = 0;
-        ++generation_;
-        wake_.notify_all();
-        lock.unlock();
-        const int mine = Take();
-        lock.lock();
-        done_ += mine;
-        finished_.wait(lock, [&] { return done_ == jobs_; });
-        job_ = nullptr;
+    void Run(int jobs, const std::function<void(int, int)>& job) {
+        assert(jobs > 0 && jobs <= MAX_JOBS);
+        job_.store(&job, std::memory_order_relaxed);
+        pending_.Store(static_cast<uint32_t>(jobs));
+        const uint32_t gen = generation_.load() + 1;
+        ticket_.store(uint64_t{gen} << 32 | uint64_t(jobs) << 16, std::memory_order_release);
+        generation_.Store(gen);
+        Take(gen, 0);
+        for (uint32_t left = pending_.load(); left != 0;) left = pending_.AwaitChange(left);
     }
 
 private:
-    // Runs jobs until none is left; returns how many it ran.
-    int Take() {
-        int ran = 0;
-        for (int k; (k = next_.fetch_add(1)) < jobs_; ++ran) (*job_)(k);
-        return ran;
-    }
-
-    void Work() {
-        uint64_t seen = 0;
-        std::unique_lock lock(mutex_);
+    // Runs jobs of batch `gen` until none is left.
+    void Take(uint32_t gen, int slot) {
+        uint64_t t = ticket_.load(std::memory_order_acquire);
         for (;;) {
-            wake_.wait(lock, [&] { return quit_ || (generation_ != seen && job_); });
-            if (quit_) return;
-            seen = generation_;
-            lock.unlock();
-            const int ran = Take();
-            lock.lock();
-            done_ += ran;
-            if (done_ == jobs_) finished_.notify_all();
+            const uint32_t next = t & 0xFFFF, count = (t >> 16) & 0xFFFF;
+            if (t >> 32 != gen || next >= count) return;
+            if (!ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel,
+                                               std::memory_order_acquire))
+                continue;
+            // The batch cannot finish while this job is taken, so job_ is still this batch's.
+            (*job_.load(std::memory_order_relaxed))(static_cast<int>(next), slot);
+            pending_.Subtract(1);
+            t = ticket_.load(std::memory_order_acquire);
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable wake_, finished_;
+    void Work(int slot, uint32_t seen) {
+        for (;;) {
+            seen = generation_.AwaitChange(seen);
+            if (quit_.load()) return;
+            Take(seen, slot);
+        }
+    }
+
+    std::mutex resize_;
     std::vector<std::thread> threads_;
-    const std::function<void(int)>* job_ = nullptr;
-    int jobs_ = 0;
-    int done_ = 0;
-    std::atomic<int> next_{0};
-    uint64_t generation_ = 0;
-    bool quit_ = false;
+    std::atomic<const std::function<void(int, int)>*> job_{nullptr};
+    std::atomic<uint64_t> ticket_{0};
+    Signal generation_;  // of the last batch
+    Signal pending_;     // jobs of the batch not yet done
+    std::atomic<bool> quit_{false};
 };
 
 std::atomic<int> count{0};  // 0: not chosen yet
@@ -92,7 +159,9 @@ Pool& ThePool() {
 
 }  // namespace
 
-void Set(int threads) { count.store(std::clamp(threads, 1, MAX_THREADS)); }
+void Set(int threads) {
+    count.store(std::clamp(threads, 1, MAX_THREADS));
+}
 
 int Count() {
     int n = count.load();
@@ -103,16 +172,25 @@ int Count() {
     return n;
 }
 
-void Run(int jobs, const std::function<void(int)>& job) {
+void Run(int jobs, const std::function<void(int, int)>& job) {
     if (jobs <= 0) return;
-    const int threads = std::min(Count(), jobs);
-    if (threads <= 1) {
-        for (int k = 0; k < jobs; ++k) job(k);
+    const int threads = Count();
+    if (threads <= 1 || jobs == 1) {
+        for (int k = 0; k < jobs; ++k) job(k, 0);
         return;
     }
     Pool& pool = ThePool();
-    pool.Resize(threads - 1);
-    pool.Run(jobs, job);
+    pool.Resize(threads - 1);  // a batch of fewer jobs leaves some workers idle rather than resizing
+    // Batches larger than a ticket holds run as several.
+    for (int first = 0; first < jobs; first += MAX_JOBS) {
+        const int n = std::min(MAX_JOBS, jobs - first);
+        if (first == 0 && n == jobs) {
+            pool.Run(n, job);
+        } else {
+            const std::function<void(int, int)> part = [&](int k, int slot) { job(first + k, slot); };
+            pool.Run(n, part);
+        }
+    }
 }
 
 }  // namespace Engine::Gfx::RasterThreads

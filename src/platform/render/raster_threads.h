@@ -1,7 +1,8 @@
 #pragma once
-// The rasterizer's worker threads. A deferred painter draws its frame in horizontal bands, one band per
-// thread; every pixel's value depends only on what is drawn over it, never on the band it falls in, so the
-// picture is the same whatever the thread count.
+// The rasterizer's worker threads. A deferred painter draws its frame in horizontal bands, many more bands
+// than threads, which the threads take one at a time as they finish the last; every pixel's value depends
+// only on what is drawn over it, never on the band it falls in, so the picture is the same whatever the
+// thread count or whichever thread draws a band.
 
 #include <functional>
 
@@ -12,8 +13,10 @@ namespace Engine::Gfx::RasterThreads {
 void Set(int threads);
 int Count();
 
-// Runs job(0) … job(jobs - 1) on the workers and the calling thread and returns when all are done. Jobs
-// must not call Run themselves.
-void Run(int jobs, const std::function<void(int)>& job);
+// Runs job(0, slot) … job(jobs - 1, slot) on the workers and the calling thread and returns when all are
+// done. `slot` names the thread running the job, 0 … Count() - 1 (the caller is 0), so a job may use that
+// thread's own scratch; no two jobs of one slot run at once. Jobs are taken through one atomic counter and
+// waits are on atomics: no lock is taken while a batch runs. Jobs must not call Run themselves.
+void Run(int jobs, const std::function<void(int job, int slot)>& job);
 
 }  // namespace Engine::Gfx::RasterThreads
