@@ -655,13 +655,32 @@ def lava_trap(L, x0, x1, y, count=12, pull="R", name="LavaPin"):
 
 @level(16)
 def level16():
-    """A bomb for the soldier: drop it before either gate opens; the anvil over the girl stays put."""
-    L = guarded(16, "Solider", pen=0.5, hero=-2.6, girl=2.7)
-    held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.2)
-    trap(L, "Hazards/Anvil", "Anvil", 2.45, y=2.6)
-    L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
-    L.script("fail", ["HeroGate"])
-    L.script("fail2", ["AnvilPin"])
+    """The hole in the floor takes the soldier: open his gate so that he runs at her and falls into it, then
+    drop the anvil into the hole to fill it for the hero. Dropped first, the anvil fills it for the soldier; the
+    bomb over the hero is a trap."""
+    L = Level(16, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 0.65)
+    L.ground(1.75, 3.3)
+    L.block(0.725, -4.76, 0.15, 0.2, color="#78909c", grass=False)
+    L.block(1.675, -4.76, 0.15, 0.2, color="#78909c", grass=False)
+    L.deadzone(0.8, 1.6, -5.0, h=0.3)
+    L.hero(-2.7)
+    L.pin("HeroGate", -1.6, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/Solider", "Solider", -0.6,
+                overrides={"PullThePinGame.Solider": {"speed": 0.5}})
+    L.pin("GirlGate", -0.2, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Hazards/Anvil", "Anvil", 1.2, 3.2)
+    L.pin("AnvilPin", 0.2, 2.7, "L", length=2, travel=2.4)
+    L.wall(1.9, 2.55, 3.6)
+    L.wall(0.5, 2.9, 3.6)
+    L.girl(2.7)
+    trap(L, "Weapons/Bomb", "Bomb2", -2.6, y=1.4, handle=-2.9)
+    L.script("solution", ["GirlGate", ("AnvilPin", 1.0), ("HeroGate", 1.0)])
+    L.script("fail", ["AnvilPin", ("GirlGate", 1.0)])
+    L.script("fail2", ["Bomb2Pin"])
+    L.script("fail3", ["HeroGate"])
     return L
 
 
@@ -680,14 +699,27 @@ def level6():
 
 @level(18)
 def level18():
-    """The freeze gun for the football player, whose pen stands near the girl; the rock over the hero is a
-    trap."""
-    L = guarded(18, "FootballPlayer", pen=0.2, half=1.0, hero=-2.7, girl=2.75)
-    gun(L, "Weapons/FreezeGun", "FreezeGun", x=0.2, shield_y=1.6)
+    """The freeze gun fires only once, and it watches the hero's way to the pen, not the pen: open the pen first
+    so that the football player walks out under it and takes the shot, then the gates; the rock over the girl is
+    a trap."""
+    L = Level(18, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.7)
+    L.pin("HeroGate", -1.75, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Weapons/FreezeGun", "FreezeGun", -1.0, -0.6, rotation=-90)
+    L.wall(-1.0, -0.3, 4.4)
+    L.pin("PenGate", -0.3, -1.9, "U", length=2, travel=2.6)
+    L.character("PullThePin/Villains/FootballPlayer", "FootballPlayer", 0.35,
+                overrides={"PullThePinGame.FootballPlayer": {"speed": 1.0, "direction": [-1, 0]}})
+    L.pin("GirlGate", 1.0, -1.9, "U", length=2, travel=2.6)
+    L.girl(2.75)
     trap(L, "Hazards/RollingRock", "Rock", 2.5, y=1.1)
-    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
+    L.script("solution", ["PenGate", ("HeroGate", 2.5), "GirlGate"])
     L.script("fail", ["HeroGate"])
     L.script("fail2", ["RockPin"])
+    L.script("fail3", ["GirlGate"])
     return L
 
 
@@ -795,15 +827,27 @@ def level29():
 
 @level(8)
 def level8():
-    """Freeze the top-hat man standing by the girl before he courts her; the bomb over her must stay where it
-    is."""
-    L = guarded(8, "TopHatGuy", pen=1.0, half=0.8, hero=-2.7, girl=2.75)
-    gun(L, "Weapons/FreezeGun", "FreezeGun", x=1.0, shield_y=1.3, pull="L")
-    trap(L, "Weapons/Bomb", "Bomb2", 2.6, y=2.4)
-    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
-    L.script("fail", ["Bomb2Pin"])
-    L.script("fail2", ["GirlGate"])
+    """Anyone may be in the pen, and the pen's floor is the lid of a room of gas on the hero's way: slide the lid
+    out so that he drops into the gas, wait for the gas to rise away, then open the gates. The hero's gate opened
+    first walks him into the gas; the lava over the girl is a trap."""
+    L = guarded(8, None, hero=-2.7, girl=2.7, gates=False)
+    L.pin("HeroGate", -2.0, -2.7, "U", length=2, travel=2.6)
+    L.pin("GirlGate", 1.8, -1.9, "U", length=2, travel=2.6)
+    # The lid slides out over the hero's gate, whose handle stands low enough to let it pass.
+    L.pin("Lid", -1.4, -2.2, "L", length=2, travel=2.1)
+    L.wall(0.65, -2.75, -1.0)
+    L.wall(-1.25, -2.75, -2.35)
+    L.wall(-1.25, -2.05, -1.0)
+    L.spawner("gas", -0.3, -2.9, 24)
+    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner",
+                    "position": [-0.2, r(-2.05 + HALF_HEIGHT), 0]})
+    lava_trap(L, 0.9, 2.7, 2.4, count=10, pull="R")
+    L.script("solution", ["Lid", ("HeroGate", 2.5), "GirlGate"])
+    L.script("fail", ["LavaPin"])
+    L.script("fail2", ["HeroGate"])
+    L.script("fail3", ["GirlGate", ("HeroGate", 1.0)])
     return L
+
 
 @level(25)
 def level25():
