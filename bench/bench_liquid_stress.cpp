@@ -63,7 +63,8 @@ void BM_LiquidStressLevelFrames(benchmark::State& state) {
     for (auto _ : state) {
         frames.clear();
         Engine::RuntimeOptions ro;
-        ro.persistentDataPath = (fs::temp_directory_path() / ("quartet-bench-stress-" + std::to_string(::getpid()))).string();
+        ro.persistentDataPath =
+            (fs::temp_directory_path() / ("quartet-bench-stress-" + std::to_string(::getpid()))).string();
         {
             Engine::Runtime runtime(ro);
             Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());

@@ -105,7 +105,8 @@ void BM_Physics2DTankStep(benchmark::State& state) {
         w->Step(0.02f);
         auto events = w->TakeEvents();
         benchmark::DoNotOptimize(events.data());
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        samples.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(samples.begin(), samples.end());
     if (!samples.empty()) {

@@ -25,7 +25,9 @@ struct Board {
     PipeTurnGame::Game* game = nullptr;
 
     explicit Board(const std::string& level) {
-        dataDir = (std::filesystem::temp_directory_path() / ("quartet-bench-pipe-" + std::to_string(::getpid()))).string();
+        dataDir =
+            (std::filesystem::temp_directory_path() / ("quartet-bench-pipe-" + std::to_string(::getpid())))
+                .string();
         Engine::RuntimeOptions ro;
         ro.persistentDataPath = dataDir;
         runtime = std::make_unique<Engine::Runtime>(ro);
@@ -79,7 +81,8 @@ void BM_PipeTurnSolveHardestLevel(benchmark::State& state) {
     long nodes = 0;
     int taps = 0;
     for (auto _ : state) {
-        PipeTurnGame::PipeSolution s = PipeTurnGame::SolvePipeBoard(PipeTurnGame::PipeBoard::FromGame(*b.game));
+        PipeTurnGame::PipeSolution s =
+            PipeTurnGame::SolvePipeBoard(PipeTurnGame::PipeBoard::FromGame(*b.game));
         nodes = s.nodes;
         taps = s.fewestTaps;
         benchmark::DoNotOptimize(s);

@@ -1,5 +1,5 @@
-// The heaviest pin-pulling level by drops (PullThePin_15): its scripted solution simulated headless, and a frame
-// drawn offscreen at 540 × 960 with the liquids out and flowing.
+// The heaviest pin-pulling level by drops (PullThePin_15): its scripted solution simulated headless, and a
+// frame drawn offscreen at 540 × 960 with the liquids out and flowing.
 #include "level_session.h"
 
 namespace {

@@ -66,18 +66,23 @@ void BM_BusyFrameRasterOnly(benchmark::State& state) {
     }
     for (auto _ : state) {
         p.Clear({0.55f, 0.8f, 0.95f, 1});
-        p.FillShape({ShapeKind::RECT, W, 300}, Affine::Translate(W / 2.0f, H - 150.0f), {0.45f, 0.3f, 0.2f, 1});
+        p.FillShape({ShapeKind::RECT, W, 300}, Affine::Translate(W / 2.0f, H - 150.0f),
+                    {0.45f, 0.3f, 0.2f, 1});
         for (int i = 0; i < 12; ++i) {
             ShapeDesc wall{ShapeKind::ROUNDED_RECT, 220, 36};
             wall.cornerRadius = 10;
-            p.FillShape(wall, Affine::Translate(120.0f + (i % 2) * 300, 150.0f + i * 60) * Affine::Rotate(0.1f * i),
+            p.FillShape(wall,
+                        Affine::Translate(120.0f + (i % 2) * 300, 150.0f + i * 60) * Affine::Rotate(0.1f * i),
                         {0.5f, 0.5f, 0.55f, 1});
-            p.StrokeShape(wall, Affine::Translate(120.0f + (i % 2) * 300, 150.0f + i * 60) * Affine::Rotate(0.1f * i), 3,
-                          {0.2f, 0.2f, 0.25f, 1});
+            p.StrokeShape(
+                wall, Affine::Translate(120.0f + (i % 2) * 300, 150.0f + i * 60) * Affine::Rotate(0.1f * i),
+                3, {0.2f, 0.2f, 0.25f, 1});
         }
         for (int i = 0; i < 10; ++i) {
-            p.FillShape({ShapeKind::CAPSULE, 260, 22}, Affine::Translate(270, 120.0f + i * 80), {0.95f, 0.75f, 0.2f, 1});
-            p.FillShape({ShapeKind::CIRCLE, 44, 44}, Affine::Translate(140, 120.0f + i * 80), {0.95f, 0.75f, 0.2f, 1});
+            p.FillShape({ShapeKind::CAPSULE, 260, 22}, Affine::Translate(270, 120.0f + i * 80),
+                        {0.95f, 0.75f, 0.2f, 1});
+            p.FillShape({ShapeKind::CIRCLE, 44, 44}, Affine::Translate(140, 120.0f + i * 80),
+                        {0.95f, 0.75f, 0.2f, 1});
         }
         for (int i = 0; i < 6; ++i) {
             float x = 80.0f + i * 75;
@@ -87,7 +92,8 @@ void BM_BusyFrameRasterOnly(benchmark::State& state) {
             p.FillShape({ShapeKind::CIRCLE, 8, 8}, Affine::Translate(x + 8, 556), {0, 0, 0, 1});
             ShapeDesc star{ShapeKind::STAR, 30, 30};
             p.FillShape(star, Affine::Translate(x, 500), {1, 0.9f, 0.1f, 1});
-            p.FillShape({ShapeKind::HEART, 24, 24}, Affine::Translate(x, 470) * Affine::Scale(1, -1), {1, 0.2f, 0.3f, 1});
+            p.FillShape({ShapeKind::HEART, 24, 24}, Affine::Translate(x, 470) * Affine::Scale(1, -1),
+                        {1, 0.2f, 0.3f, 1});
         }
         p.StrokePolyline(rope, 5, false, LineCap::ROUND, {0.5f, 0.35f, 0.2f, 1});
         p.StrokeVarying(trail, trailW, trailC);
@@ -126,14 +132,17 @@ std::string SandboxLikeScene() {
         {"name": "Fx", "position": [1, 2, 0], "components": [{"type": "Engine.ParticleSystem", "fields": {"playOnAwake": false, "looping": true, "duration": 1, "rateOverTime": 0, "bursts": [{"time": 0, "count": 60}], "startLifetime": [2, 2], "startSpeed": [0.5, 2], "shape": "CIRCLE", "particleShape": "STAR"}}]},
         {"name": "Box", "position": [1.5, -3, 0], "components": [{"type": "Engine.MeshFilter", "fields": {"primitive": "CUBE"}}, {"type": "Engine.MeshRenderer"}]})";
     for (int i = 0; i < 8; ++i) {
-        objs += R"(, {"name": "Crate", "position": [)" + std::to_string(-2.0 + i * 0.5) + R"(, -3.6, 0], "rotation": )" +
-                std::to_string(i * 7) + R"(, "components": [{"type": "Engine.SpriteRenderer", "fields": {"shape": "ROUNDED_RECT", "size": [0.45, 0.45], "color": "#B07840"}},
+        objs +=
+            R"(, {"name": "Crate", "position": [)" + std::to_string(-2.0 + i * 0.5) +
+            R"(, -3.6, 0], "rotation": )" + std::to_string(i * 7) +
+            R"(, "components": [{"type": "Engine.SpriteRenderer", "fields": {"shape": "ROUNDED_RECT", "size": [0.45, 0.45], "color": "#B07840"}},
                 {"type": "Engine.SpriteRenderer", "fields": {"shape": "RECT", "size": [0.45, 0.45], "outline": 0.04, "color": "#5A3A20", "sortingOrder": 1}}]})";
     }
     for (int i = 0; i < 200; ++i) {
         float x = -2.2f + static_cast<float>(i % 20) * 0.22f, y = -3.8f + static_cast<float>(i / 20) * 0.2f;
-        objs += R"(, {"name": "Drop", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
-                R"(, 0], "components": [{"type": "Engine.MetaballLayer", "fields": {"liquid": "Water", "radius": 0.12}}]})";
+        objs +=
+            R"(, {"name": "Drop", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
+            R"(, 0], "components": [{"type": "Engine.MetaballLayer", "fields": {"liquid": "Water", "radius": 0.12}}]})";
     }
     return R"({"objects": [)" + objs + "]}";
 }

@@ -23,7 +23,9 @@ struct ShopSession {
     std::unique_ptr<Engine::RenderSystem> render;
 
     ShopSession() {
-        dataDir = (std::filesystem::temp_directory_path() / ("quartet-bench-shop-" + std::to_string(::getpid()))).string();
+        dataDir =
+            (std::filesystem::temp_directory_path() / ("quartet-bench-shop-" + std::to_string(::getpid())))
+                .string();
         Engine::RuntimeOptions ro;
         ro.persistentDataPath = dataDir;
         runtime = std::make_unique<Engine::Runtime>(ro);

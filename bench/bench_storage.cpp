@@ -14,7 +14,8 @@
 
 namespace {
 std::filesystem::path BenchDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("quartet-bench-storage-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("quartet-bench-storage-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -28,7 +29,8 @@ static void BM_DecodeShippedConfig(benchmark::State& state) {
         state.SkipWithError("no data.bin");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(Quorbel::ConvertByteArrayToSerializeObject<Quorbel::GameConfig>(*bytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Quorbel::ConvertByteArrayToSerializeObject<Quorbel::GameConfig>(*bytes));
 }
 BENCHMARK(BM_DecodeShippedConfig);
 

@@ -56,7 +56,8 @@ void SimulateToEnd(benchmark::State& state, const std::string& level, const std:
         s->host->RunToEnd(maxSeconds);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         simulated += s->host->Elapsed();
-        if (mustWin ? !s->host->Won() : !s->host->HasEnded()) state.SkipWithError("the run did not end as it should");
+        if (mustWin ? !s->host->Won() : !s->host->HasEnded())
+            state.SkipWithError("the run did not end as it should");
         state.PauseTiming();
         s.reset();
         state.ResumeTiming();
@@ -64,7 +65,8 @@ void SimulateToEnd(benchmark::State& state, const std::string& level, const std:
     state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
 }
 
-void DrawFrameAt(benchmark::State& state, const std::string& level, const std::string& script, float atSeconds) {
+void DrawFrameAt(benchmark::State& state, const std::string& level, const std::string& script,
+                 float atSeconds) {
     LevelSession s(level, true, script);
     if (!s.host) {
         state.SkipWithError("the level or its script did not load");

@@ -1,7 +1,7 @@
 #pragma once
-// One level of the build, begun in a fresh engine with the Boot scene's services, as the level benchmarks need
-// it: headless (a null renderer) or drawing offscreen at 540 × 960. And the two measurements every level kind
-// shares: a whole scripted run simulated headless, and one frame drawn offscreen.
+// One level of the build, begun in a fresh engine with the Boot scene's services, as the level benchmarks
+// need it: headless (a null renderer) or drawing offscreen at 540 × 960. And the two measurements every level
+// kind shares: a whole scripted run simulated headless, and one frame drawn offscreen.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -35,6 +35,7 @@ void SimulateToEnd(benchmark::State& state, const std::string& level, const std:
                    float maxSeconds = 30.0f);
 
 // One frame drawn offscreen, again and again, after the script has played `atSeconds` of the level.
-void DrawFrameAt(benchmark::State& state, const std::string& level, const std::string& script, float atSeconds);
+void DrawFrameAt(benchmark::State& state, const std::string& level, const std::string& script,
+                 float atSeconds);
 
 }  // namespace Bench

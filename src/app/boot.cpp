@@ -37,7 +37,9 @@ using Quorbel::SDK::SaveString;
 void Track(const std::string& name, const std::string& value = "") {
     if (auto* t = Quorbel::SDK::TrackingManager::Instance()) t->SendEvent(name, value);
 }
-double Now() { return Engine::Time::unscaledTimeAsDouble(); }
+double Now() {
+    return Engine::Time::unscaledTimeAsDouble();
+}
 }  // namespace
 
 void Boot::Serialize(Engine::Fields& f) {
@@ -96,13 +98,15 @@ Engine::Co Boot::StartLoadingGame(std::string splashScreenPath) {
         if (self) self->OnQBUIDCallback(id);
     };
     auto* remote = Quorbel::SDK::RemoteConfig::Instance();
-    const bool forceLoadDefault = OfflineData::GetString(SaveString::BUILD_NUMBER, "") != gameInfo->buildNumber;
+    const bool forceLoadDefault =
+        OfflineData::GetString(SaveString::BUILD_NUMBER, "") != gameInfo->buildNumber;
     if (isInternetConnected) {
         if (!device->QBUID().empty())
             OnQBUIDCallback(device->QBUID());
         else
             co_await device->RequestingQBUID(gameInfo, onQBUID, false);
-        if (auto* checker = Quorbel::SDK::NewVersionChecker::Instance()) checker->StartCheckingNewVersion(gameInfo);
+        if (auto* checker = Quorbel::SDK::NewVersionChecker::Instance())
+            checker->StartCheckingNewVersion(gameInfo);
         if (ForceTestOfflineData)
             co_await remote->LoadOfflineConfig(onConfig, forceLoadDefault);
         else
@@ -151,11 +155,17 @@ Engine::Co Boot::WaitingForAds() {
     }
 }
 
-Engine::Co Boot::PushGameView() { co_await Engine::NextFrame(); }
+Engine::Co Boot::PushGameView() {
+    co_await Engine::NextFrame();
+}
 
-void Boot::OnStartBooting() { Quorbel::Logger::Info("Start Booting!", TAG); }
+void Boot::OnStartBooting() {
+    Quorbel::Logger::Info("Start Booting!", TAG);
+}
 
-void Boot::OnEndBooting() { Quorbel::Logger::Info("End Booting!", TAG); }
+void Boot::OnEndBooting() {
+    Quorbel::Logger::Info("End Booting!", TAG);
+}
 
 void Boot::OnGameConfigResponse(const Quorbel::GameConfig& config) {
     Quorbel::Logger::Info("[GameConfig]: " + Quorbel::GameConfigToJson(config), TAG);
@@ -183,7 +193,8 @@ void Boot::OnApplicationFocus(bool focused) {
 }
 
 void Boot::OnInternetConnectionResponse(bool isConnected) {
-    Quorbel::Logger::Info(std::string("OnInternetConnectionResponse: ") + (isConnected ? "true" : "false"), TAG);
+    Quorbel::Logger::Info(std::string("OnInternetConnectionResponse: ") + (isConnected ? "true" : "false"),
+                          TAG);
     const bool wasOffline = !isInternetConnected;
     isInternetConnected = isConnected;
     if (!isConnected) return;
@@ -197,7 +208,8 @@ void Boot::OnInternetConnectionResponse(bool isConnected) {
                 if (self) self->OnQBUIDCallback(id);
             },
             false));
-    if (auto* checker = Quorbel::SDK::NewVersionChecker::Instance()) checker->StartCheckingNewVersion(gameInfo);
+    if (auto* checker = Quorbel::SDK::NewVersionChecker::Instance())
+        checker->StartCheckingNewVersion(gameInfo);
     if (!ForceTestOfflineData)
         StartCoroutine(Quorbel::SDK::RemoteConfig::Instance()->StartCheckingNewConfig(
             gameInfo, [self](Quorbel::GameConfig config) {
@@ -229,8 +241,8 @@ void BootExt::Serialize(Engine::Fields& f) {
 
 void BootExt::OnStartBooting() {
     Boot::OnStartBooting();
-    Engine::Sdk::SecondaryAdNetworkSdk::Instance().Initialize(gameInfo->secondaryAdAppId,
-                                                               {"INTERSTITIAL", "REWARDED_VIDEO", "BANNER"}, false);
+    Engine::Sdk::SecondaryAdNetworkSdk::Instance().Initialize(
+        gameInfo->secondaryAdAppId, {"INTERSTITIAL", "REWARDED_VIDEO", "BANNER"}, false);
     auto* app = GameApplication::Instance();
     app->LoadData();
     // What a run killed between a win and its payout left is settled against the save just read.
@@ -257,8 +269,8 @@ void BootExt::OnGameConfigResponse(const Quorbel::GameConfig& config) {
         levels = {playOnlyLevel};
         app->saveProgress = false;
     } else if (levels.empty()) {
-        Quorbel::Logger::Error("The configuration " + config.cfgId + " lists no levels; playing the shipped list",
-                               TAG);
+        Quorbel::Logger::Error(
+            "The configuration " + config.cfgId + " lists no levels; playing the shipped list", TAG);
         levels = ShippedLevels();
         if (levels.empty()) levels = {GameView::FALLBACK_LEVEL};
     }
@@ -287,7 +299,9 @@ void BootExt::OnEndBooting() {
     if (auto* sound = SoundSystem::Instance()) sound->PlayBGM(ExSoundIDs::BGM);
 }
 
-GameView* BootExt::GetGameView() const { return gameView.get(); }
+GameView* BootExt::GetGameView() const {
+    return gameView.get();
+}
 
 QUARTET_COMPONENT(Boot, "Boot", Engine::Component);
 QUARTET_COMPONENT(BootExt, "BootExt", Boot);

@@ -1,5 +1,5 @@
-// The debug console of GameApplication and its commands: level jumps, reset and clear of the save, the level's
-// name, the picture ratio and the head-up display. Made once, when debug mode is switched on.
+// The debug console of GameApplication and its commands: level jumps, reset and clear of the save, the
+// level's name, the picture ratio and the head-up display. Made once, when debug mode is switched on.
 #include <charconv>
 #include <cmath>
 
@@ -59,12 +59,16 @@ void GameApplication::InstallDebugConsole() {
             GoToLevel(a[0], number);
         },
         1, 2, "Go to level");
-    t->RegisterCommand("next", [this](const Args&) { ForceNextLevel(); }, 0, 0, "Go to next level");
-    t->RegisterCommand("prev", [this](const Args&) { ForcePrevLevel(); }, 0, 0, "Go to previous level");
-    t->RegisterCommand("reset", [this](const Args&) { ResetGame(); }, 0, 0, "Reset game");
-    t->RegisterCommand("clear_save", [this](const Args&) { ClearSave(); }, 0, 0, "Clear save");
-    t->RegisterCommand("whoami", [this, t](const Args&) { t->Log(GetLevelName()); }, 0, 0,
-                       "Get current level's name");
+    t->RegisterCommand(
+        "next", [this](const Args&) { ForceNextLevel(); }, 0, 0, "Go to next level");
+    t->RegisterCommand(
+        "prev", [this](const Args&) { ForcePrevLevel(); }, 0, 0, "Go to previous level");
+    t->RegisterCommand(
+        "reset", [this](const Args&) { ResetGame(); }, 0, 0, "Reset game");
+    t->RegisterCommand(
+        "clear_save", [this](const Args&) { ClearSave(); }, 0, 0, "Clear save");
+    t->RegisterCommand(
+        "whoami", [this, t](const Args&) { t->Log(GetLevelName()); }, 0, 0, "Get current level's name");
     t->RegisterCommand(
         "set_res",
         [this, t](const Args& a) {
@@ -76,11 +80,14 @@ void GameApplication::InstallDebugConsole() {
             SetResolution(w, h);
         },
         2, 2, "Set resolution");
-    t->RegisterCommand("reset_res", [this](const Args&) { ResetResolution(); }, 0, 0, "Reset resolution");
-    t->RegisterCommand("hide_hud", [](const Args&) { WithGameView([](GameView& v) { v.EnableHUD(false); }); }, 0,
-                       0, "Hide HUD");
-    t->RegisterCommand("show_hud", [](const Args&) { WithGameView([](GameView& v) { v.EnableHUD(true); }); }, 0,
-                       0, "Show HUD");
+    t->RegisterCommand(
+        "reset_res", [this](const Args&) { ResetResolution(); }, 0, 0, "Reset resolution");
+    t->RegisterCommand(
+        "hide_hud", [](const Args&) { WithGameView([](GameView& v) { v.EnableHUD(false); }); }, 0, 0,
+        "Hide HUD");
+    t->RegisterCommand(
+        "show_hud", [](const Args&) { WithGameView([](GameView& v) { v.EnableHUD(true); }); }, 0, 0,
+        "Show HUD");
 }
 
 void GameApplication::GoToLevel(const std::string& name, int number) {

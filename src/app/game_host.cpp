@@ -50,7 +50,8 @@ std::unique_ptr<Engine::Gfx::RenderBackend> MakeBackend(const HostOptions& o, bo
         std::fprintf(stderr, "No window could be opened (%s); running headless\n", error.c_str());
     }
     if (!o.screenshot.empty())
-        return Engine::Gfx::CreateOffscreenBackend(o.width > 0 ? o.width : 540, o.height > 0 ? o.height : 960);
+        return Engine::Gfx::CreateOffscreenBackend(o.width > 0 ? o.width : 540,
+                                                   o.height > 0 ? o.height : 960);
     return Engine::Gfx::CreateNullBackend();
 }
 
@@ -200,7 +201,8 @@ int RunGame(const HostOptions& o) {
     kit.offline = o.offline;
     kit.backendUrl = o.backend;
     kit.headless = o.headless;
-    if (!Quorbel::ConfigureBackendKit(kit)) std::fprintf(stderr, "No GameInfo: the backend kit stays offline\n");
+    if (!Quorbel::ConfigureBackendKit(kit))
+        std::fprintf(stderr, "No GameInfo: the backend kit stays offline\n");
     Engine::InstallServiceHooks(runtime);
 
     bool windowed = false;
@@ -299,7 +301,8 @@ int RunGame(const HostOptions& o) {
             // Hold the frame rate near its target.
             auto spent = Clock::now() - now;
             if (frameLog && watch.began && !watch.ended)
-                std::fprintf(frameLog.get(), "%.3f\n", std::chrono::duration<double, std::milli>(spent).count());
+                std::fprintf(frameLog.get(), "%.3f\n",
+                             std::chrono::duration<double, std::milli>(spent).count());
             auto budget = std::chrono::duration<float>(1.0f / std::max(1, Engine::Time::targetFrameRate()));
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         } else {
@@ -307,7 +310,8 @@ int RunGame(const HostOptions& o) {
             if (o.realtime) {
                 // Game time follows the wall clock, so replies from a real server arrive in game time.
                 paced += frameTime;
-                auto due = began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(paced));
+                auto due =
+                    began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(paced));
                 std::this_thread::sleep_until(due);
             }
         }

@@ -18,8 +18,8 @@ namespace Quartet {
 namespace {
 std::string ScratchDir(const char* what) {
     static int serial = 0;
-    return (fs::temp_directory_path() /
-            ("quartet-levelcheck-" + std::string(what) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)))
+    return (fs::temp_directory_path() / ("quartet-levelcheck-" + std::string(what) + "-" +
+                                         std::to_string(::getpid()) + "-" + std::to_string(++serial)))
         .string();
 }
 }  // namespace

@@ -34,7 +34,7 @@ struct LevelClock {
 struct LevelReport {
     std::string level;
     bool hasSolution = false;
-    std::vector<LevelRun> runs;  // the solution first, then the failing scripts in name order
+    std::vector<LevelRun> runs;                // the solution first, then the failing scripts in name order
     Engine::Gfx::Image firstFrame, lastFrame;  // of the solution, when frames were asked for
     bool ok() const;
 };

@@ -56,11 +56,19 @@ bool LevelHost::PlayScript(const std::string& path, std::string* error) {
     return true;
 }
 
-BaseGame::BaseGame* LevelHost::controller() const { return state_->controller.get(); }
+BaseGame::BaseGame* LevelHost::controller() const {
+    return state_->controller.get();
+}
 
-bool LevelHost::HasEnded() const { return state_->controller && state_->controller->HasEnd(); }
-bool LevelHost::Won() const { return state_->controller && state_->controller->HasWon(); }
-double LevelHost::Elapsed() const { return Engine::Time::timeAsDouble() - beganAt_; }
+bool LevelHost::HasEnded() const {
+    return state_->controller && state_->controller->HasEnd();
+}
+bool LevelHost::Won() const {
+    return state_->controller && state_->controller->HasWon();
+}
+double LevelHost::Elapsed() const {
+    return Engine::Time::timeAsDouble() - beganAt_;
+}
 
 bool LevelHost::RunToEnd(float maxSeconds, float afterScriptSeconds) {
     auto& rt = Engine::Runtime::Current();

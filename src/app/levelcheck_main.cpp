@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/level_check.h"
 #include "app/explore_table.h"
+#include "app/level_check.h"
 #include "app/levelcheck_grid.h"
 #include "app/levelcheck_pipeturn.h"
 #include "app/levelcheck_tilemove.h"
@@ -26,7 +26,8 @@ void Blit(Engine::Gfx::Image& sheet, const Engine::Gfx::Image& frame, int x0, in
         int sy = y * frame.height() / CELL_H;
         for (int x = 0; x < CELL_W; ++x) {
             int sx = x * frame.width() / CELL_W;
-            if (x0 + x < sheet.width() && y0 + y < sheet.height()) sheet.row(y0 + y)[x0 + x] = frame.row(sy)[sx];
+            if (x0 + x < sheet.width() && y0 + y < sheet.height())
+                sheet.row(y0 + y)[x0 + x] = frame.row(sy)[sx];
         }
     }
 }
@@ -34,7 +35,8 @@ void Blit(Engine::Gfx::Image& sheet, const Engine::Gfx::Image& frame, int x0, in
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Plays every level's scripted solution and failing scripts headless and reports how each ended"};
+    CLI::App app{
+        "Plays every level's scripted solution and failing scripts headless and reports how each ended"};
     std::string assets, sheetPath, only;
     app.add_option("--assets", assets, "Assets folder (default: the repository's)");
     app.add_option("--sheet", sheetPath, "Draw a contact sheet PNG of every level's first and last frame");
@@ -46,7 +48,8 @@ int main(int argc, char** argv) {
     std::string table;
     app.add_option("--table", table, "With --explore: write the summary table into this file (the README)");
     Quartet::LevelClock clock;
-    app.add_option("--fps", clock.fps, "Frames a second of the headless clock")->check(CLI::Range(1.0f, 1000.0f));
+    app.add_option("--fps", clock.fps, "Frames a second of the headless clock")
+        ->check(CLI::Range(1.0f, 1000.0f));
     app.add_option("--jitter", clock.jitter, "Uneven frame times: each varies by up to this fraction")
         ->check(CLI::Range(0.0f, 0.9f));
     CLI11_PARSE(app, argc, argv);
@@ -64,10 +67,16 @@ int main(int argc, char** argv) {
         if (!r.hasSolution) continue;
         for (size_t i = 0; i < r.runs.size(); ++i) {
             const auto& run = r.runs[i];
-            const char* outcome = !run.error.empty() ? "ERROR" : !run.ended ? "no end" : run.won ? "won" : "lost";
-            std::printf("%-16s %-26s %-6s %6.2f s%s%s\n", i == 0 ? level.c_str() : "", run.script.c_str(), outcome,
-                        run.seconds,
-                        run.ok() ? "" : (run.shouldWin ? "  <-- should win" : run.mayStayOpen ? "  <-- should not win" : "  <-- should lose"),
+            const char* outcome = !run.error.empty() ? "ERROR"
+                                  : !run.ended       ? "no end"
+                                  : run.won          ? "won"
+                                                     : "lost";
+            std::printf("%-16s %-26s %-6s %6.2f s%s%s\n", i == 0 ? level.c_str() : "", run.script.c_str(),
+                        outcome, run.seconds,
+                        run.ok() ? ""
+                                 : (run.shouldWin     ? "  <-- should win"
+                                    : run.mayStayOpen ? "  <-- should not win"
+                                                      : "  <-- should lose"),
                         run.error.empty() ? "" : ("  " + run.error).c_str());
             if (!run.ok()) ++problems;
         }

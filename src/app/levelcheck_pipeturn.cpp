@@ -18,19 +18,22 @@ namespace fs = std::filesystem;
 
 namespace Quartet {
 
-bool IsPipeTurnLevel(const std::string& level) { return level.rfind("PipeTurn_", 0) == 0; }
+bool IsPipeTurnLevel(const std::string& level) {
+    return level.rfind("PipeTurn_", 0) == 0;
+}
 
 PipeTurnCheck CheckPipeTurn(const std::string& assets, const std::string& level) {
     PipeTurnCheck out;
     Engine::RuntimeOptions ro;
     ro.assetsPath = assets;
     ro.persistentDataPath =
-        (fs::temp_directory_path() / ("quartet-pipeturn-" + std::to_string(::getpid()) + "-" + level)).string();
+        (fs::temp_directory_path() / ("quartet-pipeturn-" + std::to_string(::getpid()) + "-" + level))
+            .string();
     {
         Engine::Runtime runtime(ro);
         Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
-        Engine::Scene* scene = Engine::SceneManager::LoadScene("Boot") ? Engine::SceneManager::LoadScene(level, true)
-                                                                       : nullptr;
+        Engine::Scene* scene =
+            Engine::SceneManager::LoadScene("Boot") ? Engine::SceneManager::LoadScene(level, true) : nullptr;
         if (!scene) out.error = "level " + level + " did not load";
         // The pieces' creation steps derive their openings; the level itself is not begun.
         if (scene) runtime.Step();

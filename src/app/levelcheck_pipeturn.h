@@ -14,7 +14,9 @@ struct PipeTurnCheck {
     PipeTurnGame::PipeBoard board;
     PipeTurnGame::PipeSolution solution;
     std::vector<std::pair<int, int>> cells;  // each piece's (column, row) on the board, row 0 at the top
-    bool ok() const { return error.empty() && !solution.decidedAtStart && solution.solvable && solution.exact; }
+    bool ok() const {
+        return error.empty() && !solution.decidedAtStart && solution.solvable && solution.exact;
+    }
 };
 
 bool IsPipeTurnLevel(const std::string& level);

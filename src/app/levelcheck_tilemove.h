@@ -18,15 +18,15 @@ struct TileMoveReport {
     std::string level;
     bool applies = false;  // the level is a tile-move level
     bool ok = false;
-    int fewest = -1;          // fewest drags
-    int solutionMoves = -1;   // drags the shipped solution made
-    size_t explored = 0;      // orders searched
-    size_t endStates = 0;     // winning end states (paths the runner can walk)
+    int fewest = -1;         // fewest drags
+    int solutionMoves = -1;  // drags the shipped solution made
+    size_t explored = 0;     // orders searched
+    size_t endStates = 0;    // winning end states (paths the runner can walk)
     bool moreEndStates = false;
-    double winShare = 0;     // of all arrangements of the movable tiles
+    double winShare = 0;  // of all arrangements of the movable tiles
     // The board as it loads, the same for a board and its mirror images (left-right, near-far, both).
     std::string layoutKey;
-    std::string message;      // the line to print
+    std::string message;  // the line to print
 };
 
 TileMoveReport CheckTileMoveLevel(const std::string& assets, const std::string& level);

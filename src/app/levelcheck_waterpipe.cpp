@@ -31,8 +31,8 @@ namespace {
 
 std::string Scratch(const char* what) {
     static int serial = 0;
-    return (fs::temp_directory_path() / ("quartet-hosecheck-" + std::string(what) + "-" + std::to_string(::getpid()) +
-                                         "-" + std::to_string(++serial)))
+    return (fs::temp_directory_path() / ("quartet-hosecheck-" + std::string(what) + "-" +
+                                         std::to_string(::getpid()) + "-" + std::to_string(++serial)))
         .string();
 }
 
@@ -50,8 +50,8 @@ struct Survey {
 };
 
 // Runs `body` on a fresh engine with the level begun; false with a reason when the level does not load.
-bool WithLevel(const std::string& assets, const std::string& level, const std::function<void(LevelHost&)>& body,
-               std::string* error) {
+bool WithLevel(const std::string& assets, const std::string& level,
+               const std::function<void(LevelHost&)>& body, std::string* error) {
     Engine::RuntimeOptions ro;
     ro.assetsPath = assets;
     ro.persistentDataPath = Scratch("run");
@@ -94,7 +94,8 @@ Survey TakeSurvey(LevelHost&) {
 }  // namespace
 
 int HoseCheckReport::Wins() const {
-    return static_cast<int>(std::count_if(tries.begin(), tries.end(), [](const HoseTry& t) { return t.won; }));
+    return static_cast<int>(
+        std::count_if(tries.begin(), tries.end(), [](const HoseTry& t) { return t.won; }));
 }
 int HoseCheckReport::Losses() const {
     return static_cast<int>(
@@ -174,8 +175,9 @@ std::string HoseCheck::Describe(const HoseTry& t) {
     return s.empty() ? "(nothing joined)" : s;
 }
 
-HoseTry HoseCheck::Play(const std::string& assets, const std::string& level, const std::vector<HoseMove>& moves,
-                        std::vector<std::string>* snapped, std::string* error) {
+HoseTry HoseCheck::Play(const std::string& assets, const std::string& level,
+                        const std::vector<HoseMove>& moves, std::vector<std::string>* snapped,
+                        std::string* error) {
     HoseTry out;
     out.moves = moves;
     WithLevel(
@@ -321,10 +323,15 @@ int PrintHoseCheck(const std::string& assets, const std::string& level, GridStat
     for (size_t i = 0; i < r.hoses.size(); ++i) {
         std::string list;
         for (const auto& in : r.reachable[i]) list += " " + in;
-        std::printf("%-16s hose %s reaches:%s\n", "", r.hoses[i].c_str(), list.empty() ? " nothing" : list.c_str());
+        std::printf("%-16s hose %s reaches:%s\n", "", r.hoses[i].c_str(),
+                    list.empty() ? " nothing" : list.c_str());
     }
     for (const HoseTry& t : r.tries)
-        std::printf("%-16s   %-5s %s\n", "", t.won ? "WIN" : t.ended ? "LOSE" : "open", HoseCheck::Describe(t).c_str());
+        std::printf("%-16s   %-5s %s\n", "",
+                    t.won     ? "WIN"
+                    : t.ended ? "LOSE"
+                              : "open",
+                    HoseCheck::Describe(t).c_str());
     std::printf(
         "%-16s hose assignments: %d of %zu win, %d lose; fewest moves %d, winning end states %d, win share "
         "%.4f%s%s\n",

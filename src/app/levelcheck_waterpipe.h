@@ -53,8 +53,9 @@ public:
     static constexpr float SETTLE_SECONDS = 1.0f;
     static HoseCheckReport Check(const std::string& assets, const std::string& level);
     // One play of the moves; `snapped` (when given) tells which inlet each hose ended joined to.
-    static HoseTry Play(const std::string& assets, const std::string& level, const std::vector<HoseMove>& moves,
-                        std::vector<std::string>* snapped = nullptr, std::string* error = nullptr);
+    static HoseTry Play(const std::string& assets, const std::string& level,
+                        const std::vector<HoseMove>& moves, std::vector<std::string>* snapped = nullptr,
+                        std::string* error = nullptr);
     static std::string Describe(const HoseTry& t);
 };
 

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--script", o.script, "Play timed pointer and button actions from this file");
     app.add_option("--level", o.level, "Play only the level (scene) of this name");
-    app.add_flag("--realtime", o.realtime, "Headless: pace game time to the wall clock (for runs with a server)");
+    app.add_flag("--realtime", o.realtime,
+                 "Headless: pace game time to the wall clock (for runs with a server)");
     app.add_option("--view", o.view, "Push this view (UI/Views/NAME) once start-up is done, to look at it");
     app.add_option("--frame-times", o.frameTimes,
                    "In a window, write each frame's work in milliseconds to this file while a level plays");
@@ -26,9 +27,11 @@ int main(int argc, char** argv) {
            "--size",
            [&](const std::string& v) {
                char x = 0, rest = 0;
-               if (std::sscanf(v.c_str(), "%d%c%d%c", &o.width, &x, &o.height, &rest) != 3 || (x != 'x' && x != 'X') ||
-                   o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
-                   throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, each 16 to 8192 pixels, such as 1080x1920");
+               if (std::sscanf(v.c_str(), "%d%c%d%c", &o.width, &x, &o.height, &rest) != 3 ||
+                   (x != 'x' && x != 'X') || o.width < 16 || o.height < 16 || o.width > 8192 ||
+                   o.height > 8192)
+                   throw CLI::ValidationError(
+                       "--size", "expected WIDTHxHEIGHT, each 16 to 8192 pixels, such as 1080x1920");
            },
            "Picture size WxH (default 540x960 offscreen, the window's size on screen)")
         ->type_name("WxH");

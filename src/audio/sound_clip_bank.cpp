@@ -68,14 +68,14 @@ BackgroundBuild::BackgroundBuild(int threads) : work_(std::make_unique<Work>()) 
     const auto& recipes = ClipRecipes();
     std::vector<std::shared_ptr<Engine::AudioClip>> pending;
     for (const ClipRecipe& r : recipes) {
-        pending.push_back(Engine::AudioClip::Pending(r.name, Engine::Synth::DEFAULT_SAMPLE_RATE, r.sampleCount));
+        pending.push_back(
+            Engine::AudioClip::Pending(r.name, Engine::Synth::DEFAULT_SAMPLE_RATE, r.sampleCount));
         clips_.push_back(pending.back());
     }
     // One runner thread leads the workers, so that the caller returns at once.
     work_->runner = std::thread([pending = std::move(pending), threads, &stop = work_->stop] {
-        ForEachRecipe(std::max(1, threads), stop, [&](size_t i) {
-            pending[i]->Deliver(ClipRecipes()[i].build().samples);
-        });
+        ForEachRecipe(std::max(1, threads), stop,
+                      [&](size_t i) { pending[i]->Deliver(ClipRecipes()[i].build().samples); });
     });
 }
 

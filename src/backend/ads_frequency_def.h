@@ -5,13 +5,13 @@
 namespace Quorbel {
 
 struct AdsFrequencyDef {
-    int DelayLoadBanner = 5;   // before the first banner request; 0 requests at once
-    int DelayLoadRV = 5;       // before the first rewarded-video request
-    int DelayLoadInt = 30;     // before the first interstitial request
-    int Interstitial = 90;     // after an interstitial closed, before the next request (minimum spacing)
-    int RetryTime = 10;        // before reloading a failed load while short retries remain
-    int WaitingTime = 10;      // before reloading once the short retries are used up
-    int NumOfRetry = 3;        // number of short retries
+    int DelayLoadBanner = 5;  // before the first banner request; 0 requests at once
+    int DelayLoadRV = 5;      // before the first rewarded-video request
+    int DelayLoadInt = 30;    // before the first interstitial request
+    int Interstitial = 90;    // after an interstitial closed, before the next request (minimum spacing)
+    int RetryTime = 10;       // before reloading a failed load while short retries remain
+    int WaitingTime = 10;     // before reloading once the short retries are used up
+    int NumOfRetry = 3;       // number of short retries
 
     template <class V>
     void VisitFields(V& v) {

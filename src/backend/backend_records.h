@@ -10,7 +10,8 @@ namespace Quorbel::SDK {
 
 // Body of the user-identifier request.
 struct AuthenInfo {
-    std::string advertisingId, developerDeviceId, bundleId, platform, country, device, osVersion, qbUid, socialId;
+    std::string advertisingId, developerDeviceId, bundleId, platform, country, device, osVersion, qbUid,
+        socialId;
     template <class V>
     void VisitFields(V& v) {
         v("advertisingId", advertisingId);

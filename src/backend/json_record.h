@@ -43,7 +43,9 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 }  // namespace detail
 
 template <class T>
-concept Record = requires(T& t, detail::Probe& p) { t.VisitFields(p); };
+concept Record = requires(T& t, detail::Probe& p) {
+    t.VisitFields(p);
+};
 
 template <class T>
 ordered_json ToJsonValue(const T& value);
@@ -116,12 +118,14 @@ void ReadJsonValue(const ordered_json& j, T& out, const char* name) {
         using Limits = std::numeric_limits<T>;
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (!(d > static_cast<double>(Limits::min()) - 1.0 && d < static_cast<double>(Limits::max()) + 1.0))
+            if (!(d > static_cast<double>(Limits::min()) - 1.0 &&
+                  d < static_cast<double>(Limits::max()) + 1.0))
                 detail::WrongKind(name, "a number in the field's range");
             out = static_cast<T>(d);
         } else if (j.is_number_unsigned()) {
             auto u = j.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(Limits::max())) detail::WrongKind(name, "a number in the field's range");
+            if (u > static_cast<std::uint64_t>(Limits::max()))
+                detail::WrongKind(name, "a number in the field's range");
             out = static_cast<T>(u);
         } else {
             auto i = j.get<std::int64_t>();

@@ -47,7 +47,8 @@ namespace {
 size_t OldestBeyondTheLimit(const std::vector<TrackingEvent>& list) {
     using Engine::RecordFile::MAX_BYTES;
     const std::string type = RecordTypeName<std::vector<TrackingEvent>>::Get();
-    const size_t head = Engine::RecordFile::Encode(type, detail::RecordFields(std::vector<TrackingEvent>{})).size();
+    const size_t head =
+        Engine::RecordFile::Encode(type, detail::RecordFields(std::vector<TrackingEvent>{})).size();
     size_t total = head + 8;  // the empty array's length byte is counted in `head`
     size_t kept = 0;
     for (auto it = list.rbegin(); it != list.rend(); ++it, ++kept) {
@@ -71,7 +72,8 @@ bool TrackingQueue::Save(const std::string& path, std::string& error) const {
         std::vector<std::uint8_t> bytes;
         if (!Engine::RecordFile::TryEncode(type, detail::RecordFields(list), bytes)) {
             const size_t drop = OldestBeyondTheLimit(list);
-            KitLog::Error(path + ": the " + std::to_string(drop) + " oldest of " + std::to_string(list.size()) +
+            KitLog::Error(path + ": the " + std::to_string(drop) + " oldest of " +
+                          std::to_string(list.size()) +
                           " events do not fit in a record file and are not saved");
             list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(drop));
             bytes = Engine::RecordFile::Encode(type, detail::RecordFields(list));

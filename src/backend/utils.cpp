@@ -34,7 +34,8 @@ std::unique_ptr<Engine::WebRequest> Utils::GetRequest(const std::string& URL, co
 std::string Utils::EncodeBase64(const std::string& content) {
     std::string out(4 * ((content.size() + 2) / 3), '\0');
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(content.data()), static_cast<int>(content.size()));
+                            reinterpret_cast<const unsigned char*>(content.data()),
+                            static_cast<int>(content.size()));
     out.resize(n < 0 ? 0 : static_cast<size_t>(n));
     return out;
 }

@@ -23,7 +23,8 @@ public:
     // buffering handler, time-out. Not sent.
     static std::unique_ptr<Engine::WebRequest> GetRequest(const std::string& URL, const std::string& method,
                                                           const std::string* token,
-                                                          const std::vector<std::uint8_t>* bodyRaw, int timeout);
+                                                          const std::vector<std::uint8_t>* bodyRaw,
+                                                          int timeout);
 
     static std::string EncodeBase64(const std::string& content);
     // Text of the decoded bytes; "" when `encodeStr` is not Base64.

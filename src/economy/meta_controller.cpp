@@ -10,7 +10,9 @@
 #include "platform/ui/label.h"
 
 namespace {
-BasicEvent* SharedChannel(const char* name) { return Engine::Assets::Load<BasicEvent>(name); }
+BasicEvent* SharedChannel(const char* name) {
+    return Engine::Assets::Load<BasicEvent>(name);
+}
 }  // namespace
 
 void MetaController::Serialize(Engine::Fields& f) {
@@ -24,7 +26,9 @@ void MetaController::Awake() {
     if (!OutofMoney) OutofMoney = SharedChannel("OutofMoney");
 }
 
-void MetaController::Start() { StartCoroutine(Announcing()); }
+void MetaController::Start() {
+    StartCoroutine(Announcing());
+}
 
 Engine::Co MetaController::Announcing() {
     _money = Money();
@@ -130,7 +134,9 @@ Engine::Co MoneyUpdate::Pulse() {
 
 // --- InGameMoney ---
 
-void InGameMoney::Serialize(Engine::Fields& f) { f("_animator", _animator); }
+void InGameMoney::Serialize(Engine::Fields& f) {
+    f("_animator", _animator);
+}
 
 void InGameMoney::OnMoneyChange() {
     if (isRunning) return;

@@ -34,13 +34,15 @@ Engine::Co MoneyAnimation::Flying(Engine::Vec2 from, Engine::Vec2 pos) {
     for (float t = 0; t < 1;) {
         co_await Engine::WaitForEndOfFrame();
         t = std::min(1.0f, t + Engine::Time::deltaTime() / part);
-        place({Engine::Easing::EaseOutCubic(from.x, burst.x, t), Engine::Easing::EaseOutCubic(from.y, burst.y, t)});
+        place({Engine::Easing::EaseOutCubic(from.x, burst.x, t),
+               Engine::Easing::EaseOutCubic(from.y, burst.y, t)});
     }
     const float rest = std::max(timer - part, 1e-3f);
     for (float t = 0; t < 1;) {
         co_await Engine::WaitForEndOfFrame();
         t = std::min(1.0f, t + Engine::Time::deltaTime() / rest);
-        place({Engine::Easing::EaseInCubic(burst.x, pos.x, t), Engine::Easing::EaseInCubic(burst.y, pos.y, t)});
+        place(
+            {Engine::Easing::EaseInCubic(burst.x, pos.x, t), Engine::Easing::EaseInCubic(burst.y, pos.y, t)});
     }
     Engine::Destroy(&gameObject());
 }
@@ -55,7 +57,8 @@ void MoneyAnimation::MakeFlight(const Engine::TemplateRef& coinTemplate, Engine:
     }
 }
 
-Engine::Vec2 MoneyAnimation::TargetIn(const Engine::RectTransform& target, const Engine::RectTransform& container) {
+Engine::Vec2 MoneyAnimation::TargetIn(const Engine::RectTransform& target,
+                                      const Engine::RectTransform& container) {
     Engine::Vec2 size = container.size();
     return {target.anchoredPosition.x + size.x * (target.anchorMax.x - 0.5f),
             target.anchoredPosition.y + size.y * (target.anchorMax.y - 0.5f)};

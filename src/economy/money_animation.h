@@ -23,8 +23,8 @@ public:
     bool IsFlying() const { return isFlying; }
 
     // Creates `count` icons from `coinTemplate` inside `container` and flies each from `from` to `to`.
-    static void MakeFlight(const Engine::TemplateRef& coinTemplate, Engine::RectTransform* container, int count,
-                           Engine::Vec2 from, Engine::Vec2 to);
+    static void MakeFlight(const Engine::TemplateRef& coinTemplate, Engine::RectTransform* container,
+                           int count, Engine::Vec2 from, Engine::Vec2 to);
     // The spot of the counter `target` in the container's terms: its anchored position plus the container's
     // size × (its anchor maximum − 0.5), per axis.
     static Engine::Vec2 TargetIn(const Engine::RectTransform& target, const Engine::RectTransform& container);

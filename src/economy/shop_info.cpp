@@ -16,10 +16,18 @@ void ShopData::Serialize(Engine::Fields& f) {
     f("mainColor", mainColor);
 }
 
-bool ShopData::isUnlock() const { return OfflineData::GetBool(name + "_Unlock", false); }
-void ShopData::SetUnlock(bool value) const { OfflineData::SetBool(name + "_Unlock", value); }
-bool ShopData::isActive() const { return OfflineData::GetBool(name + "_Active", false); }
-void ShopData::SetActive(bool value) const { OfflineData::SetBool(name + "_Active", value); }
+bool ShopData::isUnlock() const {
+    return OfflineData::GetBool(name + "_Unlock", false);
+}
+void ShopData::SetUnlock(bool value) const {
+    OfflineData::SetBool(name + "_Unlock", value);
+}
+bool ShopData::isActive() const {
+    return OfflineData::GetBool(name + "_Active", false);
+}
+void ShopData::SetActive(bool value) const {
+    OfflineData::SetBool(name + "_Active", value);
+}
 
 void ShopBlockData::Serialize(Engine::Fields& f) {
     ShopData::Serialize(f);
@@ -48,16 +56,32 @@ void ShopInfo::Serialize(Engine::Fields& f) {
 }
 
 // The stored block choice is worn from the start, not only after the player chooses again.
-void ShopInfo::OnLoaded() { ApplyBlockColours(); }
+void ShopInfo::OnLoaded() {
+    ApplyBlockColours();
+}
 
-ShopInfo* ShopInfo::Shared() { return Engine::Assets::Load<ShopInfo>("ShopInfo"); }
+ShopInfo* ShopInfo::Shared() {
+    return Engine::Assets::Load<ShopInfo>("ShopInfo");
+}
 
-int ShopInfo::currentPin() const { return OfflineData::GetInt(CURRENT_PIN, 0); }
-void ShopInfo::SetCurrentPin(int pos) { OfflineData::SetInt(CURRENT_PIN, pos); }
-int ShopInfo::currentBlock() const { return OfflineData::GetInt(CURRENT_BLOCK, 0); }
-void ShopInfo::SetCurrentBlock(int pos) { OfflineData::SetInt(CURRENT_BLOCK, pos); }
-int ShopInfo::currentChar() const { return OfflineData::GetInt(CURRENT_CHAR, 0); }
-void ShopInfo::SetCurrentChar(int pos) { OfflineData::SetInt(CURRENT_CHAR, pos); }
+int ShopInfo::currentPin() const {
+    return OfflineData::GetInt(CURRENT_PIN, 0);
+}
+void ShopInfo::SetCurrentPin(int pos) {
+    OfflineData::SetInt(CURRENT_PIN, pos);
+}
+int ShopInfo::currentBlock() const {
+    return OfflineData::GetInt(CURRENT_BLOCK, 0);
+}
+void ShopInfo::SetCurrentBlock(int pos) {
+    OfflineData::SetInt(CURRENT_BLOCK, pos);
+}
+int ShopInfo::currentChar() const {
+    return OfflineData::GetInt(CURRENT_CHAR, 0);
+}
+void ShopInfo::SetCurrentChar(int pos) {
+    OfflineData::SetInt(CURRENT_CHAR, pos);
+}
 
 namespace {
 template <class T>
@@ -101,15 +125,24 @@ void ShopInfo::SellectChar(int pos) {
     Choose(ShopCharsList, pos);
 }
 
-const ShopPinData* ShopInfo::GetCurrentPinData() const { return Pick(ShopPinList, currentPin()); }
-const ShopCharacterData* ShopInfo::GetCharacterData() const { return Pick(ShopCharsList, currentChar()); }
-const ShopBlockData* ShopInfo::GetCurrentBlockData() const { return Pick(ShopBlockList, currentBlock()); }
+const ShopPinData* ShopInfo::GetCurrentPinData() const {
+    return Pick(ShopPinList, currentPin());
+}
+const ShopCharacterData* ShopInfo::GetCharacterData() const {
+    return Pick(ShopCharsList, currentChar());
+}
+const ShopBlockData* ShopInfo::GetCurrentBlockData() const {
+    return Pick(ShopBlockList, currentBlock());
+}
 
 int ShopInfo::Count(ShopType type) const {
     switch (type) {
-        case ShopType::BLOCK: return static_cast<int>(ShopBlockList.size());
-        case ShopType::PIN: return static_cast<int>(ShopPinList.size());
-        case ShopType::CHARACTER: return static_cast<int>(ShopCharsList.size());
+        case ShopType::BLOCK:
+            return static_cast<int>(ShopBlockList.size());
+        case ShopType::PIN:
+            return static_cast<int>(ShopPinList.size());
+        case ShopType::CHARACTER:
+            return static_cast<int>(ShopCharsList.size());
     }
     return 0;
 }
@@ -118,27 +151,39 @@ const ShopData* ShopInfo::Entry(ShopType type, int pos) const {
     if (pos < 0 || pos >= Count(type)) return nullptr;
     const auto i = static_cast<size_t>(pos);
     switch (type) {
-        case ShopType::BLOCK: return &ShopBlockList[i];
-        case ShopType::PIN: return &ShopPinList[i];
-        case ShopType::CHARACTER: return &ShopCharsList[i];
+        case ShopType::BLOCK:
+            return &ShopBlockList[i];
+        case ShopType::PIN:
+            return &ShopPinList[i];
+        case ShopType::CHARACTER:
+            return &ShopCharsList[i];
     }
     return nullptr;
 }
 
 int ShopInfo::Current(ShopType type) const {
     switch (type) {
-        case ShopType::BLOCK: return currentBlock();
-        case ShopType::PIN: return currentPin();
-        case ShopType::CHARACTER: return currentChar();
+        case ShopType::BLOCK:
+            return currentBlock();
+        case ShopType::PIN:
+            return currentPin();
+        case ShopType::CHARACTER:
+            return currentChar();
     }
     return 0;
 }
 
 void ShopInfo::Sellect(ShopType type, int pos) {
     switch (type) {
-        case ShopType::BLOCK: SellectBlock(pos); break;
-        case ShopType::PIN: SellectPin(pos); break;
-        case ShopType::CHARACTER: SellectChar(pos); break;
+        case ShopType::BLOCK:
+            SellectBlock(pos);
+            break;
+        case ShopType::PIN:
+            SellectPin(pos);
+            break;
+        case ShopType::CHARACTER:
+            SellectChar(pos);
+            break;
     }
 }
 

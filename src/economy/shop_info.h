@@ -31,7 +31,15 @@ class IntEvent;
 enum class ShopType : int { BLOCK = 0, PIN = 1, CHARACTER = 2 };
 
 // The pin shapes of the catalogue, in its order; nothing reads it.
-enum class SHOP_PIN_SHAPE : int { CIRCLE = 0, HEART = 1, ROSE = 2, STAR = 3, EMOJI = 4, FLOWER = 5, RAINBOW = 6 };
+enum class SHOP_PIN_SHAPE : int {
+    CIRCLE = 0,
+    HEART = 1,
+    ROSE = 2,
+    STAR = 3,
+    EMOJI = 4,
+    FLOWER = 5,
+    RAINBOW = 6
+};
 
 struct ShopData {
     std::string name;

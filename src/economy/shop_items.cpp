@@ -16,7 +16,8 @@ void SetObjectActive(const Engine::Ref<Engine::GameObject>& o, bool value) {
 }
 }  // namespace
 
-void PlaceInGrid(Engine::RectTransform& cell, int index, int columns, Engine::Vec2 cellSize, Engine::Vec2 spacing) {
+void PlaceInGrid(Engine::RectTransform& cell, int index, int columns, Engine::Vec2 cellSize,
+                 Engine::Vec2 spacing) {
     const int cols = columns < 1 ? 1 : columns;
     const int col = index % cols, row = index / cols;
     cell.anchorMin = cell.anchorMax = {0.5f, 1.0f};
@@ -36,7 +37,8 @@ void ItemBlock::Serialize(Engine::Fields& f) {
     f("objCheck", objCheck);
     f("activeColor", activeColor);
     f("inActiveColor", inActiveColor);
-    f.Enum("type", type, {{"BLOCK", ShopType::BLOCK}, {"PIN", ShopType::PIN}, {"CHARACTER", ShopType::CHARACTER}});
+    f.Enum("type", type,
+           {{"BLOCK", ShopType::BLOCK}, {"PIN", ShopType::PIN}, {"CHARACTER", ShopType::CHARACTER}});
     f("UNLOCKPRICE", UNLOCKPRICE);
 }
 
@@ -65,7 +67,9 @@ void ItemBlock::Refresh() {
     if (auto* bg = imgBG.get()) bg->color = active ? activeColor : inActiveColor;
 }
 
-void ItemBlock::OnUpdateStoreItem(int) { Refresh(); }
+void ItemBlock::OnUpdateStoreItem(int) {
+    Refresh();
+}
 
 void ItemBlock::ClickedMe() {
     if (!_data) return;
@@ -78,7 +82,8 @@ void ItemBlock::ClickedMe() {
             Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::Error);
             // One shake at a time: a second one would take the shaken spot for the badge's place.
             if (auto* price = objPrice.get(); price && !priceShake.IsRunning())
-                priceShake = StartCoroutine(Quorbel::CoreUtils::StartShaking(&price->transform(), 0.3f, 12.0f, nullptr));
+                priceShake = StartCoroutine(
+                    Quorbel::CoreUtils::StartShaking(&price->transform(), 0.3f, 12.0f, nullptr));
             return;
         }
         meta->SetMoney(money - UNLOCKPRICE);
@@ -98,7 +103,8 @@ void ItemBlock::ClickedMe() {
 // --- TabButton ---
 
 void TabButton::Serialize(Engine::Fields& f) {
-    f.Enum("type", type, {{"BLOCK", ShopType::BLOCK}, {"PIN", ShopType::PIN}, {"CHARACTER", ShopType::CHARACTER}});
+    f.Enum("type", type,
+           {{"BLOCK", ShopType::BLOCK}, {"PIN", ShopType::PIN}, {"CHARACTER", ShopType::CHARACTER}});
     f("activeColor", activeColor);
     f("inActiveColor", inActiveColor);
     f("imgBg", imgBg);
@@ -121,7 +127,9 @@ void TabButton::OnClickListener(int pos) {
 
 // --- ShopButton ---
 
-void ShopButton::OnHaptic() { Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight); }
+void ShopButton::OnHaptic() {
+    Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
+}
 
 // --- CustomizeButton ---
 

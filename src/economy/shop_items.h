@@ -4,8 +4,8 @@
 // ItemBlock is one tile of the shop grid (ItemPin is the same for pin heads): the entry's picture tinted
 // with its colour, a price badge with a lock while the entry is locked, a check while it is the chosen one,
 // and a background coloured by that state. A tap on a locked tile buys it for UNLOCKPRICE coins when the
-// balance allows (the coin counters hint otherwise and nothing changes); a tap on an unlocked tile chooses it.
-// TabButton is one tab of the shop; CustomizeButton a two-state picture button (the language badges).
+// balance allows (the coin counters hint otherwise and nothing changes); a tap on an unlocked tile chooses
+// it. TabButton is one tab of the shop; CustomizeButton a two-state picture button (the language badges).
 #include <functional>
 #include <vector>
 
@@ -25,8 +25,10 @@ namespace Engine {
 class RectTransform;
 }
 
-// Places the index-th cell of a grid of `columns` cells a row, rows downward from the top centre of its parent.
-void PlaceInGrid(Engine::RectTransform& cell, int index, int columns, Engine::Vec2 cellSize, Engine::Vec2 spacing);
+// Places the index-th cell of a grid of `columns` cells a row, rows downward from the top centre of its
+// parent.
+void PlaceInGrid(Engine::RectTransform& cell, int index, int columns, Engine::Vec2 cellSize,
+                 Engine::Vec2 spacing);
 
 class ItemBlock : public Engine::Component {
 public:

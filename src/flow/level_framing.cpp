@@ -26,7 +26,8 @@ PlayBand FreeBandOf(const Engine::RectTransform& hud, float margin) {
         if (!rt) continue;
         const Engine::Rect r = rt->canvasRect();
         if (rt->anchorMin.y >= 1 && rt->anchorMax.y >= 1) topLine = std::min(topLine, r.y - margin);
-        if (rt->anchorMin.y <= 0 && rt->anchorMax.y <= 0) bottomLine = std::max(bottomLine, r.yMax() + margin);
+        if (rt->anchorMin.y <= 0 && rt->anchorMax.y <= 0)
+            bottomLine = std::max(bottomLine, r.yMax() + margin);
     }
     PlayBand band{(bottomLine - picture.y) / picture.height, (topLine - picture.y) / picture.height};
     band.bottom = std::clamp(band.bottom, 0.0f, 1.0f);
@@ -106,7 +107,8 @@ std::vector<Engine::Vec3> LevelBoardCorners(const BaseGame::BaseGame& controller
     return corners;
 }
 
-std::vector<Engine::Transform*> LevelBackdrops(const BaseGame::BaseGame& controller, const Engine::Camera& camera) {
+std::vector<Engine::Transform*> LevelBackdrops(const BaseGame::BaseGame& controller,
+                                               const Engine::Camera& camera) {
     std::vector<Engine::Transform*> out;
     Engine::Scene* scene = controller.gameObject().scene();
     if (!scene) return out;
@@ -114,14 +116,16 @@ std::vector<Engine::Transform*> LevelBackdrops(const BaseGame::BaseGame& control
     for (Engine::GameObject* root : scene->GetRootGameObjects()) {
         if (!root->activeInHierarchy()) continue;
         for (auto* r : root->GetComponentsInChildren<Engine::Renderer>()) {
-            if (!r->enabled() || r->sortingLayerName != "Background" || r->GetComponentInParent<BaseGame::BaseGameItem>())
+            if (!r->enabled() || r->sortingLayerName != "Background" ||
+                r->GetComponentInParent<BaseGame::BaseGameItem>())
                 continue;
             corners.clear();
             if (!r->AppendWorldCorners(corners)) continue;
             float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
             for (const Engine::Vec3& p : corners) {
                 const Engine::Vec3 v = camera.WorldToViewportPoint(p);
-                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+                y1 = std::max(y1, v.y);
             }
             constexpr float EDGE = 1e-3f;
             if (x0 <= EDGE && y0 <= EDGE && x1 >= 1 - EDGE && y1 >= 1 - EDGE) out.push_back(&r->transform());
@@ -165,7 +169,8 @@ void LevelFraming::Fit(const BaseGame::BaseGame& controller, const Engine::RectT
     FitFrom(controller, hud, margin);
 }
 
-void LevelFraming::Follow(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud, float margin) {
+void LevelFraming::Follow(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud,
+                          float margin) {
     Engine::Camera* cam = fitted.get();
     if (!cam) return;
     const PlayBand band = FreeBandOf(hud, margin);
@@ -191,7 +196,8 @@ void LevelFraming::RestoreBackdrops() {
     backdrops.clear();
 }
 
-void LevelFraming::FitFrom(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud, float margin) {
+void LevelFraming::FitFrom(const BaseGame::BaseGame& controller, const Engine::RectTransform& hud,
+                           float margin) {
     Engine::Camera* cam = fitted.get();
     fittedWidth = Engine::Screen::width();
     fittedHeight = Engine::Screen::height();

@@ -51,7 +51,8 @@ bool FitPointsInBand(Engine::Camera& camera, const std::vector<Engine::Vec3>& po
 // The world corners of what the level items in the controller's scene draw.
 std::vector<Engine::Vec3> LevelBoardCorners(const BaseGame::BaseGame& controller);
 // The transforms of the controller's scene's backdrops as `camera` sees them now (see above).
-std::vector<Engine::Transform*> LevelBackdrops(const BaseGame::BaseGame& controller, const Engine::Camera& camera);
+std::vector<Engine::Transform*> LevelBackdrops(const BaseGame::BaseGame& controller,
+                                               const Engine::Camera& camera);
 
 class LevelFraming {
 public:

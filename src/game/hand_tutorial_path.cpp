@@ -25,18 +25,24 @@ void HandTutorialPath::Awake() {
     if (!displayTransform && handDisplay) displayTransform = &handDisplay->transform();
     if (handDisplay) {
         displayColor = handDisplay->color;
-        for (Engine::SpriteRenderer* r : handDisplay->gameObject().GetComponentsInChildren<Engine::SpriteRenderer>(true))
+        for (Engine::SpriteRenderer* r :
+             handDisplay->gameObject().GetComponentsInChildren<Engine::SpriteRenderer>(true))
             if (r != handDisplay.get()) parts.push_back({r, r->color});
     }
     SetState(STATE::HIDE);
     points.clear();
     if (pointsRoot)
-        for (size_t i = 0; i < pointsRoot->childCount(); ++i) points.push_back(pointsRoot->GetChild(i)->localPosition());
+        for (size_t i = 0; i < pointsRoot->childCount(); ++i)
+            points.push_back(pointsRoot->GetChild(i)->localPosition());
     pointCount = static_cast<int>(points.size());
 }
 
-float HandTutorialPath::Alpha() const { return handDisplay ? handDisplay->color.a : 0.0f; }
-float HandTutorialPath::Scale() const { return HandNode() ? HandNode()->localScale().x : 0.0f; }
+float HandTutorialPath::Alpha() const {
+    return handDisplay ? handDisplay->color.a : 0.0f;
+}
+float HandTutorialPath::Scale() const {
+    return HandNode() ? HandNode()->localScale().x : 0.0f;
+}
 
 void HandTutorialPath::ApplyFade(float alpha, float scale) {
     if (handDisplay) {
@@ -96,7 +102,9 @@ void HandTutorialPath::SetState(STATE s) {
             state = s;
             ticker = 0;
             break;
-        default: state = s; break;
+        default:
+            state = s;
+            break;
     }
 }
 
@@ -159,6 +167,7 @@ void HandTutorialPath::Update() {
                 SetState(STATE::FADE_OUT);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }

@@ -46,14 +46,17 @@ void AdOverlay::LateUpdate() {
         title->SetLabelText(Quorbel::Localization::GetTextWithID(
             ad->format == Engine::Sdk::AdFormat::REWARDED_VIDEO ? "UI_AD_VIDEO" : "UI_AD"));
     if (countdown)
-        countdown->SetLabelText(ad->canClose() ? "" : std::to_string(static_cast<int>(std::ceil(ad->countdown))));
+        countdown->SetLabelText(ad->canClose() ? ""
+                                               : std::to_string(static_cast<int>(std::ceil(ad->countdown))));
     if (closeButton && closeButton->activeSelf() != ad->canClose()) closeButton->SetActive(ad->canClose());
     auto& input = Engine::EventSystem::Current();
     if (ad->canClose() && (input.KeyWentDown(Engine::Key::ESCAPE) || input.KeyWentDown(Engine::Key::BACK)))
         OnClosePressed();
 }
 
-void AdOverlay::OnClosePressed() { Engine::Sdk::AdMediationSdk::Instance().PressClose(); }
+void AdOverlay::OnClosePressed() {
+    Engine::Sdk::AdMediationSdk::Instance().PressClose();
+}
 
 QUARTET_COMPONENT(AdOverlay, "AdOverlay", Engine::Component);
 QUARTET_METHOD(AdOverlay, "OnClosePressed", &AdOverlay::OnClosePressed);

@@ -57,7 +57,8 @@ void DebugView::RebuildLog() {
         // The content holds every line, so the scroll view can show the oldest ones too.
         if (auto* content = logText->transform().parent())
             if (auto* rt = content->gameObject().GetComponent<Engine::RectTransform>())
-                rt->SetSizeWithCurrentAnchors(1, std::max(200.0f, lineHeight * static_cast<float>(lines + 1)));
+                rt->SetSizeWithCurrentAnchors(1,
+                                              std::max(200.0f, lineHeight * static_cast<float>(lines + 1)));
     }
     ScrollToBottom();
 }
@@ -81,7 +82,9 @@ void DebugView::ToggleHUD() {
     if (hud) hud->ToggleVisibility();
 }
 
-void DebugView::ResetGame() { GameApplication::Instance()->ResetGame(); }
+void DebugView::ResetGame() {
+    GameApplication::Instance()->ResetGame();
+}
 
 void DebugView::EnterCommand() {
     auto* terminal = GameApplication::Instance()->GetTerminal();

@@ -381,8 +381,10 @@ void GameView::PlaceResultIcon() {
     if (!game || !cam || !game->EndBadgePoint(&x, &y, &scale)) return;
     Engine::Vec3 v = cam->WorldToViewportPoint({x, y, 0});
     Engine::Rect parent = rt->parentRect();
-    Engine::Vec2 anchor = {parent.x + parent.width * rt->anchorMin.x, parent.y + parent.height * rt->anchorMin.y};
-    rt->anchoredPosition = {parent.x + parent.width * v.x - anchor.x, parent.y + parent.height * v.y - anchor.y};
+    Engine::Vec2 anchor = {parent.x + parent.width * rt->anchorMin.x,
+                           parent.y + parent.height * rt->anchorMin.y};
+    rt->anchoredPosition = {parent.x + parent.width * v.x - anchor.x,
+                            parent.y + parent.height * v.y - anchor.y};
     rt->transform().SetLocalScale(resultIconHomeScale * scale);
 }
 
@@ -483,7 +485,9 @@ Engine::Co GameView::AddingCoins(int coins) {
     isCointAnimation = false;
 }
 
-void GameView::ShowDebugButton() { SetObjectActive(debugButton, true); }
+void GameView::ShowDebugButton() {
+    SetObjectActive(debugButton, true);
+}
 
 void GameView::ShowDebugView() {
     if (auto* ui = UIManager::Instance(); ui && ui->HasView("UI/Views/Debug"))

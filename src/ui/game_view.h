@@ -141,7 +141,7 @@ private:
     bool isClick = false;
     float sinceTouch = 0;  // seconds since the level was last touched
     bool pausedBySettings = false;
-    std::string replayName;      // the level being replayed, or ""
+    std::string replayName;  // the level being replayed, or ""
     bool moreLevelsDue = false;
     std::string dialogKey;  // the text key of the dialog line shown, when it is the level's own  // the "more
                             // levels soon" card follows the coming level switch

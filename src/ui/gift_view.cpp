@@ -129,7 +129,8 @@ Engine::Co GiftView::Paying() {
     if (tfToPosition && tfContainMoney) {
         Engine::Vec2 target = MoneyAnimation::TargetIn(*tfToPosition, *tfContainMoney);
         Engine::Vec2 from = tfStartPosition ? tfStartPosition->anchoredPosition : Engine::Vec2{};
-        MoneyAnimation::MakeFlight(moneyFlyTemplate, tfContainMoney.get(), multiple < 2 ? 10 : 25, from, target);
+        MoneyAnimation::MakeFlight(moneyFlyTemplate, tfContainMoney.get(), multiple < 2 ? 10 : 25, from,
+                                   target);
     }
     co_await Engine::WaitForSeconds(1.0f);
     if (auto* meta = MetaController::Instance()) meta->SetMoney(meta->Money() + CURRENTMONEY);

@@ -35,8 +35,10 @@ void LanguagesView::OnLoaded() {
             continue;
         }
         o->SetName(info.Name);
-        if (auto* rt = o->GetComponent<Engine::RectTransform>()) PlaceInGrid(*rt, index++, columns, cellSize, spacing);
-        ShowLanguageBadge(info.Name, button->ButtonIcon.get(), o->GetComponentInChildren<Engine::Label>(true));
+        if (auto* rt = o->GetComponent<Engine::RectTransform>())
+            PlaceInGrid(*rt, index++, columns, cellSize, spacing);
+        ShowLanguageBadge(info.Name, button->ButtonIcon.get(),
+                          o->GetComponentInChildren<Engine::Label>(true));
         button->pressedAction = [self](CustomizeButton* b) {
             if (self) self->OnButtonPressed(b);
         };

@@ -17,9 +17,13 @@ void OpenStore(const char* event) {
 }
 }  // namespace
 
-std::string StoreAddress() { return "market://details?id=" + Engine::Phone::PackageIdentifier(); }
+std::string StoreAddress() {
+    return "market://details?id=" + Engine::Phone::PackageIdentifier();
+}
 
-void RateView::OnRatingButtonPressed() { OpenStore("press_rating"); }
+void RateView::OnRatingButtonPressed() {
+    OpenStore("press_rating");
+}
 
 void UpdateView::Serialize(Engine::Fields& f) {
     UIView::Serialize(f);
@@ -33,7 +37,9 @@ void UpdateView::OnLoaded() {
             cp->UpdateButton(*crossPromoButton, UIManager::Instance()->IsLayerEmpty(UILayer::OVERLAY));
 }
 
-void UpdateView::OnUpdateButtonPressed() { OpenStore("press_update_game"); }
+void UpdateView::OnUpdateButtonPressed() {
+    OpenStore("press_update_game");
+}
 
 QUARTET_COMPONENT(RateView, "RateView", UIView);
 QUARTET_METHOD(RateView, "OnRatingButtonPressed", &RateView::OnRatingButtonPressed);

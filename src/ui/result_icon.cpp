@@ -3,11 +3,17 @@
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 
-void ResultIcon::Serialize(Engine::Fields& f) { f("fallbackSeconds", fallbackSeconds); }
+void ResultIcon::Serialize(Engine::Fields& f) {
+    f("fallbackSeconds", fallbackSeconds);
+}
 
-void ResultIcon::Awake() { animator = GetComponent<Engine::Animator>(); }
+void ResultIcon::Awake() {
+    animator = GetComponent<Engine::Animator>();
+}
 
-void ResultIcon::SetActive(bool value) { gameObject().SetActive(value); }
+void ResultIcon::SetActive(bool value) {
+    gameObject().SetActive(value);
+}
 
 void ResultIcon::PlayAnimation(bool isWin) {
     finished = false;

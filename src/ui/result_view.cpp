@@ -27,7 +27,9 @@ void Track(const std::string& name) {
 void PlayUI(ExSoundIDs id) {
     if (auto* sound = SoundSystem::Instance()) sound->PlaySFX(id);
 }
-bool IsDebug() { return GameApplication::Instance()->IsDebugMode(); }
+bool IsDebug() {
+    return GameApplication::Instance()->IsDebugMode();
+}
 }  // namespace
 
 // --- GiftDisplay ---
@@ -240,7 +242,8 @@ void ResultView::StartPayout() {
 Engine::Co ResultView::Paying() {
     if (tfToPosition && tfContainMoney) {
         Engine::Vec2 target = MoneyAnimation::TargetIn(*tfToPosition, *tfContainMoney);
-        Engine::RectTransform* start = multipleMoney == 1 ? tfStartPositionNormal.get() : tfStartPosition.get();
+        Engine::RectTransform* start =
+            multipleMoney == 1 ? tfStartPositionNormal.get() : tfStartPosition.get();
         Engine::Vec2 from = start ? start->anchoredPosition : Engine::Vec2{};
         MoneyAnimation::MakeFlight(moneyFlyTemplate, tfContainMoney.get(), multipleMoney < 2 ? 5 : 25, from,
                                    target);
@@ -278,7 +281,8 @@ void ResultView::OnProgressBack(bool isGift) {
 
 void ResultView::OnSettingPressed() {
     PlayUI(ExSoundIDs::UI_ACCEPT);
-    if (auto* ui = UIManager::Instance(); ui && ui->HasView(SETTING_VIEW)) ui->PushView(SETTING_VIEW, UILayer::FOREGROUND);
+    if (auto* ui = UIManager::Instance(); ui && ui->HasView(SETTING_VIEW))
+        ui->PushView(SETTING_VIEW, UILayer::FOREGROUND);
 }
 
 QUARTET_COMPONENT(GiftDisplay, "GiftDisplay", Engine::Component);

@@ -30,7 +30,8 @@ public:
     Engine::Ref<Engine::Label> percentText;
 
     void Serialize(Engine::Fields& f) override;
-    // Adds one win's progress and animates it; `callBack(isGift)` runs at the end (true when the bar is full).
+    // Adds one win's progress and animates it; `callBack(isGift)` runs at the end (true when the bar is
+    // full).
     void StartProgress(std::function<void(bool)> callBack);
     int CurrentPercent() const { return currentPer; }
 

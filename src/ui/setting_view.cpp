@@ -19,9 +19,9 @@
 
 const std::map<std::string, char>& CheatDecoder::morseCodeMap() {
     static const std::map<std::string, char> map = [] {
-        const char* letters[] = {"01",   "1000", "1010", "100",  "0",    "0010", "110",  "0000", "00",
-                                 "0111", "101",  "0100", "11",   "10",   "111",  "0110", "1101", "010",
-                                 "000",  "1",    "001",  "0001", "011",  "1001", "1011", "1100"};
+        const char* letters[] = {"01",   "1000", "1010", "100",  "0",   "0010", "110",  "0000", "00",
+                                 "0111", "101",  "0100", "11",   "10",  "111",  "0110", "1101", "010",
+                                 "000",  "1",    "001",  "0001", "011", "1001", "1011", "1100"};
         const char* digits[] = {"11111", "01111", "00111", "00011", "00001",
                                 "00000", "10000", "11000", "11100", "11110"};
         std::map<std::string, char> m;
@@ -85,7 +85,8 @@ bool CheatDecoder::Tick(float dt, const std::string& code) {
 
 bool ShowLanguageBadge(const std::string& languageCode, Engine::Image* plate, Engine::Label* name) {
     auto* loc = Quorbel::Localization::Instance();
-    Quorbel::LanguageInfo* info = loc && loc->languageData ? loc->languageData->GetLanguageInfo(languageCode) : nullptr;
+    Quorbel::LanguageInfo* info =
+        loc && loc->languageData ? loc->languageData->GetLanguageInfo(languageCode) : nullptr;
     if (!info) return false;
     if (plate) {
         Engine::Text::Rgba8 c{47, 128, 237, 255};
@@ -93,8 +94,9 @@ bool ShowLanguageBadge(const std::string& languageCode, Engine::Image* plate, En
         plate->color = Engine::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
     }
     if (name)
-        name->SetLabelText(Engine::Text::HasRightToLeft(info->nativeName) ? Engine::Text::ShapeArabic(info->nativeName)
-                                                                          : info->nativeName);
+        name->SetLabelText(Engine::Text::HasRightToLeft(info->nativeName)
+                               ? Engine::Text::ShapeArabic(info->nativeName)
+                               : info->nativeName);
     return true;
 }
 

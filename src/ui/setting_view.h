@@ -45,8 +45,8 @@ private:
     std::string currentCheatSignal, currentCheatWord;
 };
 
-// Dresses a language badge: the plate in the language's colour, the label with its own name in its own script.
-// False when the language is unknown.
+// Dresses a language badge: the plate in the language's colour, the label with its own name in its own
+// script. False when the language is unknown.
 bool ShowLanguageBadge(const std::string& languageCode, Engine::Image* plate, Engine::Label* name);
 
 class SettingView : public UIView {

@@ -50,9 +50,12 @@ void ShopView::Serialize(Engine::Fields& f) {
 
 std::vector<Engine::Ref<ItemBlock>>& ShopView::TilesOf(ShopType type) {
     switch (type) {
-        case ShopType::BLOCK: return itemBlocks;
-        case ShopType::PIN: return itemPins;
-        case ShopType::CHARACTER: break;
+        case ShopType::BLOCK:
+            return itemBlocks;
+        case ShopType::PIN:
+            return itemPins;
+        case ShopType::CHARACTER:
+            break;
     }
     return itemCharacters;
 }
@@ -63,9 +66,12 @@ const std::vector<Engine::Ref<ItemBlock>>& ShopView::Tiles(ShopType type) const 
 
 const Engine::TemplateRef& ShopView::TemplateOf(ShopType type) const {
     switch (type) {
-        case ShopType::BLOCK: return blockTileTemplate;
-        case ShopType::PIN: return pinTileTemplate;
-        case ShopType::CHARACTER: break;
+        case ShopType::BLOCK:
+            return blockTileTemplate;
+        case ShopType::PIN:
+            return pinTileTemplate;
+        case ShopType::CHARACTER:
+            break;
     }
     return characterTileTemplate;
 }
@@ -127,7 +133,8 @@ void ShopView::UpdateDisplay() {
         auto& tiles = TilesOf(t);
         if (!tiles.empty() || !TemplateOf(t)) continue;
         for (int i = 0; i < _shopInfo->Count(t); ++i) {
-            Engine::GameObject* o = Engine::Instantiate(TemplateOf(t), tfContent ? &tfContent->transform() : nullptr);
+            Engine::GameObject* o =
+                Engine::Instantiate(TemplateOf(t), tfContent ? &tfContent->transform() : nullptr);
             ItemBlock* tile = o ? o->GetComponent<ItemBlock>() : nullptr;
             if (!tile) {
                 if (o) Engine::Destroy(o);
@@ -136,7 +143,8 @@ void ShopView::UpdateDisplay() {
             o->SetActive(false);
             // Named after its entry, so scripts and tests can tap it.
             if (const ShopData* entry = _shopInfo->Entry(t, i)) o->SetName(entry->name);
-            if (auto* rt = o->GetComponent<Engine::RectTransform>()) PlaceInGrid(*rt, i, columns, cellSize, spacing);
+            if (auto* rt = o->GetComponent<Engine::RectTransform>())
+                PlaceInGrid(*rt, i, columns, cellSize, spacing);
             tiles.emplace_back(tile);
         }
     }

@@ -15,7 +15,9 @@ void SplashScreen::Serialize(Engine::Fields& f) {
     f("fadingTime", fadingTime);
 }
 
-void SplashScreen::OnLoaded() { SetAlpha(0, false); }
+void SplashScreen::OnLoaded() {
+    SetAlpha(0, false);
+}
 
 void SplashScreen::SetAlpha(float a, bool withBackground) {
     for (auto* img : {logo.get(), sublogo.get(), withBackground ? background.get() : nullptr})

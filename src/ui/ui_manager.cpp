@@ -146,7 +146,9 @@ std::vector<UIView*> UIManager::Views(UILayer layer) const {
     return out;
 }
 
-bool UIManager::IsLayerEmpty(UILayer layer) const { return TopView(layer) == nullptr; }
+bool UIManager::IsLayerEmpty(UILayer layer) const {
+    return TopView(layer) == nullptr;
+}
 
 Engine::TemplateRef UIManager::GetTemplate(const std::string& path) {
     auto it = templateCache.find(path);
@@ -177,7 +179,8 @@ Engine::Co UIManager::Pushing(std::string path, UILayer layer, ViewCallback call
     Prune(layer);
     Engine::TemplateRef t = GetTemplate(path);
     const int li = static_cast<int>(layer);
-    Engine::Transform* parent = li < static_cast<int>(LayerTransforms.size()) ? LayerTransforms[li].get() : nullptr;
+    Engine::Transform* parent =
+        li < static_cast<int>(LayerTransforms.size()) ? LayerTransforms[li].get() : nullptr;
     Engine::GameObject* go = t ? Engine::Instantiate(t, parent) : nullptr;
     UIView* view = go ? go->GetComponent<UIView>() : nullptr;
     if (!view) {

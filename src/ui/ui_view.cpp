@@ -4,9 +4,13 @@
 #include "platform/engine/engine.h"
 #include "ui/ui_manager.h"
 
-void UIView::Serialize(Engine::Fields& f) { f("isFullscreen", isFullscreen); }
+void UIView::Serialize(Engine::Fields& f) {
+    f("isFullscreen", isFullscreen);
+}
 
-void UIView::Awake() { animator = GetComponent<Engine::Animator>(); }
+void UIView::Awake() {
+    animator = GetComponent<Engine::Animator>();
+}
 
 void UIView::PlayShowAnimation() {
     if (!animator) return;
@@ -24,9 +28,15 @@ void UIView::OnClose() {
     if (auto* ui = UIManager::Instance()) ui->PopView(this, nullptr);
 }
 
-bool UIView::IsActive() const { return gameObject().activeSelf(); }
-void UIView::SetActive(bool value) { gameObject().SetActive(value); }
-void UIView::Destroy() { Engine::Destroy(&gameObject()); }
+bool UIView::IsActive() const {
+    return gameObject().activeSelf();
+}
+void UIView::SetActive(bool value) {
+    gameObject().SetActive(value);
+}
+void UIView::Destroy() {
+    Engine::Destroy(&gameObject());
+}
 
 QUARTET_COMPONENT(UIView, "UIView", Engine::Component);
 QUARTET_METHOD(UIView, "OnStartPlayingAnimShow", &UIView::OnStartPlayingAnimShow);

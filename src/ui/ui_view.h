@@ -8,10 +8,10 @@
 //   the view above it popped: OnActivated (shown again)
 //   pop:  OnDeactivated → PlayHideAnimation (waits while IsInAnimation) → OnUnloaded → destroyed
 //
-// Animation: with an Animator on the view's object, PlayShowAnimation sets its trigger "Show" and the view is in
-// transition until the clip's event calls OnEndPlayingAnimShow (likewise "Hide" / OnEndPlayingAnimHide). Views
-// without an animator show and hide at once. Screens override the hooks; they close themselves with OnClose.
-// Escape (a phone's Back) goes to the topmost view's OnBackPressed.
+// Animation: with an Animator on the view's object, PlayShowAnimation sets its trigger "Show" and the view is
+// in transition until the clip's event calls OnEndPlayingAnimShow (likewise "Hide" / OnEndPlayingAnimHide).
+// Views without an animator show and hide at once. Screens override the hooks; they close themselves with
+// OnClose. Escape (a phone's Back) goes to the topmost view's OnBackPressed.
 #include <cstdint>
 
 #include "platform/engine/component.h"

@@ -10,7 +10,8 @@ using Engine::Sdk::TestUnitConfig;
 
 namespace {
 struct Counts {
-    int loaded = 0, failed = 0, shown = 0, dismissed = 0, closed = 0, reward = 0, impressions = 0, expired = 0;
+    int loaded = 0, failed = 0, shown = 0, dismissed = 0, closed = 0, reward = 0, impressions = 0,
+        expired = 0;
     std::string lastFailure;
 };
 
@@ -19,8 +20,12 @@ Counts& Wire(AdMediationSdk& sdk) {
     c = Counts{};
     sdk.onInterstitialLoaded = [](const std::string&) { ++c.loaded; };
     sdk.onRewardedVideoLoaded = [](const std::string&) { ++c.loaded; };
-    sdk.onInterstitialFailed = [](const std::string&, const std::string& e) { ++c.failed, c.lastFailure = e; };
-    sdk.onRewardedVideoFailed = [](const std::string&, const std::string& e) { ++c.failed, c.lastFailure = e; };
+    sdk.onInterstitialFailed = [](const std::string&, const std::string& e) {
+        ++c.failed, c.lastFailure = e;
+    };
+    sdk.onRewardedVideoFailed = [](const std::string&, const std::string& e) {
+        ++c.failed, c.lastFailure = e;
+    };
     sdk.onInterstitialShown = [](const std::string&) { ++c.shown; };
     sdk.onInterstitialDismissed = [](const std::string&) { ++c.dismissed; };
     sdk.onInterstitialExpired = [](const std::string&) { ++c.expired; };
@@ -43,7 +48,8 @@ TEST(AdMediationSdk, UnitLoadsAfterItsDelayAndAnUnfilledUnitFailsWithItsText) {
     sdk.Reset();
     auto& c = Wire(sdk);
     sdk.SetUnitConfig("int-1", TestUnitConfig{.loadDelay = 2.0f});
-    sdk.SetUnitConfig("int-empty", TestUnitConfig{.loadDelay = 0.5f, .fillRate = 0.0f, .failureText = "No fill here"});
+    sdk.SetUnitConfig("int-empty",
+                      TestUnitConfig{.loadDelay = 0.5f, .fillRate = 0.0f, .failureText = "No fill here"});
     sdk.RequestInterstitial("int-1", "");
     Advance(sdk, 1.5f);
     EXPECT_EQ(c.loaded, 0);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
 #include <thread>
-#include <chrono>
 
 #include "audio/clip_recipes.h"
 #include "audio/sound_clip_bank.h"
@@ -208,7 +208,8 @@ TEST(SoundClipBank, BackgroundBuildHandsOutLengthsAtOnceAndDeliversTheSamePcm) {
 }
 
 TEST(SoundClipBank, BackgroundBuildDroppedAtOnceStopsWithoutHarm) {
-    // A game closed during its first second leaves clips that never began silent rather than waiting for them.
+    // A game closed during its first second leaves clips that never began silent rather than waiting for
+    // them.
     std::vector<Engine::AudioClipPtr> kept;
     {
         SoundClipBank::BackgroundBuild build(2);
@@ -229,4 +230,3 @@ TEST(SoundClipBank, BackgroundBuildDroppedAtOnceStopsWithoutHarm) {
 }
 
 }  // namespace
-

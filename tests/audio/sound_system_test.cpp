@@ -380,7 +380,9 @@ TEST_F(SoundSystemTest, StoredSettingsThatHoldNoRecordGiveDefaults) {
         Engine::Log::Capture log;
         SoundSystem& s = Boot();
         EXPECT_EQ(s.Setting(), AudioSetting{});
-        EXPECT_EQ(log.Count("AUDIO_SETTING holds no sound settings; the defaults apply", Engine::LogLevel::ERROR), 1);
+        EXPECT_EQ(
+            log.Count("AUDIO_SETTING holds no sound settings; the defaults apply", Engine::LogLevel::ERROR),
+            1);
     }
 }
 

@@ -126,14 +126,14 @@ TEST_F(CrossPromoTest, EntriesWithoutImagesAreSkipped) {
     // A picture on this machine, named by a file:// link from the network: never read.
     std::string local = std::string(QUARTET_SOURCE_DIR) + "/assets/StreamingAssets/cp_def_img.bin";
     std::string list = "[" + Game("a", "{base}promo/image/none.png") + "," + Game("b", "") + "," +
-                       Game("c", "{base}promo/image/3.png", "128x64") + "," + Game("d", Engine::FileUrl(local)) +
-                       "]";
+                       Game("c", "{base}promo/image/3.png", "128x64") + "," +
+                       Game("d", Engine::FileUrl(local)) + "]";
     DevBackendProcess backend({"--config-dir", ConfigDir(list)});
     MakeGameInfo(backend.baseUrl());
     auto* promo = MakePromo();
     Fetch(promo);
     ASSERT_EQ(promo->Rotation().size(), 4u);
-    EXPECT_FALSE(std::filesystem::exists(dataDir / "CrossPromoData" / "data.bin"));  // the failed download
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "CrossPromoData" / "data.bin"));   // the failed download
     EXPECT_FALSE(std::filesystem::exists(dataDir / "CrossPromoData" / "data3.bin"));  // the refused one
     auto* button = MakeButton();
     for (int i = 0; i < 4; ++i) {
@@ -207,8 +207,8 @@ TEST_F(CrossPromoTest, ALongFrameAdvancesSeveralCells) {
     promo->UpdateButton(*button);
     ASSERT_EQ(button->frame(), 0);
     EXPECT_EQ(raw->texture.width(), 512);
-    // Frames are cut to the engine's maximum delta (0.1 s), so the long frames stay under it: 0.09 s moves one
-    // cell (0.04 s left over), and 0.07 s more moves two at once.
+    // Frames are cut to the engine's maximum delta (0.1 s), so the long frames stay under it: 0.09 s moves
+    // one cell (0.04 s left over), and 0.07 s more moves two at once.
     runtime->Step(0.09f);
     EXPECT_EQ(button->frame(), 1);
     runtime->Step(0.07f);

@@ -24,7 +24,8 @@ public:
         Start(std::move(extra), port, true, "");
     }
     // Only the given flags, started in `workingDir`: the backend must then find its own folders.
-    static std::unique_ptr<DevBackendProcess> Bare(std::vector<std::string> flags, const std::string& workingDir) {
+    static std::unique_ptr<DevBackendProcess> Bare(std::vector<std::string> flags,
+                                                   const std::string& workingDir) {
         auto p = std::unique_ptr<DevBackendProcess>(new DevBackendProcess(Tag{}));
         p->Start(std::move(flags), 0, false, workingDir);
         return p;
@@ -53,7 +54,8 @@ public:
 private:
     struct Tag {};
     explicit DevBackendProcess(Tag) {}
-    void Start(std::vector<std::string> extra, int port, bool repositoryConfig, const std::string& workingDir) {
+    void Start(std::vector<std::string> extra, int port, bool repositoryConfig,
+               const std::string& workingDir) {
         std::vector<std::string> args = {std::string(QUARTET_BINARY_DIR) + "/quartet-devbackend", "--port",
                                          std::to_string(port)};
         if (repositoryConfig) {

@@ -42,7 +42,8 @@ std::string AnswerOf(int port, const std::string& head, size_t bodyBytes = 0) {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
         ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
         std::string zeros(std::min<size_t>(bodyBytes, 64 * 1024), '\0');
-        if (!zeros.empty()) ::send(fd, zeros.data(), zeros.size(), MSG_NOSIGNAL);  // the server may stop reading
+        if (!zeros.empty())
+            ::send(fd, zeros.data(), zeros.size(), MSG_NOSIGNAL);  // the server may stop reading
         char buf[512];
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n > 0) answer.assign(buf, static_cast<size_t>(n));
@@ -102,10 +103,11 @@ TEST(DevBackend, OnlyTheNamedConfigurationFilesAreServedAndTheTokenNever) {
         const char* name;
         const char* status;
     };
-    for (const Case& c : {Case{"game_config.json", OK}, Case{"other.json", OK}, Case{"server.json", NOT_FOUND},
-                          Case{"notes.txt", NOT_FOUND}}) {
+    for (const Case& c : {Case{"game_config.json", OK}, Case{"other.json", OK},
+                          Case{"server.json", NOT_FOUND}, Case{"notes.txt", NOT_FOUND}}) {
         EXPECT_EQ(Get(custom.port(), std::string("/config/") + c.name), c.status) << c.name;
-        EXPECT_EQ(Get(custom.port(), "/game/proxy?link=" + custom.baseUrl() + "config/" + c.name), c.status) << c.name;
+        EXPECT_EQ(Get(custom.port(), "/game/proxy?link=" + custom.baseUrl() + "config/" + c.name), c.status)
+            << c.name;
     }
     fs::remove_all(dir);
 }
@@ -115,9 +117,10 @@ TEST(DevBackend, StartedFromAnotherFolderItFindsItsOwnConfigurationAndToken) {
     auto backend = DevBackendProcess::Bare({}, dir.string());
     EXPECT_EQ(Get(backend->port(), "/config/game_config.json"), OK);
     std::string body = R"({"bundleId":"com.test"})";
-    EXPECT_EQ(StatusOf(backend->port(), "POST /player/auth HTTP/1.1\r\nHost: x\r\nConnection: close\r\nQuorbel-Token: " +
-                                            DevBackendProcess::token() + "\r\nContent-Length: " +
-                                            std::to_string(body.size()) + "\r\n\r\n" + body),
+    EXPECT_EQ(StatusOf(backend->port(),
+                       "POST /player/auth HTTP/1.1\r\nHost: x\r\nConnection: close\r\nQuorbel-Token: " +
+                           DevBackendProcess::token() + "\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\n\r\n" + body),
               OK);
     fs::remove_all(dir);
 }
@@ -138,8 +141,9 @@ TEST(DevBackend, TheTokenIsCheckedBeforeTheBodyAndBodiesAreCapped) {
     };
     for (const Case& c : cases) {
         auto start = std::chrono::steady_clock::now();
-        std::string status = StatusOf(
-            backend.port(), "POST /tracking/event HTTP/1.1\r\nHost: x\r\n" + c.token + huge + "\r\n", 64 * 1024);
+        std::string status =
+            StatusOf(backend.port(), "POST /tracking/event HTTP/1.1\r\nHost: x\r\n" + c.token + huge + "\r\n",
+                     64 * 1024);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_LT(seconds, 1.5) << c.name;  // answered on the headers, not after waiting for the body

@@ -102,7 +102,8 @@ TEST_F(PushAndVersionTest, RegistersOnceStartedWithTheFirstIdentifier) {
     EXPECT_EQ(messages, (std::vector<std::string>{"hello"}));
 
     // A listener that fails is logged under the message tag; the next message still arrives.
-    int failing = inbox->response.AddListener([](const std::string&) { throw std::runtime_error("bad body"); });
+    int failing =
+        inbox->response.AddListener([](const std::string&) { throw std::runtime_error("bad body"); });
     Engine::Log::Capture log;
     sdk.DeliverMessage("sender", "title", "second");
     RunSeconds(0.2f);

@@ -32,16 +32,19 @@ TEST(RecordIo, JsonBodiesKeepDeclarationOrderWithoutWhitespace) {
               R"({"advertisingId":"ad","developerDeviceId":"","bundleId":"","platform":"","country":"",)"
               R"("device":"","osVersion":"","qbUid":"q\"1","socialId":""})");
     SDK::RemoteConfigRequestInfo r{"com.x", "", "Android", 104};
-    EXPECT_EQ(Json::ToJsonText(r), R"({"bundleId":"com.x","qbUid":"","platform":"Android","buildNumber":104})");
+    EXPECT_EQ(Json::ToJsonText(r),
+              R"({"bundleId":"com.x","qbUid":"","platform":"Android","buildNumber":104})");
     GameConfig def;
-    EXPECT_EQ(GameConfigToJson(def),
-              R"({"cfgId":"localConfig","pushNotificationMinLevel":15,"debugCode":"","reviewLevel":5,)"
-              R"("showCrossPromote":false,"levelsData":[],"adsFrequencyDef":{"DelayLoadBanner":5,"DelayLoadRV":5,)"
-              R"("DelayLoadInt":30,"Interstitial":90,"RetryTime":10,"WaitingTime":10,"NumOfRetry":3}})");
+    EXPECT_EQ(
+        GameConfigToJson(def),
+        R"({"cfgId":"localConfig","pushNotificationMinLevel":15,"debugCode":"","reviewLevel":5,)"
+        R"("showCrossPromote":false,"levelsData":[],"adsFrequencyDef":{"DelayLoadBanner":5,"DelayLoadRV":5,)"
+        R"("DelayLoadInt":30,"Interstitial":90,"RetryTime":10,"WaitingTime":10,"NumOfRetry":3}})");
 }
 
 TEST(RecordIo, ReadingLeavesAbsentKeysAtDefaultsIgnoresUnknownOnesAndRejectsWrongKinds) {
-    GameConfig c = GameConfigFromJson(R"({"cfgId":"only-id","unknown":[1,2],"adsFrequencyDef":{"Interstitial":0}})");
+    GameConfig c =
+        GameConfigFromJson(R"({"cfgId":"only-id","unknown":[1,2],"adsFrequencyDef":{"Interstitial":0}})");
     EXPECT_EQ(c.cfgId, "only-id");
     EXPECT_EQ(c.reviewLevel, 5);
     EXPECT_EQ(c.adsFrequencyDef->Interstitial, 0);
@@ -50,14 +53,16 @@ TEST(RecordIo, ReadingLeavesAbsentKeysAtDefaultsIgnoresUnknownOnesAndRejectsWron
         EXPECT_THROW(GameConfigFromJson(bad), std::runtime_error) << bad;
     }
     // Numbers the field cannot hold are refused rather than converted into something else.
-    for (const char* huge : {R"({"reviewLevel":1e300})", R"({"reviewLevel":4294967386})", R"({"reviewLevel":-2147483649})",
-                             R"({"adsFrequencyDef":{"Interstitial":9.3e122}})", R"({"reviewLevel":-1e999})"}) {
+    for (const char* huge :
+         {R"({"reviewLevel":1e300})", R"({"reviewLevel":4294967386})", R"({"reviewLevel":-2147483649})",
+          R"({"adsFrequencyDef":{"Interstitial":9.3e122}})", R"({"reviewLevel":-1e999})"}) {
         EXPECT_THROW(GameConfigFromJson(huge), std::runtime_error) << huge;
     }
     EXPECT_EQ(GameConfigFromJson(R"({"reviewLevel":7.9})").reviewLevel, 7);
     EXPECT_EQ(GameConfigFromJson(R"({"reviewLevel":-2147483648})").reviewLevel, INT32_MIN);
     EXPECT_THROW(Json::FromJsonText<SDK::TrackingEvent>(R"({"timeInMs":1e19})"), Json::JsonError);
-    EXPECT_EQ(Json::FromJsonText<SDK::TrackingEvent>(R"({"timeInMs":1700000000123})").timeInMs, 1700000000123);
+    EXPECT_EQ(Json::FromJsonText<SDK::TrackingEvent>(R"({"timeInMs":1700000000123})").timeInMs,
+              1700000000123);
 }
 
 TEST(RecordIo, SavedRecordLoadsBackAndAShorterSaveOverALongerFileWins) {
@@ -166,11 +171,14 @@ TEST(RecordIo, RecordFilesHoldAtMostTheirLimitWrittenAndRead) {
         SCOPED_TRACE(k.what);
         if (!k.bytes.empty())
             std::ofstream(k.file, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(k.bytes.data()), static_cast<std::streamsize>(k.bytes.size()));
+                .write(reinterpret_cast<const char*>(k.bytes.data()),
+                       static_cast<std::streamsize>(k.bytes.size()));
         for (int asList = 0; asList < 2; ++asList) {
             try {
-                if (asList) LoadFileFullPath<std::vector<SDK::TrackingEvent>>(k.file);
-                else LoadFileFullPath<GameConfig>(k.file);
+                if (asList)
+                    LoadFileFullPath<std::vector<SDK::TrackingEvent>>(k.file);
+                else
+                    LoadFileFullPath<GameConfig>(k.file);
                 ADD_FAILURE() << "read as a record";
             } catch (const RecordError& e) {
                 const std::string why = e.what();
@@ -194,7 +202,8 @@ TEST(RecordIo, ShippedDefaultConfigurationIsTheRecordOfItsJsonSource) {
 
 TEST(RecordIo, JsonHelperArrays) {
     EXPECT_TRUE(JsonHelper::getJsonArray<SDK::CrossPromoResponse>("[]").empty());
-    auto two = JsonHelper::getJsonArray<SDK::CrossPromoResponse>(R"([{"name":"a","extra":1},{"bundleId":"b"}])");
+    auto two =
+        JsonHelper::getJsonArray<SDK::CrossPromoResponse>(R"([{"name":"a","extra":1},{"bundleId":"b"}])");
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0].name, "a");
     EXPECT_EQ(two[1].bundleId, "b");

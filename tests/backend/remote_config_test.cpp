@@ -214,7 +214,8 @@ TEST_F(RemoteConfigTest, ARelativeAssetsFolderStillReadsTheShippedDefault) {
 TEST_F(RemoteConfigTest, ALinkThatIsNotAWebAddressIsNeverFetched) {
     auto local = dataDir / "local_config.json";
     std::ofstream(local) << R"({"cfgId":"from-a-local-file","levelsData":["Local_1"]})";
-    const std::vector<std::string> links = {Engine::FileUrl(local.string()), "FILE://" + local.string() + "?http",
+    const std::vector<std::string> links = {Engine::FileUrl(local.string()),
+                                            "FILE://" + local.string() + "?http",
                                             "file:///http/.." + local.string(), "ftp://127.0.0.1/http"};
     for (const std::string& link : links) {
         SCOPED_TRACE(link);

@@ -185,7 +185,8 @@ TEST_F(TrackingManagerTest, ADamagedQueueFileGivesAnEmptyQueueAndOneErrorLine) {
     for (const auto& [what, bytes, reason] : cases) {
         SCOPED_TRACE(what);
         Restart();
-        std::ofstream(Quorbel::Utils::PersistentPath("tracking.bin"), std::ios::binary | std::ios::trunc) << bytes;
+        std::ofstream(Quorbel::Utils::PersistentPath("tracking.bin"), std::ios::binary | std::ios::trunc)
+            << bytes;
         Engine::Log::Capture log;
         auto* t = Tracker(DeadBaseUrl());
         EXPECT_EQ(t->QueueSize(), 0u);

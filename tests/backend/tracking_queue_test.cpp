@@ -8,9 +8,9 @@
 #include "backend/tracking_queue.h"
 #include "platform/engine/log.h"
 
+using Engine::RecordFile::MAX_BYTES;
 using Quorbel::SDK::TrackingEvent;
 using Quorbel::SDK::TrackingQueue;
-using Engine::RecordFile::MAX_BYTES;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,8 +27,13 @@ fs::path TempDir() {
 TrackingEvent LevelEvent(int i, std::string value = "") {
     const std::string n = std::to_string(i);
     if (value.empty()) value = "PullThePin_" + n;
-    return {"completed_level_" + n, std::move(value), 1766640000000 + i, "3f2b8c1e-7d4a-4e1b-9c3a-5b6d7e8f9a0b",
-            "cfg-2026-12-01-levels-b", "1.4.2-142", n};
+    return {"completed_level_" + n,
+            std::move(value),
+            1766640000000 + i,
+            "3f2b8c1e-7d4a-4e1b-9c3a-5b6d7e8f9a0b",
+            "cfg-2026-12-01-levels-b",
+            "1.4.2-142",
+            n};
 }
 }  // namespace
 
@@ -66,7 +71,8 @@ TEST(TrackingQueueFile, EventsBeyondTheLimitAreSavedAsTheNewestThatFit) {
 
     const size_t bytes = fs::file_size(path);
     EXPECT_LE(bytes, MAX_BYTES);
-    const size_t oneEvent = nlohmann::ordered_json::to_cbor(Quorbel::Json::ToJsonValue(LevelEvent(0, big))).size();
+    const size_t oneEvent =
+        nlohmann::ordered_json::to_cbor(Quorbel::Json::ToJsonValue(LevelEvent(0, big))).size();
     EXPECT_GT(bytes + oneEvent + 9, MAX_BYTES) << "no room was left for one more event";
     TrackingQueue back;
     ASSERT_TRUE(back.Load(path, error)) << error;

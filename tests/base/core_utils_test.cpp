@@ -96,13 +96,18 @@ TEST(CoreUtilsTest, DatesRoundTripInTheDevicesSeparators) {
     EXPECT_EQ(CoreUtils::FirstSeparator("12/31/99"), "/");
     EXPECT_EQ(CoreUtils::FirstSeparator(" 2024"), "");
     EXPECT_EQ(CoreUtils::FirstSeparator("12\xe5"), "\xe5");  // a cut character stays what it is
-    CoreUtils::SetSeparators(CoreUtils::FirstSeparator("1999年12月31日"), CoreUtils::FirstSeparator("23時59分"));
+    CoreUtils::SetSeparators(CoreUtils::FirstSeparator("1999年12月31日"),
+                             CoreUtils::FirstSeparator("23時59分"));
     std::string cjk = CoreUtils::ConvertDateTimeToString(t);
     EXPECT_EQ(cjk, "11年14年2023 22時13時20");
     ASSERT_TRUE(CoreUtils::TryParseDateTimeExact(cjk, back));
     EXPECT_EQ(back, t);
     ASSERT_TRUE(CoreUtils::TryParseShortDateString(CoreUtils::ConvertDateTimeToShortDateString(t), back));
-    EXPECT_FALSE(CoreUtils::TryParseShortDateString("11\xe5" "14\xe5" "2023", back));
+    EXPECT_FALSE(
+        CoreUtils::TryParseShortDateString("11\xe5"
+                                           "14\xe5"
+                                           "2023",
+                                           back));
     CoreUtils::SetSeparators("/", ":");
     int64_t now = CoreUtils::GetTimeStamp();
     EXPECT_GT(now, 1700000000);

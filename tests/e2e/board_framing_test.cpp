@@ -51,14 +51,17 @@ protected:
         // As a fraction of the picture, whose top the HUD shares (its bottom may end above a banner).
         const float dialogBottom = box->canvasRect().y / hud->canvasRect().yMax();
         float top = -1;
-        for (const Vec3& p : LevelBoardCorners(*game)) top = std::max(top, Camera::main()->WorldToViewportPoint(p).y);
+        for (const Vec3& p : LevelBoardCorners(*game))
+            top = std::max(top, Camera::main()->WorldToViewportPoint(p).y);
         return top - dialogBottom;
     }
     struct Pose {
         Vec3 position;
         float size;
     };
-    static Pose CameraPose() { return {Camera::main()->transform().position(), Camera::main()->orthographicSize}; }
+    static Pose CameraPose() {
+        return {Camera::main()->transform().position(), Camera::main()->orthographicSize};
+    }
 };
 
 TEST_F(BoardFramingTest, NoGridBoardIsCoveredByTheDialogAtAnyPictureShape) {
@@ -79,7 +82,8 @@ TEST_F(BoardFramingTest, NoGridBoardIsCoveredByTheDialogAtAnyPictureShape) {
             EXPECT_LE(Overlap(), 0.0f) << "as the level begins";
             // The wall behind the pipes still fills the whole picture (the tile board stands in open sky).
             if (s.backdropFills && name.rfind("TileMove_", 0) != 0) {
-                EXPECT_FALSE(LevelBackdrops(*GameApplication::Instance()->GetCurrentGame(), *Camera::main()).empty());
+                EXPECT_FALSE(
+                    LevelBackdrops(*GameApplication::Instance()->GetCurrentGame(), *Camera::main()).empty());
             }
             Step(90);
             EXPECT_LE(Overlap(), 0.0f) << "1.5 s in";

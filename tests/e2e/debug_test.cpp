@@ -46,17 +46,19 @@ protected:
     Notice NextBegin() {
         EXPECT_TRUE(WaitFor(Kind::WIN, 5));
         const size_t before = notices.size();
-        bool began = RunUntil([&] {
-            if (notices.size() > before && notices.back().kind == Kind::BEGIN) return true;
-            if (!UI()->IsReady()) return false;
-            if (UI()->GetActiveView<GiftView>(UILayer::FOREGROUND)) {
-                Tap("NoThanks");
-            } else if (auto* r = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND);
-                       r && r->nextButton && r->nextButton->interactable && !r->InPayout()) {
-                Tap("Next");
-            }
-            return false;
-        }, 20);
+        bool began = RunUntil(
+            [&] {
+                if (notices.size() > before && notices.back().kind == Kind::BEGIN) return true;
+                if (!UI()->IsReady()) return false;
+                if (UI()->GetActiveView<GiftView>(UILayer::FOREGROUND)) {
+                    Tap("NoThanks");
+                } else if (auto* r = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND);
+                           r && r->nextButton && r->nextButton->interactable && !r->InPayout()) {
+                    Tap("Next");
+                }
+                return false;
+            },
+            20);
         EXPECT_TRUE(began);
         seen = notices.size();
         return notices.back();
@@ -81,8 +83,8 @@ TEST_F(DebugTest, TheUnlockTurnsAdsOffAndShowsTheDebugButton) {
 
 TEST_F(DebugTest, WrongCommandsAndArgumentsPrintAMessageAndChangeNothing) {
     const int pos = app->LevelIndexPos();
-    for (const char* line : {"goto", "goto a b c", "goto PullThePin_3 three", "next 1", "set_res 9", "set_res 9 x",
-                             "set_res 0 16", "jump", "whoami now"}) {
+    for (const char* line : {"goto", "goto a b c", "goto PullThePin_3 three", "next 1", "set_res 9",
+                             "set_res 9 x", "set_res 0 16", "jump", "whoami now"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(Run(line) && terminal->Buffer().back().kind != LogKind::ERROR);
         EXPECT_EQ(terminal->Buffer().back().kind, LogKind::ERROR);

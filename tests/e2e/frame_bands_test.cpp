@@ -44,13 +44,15 @@ TEST_F(FrameBandsTest, LevelFramesAreTheSameOnAnyRasterThreadCount) {
         std::string error;
         ASSERT_TRUE(host.Begin(c.level, &error)) << error;
         if (c.scripted) {
-            ASSERT_TRUE(host.PlayScript(Application::assetsPath() + "/Levels/" + c.level + ".solution.json", &error))
+            ASSERT_TRUE(
+                host.PlayScript(Application::assetsPath() + "/Levels/" + c.level + ".solution.json", &error))
                 << error;
         }
         for (float at : c.seconds) {
             runtime->StepSeconds(at - static_cast<float>(host.Elapsed()));
             for (const Size& s : sizes) {
-                SCOPED_TRACE(std::to_string(at) + " s at " + std::to_string(s.w) + " x " + std::to_string(s.h));
+                SCOPED_TRACE(std::to_string(at) + " s at " + std::to_string(s.w) + " x " +
+                             std::to_string(s.h));
                 Gfx::RasterThreads::Set(1);
                 Gfx::Image one(s.w, s.h);
                 render.DrawFrame(one);

@@ -31,11 +31,11 @@ TEST_P(FrameRate, EveryLevelEndsAsItsScriptsSay) {
     EXPECT_GE(checked, 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, FrameRate,
-                         ::testing::Values(ClockCase{"Fps30", {30.0f, 0.0f}}, ClockCase{"Fps60", {60.0f, 0.0f}},
-                                           ClockCase{"Fps144", {144.0f, 0.0f}},
-                                           ClockCase{"Jittery60", {60.0f, 0.6f}},
-                                           ClockCase{"Throttled3", {3.0f, 0.3f}}),
-                         [](const ::testing::TestParamInfo<ClockCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, FrameRate,
+    ::testing::Values(ClockCase{"Fps30", {30.0f, 0.0f}}, ClockCase{"Fps60", {60.0f, 0.0f}},
+                      ClockCase{"Fps144", {144.0f, 0.0f}}, ClockCase{"Jittery60", {60.0f, 0.6f}},
+                      ClockCase{"Throttled3", {3.0f, 0.3f}}),
+    [](const ::testing::TestParamInfo<ClockCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

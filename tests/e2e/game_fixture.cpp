@@ -65,9 +65,15 @@ void GameTest::Relaunch() {
     seen = 0;
 }
 
-BootExt* GameTest::Boot() const { return dynamic_cast<BootExt*>(::Boot::Instance()); }
-GameView* GameTest::View() const { return Boot() ? Boot()->GetGameView() : nullptr; }
-UIManager* GameTest::UI() const { return UIManager::Instance(); }
+BootExt* GameTest::Boot() const {
+    return dynamic_cast<BootExt*>(::Boot::Instance());
+}
+GameView* GameTest::View() const {
+    return Boot() ? Boot()->GetGameView() : nullptr;
+}
+UIManager* GameTest::UI() const {
+    return UIManager::Instance();
+}
 
 bool GameTest::RunUntil(const std::function<bool()>& done, float seconds) {
     return runtime->RunUntil(done, static_cast<int>(seconds * 60));
@@ -96,9 +102,12 @@ void GameTest::PlayScript(const std::string& file) {
 void GameTest::Tap(const std::string& button) {
     InputScript s;
     std::string error;
-    ASSERT_TRUE(InputScript::Parse(R"({"actions": [{"t": 0, "tap": ")" + button + R"("}]})", s, &error)) << error;
+    ASSERT_TRUE(InputScript::Parse(R"({"actions": [{"t": 0, "tap": ")" + button + R"("}]})", s, &error))
+        << error;
     script = std::make_unique<ScriptPlayer>(std::move(s));
     Step(3);
 }
 
-int GameTest::Money() const { return MetaController::Instance() ? MetaController::Instance()->Money() : -1; }
+int GameTest::Money() const {
+    return MetaController::Instance() ? MetaController::Instance()->Money() : -1;
+}

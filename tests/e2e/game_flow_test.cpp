@@ -120,8 +120,9 @@ TEST_F(GameTest, RestartAndSkipWithAndWithoutAds) {
         Tap("Restart");
         ASSERT_TRUE(WaitFor(Kind::BEGIN, 10)) << "restart reloads the level";
         EXPECT_EQ(notices.back().name, level);
-        const size_t shown = std::count_if(sdk.calls.begin(), sdk.calls.end(),
-                                           [](const std::string& s) { return s.rfind("ShowInterstitial", 0) == 0; });
+        const size_t shown = std::count_if(sdk.calls.begin(), sdk.calls.end(), [](const std::string& s) {
+            return s.rfind("ShowInterstitial", 0) == 0;
+        });
         EXPECT_EQ(shown, c.fills ? 1u : 0u);
 
         RunUntil([&] { return View()->IsSkipShown(); }, 10);
@@ -158,9 +159,12 @@ TEST_F(GameTest, TriplingTheCoinsPaysThreeHundredWithoutAnInterstitial) {
         PlayScript("PullThePin_1.solution.json");
         ASSERT_TRUE(WaitFor(Kind::WIN));
         ResultView* result = nullptr;
-        ASSERT_TRUE(RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
+        ASSERT_TRUE(
+            RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
         // The offer comes up once the gift bar has moved.
-        ASSERT_TRUE(RunUntil([&] { return result->objRvDoubleOffer->activeSelf() && result->btnRewared->IsInteractable(); }, 5));
+        ASSERT_TRUE(RunUntil(
+            [&] { return result->objRvDoubleOffer->activeSelf() && result->btnRewared->IsInteractable(); },
+            5));
         auto& sdk = Sdk::AdMediationSdk::Instance();
         if (!c.fills) {
             // The ad layer reports that the video did not play to its end.
@@ -170,12 +174,14 @@ TEST_F(GameTest, TriplingTheCoinsPaysThreeHundredWithoutAnInterstitial) {
         }
         ASSERT_TRUE(RunUntil([] { return !FindObjectsOfType<MoneyAnimation>().empty(); }, 10));
         EXPECT_EQ(FindObjectsOfType<MoneyAnimation>().size(), c.icons);
-        const size_t before = std::count_if(sdk.calls.begin(), sdk.calls.end(),
-                                            [](const std::string& s) { return s.rfind("ShowInterstitial", 0) == 0; });
+        const size_t before = std::count_if(sdk.calls.begin(), sdk.calls.end(), [](const std::string& s) {
+            return s.rfind("ShowInterstitial", 0) == 0;
+        });
         ASSERT_TRUE(RunUntil([&] { return Money() == c.coins; }, 10));
         ASSERT_TRUE(WaitFor(Kind::BEGIN, 20));
-        const size_t after = std::count_if(sdk.calls.begin(), sdk.calls.end(),
-                                           [](const std::string& s) { return s.rfind("ShowInterstitial", 0) == 0; });
+        const size_t after = std::count_if(sdk.calls.begin(), sdk.calls.end(), [](const std::string& s) {
+            return s.rfind("ShowInterstitial", 0) == 0;
+        });
         EXPECT_EQ(Money(), c.coins);
         EXPECT_EQ(after - before, c.fills ? 0u : 1u) << "an interstitial follows a normal payout only";
     }

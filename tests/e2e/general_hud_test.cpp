@@ -1,9 +1,9 @@
 // The head-up view as scene data uses it: the target counter shown for two seconds at each change, the hint
 // line, the visibility switch and the win icon that hides itself when played.
+#include "ui/general_hud.h"
 #include "e2e/game_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/label.h"
-#include "ui/general_hud.h"
 #include "ui/result_icon.h"
 #include "ui/ui_manager.h"
 

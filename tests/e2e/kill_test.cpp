@@ -35,7 +35,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int KILLS = 120;
-constexpr double TIME_LIMIT_SECONDS = 240;  // the whole test (under ctest's 300 s); a run takes a fraction of a second
+constexpr double TIME_LIMIT_SECONDS =
+    240;  // the whole test (under ctest's 300 s); a run takes a fraction of a second
 
 std::string Read(const fs::path& p) {
     std::string s;
@@ -78,7 +79,8 @@ protected:
         for (uint64_t half : {old.low, old.high})
             for (int i = 0; i < 8; ++i) oldSave += static_cast<char>((half >> (8 * i)) & 0xFF);
         oldPrefs = R"({"Money": {"i": 4321}, "SOUND_ON": {"i": 1}, "SAVE_MONEY": {"i": 1000}})";
-        std::vector<Quorbel::SDK::TrackingEvent> events = {{"old_event", "1", 1700000000000, "s", "c", "1.0", "1"}};
+        std::vector<Quorbel::SDK::TrackingEvent> events = {
+            {"old_event", "1", 1700000000000, "s", "c", "1.0", "1"}};
         auto bytes = Engine::RecordFile::Encode("List<Quorbel.SDK.TrackingEvent>",
                                                 Quorbel::detail::RecordFields(events));
         oldTracking.assign(bytes.begin(), bytes.end());
@@ -93,8 +95,8 @@ protected:
         Write(data / "tracking.bin", oldTracking);
     }
     std::vector<std::string> PlayArgs(double seconds) const {
-        return {"--headless", "--offline", "--data-dir", data.string(), "--script", script, "--seconds",
-                std::to_string(seconds)};
+        return {"--headless", "--offline", "--data-dir", data.string(),
+                "--script",   script,      "--seconds",  std::to_string(seconds)};
     }
 
     // Every file whole: the old bytes or a complete file the game wrote. Returns whether game.bin is new.
@@ -123,9 +125,10 @@ protected:
         bool newSave = save != oldSave;
         if (newSave) {
             EXPECT_GE(save.size(), 4u);
-            size_t count = save.size() >= 4 ? (static_cast<unsigned char>(save[2]) |
-                                               (static_cast<unsigned char>(save[3]) << 8))
-                                            : 0;
+            size_t count =
+                save.size() >= 4
+                    ? (static_cast<unsigned char>(save[2]) | (static_cast<unsigned char>(save[3]) << 8))
+                    : 0;
             EXPECT_EQ(save.substr(0, 2), std::string("\x01\x00", 2));
             EXPECT_EQ(save.size(), 4 + 16 * count) << "game.bin is torn";
             EXPECT_GE(count, 1u);
@@ -153,19 +156,21 @@ protected:
         std::vector<Quorbel::SDK::TrackingEvent> events;
         auto bytes = Engine::RecordFile::ReadAll((data / "tracking.bin").string());
         EXPECT_TRUE(bytes) << "tracking.bin is gone";
-        if (bytes)
+        if (bytes) {
             EXPECT_NO_THROW(
                 events = Quorbel::ConvertByteArrayToSerializeObject<std::vector<Quorbel::SDK::TrackingEvent>>(
                     *bytes))
                 << "tracking.bin is torn";
+        }
         auto queued = [&](const std::string& name) {
             for (const auto& e : events)
                 if (e.eventName == name) return true;
             return false;
         };
         EXPECT_TRUE(queued("old_event")) << "an unsent event was lost";
-        if (newSave)
+        if (newSave) {
             EXPECT_TRUE(queued("loading_start")) << "the level was won, the start's events are not kept";
+        }
         if (fs::exists(data / "save.bin")) {
             auto bytes = *Engine::RecordFile::ReadAll((data / "save.bin").string());
             EXPECT_NO_THROW(Quorbel::ConvertByteArrayToSerializeObject<Quorbel::GameConfig>(bytes))
@@ -186,7 +191,8 @@ TEST_F(KillTest, KilledAtRandomMomentsTheFilesStayWholeAndTheNextStartIsClean) {
     ASSERT_GT(pid, 0);
     ASSERT_EQ(Wait(pid), 0);
     double session = std::chrono::duration<double>(Clock::now() - start).count();
-    ASSERT_NE(Read(data / "game.bin"), oldSave) << "the session never saved a won level: the test tests nothing";
+    ASSERT_NE(Read(data / "game.bin"), oldSave)
+        << "the session never saved a won level: the test tests nothing";
     ASSERT_TRUE(fs::exists(data / "save.bin"));
 
     std::mt19937 random(20261225);
@@ -216,7 +222,8 @@ TEST_F(KillTest, KilledAtRandomMomentsTheFilesStayWholeAndTheNextStartIsClean) {
     EXPECT_GE(rounds, 100) << "the time limit cut the test short";
     // Some kills must land after the level was saved, or game.bin was never at risk.
     EXPECT_GE(newSaves, 5);
-    std::printf("%d kills in a session of %.3f s, %d after game.bin was rewritten\n", rounds, session, newSaves);
+    std::printf("%d kills in a session of %.3f s, %d after game.bin was rewritten\n", rounds, session,
+                newSaves);
 }
 
 }  // namespace

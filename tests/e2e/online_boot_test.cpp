@@ -31,9 +31,10 @@ std::string ReadAll(const fs::path& p) {
 
 // Runs the game headless and returns what it printed on standard output.
 std::string RunGame(const std::string& backend, const fs::path& data, float seconds) {
-    std::string cmd = std::string(QUARTET_BINARY_DIR) + "/quartet --headless --realtime --backend " + backend +
-                      " --data-dir " + data.string() + " --seconds " + std::to_string(seconds) + " --script " +
-                      QUARTET_SOURCE_DIR + "/assets/Levels/PullThePin_1.solution.json 2>/dev/null";
+    std::string cmd = std::string(QUARTET_BINARY_DIR) + "/quartet --headless --realtime --backend " +
+                      backend + " --data-dir " + data.string() + " --seconds " + std::to_string(seconds) +
+                      " --script " + QUARTET_SOURCE_DIR +
+                      "/assets/Levels/PullThePin_1.solution.json 2>/dev/null";
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -82,7 +83,9 @@ TEST_F(OnlineBootTest, OneBootReachesEveryEndpointAndAFailingBackendKeepsTheSave
         EXPECT_EQ(dump["push_registrations"].size(), 1u);
         std::vector<std::string> names;
         for (const auto& e : dump["events"]) names.push_back(e.value("event_name", ""));
-        auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+        auto at = [&](const std::string& n) {
+            return std::find(names.begin(), names.end(), n) - names.begin();
+        };
         ASSERT_LT(at("loading_start"), static_cast<long>(names.size()));
         ASSERT_LT(at("loading_end"), static_cast<long>(names.size()));
         EXPECT_LT(at("loading_start"), at("loading_end"));
@@ -91,8 +94,8 @@ TEST_F(OnlineBootTest, OneBootReachesEveryEndpointAndAFailingBackendKeepsTheSave
     const std::string saved = ReadAll(data / "save.bin");
     ASSERT_FALSE(saved.empty()) << "the online configuration is saved";
     {
-        TestSupport::DevBackendProcess failing(
-            {"--config-dir", (root / "config").string(), "--fault", "rc/config=fail", "--fault", "config=fail"});
+        TestSupport::DevBackendProcess failing({"--config-dir", (root / "config").string(), "--fault",
+                                                "rc/config=fail", "--fault", "config=fail"});
         std::string out = RunGame(failing.baseUrl(), data, 6);
         EXPECT_NE(out.find("BEGIN"), std::string::npos) << "the game goes on: " << out;
     }

@@ -20,8 +20,8 @@ struct LevelRun {
 
 class PauseTest : public GameTest {
 protected:
-    // Plays level 1 by its solution through the window's frame pacer, with a wall clock that advances 1/60 s a
-    // tick; `interrupt(ticksIntoLevel, wall)` may pause, resume or jump the clock.
+    // Plays level 1 by its solution through the window's frame pacer, with a wall clock that advances 1/60 s
+    // a tick; `interrupt(ticksIntoLevel, wall)` may pause, resume or jump the clock.
     LevelRun Play(const std::function<void(int, double&)>& interrupt) {
         LevelRun out;
         Quartet::FramePacer pacer;

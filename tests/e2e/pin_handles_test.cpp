@@ -3,8 +3,9 @@
 // track) or rope's cut point lies outside the picture or under the HUD's bands.
 #include <algorithm>
 
-#include "flow/game_application.h"
 #include "e2e/game_fixture.h"
+#include "flow/game_application.h"
+#include "flow/level_framing.h"
 #include "games/pullthepin/game.h"
 #include "games/pullthepin/mirror_pin.h"
 #include "games/pullthepin/pin.h"
@@ -15,7 +16,6 @@
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "flow/level_framing.h"
 
 using namespace Engine;
 using Kind = GameView::LevelNotice::Kind;

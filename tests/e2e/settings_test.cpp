@@ -35,7 +35,8 @@ protected:
         }
         UI()->PushView("UI/Views/SettingView", UILayer::FOREGROUND);
         SettingView* view = nullptr;
-        EXPECT_TRUE(RunUntil([&] { return (view = UI()->GetActiveView<SettingView>(UILayer::FOREGROUND)); }, 2));
+        EXPECT_TRUE(
+            RunUntil([&] { return (view = UI()->GetActiveView<SettingView>(UILayer::FOREGROUND)); }, 2));
         EXPECT_TRUE(RunUntil([&] { return UI()->IsReady(); }, 2));
         return view;
     }
@@ -122,7 +123,8 @@ TEST_F(SettingsTest, AnotherLanguageRelabelsTheOpenViewsAndClosesTheGrid) {
     ASSERT_NE(settings, nullptr);
     Tap("Language");
     LanguagesView* grid = nullptr;
-    ASSERT_TRUE(RunUntil([&] { return (grid = UI()->GetActiveView<LanguagesView>(UILayer::FOREGROUND)); }, 2));
+    ASSERT_TRUE(
+        RunUntil([&] { return (grid = UI()->GetActiveView<LanguagesView>(UILayer::FOREGROUND)); }, 2));
     ASSERT_TRUE(RunUntil([&] { return UI()->IsReady(); }, 2));
     EXPECT_EQ(grid->Buttons().size(), 11u);
     const size_t shown = UI()->LayerSize(UILayer::FOREGROUND);
@@ -132,13 +134,14 @@ TEST_F(SettingsTest, AnotherLanguageRelabelsTheOpenViewsAndClosesTheGrid) {
 
     auto title = [&] {
         for (auto* l : FindObjectsOfType<Label>())
-            if (l->gameObject().name() == "Title" && l->transform().IsChildOf(&settings->transform())) return l->text();
+            if (l->gameObject().name() == "Title" && l->transform().IsChildOf(&settings->transform()))
+                return l->text();
         return std::string();
     };
     EXPECT_EQ(title(), "Settings");
     Tap("DE");
-    ASSERT_TRUE(RunUntil([&] { return !UI()->GetActiveView<LanguagesView>(UILayer::FOREGROUND) && UI()->IsReady(); },
-                         5));
+    ASSERT_TRUE(RunUntil(
+        [&] { return !UI()->GetActiveView<LanguagesView>(UILayer::FOREGROUND) && UI()->IsReady(); }, 5));
     EXPECT_EQ(Quorbel::Localization::Instance()->CurrentLanguage(), "DE");
     EXPECT_EQ(UI()->GetActiveView<SettingView>(UILayer::FOREGROUND), settings) << "the settings stay open";
     Step(2);
@@ -166,10 +169,12 @@ TEST_F(SettingsTest, TheRatingPromptComesOnceAndOpensTheStorePage) {
 
     // The next wins show it no more, in this run or the next.
     ASSERT_TRUE(RunUntil([&] { return UI()->IsReady(); }, 5));
-    ASSERT_TRUE(RunUntil([&] {
-        auto* result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND);
-        return result && result->nextButton && result->nextButton->interactable;
-    }, 5));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            auto* result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND);
+            return result && result->nextButton && result->nextButton->interactable;
+        },
+        5));
     Tap("Next");
     for (int launch = 0; launch < 2; ++launch) {
         SCOPED_TRACE(launch == 0 ? "same run" : "next launch");

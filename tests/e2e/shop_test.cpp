@@ -135,7 +135,8 @@ TEST_F(ShopTest, TheRewardedVideoPaysSixHundredWithAShowerOnlyWhenOneIsReady) {
             continue;
         }
         EXPECT_FALSE(reward->interactable) << "disabled while the video plays";
-        ASSERT_TRUE(RunUntil([&] { return shop->IsCoinShower(); }, 5)) << "the watched video starts the shower";
+        ASSERT_TRUE(RunUntil([&] { return shop->IsCoinShower(); }, 5))
+            << "the watched video starts the shower";
         EXPECT_EQ(static_cast<int>(FindObjectsOfType<MoneyAnimation>().size()), ShopView::SHOWER_COINS);
         EXPECT_EQ(Money(), before) << "the coins land before they count";
         ASSERT_TRUE(RunUntil([&] { return !shop->IsCoinShower(); }, 3));
@@ -179,7 +180,8 @@ TEST_F(ShopTest, ALevelBegunAfterAChoiceWearsThePinHeadTheCharacterColourAndTheB
     Tap("Char_Ocean");
     EXPECT_EQ(Money(), 0);
     Tap("Close");
-    ASSERT_TRUE(RunUntil([&] { return UI()->IsReady() && !UI()->GetActiveView<ShopView>(UILayer::FOREGROUND); }, 3));
+    ASSERT_TRUE(
+        RunUntil([&] { return UI()->IsReady() && !UI()->GetActiveView<ShopView>(UILayer::FOREGROUND); }, 3));
 
     const auto* block = Info()->GetCurrentBlockData();
     ASSERT_EQ(block->name, "Block_Candy");
@@ -273,7 +275,8 @@ TEST_F(ShopTest, TheHintHandPointsAtTheRewardedButtonWhenCoinsAreShortAndGoesOnc
     Tap("Char_Ocean");
     ASSERT_TRUE(RunUntil(shown, 1));
     Tap("Close");
-    ASSERT_TRUE(RunUntil([&] { return UI()->IsReady() && !UI()->GetActiveView<ShopView>(UILayer::FOREGROUND); }, 3));
+    ASSERT_TRUE(
+        RunUntil([&] { return UI()->IsReady() && !UI()->GetActiveView<ShopView>(UILayer::FOREGROUND); }, 3));
     View()->OnViewShop();  // the level's shop button has hidden itself after the first touch
     ASSERT_TRUE(RunUntil([&] { return (shop = UI()->GetActiveView<ShopView>(UILayer::FOREGROUND)); }, 3));
     Step(2);

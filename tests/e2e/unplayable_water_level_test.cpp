@@ -7,8 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "flow/game_application.h"
 #include "e2e/game_fixture.h"
+#include "flow/game_application.h"
 #include "platform/console/console.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"

@@ -13,8 +13,8 @@ struct Outcome {
 };
 Outcome Quartet(const std::string& args) {
     const std::string errFile = testing::TempDir() + "quartet-view-err.txt";
-    const std::string cmd = std::string(QUARTET_BINARY_DIR) + "/quartet --headless --offline " + args + " >/dev/null 2>" +
-                            errFile;
+    const std::string cmd = std::string(QUARTET_BINARY_DIR) + "/quartet --headless --offline " + args +
+                            " >/dev/null 2>" + errFile;
     const int raw = std::system(cmd.c_str());
     Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
     if (FILE* f = std::fopen(errFile.c_str(), "r")) {
@@ -29,10 +29,12 @@ Outcome Quartet(const std::string& args) {
 TEST(ViewFlag, AnUnknownViewIsOneErrorLineAndStatusTwo) {
     for (const char* path : {"UI/Views/NoSuchView", "Scenes/Boot", "UI/Views/../Views/ShopView.json"}) {
         SCOPED_TRACE(path);
-        const Outcome r = Quartet(std::string("--frames 5 --data-dir ") + testing::TempDir() + "qv --view " + path);
+        const Outcome r =
+            Quartet(std::string("--frames 5 --data-dir ") + testing::TempDir() + "qv --view " + path);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, std::string("Cannot show ") + path + ": no view of that name under UI/Views/\n");
     }
-    const Outcome ok = Quartet(std::string("--seconds 5 --data-dir ") + testing::TempDir() + "qv --view UI/Views/ShopView");
+    const Outcome ok =
+        Quartet(std::string("--seconds 5 --data-dir ") + testing::TempDir() + "qv --view UI/Views/ShopView");
     EXPECT_EQ(ok.status, 0);
 }

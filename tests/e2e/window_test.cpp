@@ -1,6 +1,7 @@
 // The real window under a virtual X display: the game opens its window, a click during the splash does no
 // harm, Escape on the bare game view does nothing, and the first level is won by a synthetic mouse click on
-// its pin; a change of resolution resizes the X window itself and its picture takes the new shape. Skipped where Xvfb or xdotool is not installed (scripts/install-deps.sh installs both).
+// its pin; a change of resolution resizes the X window itself and its picture takes the new shape. Skipped
+// where Xvfb or xdotool is not installed (scripts/install-deps.sh installs both).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -36,7 +37,8 @@ public:
         int fds[2];
         if (::pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x1200x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd",   fd,          "-screen",
+                                         "0",    "1024x1200x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -73,8 +75,9 @@ TEST(WindowTest, TheWindowPlaysTheFirstLevelByMouse) {
     fs::path data = fs::temp_directory_path() / ("quartet-window-" + std::to_string(::getpid()));
     fs::remove_all(data);
     const std::string env = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy ";
-    std::string cmd = env + QUARTET_BINARY_DIR + "/quartet --offline --level PullThePin_1 --seconds 8 --data-dir " +
-                      data.string() + " 2>/dev/null";
+    std::string cmd = env + QUARTET_BINARY_DIR +
+                      "/quartet --offline --level PullThePin_1 --seconds 8 --data-dir " + data.string() +
+                      " 2>/dev/null";
     FILE* game = ::popen(cmd.c_str(), "r");
     ASSERT_NE(game, nullptr);
     auto xdo = [&](const std::string& args) {
@@ -120,7 +123,6 @@ bool XWindowSize(const std::string& env, int& w, int& h) {
     return w > 0 && h > 0;
 }
 
-
 // Opens a window on `display` and asks it for a wider shape, a narrower one and its own again, checking
 // each time that the window, the X server's window and the picture take it. 0 when all hold; otherwise
 // what went wrong is on stderr.
@@ -142,10 +144,12 @@ int CheckResolutions(const std::string& display) {
         for (int i = 0; i < 100; ++i) {
             if (window->BeginFrame()) window->Present({0, 0, 0, 1});
             controls->GetWindowSize(w, h);
-            if (w == wantW && h == wantH && XWindowSize(env, xw, xh) && xw == wantW && xh == wantH) return true;
+            if (w == wantW && h == wantH && XWindowSize(env, xw, xh) && xw == wantW && xh == wantH)
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::fprintf(stderr, "window %d x %d, X window %d x %d, wanted %d x %d\n", w, h, xw, xh, wantW, wantH);
+        std::fprintf(stderr, "window %d x %d, X window %d x %d, wanted %d x %d\n", w, h, xw, xh, wantW,
+                     wantH);
         return false;
     };
     if (!settle(540, 960)) return 1;

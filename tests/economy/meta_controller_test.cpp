@@ -56,9 +56,9 @@ TEST_F(MetaControllerTest, TheCounterCountsInFivePulsesAndEndsExact) {
         int from, to;
         std::vector<std::string> shown;
     };
-    for (const Case& c : {Case{100, 123, {"100", "104", "108", "112", "116", "123"}},
-                          Case{5000, 3000, {"5000", "4600", "4200", "3800", "3400", "3000"}},
-                          Case{100, 97, {"100", "97"}}}) {
+    for (const Case& c :
+         {Case{100, 123, {"100", "104", "108", "112", "116", "123"}},
+          Case{5000, 3000, {"5000", "4600", "4200", "3800", "3400", "3000"}}, Case{100, 97, {"100", "97"}}}) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         Prefs::SetInt(MetaController::SAVE_MONEY, c.from);
         meta->Money();

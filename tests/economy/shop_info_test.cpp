@@ -56,14 +56,16 @@ TEST_F(EngineTest, ChoosingStoresTheOnlyActiveEntryClampsAndTellsTheChannels) {
         int pos, stored;
         const char* key;
     };
-    for (const Case& c : {Case{ShopType::PIN, 3, 3, "currentPin"}, Case{ShopType::PIN, 99, 0, "currentPin"},
-                          Case{ShopType::CHARACTER, 5, 5, "currentChar"}, Case{ShopType::BLOCK, 8, 8, "currentBlock"},
-                          Case{ShopType::BLOCK, -1, 0, "currentBlock"}}) {
+    for (const Case& c :
+         {Case{ShopType::PIN, 3, 3, "currentPin"}, Case{ShopType::PIN, 99, 0, "currentPin"},
+          Case{ShopType::CHARACTER, 5, 5, "currentChar"}, Case{ShopType::BLOCK, 8, 8, "currentBlock"},
+          Case{ShopType::BLOCK, -1, 0, "currentBlock"}}) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.pos));
         shop->Sellect(c.type, c.pos);
         EXPECT_EQ(Prefs::GetInt(c.key, -7), c.stored);
         EXPECT_EQ(shop->Current(c.type), c.stored);
-        for (int i = 0; i < shop->Count(c.type); ++i) EXPECT_EQ(shop->Entry(c.type, i)->isActive(), i == c.stored) << i;
+        for (int i = 0; i < shop->Count(c.type); ++i)
+            EXPECT_EQ(shop->Entry(c.type, i)->isActive(), i == c.stored) << i;
         EXPECT_TRUE(shop->Entry(c.type, c.stored)->isUnlock());
         EXPECT_EQ(Prefs::GetInt(shop->Entry(c.type, c.stored)->name + "_Active", 0), 1);
     }

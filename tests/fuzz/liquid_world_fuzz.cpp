@@ -23,13 +23,20 @@ public:
     float Value(float reach) {
         const uint8_t b = Byte();
         switch (b) {
-            case 250: return std::numeric_limits<float>::quiet_NaN();
-            case 251: return std::numeric_limits<float>::infinity();
-            case 252: return 1.0e30f;
-            case 253: return -1.0e6f;
-            case 254: return 0.0f;
-            case 255: return 1.0e-7f;
-            default: return (static_cast<float>(b) / 249.0f * 2.0f - 1.0f) * reach;
+            case 250:
+                return std::numeric_limits<float>::quiet_NaN();
+            case 251:
+                return std::numeric_limits<float>::infinity();
+            case 252:
+                return 1.0e30f;
+            case 253:
+                return -1.0e6f;
+            case 254:
+                return 0.0f;
+            case 255:
+                return 1.0e-7f;
+            default:
+                return (static_cast<float>(b) / 249.0f * 2.0f - 1.0f) * reach;
         }
     }
     b2Vec2 Point(float reach) {
@@ -125,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 BodyId b = pick();
                 drops.erase(std::remove(drops.begin(), drops.end(), b), drops.end());
                 switch (in.Byte() % 5) {
-                    case 0: world.CreateShape(b, AnyShape(in)); break;
+                    case 0:
+                        world.CreateShape(b, AnyShape(in));
+                        break;
                     case 1: {
                         DistanceJointDef j;
                         j.bodyA = pick();
@@ -134,7 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         world.CreateDistanceJoint(j);
                         break;
                     }
-                    case 2: world.SetType(b, static_cast<BodyType>(in.Byte() % 3)); break;
+                    case 2:
+                        world.SetType(b, static_cast<BodyType>(in.Byte() % 3));
+                        break;
                     case 3:
                         for (ShapeId s : world.BodyShapes(b)) world.SetSensor(s, in.Byte() % 2 == 0);
                         break;

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine::Prefs::Save();
     Engine::Prefs::Reload();
     Fuzz::Require(Engine::Prefs::GetString("fuzz.text:" + bytes, "<none>") == bytes, "any bytes come back");
-    Fuzz::Require(Engine::Prefs::GetInt("fuzz.count", -1) == static_cast<int32_t>(size), "the int comes back");
+    Fuzz::Require(Engine::Prefs::GetInt("fuzz.count", -1) == static_cast<int32_t>(size),
+                  "the int comes back");
     return 0;
 }

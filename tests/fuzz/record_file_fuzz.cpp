@@ -14,10 +14,11 @@ void RoundTrip(const std::vector<std::uint8_t>& bytes) {
     } catch (const Engine::RecordFile::RecordError&) {
         return;
     }
-    auto encoded = Engine::RecordFile::Encode(Quorbel::RecordTypeName<T>::Get(), Quorbel::detail::RecordFields(record));
+    auto encoded =
+        Engine::RecordFile::Encode(Quorbel::RecordTypeName<T>::Get(), Quorbel::detail::RecordFields(record));
     T again = Quorbel::ConvertByteArrayToSerializeObject<T>(encoded);
-    Fuzz::Require(Engine::RecordFile::Encode(Quorbel::RecordTypeName<T>::Get(), Quorbel::detail::RecordFields(again)) ==
-                      encoded,
+    Fuzz::Require(Engine::RecordFile::Encode(Quorbel::RecordTypeName<T>::Get(),
+                                             Quorbel::detail::RecordFields(again)) == encoded,
                   "a decoded record encodes to the same bytes twice");
 }
 }  // namespace

@@ -17,16 +17,19 @@ protected:
     HandTutorialPath* LoadHand(std::vector<std::array<float, 2>> points) {
         json pts = json::array();
         for (auto& p : points) pts.push_back(json{{"name", "p"}, {"position", {p[0], p[1], 0}}});
-        json scene{{"objects",
-                    json::array({json{{"name", "Tutorial"},
-                                      {"id", "t"},
-                                      {"components", json::array({json{{"type", "HandTutorialPath"},
-                                                                       {"fields",
-                                                                        {{"handDisplay", {{"ref", "t"}, {"path", "Hand"}}},
-                                                                         {"pointsRoot", {{"ref", "t"}, {"path", "Points"}}}}}}})},
-                                      {"children", json::array({json{{"name", "Hand"},
-                                                                     {"components", json::array({json{{"type", "Engine.SpriteRenderer"}}})}},
-                                                                json{{"name", "Points"}, {"children", pts}}})}}})}};
+        json scene{
+            {"objects",
+             json::array({json{
+                 {"name", "Tutorial"},
+                 {"id", "t"},
+                 {"components", json::array({json{{"type", "HandTutorialPath"},
+                                                  {"fields",
+                                                   {{"handDisplay", {{"ref", "t"}, {"path", "Hand"}}},
+                                                    {"pointsRoot", {{"ref", "t"}, {"path", "Points"}}}}}}})},
+                 {"children",
+                  json::array({json{{"name", "Hand"},
+                                    {"components", json::array({json{{"type", "Engine.SpriteRenderer"}}})}},
+                               json{{"name", "Points"}, {"children", pts}}})}}})}};
         Load(scene.dump());
         Step(1);
         hand = Engine::FindObjectOfType<HandTutorialPath>();
@@ -102,14 +105,15 @@ namespace {
 // The shipped hand has several sprites (finger, palm, thumb, cuff, ring); all of them fade together, each
 // keeping its own share of transparency, through the fade-in, the fade-out and the wait.
 TEST_F(EngineTest, EverySpriteOfTheShippedHandFades) {
-    json scene{{"objects",
-                json::array({json{{"template", "PullThePin/TutorialHand"},
-                                  {"name", "Hand"},
-                                  {"overrides", {{"HandTutorialPath", {{"pointsRoot", {{"ref", "path"}}}}}}}},
-                             json{{"name", "Path"},
-                                  {"id", "path"},
-                                  {"children", json::array({json{{"name", "a"}, {"position", {0, 0, 0}}},
-                                                            json{{"name", "b"}, {"position", {0, 2, 0}}}})}}})}};
+    json scene{
+        {"objects",
+         json::array({json{{"template", "PullThePin/TutorialHand"},
+                           {"name", "Hand"},
+                           {"overrides", {{"HandTutorialPath", {{"pointsRoot", {{"ref", "path"}}}}}}}},
+                      json{{"name", "Path"},
+                           {"id", "path"},
+                           {"children", json::array({json{{"name", "a"}, {"position", {0, 0, 0}}},
+                                                     json{{"name", "b"}, {"position", {0, 2, 0}}}})}}})}};
     Load(scene.dump());
     Step(1);
     auto* hand = Engine::FindObjectOfType<HandTutorialPath>();

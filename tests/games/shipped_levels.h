@@ -15,6 +15,7 @@ inline std::vector<std::string> ShippedLevelsOfKind(const std::string& prefix) {
     std::vector<std::string> out;
     if (j.is_object() && j.contains("levelsData") && j["levelsData"].is_array())
         for (const auto& n : j["levelsData"])
-            if (n.is_string() && n.get<std::string>().rfind(prefix, 0) == 0) out.push_back(n.get<std::string>());
+            if (n.is_string() && n.get<std::string>().rfind(prefix, 0) == 0)
+                out.push_back(n.get<std::string>());
     return out;
 }

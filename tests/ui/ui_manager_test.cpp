@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
 #include "platform/input/event_system.h"
 #include "platform/ui/label.h"
-#include "platform/audio/audio_clip.h"
-#include "platform/audio/audio_source.h"
 #include "ui/game_view.h"
 #include "ui/target_updater.h"
 #include "ui/ui_manager.h"
@@ -60,11 +60,13 @@ protected:
     }
     // A view template: animated views use the shared show/hide controller (0.25 s in, 0.15 s out).
     void Add(const std::string& name, bool fullscreen, bool animated) {
-        std::string anim = animated ? R"(, {"type": "Engine.Animator", "fields": {"controller": "UI/Anim/View"}},
+        std::string anim = animated
+                               ? R"(, {"type": "Engine.Animator", "fields": {"controller": "UI/Anim/View"}},
                                          {"type": "Engine.UI.CanvasGroup"})"
-                                    : "";
+                               : "";
         std::string json = R"({"name": ")" + name + R"(", "components": [{"type": "Test.JournalView",
-            "fields": {"isFullscreen": )" + (fullscreen ? "true" : "false") + "}}" + anim +
+            "fields": {"isFullscreen": )" +
+                           (fullscreen ? "true" : "false") + "}}" + anim +
                            R"(], "children": [{"name": "Card"}]})";
         ui->PutTemplate("UI/Views/" + name, Resources::TemplateFromJson(name, json));
     }

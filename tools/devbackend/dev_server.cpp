@@ -100,13 +100,16 @@ std::string LinkMark(const std::string& token, const std::string& kind, const st
 }
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
+    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+        s.replace(pos, from.size(), to);
 }
 
 }  // namespace
 
 DevServer::DevServer(ServerOptions options, DevStore& store, FaultPlan faults)
-    : options_(std::move(options)), store_(store), faults_(std::move(faults)),
+    : options_(std::move(options)),
+      store_(store),
+      faults_(std::move(faults)),
       server_(std::make_unique<httplib::Server>()) {}
 
 DevServer::~DevServer() = default;
@@ -316,8 +319,8 @@ void DevServer::Routes() {
     });
 
     api("rc/config", [this](const json&, Res& res) {
-        std::string link = options_.configLink.empty() ? BaseUrl() + "config/" + options_.configName
-                                                       : options_.configLink;
+        std::string link =
+            options_.configLink.empty() ? BaseUrl() + "config/" + options_.configName : options_.configLink;
         if (link == "none") link = "";
         ReplaceAll(link, "{base}", BaseUrl());
         res.set_content(json{{"message", link}}.dump(), JSON_TYPE);

@@ -18,14 +18,15 @@ class Server;
 namespace DevBackend {
 
 struct ServerOptions {
-    int port = 0;                  // 0 picks a free port
-    std::string configDir;         // configuration files, promotion list
-    std::vector<std::string> served;  // files of configDir that GET /config/NAME hands out, besides configName
-    std::string token;             // expected "Quorbel-Token"
-    std::string newestBuild;       // answer of the version check
+    int port = 0;           // 0 picks a free port
+    std::string configDir;  // configuration files, promotion list
+    std::vector<std::string>
+        served;               // files of configDir that GET /config/NAME hands out, besides configName
+    std::string token;        // expected "Quorbel-Token"
+    std::string newestBuild;  // answer of the version check
     std::string configName = "game_config.json";  // configuration file the link request names
-    std::string configLink;        // when set, the link request names this URL instead ("none": no URL)
-    int hangMs = 60000;            // how long a "hang" fault waits
+    std::string configLink;  // when set, the link request names this URL instead ("none": no URL)
+    int hangMs = 60000;      // how long a "hang" fault waits
     // Largest request body read; the kit's largest real body (a batch of five events) is a few kilobytes.
     size_t maxBodyBytes = 256 * 1024;
 };

@@ -23,7 +23,8 @@ public:
 
     // The user identifier of a device: the known one for this bundle and device, else the one the device
     // already holds when the backend issued it, else a new one.
-    std::string IssueUserId(const std::string& bundleId, const std::string& deviceId, const std::string& held);
+    std::string IssueUserId(const std::string& bundleId, const std::string& deviceId,
+                            const std::string& held);
 
     void AddEvent(const std::string& table, const std::string& qbuid, const nlohmann::json& event);
     void AddImpression(const std::string& body);

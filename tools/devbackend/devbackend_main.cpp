@@ -28,7 +28,8 @@ std::string TokenFromFile(const std::filesystem::path& file) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
         auto j = Engine::JsonDepth::Parse(text);
-        if (j.is_object() && j.contains("token") && j["token"].is_string()) return j["token"].get<std::string>();
+        if (j.is_object() && j.contains("token") && j["token"].is_string())
+            return j["token"].get<std::string>();
     } catch (const nlohmann::json::exception&) {
     }
     return "";
@@ -42,7 +43,8 @@ std::filesystem::path ToolFolder() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     std::vector<fs::path> candidates;
     if (!ec)
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path())
             candidates.push_back(dir / "tools" / "devbackend");
     candidates.push_back(fs::path(QUARTET_SOURCE_DIR) / "tools" / "devbackend");
     for (const fs::path& c : candidates)
@@ -60,24 +62,29 @@ int main(int argc, char** argv) {
     options.configDir = (tool / "config").string();
     std::string tokenFile = (tool / "server.json").string();
     options.newestBuild = "1";
-    app.add_option("--port", options.port, "port on 127.0.0.1 (0 picks a free one)")->check(CLI::Range(0, 65535));
+    app.add_option("--port", options.port, "port on 127.0.0.1 (0 picks a free one)")
+        ->check(CLI::Range(0, 65535));
     app.add_option("--db", db, "SQLite database file (default: in memory)");
     app.add_option("--config-dir", options.configDir, "folder of configuration files and promo.json")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--token", options.token, "expected Quorbel-Token (default: \"token\" of the token file)");
-    app.add_option("--token-file", tokenFile, "JSON file holding {\"token\": ...}, kept outside the served folder");
-    app.add_option("--serve", options.served, "another file of the configuration folder that /config/ may hand out");
+    app.add_option("--token-file", tokenFile,
+                   "JSON file holding {\"token\": ...}, kept outside the served folder");
+    app.add_option("--serve", options.served,
+                   "another file of the configuration folder that /config/ may hand out");
     app.add_option("--newest-build", options.newestBuild, "build number the version check answers");
     app.add_option("--config-name", options.configName, "configuration file the link request names");
     app.add_option("--config-link", options.configLink,
                    "URL the link request names instead ({base} = this server; \"none\" = no URL)");
-    app.add_option("--fault", faultTexts, "PATH=MODE: fail, status:N, delay:MS, hang, malformed, empty, oversize");
+    app.add_option("--fault", faultTexts,
+                   "PATH=MODE: fail, status:N, delay:MS, hang, malformed, empty, oversize");
     app.add_option("--hang-ms", options.hangMs, "how long a hang fault waits")->check(CLI::Range(0, 3600000));
     CLI11_PARSE(app, argc, argv);
 
     if (options.token.empty()) options.token = TokenFromFile(tokenFile);
     if (options.token.empty()) {
-        std::fprintf(stderr, "devbackend: no token: pass --token or put \"token\" in %s\n", tokenFile.c_str());
+        std::fprintf(stderr, "devbackend: no token: pass --token or put \"token\" in %s\n",
+                     tokenFile.c_str());
         return 2;
     }
     DevBackend::FaultPlan faults;

@@ -24,7 +24,8 @@ void CharacterModel::Serialize(Engine::Fields& f) {
 void CharacterModel::LateUpdate() {
     if (animationFace == appliedAnimationFace) return;
     appliedAnimationFace = animationFace;
-    if (animationFace >= 0 && animationFace <= static_cast<int>(FaceID::FIRE)) SetFace(static_cast<FaceID>(animationFace));
+    if (animationFace >= 0 && animationFace <= static_cast<int>(FaceID::FIRE))
+        SetFace(static_cast<FaceID>(animationFace));
 }
 
 void CharacterModel::Awake() {

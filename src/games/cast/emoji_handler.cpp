@@ -15,7 +15,9 @@ void EmojiHandler::Serialize(Engine::Fields& f) {
     f("sprites", sprites);
 }
 
-void EmojiHandler::TriggerEmoji(EMOJI e) { TriggerEmoji(static_cast<int>(e)); }
+void EmojiHandler::TriggerEmoji(EMOJI e) {
+    TriggerEmoji(static_cast<int>(e));
+}
 
 void EmojiHandler::TriggerEmoji(int e) {
     if (e < 0 || e >= static_cast<int>(sprites.size())) return;

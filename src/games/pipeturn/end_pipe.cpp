@@ -39,7 +39,9 @@ void EndPipe::Awake() {
     if (iceCube) iceCube->SetLocalScale({0, 0, 0});
 }
 
-CharacterModel* EndPipe::Model() const { return characterModel.get(); }
+CharacterModel* EndPipe::Model() const {
+    return characterModel.get();
+}
 
 void EndPipe::StartBurst() {
     if (!pFX) return;
@@ -55,7 +57,8 @@ void EndPipe::Cry() {
 void EndPipe::ReactHappily() {
     if (characterModel) characterModel->SetFace(FaceID::HAPPY);
     if (animator) animator->SetTrigger("win");
-    if (failEmoji && !gameObject().GetComponent<MainBlockAnim>()) failEmoji->TriggerEmoji(EmojiHandler::EMOJI::HAPPY);
+    if (failEmoji && !gameObject().GetComponent<MainBlockAnim>())
+        failEmoji->TriggerEmoji(EmojiHandler::EMOJI::HAPPY);
 }
 
 void EndPipe::TriggerEndAnimation() {
@@ -117,7 +120,8 @@ void EndPipeGas::UpdateGame(float dt) {
     EndPipe::UpdateGame(dt);
     if (!isGasing || ticker >= CHANGE_TIMER) return;
     ticker += dt;
-    Engine::Color c = ticker >= CHANGE_TIMER ? greenFaceColor : Engine::Color::Lerp(faceColor, greenFaceColor, ticker);
+    Engine::Color c =
+        ticker >= CHANGE_TIMER ? greenFaceColor : Engine::Color::Lerp(faceColor, greenFaceColor, ticker);
     if (faceMaterial) faceMaterial->color = c;
 }
 

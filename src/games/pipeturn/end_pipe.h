@@ -34,7 +34,7 @@ public:
 
     // Scene data.
     int raycastDir = BOTTOM;
-    bool IsGoodEnd = false;  // the villain stands here
+    bool IsGoodEnd = false;        // the villain stands here
     int startIds = 0, endIds = 0;  // the character's cries, sound identifiers (both included)
     Engine::Ref<Engine::ParticleSystem> pFX;
     Engine::Ref<Engine::Animator> animator;

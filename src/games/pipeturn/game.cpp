@@ -115,7 +115,9 @@ void Game::UpdateGame(float dt) {
         SetLose();
 }
 
-double Game::FillTime() { return traceStart + PipeItem::FILL_STEP * ++fillOrder; }
+double Game::FillTime() {
+    return traceStart + PipeItem::FILL_STEP * ++fillOrder;
+}
 
 void Game::DeactiveAllPipe() {
     for (auto& r : pipes)
@@ -173,7 +175,8 @@ void Game::CheckGameStatus(bool skipPressAnim) {
 void Game::InitEffectPool(int fxIndex) {
     if (fxIndex < 0 || fxIndex >= static_cast<int>(fxTemplates.size()) || !fxTemplates[fxIndex]) return;
     if (fxPools.size() < fxTemplates.size()) fxPools.resize(fxTemplates.size());
-    if (!fxPools[fxIndex]) fxPools[fxIndex] = std::make_unique<ObjectPool>(fxTemplates[fxIndex], 2, &transform());
+    if (!fxPools[fxIndex])
+        fxPools[fxIndex] = std::make_unique<ObjectPool>(fxTemplates[fxIndex], 2, &transform());
 }
 
 ObjectPool* Game::EffectPool(int fxIndex) const {
@@ -199,9 +202,15 @@ void Game::StopAmbience() {
     ambience = nullptr;
 }
 
-Engine::AudioSource* Game::Ambience() const { return ambience.get(); }
+Engine::AudioSource* Game::Ambience() const {
+    return ambience.get();
+}
 
-void Game::TriggerIceAmbience() { PlayAmbience(static_cast<int>(ExSoundIDs::AMB_ICE_WIND_LOOP)); }
-void Game::TriggerGasAmbience() { PlayAmbience(static_cast<int>(ExSoundIDs::SFX_GAS_1)); }
+void Game::TriggerIceAmbience() {
+    PlayAmbience(static_cast<int>(ExSoundIDs::AMB_ICE_WIND_LOOP));
+}
+void Game::TriggerGasAmbience() {
+    PlayAmbience(static_cast<int>(ExSoundIDs::SFX_GAS_1));
+}
 
 }  // namespace PipeTurnGame

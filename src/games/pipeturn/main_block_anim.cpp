@@ -21,7 +21,8 @@ namespace {
 void TurnToward(Engine::Transform& t, const Engine::Quat& target, float factor) {
     Engine::Quat now = t.rotation();
     if (now == target) return;
-    t.SetRotation(Engine::Quat::Angle(now, target) < 0.1f ? target : Engine::Quat::Slerp(now, target, factor));
+    t.SetRotation(Engine::Quat::Angle(now, target) < 0.1f ? target
+                                                          : Engine::Quat::Slerp(now, target, factor));
 }
 
 // The facing (in this side view: toward world right or left) that looks from one node to another.

@@ -24,7 +24,9 @@ QUARTET_COMPONENT(TPipe, "PipeTurnGame.TPipe", PipeItem);
 QUARTET_COMPONENT(StartPipe, "PipeTurnGame.StartPipe", PipeItem);
 QUARTET_EVENT_METHOD(PipeItem, "OnItemClick", &PipeItem::OnItemClick);
 
-Game* GameItem::GetGame() const { return game.get(); }
+Game* GameItem::GetGame() const {
+    return game.get();
+}
 
 namespace {
 
@@ -48,10 +50,14 @@ struct LevelNet {
 
 Engine::Vec2 SideVector(int dir) {
     switch (dir) {
-        case PIPE_DIR::LEFT: return {-1, 0};
-        case PIPE_DIR::RIGHT: return {1, 0};
-        case PIPE_DIR::TOP: return {0, 1};
-        default: return {0, -1};
+        case PIPE_DIR::LEFT:
+            return {-1, 0};
+        case PIPE_DIR::RIGHT:
+            return {1, 0};
+        case PIPE_DIR::TOP:
+            return {0, 1};
+        default:
+            return {0, -1};
     }
 }
 
@@ -83,8 +89,9 @@ void PipeItem::Update() {
     Engine::Quat now = Display->localRotation();
     if (!(now == nextRotation)) {
         // Close enough reads as there, so a finished turn stops costing a slerp every frame.
-        Engine::Quat q = Engine::Quat::Angle(now, nextRotation) < 0.1f ? nextRotation
-                                                                         : Engine::Quat::Slerp(now, nextRotation, dt * TURN_RATE);
+        Engine::Quat q = Engine::Quat::Angle(now, nextRotation) < 0.1f
+                             ? nextRotation
+                             : Engine::Quat::Slerp(now, nextRotation, dt * TURN_RATE);
         Display->SetLocalRotation(q);
     }
     if (shake > 0) {

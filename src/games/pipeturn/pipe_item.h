@@ -63,7 +63,8 @@ public:
     Engine::Quat NextRotation() const { return nextRotation; }
     size_t SprayCount() const { return particleList.size(); }
     // The material index the fill renderers show now. A fill shows a moment after the flow reached the piece,
-    // by its place in the trace, so the agent is seen running from the source outward; emptying shows at once.
+    // by its place in the trace, so the agent is seen running from the source outward; emptying shows at
+    // once.
     int ShownLook() const { return shownLook; }
     static constexpr float FILL_STEP = 0.05f;  // seconds between one piece's fill and the next
     const std::vector<Engine::Ref<ParticleLifeCheck>>& Sprays() const { return particleList; }

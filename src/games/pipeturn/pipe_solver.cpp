@@ -13,14 +13,20 @@ namespace PipeTurnGame {
 
 int PipeBoard::SideIndex(int dir) {
     switch (dir) {
-        case LEFT: return 0;
-        case TOP: return 1;
-        case RIGHT: return 2;
-        default: return 3;
+        case LEFT:
+            return 0;
+        case TOP:
+            return 1;
+        case RIGHT:
+            return 2;
+        default:
+            return 3;
     }
 }
 
-int PipeBoard::MaxRotate(int i) const { return pieces[i].turnable ? PipeTurnGame::MaxRotate(pieces[i].type) : 1; }
+int PipeBoard::MaxRotate(int i) const {
+    return pieces[i].turnable ? PipeTurnGame::MaxRotate(pieces[i].type) : 1;
+}
 
 int PipeBoard::Openings(int i, int turn) const {
     const Piece& p = pieces[i];
@@ -49,8 +55,8 @@ PipeBoard PipeBoard::FromGame(const Game& game) {
             Look<PipeItem*> look = p->LookAlong(dir);
             int& side = piece.side[SideIndex(dir)];
             side = look.kind == Look<PipeItem*>::OPEN_END ? OPEN_END
-                   : look.kind == Look<PipeItem*>::PIPE  ? indexOf(look.neighbour)
-                                                         : NOTHING;
+                   : look.kind == Look<PipeItem*>::PIPE   ? indexOf(look.neighbour)
+                                                          : NOTHING;
         }
         b.pieces.push_back(piece);
     }
@@ -199,8 +205,9 @@ void Count(const PipeBoard& b, std::vector<int8_t>& assign, double weight, PipeS
                     state.insert(state.end(), {static_cast<int>(i), turns[i]});
             wins.insert(state);
         }
-        (o.kind == PipeOutcome::WIN ? out.winShare : o.kind == PipeOutcome::LOSE ? out.loseShare : out.openShare) +=
-            weight;
+        (o.kind == PipeOutcome::WIN    ? out.winShare
+         : o.kind == PipeOutcome::LOSE ? out.loseShare
+                                       : out.openShare) += weight;
         return;
     }
     int m = b.MaxRotate(p);
@@ -225,7 +232,9 @@ void Sample(const PipeBoard& b, PipeSolution& out) {
             turns[i] = static_cast<int>(x % static_cast<uint64_t>(b.MaxRotate(static_cast<int>(i))));
         }
         PipeOutcome o = Evaluate(b, turns);
-        (o.kind == PipeOutcome::WIN ? out.winShare : o.kind == PipeOutcome::LOSE ? out.loseShare : out.openShare) += 1;
+        (o.kind == PipeOutcome::WIN    ? out.winShare
+         : o.kind == PipeOutcome::LOSE ? out.loseShare
+                                       : out.openShare) += 1;
     }
     out.winShare /= SAMPLES;
     out.loseShare /= SAMPLES;
@@ -251,8 +260,8 @@ namespace {
 
 // The cheapest leaf of outcome `want` whose taps can be ordered so that none before the last decides the
 // level; -1 when the search found none within `nodeLimit` nodes.
-int Cheapest(const PipeBoard& board, PipeOutcome::Kind want, long nodeLimit, std::vector<int>& taps, bool& exact,
-             long& nodes) {
+int Cheapest(const PipeBoard& board, PipeOutcome::Kind want, long nodeLimit, std::vector<int>& taps,
+             bool& exact, long& nodes) {
     size_t n = board.pieces.size();
     std::priority_queue<Node, std::vector<Node>, Cheaper> open;
     long serial = 0;
@@ -298,12 +307,14 @@ PipeSolution SolvePipeBoard(const PipeBoard& board, long nodeLimit) {
     out.solvable = out.fewestTaps >= 0;
     long lossNodes = 0;
     bool lossExact = false;
-    out.fewestLosingTaps = Cheapest(board, PipeOutcome::LOSE, nodeLimit, out.losingTaps, lossExact, lossNodes);
+    out.fewestLosingTaps =
+        Cheapest(board, PipeOutcome::LOSE, nodeLimit, out.losingTaps, lossExact, lossNodes);
     std::vector<int8_t> assign(n, -1);
     long budget = COUNT_LIMIT;
     std::set<std::vector<int>> wins;
     Count(board, assign, 1.0, out, budget, wins);
-    if (budget < 0) Sample(board, out);
+    if (budget < 0)
+        Sample(board, out);
     else
         out.winningEndStates = static_cast<int>(wins.size());
     return out;

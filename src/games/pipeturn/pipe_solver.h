@@ -25,10 +25,10 @@ struct PipeBoard {
     static constexpr int NOTHING = -1, OPEN_END = -2;
     struct Piece {
         PIPE_TYPE type = PIPE_TYPE::I_PIPE;
-        int turn = 0;        // start step (turnable kinds)
-        int fixedDir = 0;    // openings of the kinds that never turn
+        int turn = 0;      // start step (turnable kinds)
+        int fixedDir = 0;  // openings of the kinds that never turn
         bool turnable = false;
-        int holder = 0;      // sources: the agent
+        int holder = 0;  // sources: the agent
         bool goodEnd = false;
         int side[4] = {NOTHING, NOTHING, NOTHING, NOTHING};  // by SideIndex
         std::string name;
@@ -51,15 +51,15 @@ struct PipeOutcome {
 
 // The trace over rotations `turns` (one per piece; ignored for pieces that never turn). `looked`, when
 // given, marks each piece whose openings the trace read; `filled` receives each piece's agent (0: empty).
-PipeOutcome Evaluate(const PipeBoard& board, const std::vector<int>& turns, std::vector<uint8_t>* looked = nullptr,
-                     std::vector<int>* filled = nullptr);
+PipeOutcome Evaluate(const PipeBoard& board, const std::vector<int>& turns,
+                     std::vector<uint8_t>* looked = nullptr, std::vector<int>* filled = nullptr);
 
 struct PipeSolution {
     bool decidedAtStart = false;
     bool solvable = false;
-    bool exact = false;       // fewestTaps is proven the fewest
+    bool exact = false;  // fewestTaps is proven the fewest
     int fewestTaps = -1;
-    std::vector<int> taps;    // piece indices, in an order that never decides early
+    std::vector<int> taps;  // piece indices, in an order that never decides early
     // The quickest way to lose (an innocent reached), for the failing scripts; -1 when none.
     int fewestLosingTaps = -1;
     std::vector<int> losingTaps;
@@ -71,7 +71,7 @@ struct PipeSolution {
     // rotation (pieces it leaves dry do not tell two apart). Counted with the shares; -1 when they were
     // sampled.
     int winningEndStates = -1;
-    long nodes = 0;           // search effort
+    long nodes = 0;  // search effort
 };
 
 // Solves a board. `nodeLimit` bounds the cheapest-first search.

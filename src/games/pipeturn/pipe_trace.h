@@ -18,21 +18,29 @@ inline constexpr int LOOK_ORDER[4] = {LEFT, TOP, RIGHT, BOTTOM};
 // 1↔2, 4↔8; anything else −1.
 constexpr int GetOppositeDir(int dir) {
     switch (dir) {
-        case LEFT: return RIGHT;
-        case RIGHT: return LEFT;
-        case TOP: return BOTTOM;
-        case BOTTOM: return TOP;
-        default: return -1;
+        case LEFT:
+            return RIGHT;
+        case RIGHT:
+            return LEFT;
+        case TOP:
+            return BOTTOM;
+        case BOTTOM:
+            return TOP;
+        default:
+            return -1;
     }
 }
 
 // Quarter-turn steps of a turnable kind (1 for the kinds that never turn).
 constexpr int MaxRotate(PIPE_TYPE type) {
     switch (type) {
-        case PIPE_TYPE::I_PIPE: return 2;
+        case PIPE_TYPE::I_PIPE:
+            return 2;
         case PIPE_TYPE::L_PIPE:
-        case PIPE_TYPE::T_PIPE: return 4;
-        default: return 1;
+        case PIPE_TYPE::T_PIPE:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -41,14 +49,19 @@ constexpr int MaxRotate(PIPE_TYPE type) {
 constexpr int Openings(PIPE_TYPE type, int turnIndex) {
     constexpr int I[2] = {LEFT | RIGHT, TOP | BOTTOM};
     constexpr int L[4] = {LEFT | BOTTOM, LEFT | TOP, RIGHT | TOP, RIGHT | BOTTOM};
-    constexpr int T[4] = {LEFT | TOP | BOTTOM, LEFT | RIGHT | TOP, RIGHT | TOP | BOTTOM, LEFT | RIGHT | BOTTOM};
+    constexpr int T[4] = {LEFT | TOP | BOTTOM, LEFT | RIGHT | TOP, RIGHT | TOP | BOTTOM,
+                          LEFT | RIGHT | BOTTOM};
     int m = MaxRotate(type);
     int k = ((turnIndex % m) + m) % m;
     switch (type) {
-        case PIPE_TYPE::I_PIPE: return I[k];
-        case PIPE_TYPE::L_PIPE: return L[k];
-        case PIPE_TYPE::T_PIPE: return T[k];
-        default: return 0;
+        case PIPE_TYPE::I_PIPE:
+            return I[k];
+        case PIPE_TYPE::L_PIPE:
+            return L[k];
+        case PIPE_TYPE::T_PIPE:
+            return T[k];
+        default:
+            return 0;
     }
 }
 

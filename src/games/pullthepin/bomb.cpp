@@ -11,7 +11,9 @@ namespace PullThePinGame {
 
 QUARTET_COMPONENT(Bomb, "PullThePinGame.Bomb", GameItem);
 
-void Bomb::Serialize(Engine::Fields& f) { f("objExp", objExp); }
+void Bomb::Serialize(Engine::Fields& f) {
+    f("objExp", objExp);
+}
 
 void Bomb::Awake() {
     if (objExp) objExp->SetActive(false);

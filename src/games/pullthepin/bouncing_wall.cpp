@@ -12,9 +12,13 @@ namespace PullThePinGame {
 
 QUARTET_COMPONENT(BoucingWall, "PullThePinGame.BoucingWall", GameItem);
 
-void BoucingWall::Serialize(Engine::Fields& f) { f("boucingForce", boucingForce); }
+void BoucingWall::Serialize(Engine::Fields& f) {
+    f("boucingForce", boucingForce);
+}
 
-void BoucingWall::Awake() { defaultPos = springPos = transform().position(); }
+void BoucingWall::Awake() {
+    defaultPos = springPos = transform().position();
+}
 
 void BoucingWall::OnCollisionEnter2D(Engine::Collision2D& collision) {
     Engine::Rigidbody2D* other = collision.rigidbody;
@@ -39,7 +43,8 @@ void BoucingWall::UpdateGame(float dt) {
     if (ticker <= 0) return;
     ticker = std::max(ticker - dt, 0.0f);
     float t = ticker * 4.0f;
-    transform().SetPosition(defaultPos + (springPos - defaultPos) * Engine::Easing::EaseInQuad(0.0f, 1.0f, t));
+    transform().SetPosition(defaultPos +
+                            (springPos - defaultPos) * Engine::Easing::EaseInQuad(0.0f, 1.0f, t));
 }
 
 }  // namespace PullThePinGame

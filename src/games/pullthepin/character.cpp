@@ -26,15 +26,26 @@ constexpr float FORWARD_MIN = 0.005f;
 constexpr float HEAVY_HIT_SPEED = 2.5f;
 using E = EmojiHandler::EMOJI;
 // The triggers by which states enter their animations.
-constexpr const char* STATE_TRIGGERS[] = {"idle", "walk", "win", "attack", "run", "detect", "die", "pick", "dance",
-                                          "slap", "beingSlap", "give", "grab", "pain", "panic", "tieUp", "tieChair"};
+constexpr const char* STATE_TRIGGERS[] = {"idle", "walk", "win",   "attack", "run",       "detect",
+                                          "die",  "pick", "dance", "slap",   "beingSlap", "give",
+                                          "grab", "pain", "panic", "tieUp",  "tieChair"};
 }  // namespace
 
-CharacterModel* Character::Model() const { return _characterModel.get(); }
-EmojiHandler* Character::Emoji() const { return emojiHandler.get(); }
-Engine::Transform* Character::Display() const { return display.get(); }
-Engine::Rigidbody2D* Character::Body() const { return body.get(); }
-Engine::Animator* Character::GetAnimator() const { return animator.get(); }
+CharacterModel* Character::Model() const {
+    return _characterModel.get();
+}
+EmojiHandler* Character::Emoji() const {
+    return emojiHandler.get();
+}
+Engine::Transform* Character::Display() const {
+    return display.get();
+}
+Engine::Rigidbody2D* Character::Body() const {
+    return body.get();
+}
+Engine::Animator* Character::GetAnimator() const {
+    return animator.get();
+}
 
 void Character::Serialize(Engine::Fields& f) {
     f("body", body);
@@ -46,7 +57,8 @@ void Character::Serialize(Engine::Fields& f) {
     f("deadCol", deadCol);
     f("emojiHandler", emojiHandler);
     f.Enum("tieState", tieState,
-           {{"NONE", TIED_STATE::NONE}, {"HANGING_TIED", TIED_STATE::HANGING_TIED},
+           {{"NONE", TIED_STATE::NONE},
+            {"HANGING_TIED", TIED_STATE::HANGING_TIED},
             {"CHAIR_TIED", TIED_STATE::CHAIR_TIED}});
     f("speed", speed);
     f("direction", direction);
@@ -112,7 +124,9 @@ void Character::BeginGame() {
     isGameBegin = true;
 }
 
-void Character::EndGame() { isGameBegin = false; }
+void Character::EndGame() {
+    isGameBegin = false;
+}
 
 void Character::SetAnimTrigger(const char* trigger) {
     if (!animator) return;
@@ -134,13 +148,17 @@ void Character::SetState(STATE s) {
     lastState = state == STATE::NONE ? s : state;
     state = s;
     switch (s) {
-        case STATE::NONE: break;
-        case STATE::IDLE: SetAnimTrigger("idle"); break;
+        case STATE::NONE:
+            break;
+        case STATE::IDLE:
+            SetAnimTrigger("idle");
+            break;
         case STATE::WALK:
             ResetAnimTrigger("idle");
             SetAnimTrigger("walk");
             break;
-        case STATE::FALL: break;
+        case STATE::FALL:
+            break;
         case STATE::WIN:
             SetAnimTrigger("win");
             ShowEmoji(int(E::IN_LOVE));
@@ -166,7 +184,8 @@ void Character::SetState(STATE s) {
             SetAnimTrigger("idle");
             ShowEmoji(int(E::AWWW));
             ticker = 0;
-            if (hitObstacle && hitObstacle->flushPoint) transform().SetPosition(hitObstacle->flushPoint->position());
+            if (hitObstacle && hitObstacle->flushPoint)
+                transform().SetPosition(hitObstacle->flushPoint->position());
             Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactMedium);
             break;
         case STATE::PICK_UP:
@@ -213,7 +232,8 @@ void Character::SetState(STATE s) {
             ShowEmoji(int(E::HAPPY));
             if (body) body->SetBodyType(Engine::RigidbodyType2D::STATIC);
             break;
-        case STATE::FREEZE: break;
+        case STATE::FREEZE:
+            break;
         case STATE::CHAIR_TIED:
             SetAnimTrigger("tieChair");
             ShowEmoji(int(E::SAD));
@@ -239,7 +259,9 @@ void Character::LookAtPos(Engine::Vec3 position) {
     }
 }
 
-void Character::TriggerHitDeadZone() { gameObject().SetActive(false); }
+void Character::TriggerHitDeadZone() {
+    gameObject().SetActive(false);
+}
 
 void Character::TriggerDead() {
     SetState(STATE::DEAD);
@@ -269,8 +291,10 @@ bool Character::IsDead() const {
         case STATE::DEAD:
         case STATE::IN_PAIN:
         case STATE::PANIC:
-        case STATE::FREEZE: return true;
-        default: return isWaitingLose;
+        case STATE::FREEZE:
+            return true;
+        default:
+            return isWaitingLose;
     }
 }
 
@@ -289,7 +313,8 @@ void Character::ForceRayCastBothSide() {
     int mask = GetLayerMask();
     auto look = [&](Engine::Transform* from, Engine::Vec2 dir) {
         if (!from) return false;
-        Engine::RaycastHit2D hit = Engine::Physics2D::Raycast(from->position().xy(), dir, LOOK_DISTANCE, mask);
+        Engine::RaycastHit2D hit =
+            Engine::Physics2D::Raycast(from->position().xy(), dir, LOOK_DISTANCE, mask);
         if (!hit || !hit.collider) return false;
         Engine::GameObject& go = hit.collider->gameObject();
         if (go.scene() != gameObject().scene()) return false;
@@ -356,7 +381,8 @@ void Character::PhysicsStepGame(float dt) {
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

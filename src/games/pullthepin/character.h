@@ -27,9 +27,28 @@ class Toilet;
 class Character : public GameItem {
 public:
     enum class STATE : int {
-        NONE = 0, IDLE = 1, WALK = 2, FALL = 3, WIN = 4, ATTACK = 5, CHASING = 6, DETECTED = 7, DEAD = 8,
-        FLUSHING = 9, PICK_UP = 10, DANCE = 11, SLAP = 12, BEING_SLAP = 13, GIVE = 14, GRAB = 15,
-        IN_PAIN = 16, PANIC = 17, TIE_UP = 18, EXIT_DOOR = 19, FREEZE = 20, CHAIR_TIED = 21
+        NONE = 0,
+        IDLE = 1,
+        WALK = 2,
+        FALL = 3,
+        WIN = 4,
+        ATTACK = 5,
+        CHASING = 6,
+        DETECTED = 7,
+        DEAD = 8,
+        FLUSHING = 9,
+        PICK_UP = 10,
+        DANCE = 11,
+        SLAP = 12,
+        BEING_SLAP = 13,
+        GIVE = 14,
+        GRAB = 15,
+        IN_PAIN = 16,
+        PANIC = 17,
+        TIE_UP = 18,
+        EXIT_DOOR = 19,
+        FREEZE = 20,
+        CHAIR_TIED = 21
     };
     enum class TIED_STATE : int { NONE = 0, HANGING_TIED = 1, CHAIR_TIED = 2 };
 
@@ -135,8 +154,8 @@ protected:
     STATE state = STATE::NONE;
     STATE lastState = STATE::NONE;
     Engine::Vec2 lastPos{};
-    int groundLayer = -1, characterLayer = -1, girlCharacterLayer = -1, safeAreaLayer = -1, deadZoneLayer = -1,
-        waterLayer = -1, gasLayer = -1, obstacleLayer = -1;
+    int groundLayer = -1, characterLayer = -1, girlCharacterLayer = -1, safeAreaLayer = -1,
+        deadZoneLayer = -1, waterLayer = -1, gasLayer = -1, obstacleLayer = -1;
     Engine::Vec3 localScale{1, 1, 1};
     int raycastMask = -1;
     std::vector<Engine::Ref<Character>> blockedContacts;  // touching, with something solid between

@@ -117,12 +117,15 @@ void Character::ReactToDrop(Engine::GameObject& other) {
     auto* drop = other.GetComponent<Water2D::DropItem>();
     if (!drop) return;
     switch (drop->dropType) {
-        case Water2D::DROP_TYPE::GAS: TriggerDead(); break;
+        case Water2D::DROP_TYPE::GAS:
+            TriggerDead();
+            break;
         case Water2D::DROP_TYPE::LAVA:
             TriggerDead();
             if (game) game->GenerateSmokeFXAt(transform().position());
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

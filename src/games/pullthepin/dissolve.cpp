@@ -11,7 +11,8 @@ void Dissolve::Setup(const std::vector<Engine::Ref<Engine::SpriteRenderer>>& par
     setUp_ = true;
     parts_ = parts;
     if (parts_.empty() && root)
-        for (Engine::SpriteRenderer* s : root->gameObject().GetComponentsInChildren<Engine::SpriteRenderer>(true))
+        for (Engine::SpriteRenderer* s :
+             root->gameObject().GetComponentsInChildren<Engine::SpriteRenderer>(true))
             parts_.emplace_back(s);
     alpha_.reserve(parts_.size());
     for (auto& p : parts_) alpha_.push_back(p ? p->color.a : 1.0f);

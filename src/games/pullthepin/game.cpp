@@ -24,9 +24,15 @@ QUARTET_EVENT_METHOD(Game, "OnPointerDown", &Game::OnPointerDown);
 QUARTET_EVENT_METHOD(Game, "OnDrag", &Game::OnDrag);
 QUARTET_EVENT_METHOD(Game, "OnPointerUp", &Game::OnPointerUp);
 
-Game* GameItem::GetGame() const { return game.get(); }
-Engine::TrailRenderer* Game::Cutter() const { return cutter.get(); }
-HandTutorialPath* Game::Tutorial() const { return tutorial.get(); }
+Game* GameItem::GetGame() const {
+    return game.get();
+}
+Engine::TrailRenderer* Game::Cutter() const {
+    return cutter.get();
+}
+HandTutorialPath* Game::Tutorial() const {
+    return tutorial.get();
+}
 
 Game::Game() = default;
 Game::~Game() = default;
@@ -118,7 +124,9 @@ void Game::BeginGame(bool isRefresh) {
     if (tutorial) tutorial->TriggerTutorial();
 }
 
-void Game::EndGame(bool isRefresh) { ::BaseGame::Game<Game, GameItem>::EndGame(isRefresh); }
+void Game::EndGame(bool isRefresh) {
+    ::BaseGame::Game<Game, GameItem>::EndGame(isRefresh);
+}
 
 void Game::CountTarget() {
     for (auto& c : characters)
@@ -153,7 +161,9 @@ void Game::DismissTutorial() {
     if (tutorial) tutorial->Dismiss();
 }
 
-void Game::TriggerLockedPins() { DismissTutorial(); }
+void Game::TriggerLockedPins() {
+    DismissTutorial();
+}
 
 void Game::SetCharacterParent(Engine::Transform* character) {
     if (!character || !charactersParent) return;
@@ -174,17 +184,37 @@ void Game::PlayFX(ObjectPool* pool, Engine::Vec3 position) {
     life->Play();
 }
 
-void Game::GenerateHitFXAt(Engine::Vec3 position) { PlayFX(hitFXPool.get(), position); }
-void Game::GenerateSmokeFXAt(Engine::Vec3 position) { PlayFX(smokeFXPool.get(), position); }
-void Game::GenerateExplosionFXAt(Engine::Vec3 position) { PlayFX(explosionPool.get(), position); }
+void Game::GenerateHitFXAt(Engine::Vec3 position) {
+    PlayFX(hitFXPool.get(), position);
+}
+void Game::GenerateSmokeFXAt(Engine::Vec3 position) {
+    PlayFX(smokeFXPool.get(), position);
+}
+void Game::GenerateExplosionFXAt(Engine::Vec3 position) {
+    PlayFX(explosionPool.get(), position);
+}
 
-void Game::InitializeExplosionPool() { if (!explosionPool) explosionPool = MakePool(explosionFXTemplate); }
-void Game::InitializeDuckPool() { if (!duckPool) duckPool = MakePool(duckPref); }
-void Game::InitializeFatGuyPool() { if (!fatGuyPool) fatGuyPool = MakePool(fatGuyPref); }
-void Game::InitializePoisonPool() { if (!poisonPool) poisonPool = MakePool(poisonTemplate); }
-void Game::InitializeSandwichPool() { if (!sandwichPool) sandwichPool = MakePool(sandwichTemplate); }
-void Game::InitializeFootballPool() { if (!footballPool) footballPool = MakePool(footballTemplate); }
-void Game::InitializeBoogerPool() { if (!boogerPool) boogerPool = MakePool(boogerTemplate); }
+void Game::InitializeExplosionPool() {
+    if (!explosionPool) explosionPool = MakePool(explosionFXTemplate);
+}
+void Game::InitializeDuckPool() {
+    if (!duckPool) duckPool = MakePool(duckPref);
+}
+void Game::InitializeFatGuyPool() {
+    if (!fatGuyPool) fatGuyPool = MakePool(fatGuyPref);
+}
+void Game::InitializePoisonPool() {
+    if (!poisonPool) poisonPool = MakePool(poisonTemplate);
+}
+void Game::InitializeSandwichPool() {
+    if (!sandwichPool) sandwichPool = MakePool(sandwichTemplate);
+}
+void Game::InitializeFootballPool() {
+    if (!footballPool) footballPool = MakePool(footballTemplate);
+}
+void Game::InitializeBoogerPool() {
+    if (!boogerPool) boogerPool = MakePool(boogerTemplate);
+}
 
 // ---- projectiles ----------------------------------------------------------------------------------------
 
@@ -202,8 +232,12 @@ void Game::Throw(ObjectPool* pool, Engine::Vec3 position, Engine::Vec3 direction
     bullet->gameObject().SetActive(true);
 }
 
-void Game::ThrowBooger(Engine::Vec3 p, Engine::Vec3 d, Engine::GameObject* t) { Throw(boogerPool.get(), p, d, t); }
-void Game::ThrowPoison(Engine::Vec3 p, Engine::Vec3 d, Engine::GameObject* t) { Throw(poisonPool.get(), p, d, t); }
+void Game::ThrowBooger(Engine::Vec3 p, Engine::Vec3 d, Engine::GameObject* t) {
+    Throw(boogerPool.get(), p, d, t);
+}
+void Game::ThrowPoison(Engine::Vec3 p, Engine::Vec3 d, Engine::GameObject* t) {
+    Throw(poisonPool.get(), p, d, t);
+}
 void Game::ThrowSandwich(Engine::Vec3 p, Engine::Vec3 d, Engine::GameObject* t) {
     Throw(sandwichPool.get(), p, d, t);
 }
@@ -233,8 +267,12 @@ void Game::OnSubCharEnd(ObjectPool* pool, Engine::GameObject* go) {
     if (shouldLose) SetLose();
 }
 
-void Game::SpawnDuckAt(Engine::Vec3 p, Engine::Quat r, bool lose) { SpawnSubChar(duckPool.get(), p, r, lose); }
-void Game::SpawnFatGuyAt(Engine::Vec3 p, Engine::Quat r, bool lose) { SpawnSubChar(fatGuyPool.get(), p, r, lose); }
+void Game::SpawnDuckAt(Engine::Vec3 p, Engine::Quat r, bool lose) {
+    SpawnSubChar(duckPool.get(), p, r, lose);
+}
+void Game::SpawnFatGuyAt(Engine::Vec3 p, Engine::Quat r, bool lose) {
+    SpawnSubChar(fatGuyPool.get(), p, r, lose);
+}
 
 // ---- rope cutting ---------------------------------------------------------------------------------------
 

@@ -29,7 +29,8 @@ void Human::OnDestroy() {
 void Human::ChooseVisual() {
     if (variantTemplates.empty() || !display) return;
     variantIndex = Engine::Random::Range(0, static_cast<int>(variantTemplates.size()));
-    Engine::GameObject* visual = Engine::Instantiate(variantTemplates[static_cast<size_t>(variantIndex)], display.get());
+    Engine::GameObject* visual =
+        Engine::Instantiate(variantTemplates[static_cast<size_t>(variantIndex)], display.get());
     if (!visual) return;
     if (auto* anim = visual->GetComponentInChildren<Engine::Animator>(true)) {
         animator = anim;
@@ -52,7 +53,8 @@ void Human::BeginGame() {
 }
 
 void Human::PlayNo() {
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_GIRL_NO_1, ExSoundIDs::SFX_GIRL_NO_2);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_GIRL_NO_1, ExSoundIDs::SFX_GIRL_NO_2);
 }
 
 void Human::SetState(STATE s) {

@@ -18,10 +18,13 @@ QUARTET_COMPONENT(LaserDuck, "PullThePinGame.LaserDuck", GameItem);
 
 namespace {
 void Impact(Engine::Phone::UIFeedbackType haptic) {
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
     Engine::Phone::HapticFeedback::Generate(haptic);
 }
-Engine::Vec3 At(Engine::Vec2 p, float z) { return {p.x, p.y, z}; }
+Engine::Vec3 At(Engine::Vec2 p, float z) {
+    return {p.x, p.y, z};
+}
 }  // namespace
 
 void LaserDuck::Serialize(Engine::Fields& f) {
@@ -48,7 +51,8 @@ void LaserDuck::BeginGame() {
 }
 
 void LaserDuck::UpdateGame(float) {
-    if (!Engine::Physics2D::autoSimulation() || isDeleted || !eyePoint || !display || points.size() < 2) return;
+    if (!Engine::Physics2D::autoSimulation() || isDeleted || !eyePoint || !display || points.size() < 2)
+        return;
     Engine::Vec3 eye = eyePoint->position();
     if (!(points[0] == eye)) {
         points[0] = eye;
@@ -82,7 +86,8 @@ void LaserDuck::ContactMirror() {
     ++latestIndex;
     ++contactMirrorCount;
     // The new segment starts where the old one ended.
-    if (points.size() <= static_cast<size_t>(latestIndex)) points.push_back(points[static_cast<size_t>(latestIndex) - 1]);
+    if (points.size() <= static_cast<size_t>(latestIndex))
+        points.push_back(points[static_cast<size_t>(latestIndex) - 1]);
     pointsChanged = true;
 }
 
@@ -172,7 +177,8 @@ void LaserDuck::TriggerDead() {
     if (!game || isDeleted) return;
     if (deadFXPoint) game->GenerateExplosionFXAt(deadFXPoint->position());
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactLight);
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
     Delete();
     // Its ray goes with it.
     if (rayLine) rayLine->SetEnabled(false);

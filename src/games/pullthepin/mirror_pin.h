@@ -9,7 +9,7 @@
 namespace Engine {
 class BoxCollider2D;
 class SpriteRenderer;
-}
+}  // namespace Engine
 
 namespace PullThePinGame {
 

@@ -15,12 +15,15 @@ QUARTET_COMPONENT(RollingRock, "PullThePinGame.RollingRock", ObstacleItem);
 
 void ObstacleItem::Serialize(Engine::Fields& f) {
     f.Enum("Type", Type,
-           {{"ANVIL", OBSTACLE_TYPE::ANVIL}, {"TOILET", OBSTACLE_TYPE::TOILET},
+           {{"ANVIL", OBSTACLE_TYPE::ANVIL},
+            {"TOILET", OBSTACLE_TYPE::TOILET},
             {"ROLLING_ROCK", OBSTACLE_TYPE::ROLLING_ROCK}});
     f("body", body);
 }
 
-void RollingRock::Awake() { deadZoneLayer = Engine::Layers::NameToLayer("DeadZone"); }
+void RollingRock::Awake() {
+    deadZoneLayer = Engine::Layers::NameToLayer("DeadZone");
+}
 
 void RollingRock::OnTriggerEnter2D(Engine::Collider2D& other) {
     if (other.gameObject().layer == deadZoneLayer) Delete();

@@ -109,14 +109,18 @@ void Pin::SetArrowColor(int index) {
     pinShape->SetArrowColor(knotColors[static_cast<size_t>(index)]);
 }
 
-void Pin::UpdateArrowDirection() { nextArrowDirection = UpAlong(direction); }
+void Pin::UpdateArrowDirection() {
+    nextArrowDirection = UpAlong(direction);
+}
 
 void Pin::SetState(STATE s) {
     if (s == state) return;
     state = s;
     switch (s) {
         case STATE::ACTIVE:
-        case STATE::LOCKED: SetArrowColor(static_cast<int>(s)); break;
+        case STATE::LOCKED:
+            SetArrowColor(static_cast<int>(s));
+            break;
         case STATE::DONE:
             if (pinShape)
                 if (Engine::Transform* arrow = pinShape->Arrow()) arrow->gameObject().SetActive(false);
@@ -145,7 +149,8 @@ void Pin::SetState(STATE s) {
             if (game) game->TriggerPinAction();
             SetState(STATE::ACTIVE);
             break;
-        case STATE::NONE: break;
+        case STATE::NONE:
+            break;
     }
 }
 
@@ -190,7 +195,8 @@ void Pin::UpdateGame(float dt) {
                 ticker = GOBACK_TIMER;
                 SetState(STATE::ACTIVE);
             }
-            MoveBody(Engine::Easing::Interpolate(Engine::Ease::OUT_QUAD, currentPos, defaultPos, ticker * 4.0f));
+            MoveBody(
+                Engine::Easing::Interpolate(Engine::Ease::OUT_QUAD, currentPos, defaultPos, ticker * 4.0f));
         }
     } else if (state == STATE::RUNNING) {
         if (ticker < MOVE_TIMER) {
@@ -203,7 +209,8 @@ void Pin::UpdateGame(float dt) {
     if (pinShape)
         if (Engine::Transform* arrow = pinShape->Arrow()) {
             Engine::Quat r = arrow->rotation();
-            if (!(r == nextArrowDirection)) arrow->SetRotation(Engine::Quat::Slerp(r, nextArrowDirection, dt * ROTATE_RATE));
+            if (!(r == nextArrowDirection))
+                arrow->SetRotation(Engine::Quat::Slerp(r, nextArrowDirection, dt * ROTATE_RATE));
         }
 }
 

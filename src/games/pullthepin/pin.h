@@ -23,7 +23,15 @@ class PinShape;
 // OnPointerUp and OnClick; any pointer pulls a pin.
 class Pin : public GameItem {
 public:
-    enum class STATE : int { NONE = -1, ACTIVE = 0, LOCKED = 1, DONE = 2, RUNNING = 3, GO_BACK = 4, SWITCH_DIR = 5 };
+    enum class STATE : int {
+        NONE = -1,
+        ACTIVE = 0,
+        LOCKED = 1,
+        DONE = 2,
+        RUNNING = 3,
+        GO_BACK = 4,
+        SWITCH_DIR = 5
+    };
 
     static constexpr float ROTATE_RATE = 50.0f;
     static constexpr float GOBACK_TIMER = 0.25f;

@@ -25,7 +25,9 @@ void PinShape::Awake() {
     UpdateShape();
 }
 
-Engine::Transform* PinShape::Arrow() const { return pinHead ? pinHead->Arrow.get() : nullptr; }
+Engine::Transform* PinShape::Arrow() const {
+    return pinHead ? pinHead->Arrow.get() : nullptr;
+}
 
 void PinShape::SetArrowColor(Engine::Color c) {
     arrowColor = c;

@@ -14,15 +14,22 @@ QUARTET_COMPONENT(PortalLinker, "PullThePinGame.PortalLinker", GameItem);
 
 namespace {
 bool Contains(const std::vector<Engine::Ref<Character>>& list, const Character* c) {
-    return std::any_of(list.begin(), list.end(), [c](const Engine::Ref<Character>& r) { return r.get() == c; });
+    return std::any_of(list.begin(), list.end(),
+                       [c](const Engine::Ref<Character>& r) { return r.get() == c; });
 }
 }  // namespace
 
-void PortalItem::Serialize(Engine::Fields& f) { f("activeFX", activeFX); }
+void PortalItem::Serialize(Engine::Fields& f) {
+    f("activeFX", activeFX);
+}
 
-void PortalItem::Awake() { characterLayer = Engine::Layers::NameToLayer("Character"); }
+void PortalItem::Awake() {
+    characterLayer = Engine::Layers::NameToLayer("Character");
+}
 
-void PortalItem::SetLinker(PortalLinker* l) { linker = l; }
+void PortalItem::SetLinker(PortalLinker* l) {
+    linker = l;
+}
 
 void PortalItem::TriggerActiveFX() {
     if (!activeFX) return;

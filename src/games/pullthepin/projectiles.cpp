@@ -23,9 +23,12 @@ QUARTET_COMPONENT(SandWich, "PullThePinGame.SandWich", Bullet);
 namespace {
 void ImpactFeedback() {
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactMedium);
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
 }
-bool LosesTheLevel(const Character& c) { return c.GetRole() == ROLE::HUMAN || c.GetRole() == ROLE::ZOMBIE; }
+bool LosesTheLevel(const Character& c) {
+    return c.GetRole() == ROLE::HUMAN || c.GetRole() == ROLE::ZOMBIE;
+}
 Engine::Quat DisplayRotation(const Character& c) {
     return c.Display() ? c.Display()->rotation() : c.transform().rotation();
 }

@@ -13,7 +13,8 @@ bool OnMask(const Engine::RaycastHit2D& h, int mask) {
 }
 }  // namespace
 
-std::vector<Engine::RaycastHit2D> RaycastAllNow(Engine::Vec2 origin, Engine::Vec2 dir, float distance, int mask) {
+std::vector<Engine::RaycastHit2D> RaycastAllNow(Engine::Vec2 origin, Engine::Vec2 dir, float distance,
+                                                int mask) {
     std::vector<Engine::RaycastHit2D> hits = Engine::Physics2D::RaycastAll(origin, dir, distance, mask);
     std::erase_if(hits, [mask](const Engine::RaycastHit2D& h) { return !OnMask(h, mask); });
     return hits;

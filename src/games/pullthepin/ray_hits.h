@@ -9,7 +9,8 @@
 namespace PullThePinGame {
 
 // Every hit along the ray on the layers of `mask`, nearest first.
-std::vector<Engine::RaycastHit2D> RaycastAllNow(Engine::Vec2 origin, Engine::Vec2 dir, float distance, int mask);
+std::vector<Engine::RaycastHit2D> RaycastAllNow(Engine::Vec2 origin, Engine::Vec2 dir, float distance,
+                                                int mask);
 // The nearest such hit (empty when none).
 Engine::RaycastHit2D RaycastNow(Engine::Vec2 origin, Engine::Vec2 dir, float distance, int mask);
 

@@ -53,7 +53,8 @@ void SubChar::UpdateGame(float dt) {
                 if (done) SetState(STATE::DISABLE);
             }
             break;
-        case STATE::DISABLE: break;
+        case STATE::DISABLE:
+            break;
     }
 }
 

@@ -61,11 +61,14 @@ void Villain::UpdateGame(float dt) {
                 if (ticker >= AttackTimer()) AttackTimeUp();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void Villain::AttackTimeUp() { ResumeOrWin(false); }
+void Villain::AttackTimeUp() {
+    ResumeOrWin(false);
+}
 
 void Villain::ResumeOrWin(bool targetMustBeAlive) {
     Character* t = target.get();
@@ -97,16 +100,19 @@ void Villain::TriggerHitDeadZone() {
 }
 
 bool Villain::CheckHitTarget(Engine::GameObject* obj) {
-    if (Character* c = obj ? obj->GetComponentInParent<Character>() : nullptr; c && c != this) SeeCharacter(*c);
+    if (Character* c = obj ? obj->GetComponentInParent<Character>() : nullptr; c && c != this)
+        SeeCharacter(*c);
     return false;
 }
 
 void Villain::Laugh() {
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_THIEF_LAUGH_1, ExSoundIDs::SFX_THIEF_LAUGH_2);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_THIEF_LAUGH_1, ExSoundIDs::SFX_THIEF_LAUGH_2);
 }
 
 void Villain::Hurt() {
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_THIEF_HURT_1, ExSoundIDs::SFX_THIEF_HURT_2);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_THIEF_HURT_1, ExSoundIDs::SFX_THIEF_HURT_2);
 }
 
 void Villain::AimAt(const Character& c) {

@@ -70,7 +70,8 @@ protected:
     // The grab closes: the caught character's visual goes to the villain's hands and she is taken.
     void OnCatchedEvent();
     // A throw leaves the hand: the controller launches the kind's projectile along throwDirection.
-    void ThrowProjectile(void (Game::*throwFn)(Engine::Vec3, Engine::Vec3, Engine::GameObject*), bool resetAttack);
+    void ThrowProjectile(void (Game::*throwFn)(Engine::Vec3, Engine::Vec3, Engine::GameObject*),
+                         bool resetAttack);
     // True for a target that is gone (deleted, or destroyed by the framework).
     bool TargetGone() const;
 

@@ -21,7 +21,9 @@ QUARTET_COMPONENT(TopHatGuy, "PullThePinGame.TopHatGuy", Villain);
 QUARTET_COMPONENT(MadScientist, "PullThePinGame.MadScientist", Villain);
 
 namespace {
-bool IsPrey(ROLE r) { return r == ROLE::HUMAN || r == ROLE::ZOMBIE; }
+bool IsPrey(ROLE r) {
+    return r == ROLE::HUMAN || r == ROLE::ZOMBIE;
+}
 
 // The single listener of an animation event: whatever was there before is replaced.
 template <class V>
@@ -87,8 +89,11 @@ void Brawler::TriggerHitOtherCharacter(Character* other) {
             ticker = 0;
             target = other;
             break;
-        case ROLE::HUMAN: GrabTarget(*other); break;
-        case ROLE::BAD_BOY: return;
+        case ROLE::HUMAN:
+            GrabTarget(*other);
+            break;
+        case ROLE::BAD_BOY:
+            return;
     }
     if (game) game->TriggerLockedPins();
 }
@@ -99,7 +104,8 @@ void Brawler::OnPunchedHitEvent() {
     if (!t || t->IsDead() || HasEnd()) return;
     t->TriggerDead();
     if (game && t->deadFXPoint) game->GenerateHitFXAt(t->deadFXPoint->position());
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_IMPACT_HARD_1, ExSoundIDs::SFX_IMPACT_HARD_3);
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactMedium);
 }
 
@@ -134,17 +140,23 @@ void Thrower::TriggerHitOtherCharacter(Character* other) {
         GrabTarget(*other);
 }
 
-void Thrower::OnThrowEvent() { Throw(); }
+void Thrower::OnThrowEvent() {
+    Throw();
+}
 
 void BullyGuy::RequestPool() {
     if (game) game->InitializeBoogerPool();
 }
-void BullyGuy::Throw() { ThrowProjectile(&Game::ThrowBooger, false); }
+void BullyGuy::Throw() {
+    ThrowProjectile(&Game::ThrowBooger, false);
+}
 
 void FootballPlayer::RequestPool() {
     if (game) game->InitializeFootballPool();
 }
-void FootballPlayer::Throw() { ThrowProjectile(&Game::ThrowFootball, false); }
+void FootballPlayer::Throw() {
+    ThrowProjectile(&Game::ThrowFootball, false);
+}
 
 // ---- TopHatGuy --------------------------------------------------------------------------------------------
 
@@ -220,7 +232,9 @@ void TopHatGuy::TriggerGetSlap() {
     Engine::Phone::HapticFeedback::Generate(Engine::Phone::UIFeedbackType::ImpactMedium);
 }
 
-void TopHatGuy::OnThrowEvent() { ThrowProjectile(&Game::ThrowSandwich, true); }
+void TopHatGuy::OnThrowEvent() {
+    ThrowProjectile(&Game::ThrowSandwich, true);
+}
 
 // ---- MadScientist -----------------------------------------------------------------------------------------
 
@@ -250,6 +264,8 @@ void MadScientist::TriggerHitOtherCharacter(Character* other) {
     SeeCharacter(*other);
 }
 
-void MadScientist::OnThrowEvent() { ThrowProjectile(&Game::ThrowPoison, true); }
+void MadScientist::OnThrowEvent() {
+    ThrowProjectile(&Game::ThrowPoison, true);
+}
 
 }  // namespace PullThePinGame

@@ -49,7 +49,8 @@ void Zombie::EndGame() {
 }
 
 int Zombie::GetLayerMask() {
-    if (raycastMask == -1) raycastMask = Engine::Layers::GetMask({GROUND_LAYER, CHARACTER_LAYER, "PinBody", "EndPoint"});
+    if (raycastMask == -1)
+        raycastMask = Engine::Layers::GetMask({GROUND_LAYER, CHARACTER_LAYER, "PinBody", "EndPoint"});
     return raycastMask;
 }
 
@@ -85,14 +86,16 @@ void Zombie::CheckHitCharacter(Character* other) {
             SetState(STATE::IDLE);
             LookAtPos(other->transform().position());
             break;
-        case ROLE::ZOMBIE: break;
+        case ROLE::ZOMBIE:
+            break;
     }
 }
 
 void Zombie::TriggerHitEndPoint(Engine::Transform* obj) {
     if (state == STATE::DEAD || state == STATE::PICK_UP || state == STATE::DANCE || !obj) return;
     toiletPaper.reset();
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_MAN_WOO, ExSoundIDs::SFX_MAN_WOOHOO);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_MAN_WOO, ExSoundIDs::SFX_MAN_WOOHOO);
     if (obj->GetComponent<Water2D::DropItem>()) {
         SetState(STATE::PICK_UP);
         toiletPaper = obj;
@@ -149,11 +152,14 @@ void Zombie::TriggerPain() {
     PlayOuh();
 }
 
-void Zombie::OnDeadEndEvent() { SetLose(); }
+void Zombie::OnDeadEndEvent() {
+    SetLose();
+}
 
 void Zombie::TriggerHitDeadZone() {
     Character::TriggerHitDeadZone();
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_MAN_SAD_1, ExSoundIDs::SFX_MAN_SAD_2);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_MAN_SAD_1, ExSoundIDs::SFX_MAN_SAD_2);
     SetLose();
 }
 

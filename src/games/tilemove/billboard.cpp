@@ -7,7 +7,9 @@ namespace TileMoveGame {
 
 QUARTET_COMPONENT(Billboard, "TileMoveGame.Billboard", Engine::Component);
 
-void Billboard::Serialize(Engine::Fields& f) { f("mirrorByHeading", mirrorByHeading); }
+void Billboard::Serialize(Engine::Fields& f) {
+    f("mirrorByHeading", mirrorByHeading);
+}
 
 void Billboard::LateUpdate() {
     if (!view_) view_ = Engine::Camera::main();

@@ -16,7 +16,9 @@ namespace TileMoveGame {
 
 QUARTET_COMPONENT(BlockItem, "TileMoveGame.BlockItem", GameItem);
 
-Game* GameItem::GetGame() const { return game.get(); }
+Game* GameItem::GetGame() const {
+    return game.get();
+}
 
 void BlockItem::Serialize(Engine::Fields& f) {
     f("display", display);
@@ -76,7 +78,9 @@ void BlockItem::TriggerFloating(float overrideRate) {
     displayPosition = defaultDisplay + Engine::Vec3{0, FLOATING_POINT, 0};
 }
 
-void BlockItem::DisableFloating() { displayPosition = defaultDisplay; }
+void BlockItem::DisableFloating() {
+    displayPosition = defaultDisplay;
+}
 
 void BlockItem::UpdateGame(float dt) {
     GameItem::UpdateGame(dt);
@@ -92,7 +96,8 @@ void BlockItem::UpdateGame(float dt) {
         UpdateShadow();
     }
     if (isHolding) return;
-    if (t.position() != defaultPosition) t.SetPosition(ApproachVector(t.position(), defaultPosition, MOVE_RATE * dt));
+    if (t.position() != defaultPosition)
+        t.SetPosition(ApproachVector(t.position(), defaultPosition, MOVE_RATE * dt));
 }
 
 // The shadow darkens and tightens as the display rises, and is gone at rest.

@@ -81,7 +81,8 @@ void BoardModel::Prepare() {
     depth_ = maxZ - minZ_ + 1;
     grid_.assign(static_cast<size_t>(width_ * depth_), -1);
     for (size_t i = 0; i < slots.size(); ++i)
-        grid_[static_cast<size_t>((slots[i].z - minZ_) * width_ + (slots[i].x - minX_))] = static_cast<int>(i);
+        grid_[static_cast<size_t>((slots[i].z - minZ_) * width_ + (slots[i].x - minX_))] =
+            static_cast<int>(i);
     moves_.clear();
     auto reach = [&](Cell c) {
         int s = SlotAt(c);

@@ -8,8 +8,12 @@ namespace TileMoveGame {
 // Side flags; a tile's openings are a set of them. TOP is the +z side, BOTTOM −z, LEFT −x, RIGHT +x.
 enum class DIRECTION : int { NONE = 0, TOP = 1, BOTTOM = 2, LEFT = 4, RIGHT = 8 };
 
-inline int operator|(DIRECTION a, DIRECTION b) { return static_cast<int>(a) | static_cast<int>(b); }
-inline int operator|(int a, DIRECTION b) { return a | static_cast<int>(b); }
+inline int operator|(DIRECTION a, DIRECTION b) {
+    return static_cast<int>(a) | static_cast<int>(b);
+}
+inline int operator|(int a, DIRECTION b) {
+    return a | static_cast<int>(b);
+}
 
 // TOP, BOTTOM, LEFT or RIGHT (not NONE, not a combination).
 bool IsSide(DIRECTION d);

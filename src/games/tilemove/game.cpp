@@ -96,14 +96,18 @@ void Game::BeginGame(bool isRefresh) {
     idleWave = StartCoroutine(IdleWaving());
 }
 
-BlockItem* Game::Selected() const { return itemSelected.get(); }
+BlockItem* Game::Selected() const {
+    return itemSelected.get();
+}
 
 Engine::PointerEventData* Game::Primary(Engine::BaseEventData* data) {
     auto* p = dynamic_cast<Engine::PointerEventData*>(data);
     return p && p->pointerId <= 0 ? p : nullptr;
 }
 
-float Game::BoardHeight() const { return levelParent ? levelParent->position().y : 0.0f; }
+float Game::BoardHeight() const {
+    return levelParent ? levelParent->position().y : 0.0f;
+}
 
 namespace {
 Engine::Camera* BoardCamera(const Engine::Ref<Engine::Transform>& mainCamera) {
@@ -136,7 +140,8 @@ void Game::OnPointerDown(Engine::BaseEventData* base) {
     // The tile under the finger: the first "Ground" collider along the press ray.
     Engine::Ray ray = cam->ScreenPointToRay({data->pressPosition.x, data->pressPosition.y, 0});
     Engine::RaycastHit hit;
-    if (!Engine::Physics::Raycast(ray.origin, ray.direction, &hit, cam->farClipPlane, 1 << groundLayer)) return;
+    if (!Engine::Physics::Raycast(ray.origin, ray.direction, &hit, cam->farClipPlane, 1 << groundLayer))
+        return;
     BlockItem* tile = hit.rigidbody ? hit.rigidbody->GetComponent<BlockItem>() : nullptr;
     if (!tile) return;
     itemSelected = tile;

@@ -24,8 +24,11 @@ using EMOJI = PullThePinGame::EmojiHandler::EMOJI;
 namespace {
 void SideField(Engine::Fields& f, const char* name, DIRECTION& d) {
     f.Enum(name, d,
-           {{"NONE", DIRECTION::NONE}, {"TOP", DIRECTION::TOP}, {"BOTTOM", DIRECTION::BOTTOM},
-            {"LEFT", DIRECTION::LEFT}, {"RIGHT", DIRECTION::RIGHT}});
+           {{"NONE", DIRECTION::NONE},
+            {"TOP", DIRECTION::TOP},
+            {"BOTTOM", DIRECTION::BOTTOM},
+            {"LEFT", DIRECTION::LEFT},
+            {"RIGHT", DIRECTION::RIGHT}});
 }
 }  // namespace
 
@@ -56,7 +59,9 @@ void StartBlock::OnDestroy() {
     deadEndListener = 0;
 }
 
-Engine::Vec3 StartBlock::RaycastPosition() const { return display ? display->position() : transform().position(); }
+Engine::Vec3 StartBlock::RaycastPosition() const {
+    return display ? display->position() : transform().position();
+}
 
 void StartBlock::Trigger(const char* name) {
     if (animator) animator->SetTrigger(name);
@@ -135,7 +140,8 @@ void StartBlock::TriggerBeingCatched() {
     if (isDead) return;
     isDead = true;
     Emote(EMOJI::AWWW);
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_MAN_SAD_1, ExSoundIDs::SFX_MAN_SAD_2);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_MAN_SAD_1, ExSoundIDs::SFX_MAN_SAD_2);
     Trigger("beingCatched");
 }
 
@@ -151,7 +157,9 @@ void EndBlock::Update() {
     if (display) GlideStep(*display, stepLeft, Engine::Time::deltaTime(), StartBlock::STEP_SPEED);
 }
 
-Engine::Vec3 EndBlock::RaycastPosition() const { return display ? display->position() : transform().position(); }
+Engine::Vec3 EndBlock::RaycastPosition() const {
+    return display ? display->position() : transform().position();
+}
 
 void EndBlock::TriggerWin() {
     if (auto* s = SoundSystem::Instance())

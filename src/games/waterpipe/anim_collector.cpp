@@ -16,7 +16,9 @@ void AnimCollector::Serialize(Engine::Fields& f) {
     f("guyEmoji", guyEmoji);
 }
 
-EndAnimationHandler* AnimCollector::Handler() const { return handler.get(); }
+EndAnimationHandler* AnimCollector::Handler() const {
+    return handler.get();
+}
 
 void AnimCollector::Awake() {
     if (handler || animationTemplates.empty()) return;

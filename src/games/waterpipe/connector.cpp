@@ -16,10 +16,18 @@ void Connector::Serialize(Engine::Fields& f) {
     f("IsFailedConnector", IsFailedConnector);
 }
 
-Pipe* Connector::BelongPipe() const { return belongPipe.get(); }
-void Connector::SetBelonePipe(Pipe* pipe) { belongPipe = pipe; }
-Pipe* Connector::ConnectedPipe() const { return connectedPipe.get(); }
-bool Connector::IsConnectedWith(const Pipe* pipe) const { return pipe && connectedPipe.get() == pipe; }
+Pipe* Connector::BelongPipe() const {
+    return belongPipe.get();
+}
+void Connector::SetBelonePipe(Pipe* pipe) {
+    belongPipe = pipe;
+}
+Pipe* Connector::ConnectedPipe() const {
+    return connectedPipe.get();
+}
+bool Connector::IsConnectedWith(const Pipe* pipe) const {
+    return pipe && connectedPipe.get() == pipe;
+}
 
 void Connector::SetConnectedPipe(Pipe* pipe) {
     if (connectedPipe.get() == pipe) return;

@@ -43,10 +43,16 @@ void EndAnimationHandler::Serialize(Engine::Fields& f) {
     f("generalAnimator", generalAnimator);
 }
 
-CharacterModel* EndAnimationHandler::GirlModel() const { return girlModel.get(); }
-Engine::AudioSource* OnFireAnimation::FireAmbience() const { return fireAmbience.get(); }
+CharacterModel* EndAnimationHandler::GirlModel() const {
+    return girlModel.get();
+}
+Engine::AudioSource* OnFireAnimation::FireAmbience() const {
+    return fireAmbience.get();
+}
 
-void EndAnimationHandler::Awake() { girlModel = ModelOf(girl); }
+void EndAnimationHandler::Awake() {
+    girlModel = ModelOf(girl);
+}
 
 void EndAnimationHandler::TriggerEndAnimation() {
     if (auto* s = SoundSystem::Instance())
@@ -80,7 +86,8 @@ void FatGuyAnimation::StartAnimation() {
 void FatGuyAnimation::TriggerPreEndAnimation() {
     Trigger(fatGuy, "shot");
     Face(fatGuyModel, FaceID::SAD);
-    if (auto* s = SoundSystem::Instance()) s->PlayRandomSFX(ExSoundIDs::SFX_THIEF_HURT_1, ExSoundIDs::SFX_THIEF_HURT_2);
+    if (auto* s = SoundSystem::Instance())
+        s->PlayRandomSFX(ExSoundIDs::SFX_THIEF_HURT_1, ExSoundIDs::SFX_THIEF_HURT_2);
     Emote(fatGuyEmoji, EMOJI::AWWW);
 }
 

@@ -28,9 +28,13 @@ void Game::Serialize(Engine::Fields& f) {
     f("endOthorSize", endOthorSize);
 }
 
-Game* GameItem::GetGame() const { return game.get(); }
+Game* GameItem::GetGame() const {
+    return game.get();
+}
 
-Engine::AudioSource* Game::WaterAmbience() const { return ambWaterPipe.get(); }
+Engine::AudioSource* Game::WaterAmbience() const {
+    return ambWaterPipe.get();
+}
 
 Engine::Camera* Game::Camera() const {
     if (mainCamera) return mainCamera.get();

@@ -79,7 +79,8 @@ void Joint::Snap(Engine::Collider& point, Connector* connector) {
     PipeConnectAction(connector);
 }
 
-void Joint::SetCallbacks(std::function<void(Connector*)> connect, std::function<void(Connector*)> disconnect) {
+void Joint::SetCallbacks(std::function<void(Connector*)> connect,
+                         std::function<void(Connector*)> disconnect) {
     PipeConnectAction = std::move(connect);
     PipeDisconnectAction = std::move(disconnect);
 }

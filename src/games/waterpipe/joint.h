@@ -35,8 +35,8 @@ public:
     Engine::Quat NextRotation() const { return nextRotation; }
     // Sets the hose's callbacks (or clears them with empty ones).
     void SetCallbacks(std::function<void(Connector*)> connect, std::function<void(Connector*)> disconnect);
-    // Snaps a free end that rests on a free inlet's snapping point without having snapped (it got there before
-    // the level began, or the inlet was freed under it); true when it did.
+    // Snaps a free end that rests on a free inlet's snapping point without having snapped (it got there
+    // before the level began, or the inlet was freed under it); true when it did.
     bool SnapResting();
 
     Engine::Ref<Engine::Rigidbody> body;

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int ROWS = 10, COLUMNS = 10;
 
-Engine::Vec3 Bezier(const Engine::Vec3& a, const Engine::Vec3& b, const Engine::Vec3& c, const Engine::Vec3& d,
-                    float t) {
+Engine::Vec3 Bezier(const Engine::Vec3& a, const Engine::Vec3& b, const Engine::Vec3& c,
+                    const Engine::Vec3& d, float t) {
     float u = 1 - t;
     return a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t);
 }
@@ -211,7 +211,8 @@ void Loxo::HoldFreeEnd() {
 // The middle joints chase the points that give the hose its shape: leaving the root along its down axis,
 // entering the free end along the end's up axis, sagging by the slack of the hose.
 void Loxo::FollowMiddleJoints(float dt) {
-    if (childPoints.size() != 4 || !childPoints[0] || !childPoints[3] || !childPoints[1] || !childPoints[2]) return;
+    if (childPoints.size() != 4 || !childPoints[0] || !childPoints[3] || !childPoints[1] || !childPoints[2])
+        return;
     Engine::Transform& root = childPoints[0]->transform();
     Engine::Transform& end = childPoints[3]->transform();
     Engine::Vec3 a = root.position(), d = end.position();
@@ -278,15 +279,19 @@ void Loxo::UpdateSkin() {
     Engine::Transform& self = transform();
     Engine::Vec3 ring[4][COLUMNS];
     for (int j = 0; j < 4; ++j)
-        for (int k = 0; k < COLUMNS; ++k) ring[j][k] = self.InverseTransformPoint(cps[j]->GetChild(static_cast<size_t>(k))->position());
+        for (int k = 0; k < COLUMNS; ++k)
+            ring[j][k] = self.InverseTransformPoint(cps[j]->GetChild(static_cast<size_t>(k))->position());
     for (int i = 0; i < ROWS; ++i) {
         float t = static_cast<float>(i) / (ROWS - 1);
         for (int k = 0; k < COLUMNS; ++k)
-            vertices[static_cast<size_t>(i * COLUMNS + k)] = Bezier(ring[0][k], ring[1][k], ring[2][k], ring[3][k], t);
+            vertices[static_cast<size_t>(i * COLUMNS + k)] =
+                Bezier(ring[0][k], ring[1][k], ring[2][k], ring[3][k], t);
     }
     mesh->SetVertices(vertices);
 }
 
-void Loxo::LateUpdate() { UpdateSkin(); }
+void Loxo::LateUpdate() {
+    UpdateSkin();
+}
 
 }  // namespace WaterPipeGame

@@ -42,7 +42,8 @@ void Pipe::UpdateWaterSources() {
         source = source || p->IsStartPipe;
         for (auto& c : p->connectors) {
             Pipe* next = c ? c->ConnectedPipe() : nullptr;
-            if (next && std::find(network.begin(), network.end(), next) == network.end()) network.push_back(next);
+            if (next && std::find(network.begin(), network.end(), next) == network.end())
+                network.push_back(next);
         }
     }
     for (Pipe* p : network) p->SetWaterSource(source);

@@ -44,7 +44,8 @@ void AudioClip::Deliver(const std::vector<float>& samples) {
     if (!pending_ || delivering_.exchange(true)) return;
     // Readers look at the PCM only after seeing ready_, so it is written in full before that flag.
     pcm_.assign(sampleCount_, 0);
-    std::transform(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), sampleCount_)),
+    std::transform(samples.begin(),
+                   samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), sampleCount_)),
                    pcm_.begin(), ToPcm);
     ready_.store(true, std::memory_order_release);
 }

@@ -94,7 +94,8 @@ SdlAudioBackend::~SdlAudioBackend() {
 Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
     if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
     if (clip->sampleCount() == 0) return nullptr;
-    // A clip still being made plays as silence until its samples arrive; it is converted at its first play after.
+    // A clip still being made plays as silence until its samples arrive; it is converted at its first play
+    // after.
     if (clip->awaitsSamples()) return nullptr;
     if (!clip->hasSamples()) {
         Log::Warning("SDL audio: clip \"" + clip->name() +
@@ -175,6 +176,8 @@ void SdlAudioBackend::SetGain(VoiceId voice, float gain) {
     }
 }
 
-std::unique_ptr<AudioBackend> OpenDeviceBackend(std::string& error) { return SdlAudioBackend::Open(error); }
+std::unique_ptr<AudioBackend> OpenDeviceBackend(std::string& error) {
+    return SdlAudioBackend::Open(error);
+}
 
 }  // namespace Engine

@@ -10,7 +10,8 @@ namespace Engine {
 
 namespace {
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -116,11 +117,16 @@ void Console::ClearLog() {
 
 uint32_t Console::ColorOf(LogKind kind) {
     switch (kind) {
-        case LogKind::INPUT: return 0x9FD8FF;
-        case LogKind::OUTPUT: return 0xFFFFFF;
-        case LogKind::WARNING: return 0xFFD166;
-        case LogKind::ERROR: return 0xFF6B6B;
-        case LogKind::SYSTEM: return 0xB8F2A0;
+        case LogKind::INPUT:
+            return 0x9FD8FF;
+        case LogKind::OUTPUT:
+            return 0xFFFFFF;
+        case LogKind::WARNING:
+            return 0xFFD166;
+        case LogKind::ERROR:
+            return 0xFF6B6B;
+        case LogKind::SYSTEM:
+            return 0xB8F2A0;
     }
     return 0xFFFFFF;
 }
@@ -132,8 +138,9 @@ int Console::AddLogListener(std::function<void()> listener) {
 }
 
 void Console::RemoveLogListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; }),
+        listeners_.end());
 }
 
 void Console::Notify() {

@@ -3,8 +3,8 @@
 // command lines, and a bounded log of what was typed and answered. It knows nothing of what its commands do.
 //
 //   auto* terminal = object->AddComponent<Engine::Console>();
-//   terminal->RegisterCommand("echo", [](const Engine::Console::Args& a) { ... }, 1, 2, "Print a word or two");
-//   terminal->RunCommandLine("echo hello world");
+//   terminal->RegisterCommand("echo", [](const Engine::Console::Args& a) { ... }, 1, 2, "Print a word or
+//   two"); terminal->RunCommandLine("echo hello world");
 //
 // A line is split at blanks; double quotes keep blanks inside one argument ("a b"). The first word names the
 // command (case does not matter). An unknown command, a wrong argument count or a handler that throws logs

@@ -12,7 +12,9 @@ namespace Engine {
 std::string Application::version = "1.0";
 std::string Application::identifier = "com.quorbel.puzzlequartet";
 
-bool Application::isFocused() { return !Runtime::Exists() || Runtime::Current().focused(); }
+bool Application::isFocused() {
+    return !Runtime::Exists() || Runtime::Current().focused();
+}
 
 void Application::Quit() {
     if (Runtime::Exists()) Runtime::Current().Quit();

@@ -19,21 +19,27 @@ Component::~Component() {
     if (startSlot_ >= 0) Runtime::Current().DequeueStart(this);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_ || Lifecycle::held()) return;
-    if (e) Lifecycle::Activate(*this);
-    else Lifecycle::Deactivate(*this, false);
+    if (e)
+        Lifecycle::Activate(*this);
+    else
+        Lifecycle::Deactivate(*this, false);
 }
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
-std::string Component::TypeName() const { return TypeRegistry::NameOf(*this); }
+std::string Component::TypeName() const {
+    return TypeRegistry::NameOf(*this);
+}
 
 CoroutineHandle Component::StartCoroutine(Co co) {
     if (!co.valid()) return {};

@@ -1,5 +1,6 @@
 #pragma once
-// A component is a piece of behaviour or data on a scene object. The frame loop calls its lifecycle in this order:
+// A component is a piece of behaviour or data on a scene object. The frame loop calls its lifecycle in this
+// order:
 //   Awake        once, when it first exists on an active object (after the whole scene or template is built)
 //   OnEnable     each time it becomes enabled on an active object
 //   Start        once, before its first FixedUpdate or Update (at the next pass after it was enabled)
@@ -98,11 +99,15 @@ private:
 
 namespace Engine {
 template <class T>
-T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
 }  // namespace Engine

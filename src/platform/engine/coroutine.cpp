@@ -12,7 +12,8 @@ namespace Engine {
 
 // ---- the coroutine type -------------------------------------------------------------------------------
 
-std::coroutine_handle<> Co::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<> Co::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
         if (p.state) p.state->current = Co::Handle::from_address(p.continuation.address());
@@ -68,8 +69,10 @@ void SetWait(Co::Handle h, WaitKind kind, double value, std::function<bool()> pr
     s->other = other;
     s->setFrame = Time::frameCount();
     s->setFixedStep = fixedSteps;
-    if (kind == WaitKind::SECONDS) s->until = Time::timeAsDouble() + value;
-    else if (kind == WaitKind::REALTIME) s->until = Time::unscaledTimeAsDouble() + value;
+    if (kind == WaitKind::SECONDS)
+        s->until = Time::timeAsDouble() + value;
+    else if (kind == WaitKind::REALTIME)
+        s->until = Time::unscaledTimeAsDouble() + value;
 }
 }  // namespace detail
 
@@ -119,7 +122,8 @@ void CoroutineScheduler::Finish(CoroutineState& s) {
             try {
                 std::rethrow_exception(s.root.promise().exception);
             } catch (const std::exception& e) {
-                Log::Error("A timed sequence of " + (s.ownerRef ? s.owner->gameObject().name() : std::string("?")) +
+                Log::Error("A timed sequence of " +
+                           (s.ownerRef ? s.owner->gameObject().name() : std::string("?")) +
                            " failed: " + e.what());
             } catch (...) {
                 Log::Error("A timed sequence failed");
@@ -146,8 +150,10 @@ void CoroutineScheduler::Stop(uint64_t id) {
 void CoroutineScheduler::StopAllOf(Component* owner) {
     for (auto& s : states_)
         if (!s->done && s->owner == owner) {
-            if (s->running) s->stopRequested = true;
-            else Finish(*s);
+            if (s->running)
+                s->stopRequested = true;
+            else
+                Finish(*s);
         }
 }
 
@@ -162,13 +168,20 @@ bool CoroutineScheduler::Ready(const CoroutineState& s, bool endOfFrame, bool fi
     if (fixed) return s.kind == WaitKind::FIXED_UPDATE && s.setFixedStep < fixedSteps;
     if (s.setFrame >= Time::frameCount()) return false;  // never in the frame it started waiting
     switch (s.kind) {
-        case WaitKind::NEXT_FRAME: return true;
-        case WaitKind::SECONDS: return Time::timeAsDouble() >= s.until - 1e-9;
-        case WaitKind::REALTIME: return Time::unscaledTimeAsDouble() >= s.until - 1e-9;
-        case WaitKind::UNTIL: return s.pred && s.pred();
-        case WaitKind::WHILE: return !s.pred || !s.pred();
-        case WaitKind::OTHER: return !IsRunning(s.other);
-        default: return false;
+        case WaitKind::NEXT_FRAME:
+            return true;
+        case WaitKind::SECONDS:
+            return Time::timeAsDouble() >= s.until - 1e-9;
+        case WaitKind::REALTIME:
+            return Time::unscaledTimeAsDouble() >= s.until - 1e-9;
+        case WaitKind::UNTIL:
+            return s.pred && s.pred();
+        case WaitKind::WHILE:
+            return !s.pred || !s.pred();
+        case WaitKind::OTHER:
+            return !IsRunning(s.other);
+        default:
+            return false;
     }
 }
 
@@ -197,7 +210,9 @@ void CoroutineScheduler::ResumeFixedStep() {
     ResumeWhere([&](const CoroutineState& s) { return Ready(s, false, true); });
 }
 
-void CoroutineScheduler::NoteFixedStep() { ++fixedSteps; }
+void CoroutineScheduler::NoteFixedStep() {
+    ++fixedSteps;
+}
 
 void CoroutineScheduler::Compact() {
     size_t keep = 0;

@@ -23,7 +23,16 @@ namespace Engine {
 class Component;
 struct CoroutineState;
 
-enum class WaitKind : uint8_t { NEXT_FRAME, SECONDS, REALTIME, UNTIL, WHILE, END_OF_FRAME, FIXED_UPDATE, OTHER };
+enum class WaitKind : uint8_t {
+    NEXT_FRAME,
+    SECONDS,
+    REALTIME,
+    UNTIL,
+    WHILE,
+    END_OF_FRAME,
+    FIXED_UPDATE,
+    OTHER
+};
 
 class Co {
 public:
@@ -57,7 +66,11 @@ public:
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume();
 
-    Handle Release() { Handle h = handle_; handle_ = {}; return h; }
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
     bool valid() const { return bool(handle_); }
 
 private:
@@ -106,7 +119,9 @@ struct WaitForSecondsRealtime {
     float seconds;
     explicit WaitForSecondsRealtime(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Co::Handle h) const noexcept { detail::SetWait(h, WaitKind::REALTIME, seconds, {}, 0); }
+    void await_suspend(Co::Handle h) const noexcept {
+        detail::SetWait(h, WaitKind::REALTIME, seconds, {}, 0);
+    }
     void await_resume() const noexcept {}
 };
 

@@ -34,8 +34,7 @@ class EventBinding;
 // its components (of the named registered type when given, else the first that fits T).
 using RefCaster = Object* (*)(GameObject* go, const std::string& componentType);
 Object* CastRefToGameObject(GameObject* go, const std::string&);
-Object* CastRefToComponentOf(GameObject* go, const std::string& typeName,
-                             bool (*fits)(Component*));
+Object* CastRefToComponentOf(GameObject* go, const std::string& typeName, bool (*fits)(Component*));
 template <class T>
 Object* CastRef(GameObject* go, const std::string& componentType) {
     if constexpr (std::is_same_v<T, GameObject>) {
@@ -103,14 +102,14 @@ public:
         RefField(name, r, &CastRef<T>);
     }
     template <class T>
-        requires std::is_base_of_v<DataAsset, T>
+    requires std::is_base_of_v<DataAsset, T>
     void operator()(const char* name, T*& asset) {
         DataAsset* a = asset;
         AssetField(name, a, [](DataAsset* d) { return dynamic_cast<T*>(d) != nullptr; });
         asset = static_cast<T*>(a);
     }
     template <class T>
-        requires requires(T& t, Fields& f) { t.Serialize(f); }
+    requires requires(T& t, Fields& f) { t.Serialize(f); }
     void operator()(const char* name, T& s) {
         if (EnterObject(name)) {
             s.Serialize(*this);
@@ -118,7 +117,7 @@ public:
         }
     }
     template <class T>
-        requires std::is_enum_v<T>
+    requires std::is_enum_v<T>
     void operator()(const char* name, T& e) {
         int v = static_cast<int>(e);
         Field(name, v);

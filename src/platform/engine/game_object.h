@@ -108,9 +108,10 @@ private:
 // Destroys an object or a component at the end of the frame (after `delay` seconds when given).
 void Destroy(Object* o, float delay = 0.0f);
 template <class T>
-void Destroy(const Ref<T>& r, float delay = 0.0f) { Destroy(r.get(), delay); }
+void Destroy(const Ref<T>& r, float delay = 0.0f) {
+    Destroy(r.get(), delay);
+}
 // Moves a root object to the scene that survives scene loads.
 void DontDestroyOnLoad(GameObject* go);
 
 }  // namespace Engine
-

@@ -14,9 +14,9 @@ std::vector<std::string> names;
 bool loaded = false;
 
 const std::vector<std::string>& BuiltIn() {
-    static const std::vector<std::string> b = {"Default", "Ground", "Character", "PinBody", "DeadZone",
-                                               "Item", "EndPoint", "Water", "Gas", "Obstacle",
-                                               "Ghost", "Collider", "InputPoint", "UI"};
+    static const std::vector<std::string> b = {"Default", "Ground",   "Character",  "PinBody", "DeadZone",
+                                               "Item",    "EndPoint", "Water",      "Gas",     "Obstacle",
+                                               "Ghost",   "Collider", "InputPoint", "UI"};
     return b;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Named layers (at most 32), read from assets/Data/Layers.json {"layers": ["Default", ...]} where the index is
-// the layer number. The physics modules read the collision matrix from the same file.
+// Named layers (at most 32), read from assets/Data/Layers.json {"layers": ["Default", ...]} where the index
+// is the layer number. The physics modules read the collision matrix from the same file.
 #include <initializer_list>
 #include <string>
 #include <vector>

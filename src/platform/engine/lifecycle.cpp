@@ -74,7 +74,8 @@ void Lifecycle::SetActiveInHierarchy(GameObject& go, bool parentActive) {
         }
     }
     for (auto& child : Children(go))
-        if (GameObject* g = child.get(); g && g->Parent() == &go) SetActiveInHierarchy(*g, go.activeInHierarchy_);
+        if (GameObject* g = child.get(); g && g->Parent() == &go)
+            SetActiveInHierarchy(*g, go.activeInHierarchy_);
 }
 
 void Lifecycle::RefreshActive(GameObject& go) {

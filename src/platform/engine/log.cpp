@@ -12,9 +12,12 @@ Log::Sink& CurrentSink() {
 LogLevel minimumLevel = LogLevel::INFO;
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::INFO: return "info";
-        case LogLevel::WARNING: return "warning";
-        case LogLevel::ERROR: return "error";
+        case LogLevel::INFO:
+            return "info";
+        case LogLevel::WARNING:
+            return "warning";
+        case LogLevel::ERROR:
+            return "error";
     }
     return "?";
 }
@@ -35,20 +38,26 @@ Log::Sink Log::SetSink(Sink sink) {
     return old;
 }
 
-void Log::SetMinimumLevel(LogLevel level) { minimumLevel = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+    minimumLevel = level;
+}
 
 Log::Capture::Capture(bool passThrough) {
     previous_ = SetSink(nullptr);
     SetSink([this, passThrough](LogLevel l, std::string_view m) {
         lines_.push_back({l, std::string(m)});
         if (passThrough) {
-            if (previous_) previous_(l, m);
-            else std::fprintf(stderr, "[%s] %.*s\n", LevelName(l), static_cast<int>(m.size()), m.data());
+            if (previous_)
+                previous_(l, m);
+            else
+                std::fprintf(stderr, "[%s] %.*s\n", LevelName(l), static_cast<int>(m.size()), m.data());
         }
     });
 }
 
-Log::Capture::~Capture() { SetSink(std::move(previous_)); }
+Log::Capture::~Capture() {
+    SetSink(std::move(previous_));
+}
 
 int Log::Capture::Count(std::string_view needle, LogLevel level) const {
     int n = 0;

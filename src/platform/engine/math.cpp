@@ -34,7 +34,8 @@ Vec3 Quat::EulerAngles() const {
         ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
         ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
     }
-    return {NormalizeDeg(ex * Mathf::RAD2DEG), NormalizeDeg(ey * Mathf::RAD2DEG), NormalizeDeg(ez * Mathf::RAD2DEG)};
+    return {NormalizeDeg(ex * Mathf::RAD2DEG), NormalizeDeg(ey * Mathf::RAD2DEG),
+            NormalizeDeg(ez * Mathf::RAD2DEG)};
 }
 
 Vec3 Quat::operator*(const Vec3& v) const {
@@ -57,9 +58,13 @@ Quat Quat::Slerp(const Quat& a, const Quat& bIn, float t) {
     t = Mathf::Clamp01(t);
     Quat b = bIn;
     float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+    if (d < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
     if (d > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
             .Normalized();
     }
     float th = std::acos(d), s = std::sin(th);
@@ -89,10 +94,22 @@ Quat Quat::FromToRotation(const Vec3& from, const Vec3& to) {
 Mat4 Mat4::TRS(const Vec3& t, const Quat& r, const Vec3& s) {
     Mat4 o;
     Vec3 cx = r * Vec3{s.x, 0, 0}, cy = r * Vec3{0, s.y, 0}, cz = r * Vec3{0, 0, s.z};
-    o.m[0] = cx.x; o.m[1] = cx.y; o.m[2] = cx.z; o.m[3] = 0;
-    o.m[4] = cy.x; o.m[5] = cy.y; o.m[6] = cy.z; o.m[7] = 0;
-    o.m[8] = cz.x; o.m[9] = cz.y; o.m[10] = cz.z; o.m[11] = 0;
-    o.m[12] = t.x; o.m[13] = t.y; o.m[14] = t.z; o.m[15] = 1;
+    o.m[0] = cx.x;
+    o.m[1] = cx.y;
+    o.m[2] = cx.z;
+    o.m[3] = 0;
+    o.m[4] = cy.x;
+    o.m[5] = cy.y;
+    o.m[6] = cy.z;
+    o.m[7] = 0;
+    o.m[8] = cz.x;
+    o.m[9] = cz.y;
+    o.m[10] = cz.z;
+    o.m[11] = 0;
+    o.m[12] = t.x;
+    o.m[13] = t.y;
+    o.m[14] = t.z;
+    o.m[15] = 1;
     return o;
 }
 
@@ -126,15 +143,23 @@ Mat4 Mat4::InverseAffine() const {
     if (std::fabs(det) < 1e-12f) return o;
     float inv = 1.0f / det;
     float r[9] = {A * inv, -(b * i - c * h) * inv, (b * f - c * e) * inv,
-                  B * inv, (a * i - c * g) * inv, -(a * f - c * d) * inv,
+                  B * inv, (a * i - c * g) * inv,  -(a * f - c * d) * inv,
                   C * inv, -(a * h - b * g) * inv, (a * e - b * d) * inv};
     // r is row-major: r[row*3+col]
-    o.m[0] = r[0]; o.m[4] = r[1]; o.m[8] = r[2];
-    o.m[1] = r[3]; o.m[5] = r[4]; o.m[9] = r[5];
-    o.m[2] = r[6]; o.m[6] = r[7]; o.m[10] = r[8];
+    o.m[0] = r[0];
+    o.m[4] = r[1];
+    o.m[8] = r[2];
+    o.m[1] = r[3];
+    o.m[5] = r[4];
+    o.m[9] = r[5];
+    o.m[2] = r[6];
+    o.m[6] = r[7];
+    o.m[10] = r[8];
     Vec3 t{m[12], m[13], m[14]};
     Vec3 it = o.MultiplyVector(t);
-    o.m[12] = -it.x; o.m[13] = -it.y; o.m[14] = -it.z;
+    o.m[12] = -it.x;
+    o.m[13] = -it.y;
+    o.m[14] = -it.z;
     return o;
 }
 

@@ -46,6 +46,8 @@ Object::~Object() {
     --r.live;
 }
 
-size_t Object::LiveCount() { return Reg().live; }
+size_t Object::LiveCount() {
+    return Reg().live;
+}
 
 }  // namespace Engine

@@ -65,7 +65,10 @@ public:
     RefBase() = default;
     explicit RefBase(Object* o) : id_(o ? o->id() : ObjectId{}), ptr_(o) {}
     Object* GetObject() const { return ptr_ && Object::IsAlive(id_) ? ptr_ : nullptr; }
-    void SetObject(Object* o) { ptr_ = o; id_ = o ? o->id() : ObjectId{}; }
+    void SetObject(Object* o) {
+        ptr_ = o;
+        id_ = o ? o->id() : ObjectId{};
+    }
     ObjectId id() const { return id_; }
 
 protected:
@@ -95,6 +98,8 @@ public:
 
 // A presence test that treats a destroyed object as absent.
 template <class T>
-inline bool Alive(const Ref<T>& r) { return r.get() != nullptr; }
+inline bool Alive(const Ref<T>& r) {
+    return r.get() != nullptr;
+}
 
 }  // namespace Engine

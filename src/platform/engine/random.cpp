@@ -11,7 +11,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 struct Seeder {
     Seeder() { Random::InitState(12345); }
 } seeder;
@@ -40,7 +42,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(NextU64() % span));
 }
 
-float Random::value() { return static_cast<float>((NextU64() >> 40) / double((1ull << 24) - 1)); }
+float Random::value() {
+    return static_cast<float>((NextU64() >> 40) / double((1ull << 24) - 1));
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();

@@ -112,12 +112,12 @@ private:
 
 #define QUARTET_CONCAT_(a, b) a##b
 #define QUARTET_CONCAT(a, b) QUARTET_CONCAT_(a, b)
-#define QUARTET_COMPONENT(Type, Name, Base)                                                        \
-    [[maybe_unused]] static const bool QUARTET_CONCAT(quartetRegComponent_, __COUNTER__) =          \
+#define QUARTET_COMPONENT(Type, Name, Base)                                                \
+    [[maybe_unused]] static const bool QUARTET_CONCAT(quartetRegComponent_, __COUNTER__) = \
         ::Engine::TypeRegistry::RegisterComponent<Type, Base>(Name)
-#define QUARTET_METHOD(Type, Name, Fn)                                                             \
-    [[maybe_unused]] static const bool QUARTET_CONCAT(quartetRegMethod_, __COUNTER__) =             \
+#define QUARTET_METHOD(Type, Name, Fn)                                                  \
+    [[maybe_unused]] static const bool QUARTET_CONCAT(quartetRegMethod_, __COUNTER__) = \
         ::Engine::TypeRegistry::RegisterMethod<Type>(Name, Fn)
-#define QUARTET_DATA_ASSET(Type, Name)                                                             \
-    [[maybe_unused]] static const bool QUARTET_CONCAT(quartetRegAsset_, __COUNTER__) =              \
+#define QUARTET_DATA_ASSET(Type, Name)                                                 \
+    [[maybe_unused]] static const bool QUARTET_CONCAT(quartetRegAsset_, __COUNTER__) = \
         ::Engine::TypeRegistry::RegisterDataAsset<Type>(Name)

@@ -21,7 +21,8 @@ std::unordered_map<std::string, std::shared_ptr<const TemplateData>>& Cache() {
 }
 // Template paths are names inside the resources folder, never a way out of it.
 bool SafePath(const std::string& p) {
-    return !p.empty() && p.front() != '/' && p.find("..") == std::string::npos && p.find('\\') == std::string::npos;
+    return !p.empty() && p.front() != '/' && p.find("..") == std::string::npos &&
+           p.find('\\') == std::string::npos;
 }
 }  // namespace
 
@@ -73,11 +74,13 @@ TemplateRef Resources::TemplateFromJson(const std::string& name, const std::stri
 }
 
 bool Resources::Exists(const std::string& path) {
-    return Cache().count(path) ||
-           (SafePath(path) && std::filesystem::exists(Application::assetsPath() + "/Resources/" + path + ".json"));
+    return Cache().count(path) || (SafePath(path) && std::filesystem::exists(Application::assetsPath() +
+                                                                             "/Resources/" + path + ".json"));
 }
 
-void Resources::ClearCache() { Cache().clear(); }
+void Resources::ClearCache() {
+    Cache().clear();
+}
 
 GameObject* Instantiate(const TemplateRef& t, Transform* parent) {
     auto d = t.data();
@@ -130,9 +133,13 @@ DataAsset* Assets::LoadFromJson(const std::string& name, const std::string& json
     return a;
 }
 
-void Assets::UnloadAll() { AssetTable().clear(); }
+void Assets::UnloadAll() {
+    AssetTable().clear();
+}
 
 // Kept here so the table stays private to this file.
-void KeepDataAsset(const std::string& name, std::unique_ptr<DataAsset> a) { AssetTable()[name] = std::move(a); }
+void KeepDataAsset(const std::string& name, std::unique_ptr<DataAsset> a) {
+    AssetTable()[name] = std::move(a);
+}
 
 }  // namespace Engine

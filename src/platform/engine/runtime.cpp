@@ -49,8 +49,12 @@ Runtime::~Runtime() {
     if (current == this) current = nullptr;
 }
 
-Runtime& Runtime::Current() { return *current; }
-bool Runtime::Exists() { return current != nullptr; }
+Runtime& Runtime::Current() {
+    return *current;
+}
+bool Runtime::Exists() {
+    return current != nullptr;
+}
 
 void Runtime::DestroyAll() {
     if (scenes_) scenes_->DestroyAll();
@@ -74,8 +78,9 @@ int Runtime::AddHook(Phase phase, Hook hook, int order) {
 }
 
 void Runtime::RemoveHook(int id) {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& h) { return h.id == id; }),
-                 hooks_.end());
+    hooks_.erase(
+        std::remove_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& h) { return h.id == id; }),
+        hooks_.end());
 }
 
 void Runtime::RunHooks(Phase phase, float dt) {
@@ -114,7 +119,8 @@ void Runtime::QueueStart(Component* c) {
 
 void Runtime::DequeueStart(Component* c) {
     const auto slot = static_cast<size_t>(c->startSlot_);
-    if (c->startSlot_ >= 0 && slot < pendingStart_.size() && pendingStart_[slot] == c) pendingStart_[slot] = nullptr;
+    if (c->startSlot_ >= 0 && slot < pendingStart_.size() && pendingStart_[slot] == c)
+        pendingStart_[slot] = nullptr;
     c->startSlot_ = -1;
 }
 
@@ -170,8 +176,10 @@ void Runtime::FlushDestroyed() {
         for (auto& p : pendingDestroy_) {
             Object* o = Object::Resolve(p.id);
             if (!o) continue;
-            if (p.at < 0 || now >= p.at) due.push_back(o);
-            else later.push_back(p);
+            if (p.at < 0 || now >= p.at)
+                due.push_back(o);
+            else
+                later.push_back(p);
         }
         pendingDestroy_ = std::move(later);
         if (due.empty()) return;
@@ -183,14 +191,18 @@ void Runtime::FlushDestroyed() {
         for (ObjectId id : ids) {
             Object* o = Object::Resolve(id);
             if (!o) continue;
-            if (auto* go = dynamic_cast<GameObject*>(o)) Lifecycle::SendDestroyCallbacks(*go);
-            else if (auto* c = dynamic_cast<Component*>(o)) Lifecycle::SendDestroyCallbacks(*c);
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                Lifecycle::SendDestroyCallbacks(*go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                Lifecycle::SendDestroyCallbacks(*c);
         }
         for (ObjectId id : ids) {
             Object* o = Object::Resolve(id);
             if (!o) continue;
-            if (auto* go = dynamic_cast<GameObject*>(o)) Lifecycle::Free(*go);
-            else if (auto* c = dynamic_cast<Component*>(o)) Lifecycle::Free(*c);
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                Lifecycle::Free(*go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                Lifecycle::Free(*c);
             // Data assets live for the whole run: destroying one does nothing.
         }
     }
@@ -215,9 +227,9 @@ void Runtime::Step(float unscaledDt) {
     ++t.frameCount;
     t.unscaledDeltaTime = unscaledDt;
     t.unscaledTime += unscaledDt;
-    // Game time moves by the frame time, at most maximumDeltaTime, and never further than the fixed steps this
-    // frame can cover: physics, timers and frame-driven motion then all see the same game time, whatever the
-    // frame rate (a slow frame slows the game down instead of letting timers outrun physics).
+    // Game time moves by the frame time, at most maximumDeltaTime, and never further than the fixed steps
+    // this frame can cover: physics, timers and frame-driven motion then all see the same game time, whatever
+    // the frame rate (a slow frame slows the game down instead of letting timers outrun physics).
     const double fixedDt = t.fixedDeltaTime;
     double frameDt = static_cast<double>(std::min(unscaledDt, t.maximumDeltaTime)) * t.timeScale;
     const double reach = options_.maxFixedSteps * fixedDt + fixedDt * 0.999 - fixedAccumulator_;
@@ -231,7 +243,8 @@ void Runtime::Step(float unscaledDt) {
 
     // Fixed steps catch game time up in slices of the fixed step.
     fixedAccumulator_ += frameDt;
-    const int steps = std::min(static_cast<int>((fixedAccumulator_ + 1e-7) / fixedDt), options_.maxFixedSteps);
+    const int steps =
+        std::min(static_cast<int>((fixedAccumulator_ + 1e-7) / fixedDt), options_.maxFixedSteps);
     const float frameDelta = t.deltaTime;
     for (int i = 0; i < steps; ++i) {
         t.inFixedStep = true;

@@ -4,10 +4,10 @@
 //   sequences waiting for a fixed step), each 0.02 s of game time, at most maxFixedSteps a frame → pending
 //   Starts → Update → timed sequences → LateUpdate → LATE_UPDATE hooks → RENDER hooks → end-of-frame
 //   sequences → END_FRAME hooks → deferred destruction.
-// A frame moves game time by its frame time, at most Time::maximumDeltaTime (0.1 s) and never further than its
-// fixed steps cover, so timers, frame-driven motion and physics agree at any frame rate.
-// Objects or components added during a pass get no call of that pass. One Runtime exists at a time; tests
-// make their own and call Step().
+// A frame moves game time by its frame time, at most Time::maximumDeltaTime (0.1 s) and never further than
+// its fixed steps cover, so timers, frame-driven motion and physics agree at any frame rate. Objects or
+// components added during a pass get no call of that pass. One Runtime exists at a time; tests make their own
+// and call Step().
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,8 +28,8 @@ class SceneManager;
 enum class Phase { INPUT, PHYSICS_STEP, LATE_UPDATE, RENDER, END_FRAME, COUNT };
 
 struct RuntimeOptions {
-    std::string assetsPath;         // empty: the repository's assets folder
-    std::string persistentDataPath; // empty: $XDG_DATA_HOME/PuzzleQuartet (or ~/.local/share/...)
+    std::string assetsPath;          // empty: the repository's assets folder
+    std::string persistentDataPath;  // empty: $XDG_DATA_HOME/PuzzleQuartet (or ~/.local/share/...)
     uint64_t seed = 12345;
     float headlessFrameTime = 1.0f / 60.0f;
     // Varies each headless frame time by up to this fraction of it (0.5: between 0.5 and 1.5 times), from its
@@ -54,7 +54,9 @@ public:
     void Step(float unscaledDt = -1.0f);
     // Runs frames until `done` holds or `maxFrames` have run; returns whether `done` held.
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
-    void StepFrames(int frames) { for (int i = 0; i < frames; ++i) Step(); }
+    void StepFrames(int frames) {
+        for (int i = 0; i < frames; ++i) Step();
+    }
     void StepSeconds(float seconds);
 
     using Hook = std::function<void(float dt)>;
@@ -75,8 +77,8 @@ public:
     // Destroys everything now: used at shutdown.
     void DestroyAll();
 
-    // Per-run services of the platform modules (a physics world, the input router, ...): one T per Runtime, made
-    // on first use and destroyed with the Runtime, after its scenes, newest first.
+    // Per-run services of the platform modules (a physics world, the input router, ...): one T per Runtime,
+    // made on first use and destroyed with the Runtime, after its scenes, newest first.
     template <class T>
     T& Service() {
         if (T* t = FindService<T>()) return *t;

@@ -8,7 +8,8 @@ namespace {
 int nextHandle = 1;
 }
 
-Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex), handle_(nextHandle++) {}
+Scene::Scene(std::string name, int buildIndex)
+    : name_(std::move(name)), buildIndex_(buildIndex), handle_(nextHandle++) {}
 
 Scene::~Scene() {
     while (!roots_.empty()) roots_.pop_back();

@@ -1,6 +1,6 @@
 #pragma once
-// Internal: parsed scene and template files, and the builder that turns them into objects. Only engine sources
-// include this (it brings the JSON library).
+// Internal: parsed scene and template files, and the builder that turns them into objects. Only engine
+// sources include this (it brings the JSON library).
 //
 // File format. A scene is {"objects": [NODE, ...]}; a template is one NODE. A NODE:
 //   {"name": "Hero", "id": "hero", "active": true, "layer": "Character", "tag": "Player",

@@ -18,9 +18,13 @@ SceneManager::SceneManager() : persistent_(std::make_unique<Scene>("DontDestroyO
     persistent_->loaded_ = true;
 }
 
-SceneManager::~SceneManager() { DestroyAll(); }
+SceneManager::~SceneManager() {
+    DestroyAll();
+}
 
-SceneManager& SceneManager::I() { return Runtime::Current().scenes(); }
+SceneManager& SceneManager::I() {
+    return Runtime::Current().scenes();
+}
 
 namespace {
 bool SafeSceneName(const std::string& n) {
@@ -85,7 +89,8 @@ Scene* SceneManager::CreateScene(const std::string& name) {
     return s;
 }
 
-Scene* SceneManager::Activate(const std::string& name, const std::shared_ptr<const SceneData>& data, bool additive) {
+Scene* SceneManager::Activate(const std::string& name, const std::shared_ptr<const SceneData>& data,
+                              bool additive) {
     if (!additive) {
         std::vector<Scene*> old;
         for (auto& s : scenes_) old.push_back(s.get());
@@ -169,7 +174,8 @@ void SceneManager::Advance() {
             Scene* target = nullptr;
             for (auto& s : scenes_)
                 if (s->handle() == op->unloadHandle_) target = s.get();
-            if (target) UnloadScene(target);
+            if (target)
+                UnloadScene(target);
             else {
                 op->failed_ = true;
                 op->error_ = "scene " + op->name_ + " is not loaded";
@@ -204,7 +210,9 @@ void SceneManager::Advance() {
     ops_.erase(std::remove_if(ops_.begin(), ops_.end(), [](auto& o) { return o->done_; }), ops_.end());
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(I().scenes_.size()); }
+int SceneManager::sceneCount() {
+    return static_cast<int>(I().scenes_.size());
+}
 
 Scene* SceneManager::GetSceneAt(int index) {
     auto& s = I().scenes_;
@@ -217,9 +225,15 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
     return nullptr;
 }
 
-Scene* SceneManager::GetActiveScene() { return I().active_; }
-void SceneManager::SetActiveScene(Scene* s) { I().active_ = s; }
-Scene* SceneManager::PersistentScene() { return I().persistent_.get(); }
+Scene* SceneManager::GetActiveScene() {
+    return I().active_;
+}
+void SceneManager::SetActiveScene(Scene* s) {
+    I().active_ = s;
+}
+Scene* SceneManager::PersistentScene() {
+    return I().persistent_.get();
+}
 
 std::vector<Scene*> SceneManager::AllScenes() const {
     std::vector<Scene*> out;

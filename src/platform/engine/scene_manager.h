@@ -1,7 +1,7 @@
 #pragma once
-// Scene loading: by name from assets/Scenes/<name>.json, additive or single, asynchronous with activation held
-// back, and unloading by position. The build's scene list is assets/Scenes/build.json ({"scenes": [...]}, index
-// 0 the boot scene).
+// Scene loading: by name from assets/Scenes/<name>.json, additive or single, asynchronous with activation
+// held back, and unloading by position. The build's scene list is assets/Scenes/build.json ({"scenes":
+// [...]}, index 0 the boot scene).
 #include <functional>
 #include <memory>
 #include <string>

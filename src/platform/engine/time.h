@@ -34,8 +34,8 @@ public:
     static bool inFixedTimeStep() { return s.inFixedStep; }
     // During a fixed step: how many fixed steps the frame still runs, this one included (0 outside them).
     static int fixedStepsLeftInFrame() { return s.fixedStepsLeft; }
-    // The longest game-time step one frame may take, so a long hitch (or a throttled, minimised window) slows the
-    // game down rather than letting frame-driven motion jump past what physics would have seen.
+    // The longest game-time step one frame may take, so a long hitch (or a throttled, minimised window) slows
+    // the game down rather than letting frame-driven motion jump past what physics would have seen.
     static float maximumDeltaTime() { return s.maximumDeltaTime; }
     static int targetFrameRate() { return s.targetFrameRate; }
     static void SetTargetFrameRate(int f) { s.targetFrameRate = f; }

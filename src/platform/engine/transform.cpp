@@ -130,8 +130,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!owned) return;
     parent_ = newParent;
     Scene* scene = newParent ? newParent->gameObject().scene() : go.scene();
-    if (newParent) newParent->children_.push_back(std::move(owned));
-    else scene->roots_.push_back(std::move(owned));
+    if (newParent)
+        newParent->children_.push_back(std::move(owned));
+    else
+        scene->roots_.push_back(std::move(owned));
     if (scene != go.scene())
         go.VisitTree(true, [&](GameObject& g) {
             g.scene_ = scene;
@@ -143,7 +145,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localPosition_ = parent_->InverseTransformPoint(wp);
             localRotation_ = parent_->rotation().Inverse() * wr;
             Vec3 ps = parent_->lossyScale();
-            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0};
+            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0};
         } else {
             localPosition_ = wp;
             localRotation_ = wr;

@@ -18,9 +18,18 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; MarkDirty(); }
-    void SetLocalRotation(const Quat& r) { localRotation_ = r; MarkDirty(); }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; MarkDirty(); }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
+    void SetLocalRotation(const Quat& r) {
+        localRotation_ = r;
+        MarkDirty();
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        MarkDirty();
+    }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Quat::Euler(e)); }
 

@@ -15,7 +15,8 @@ struct Loaded {
     std::string error;
 
     Loaded() {
-        library = std::make_unique<SharedLibrary>(std::initializer_list<const char*>{"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"});
+        library = std::make_unique<SharedLibrary>(
+            std::initializer_list<const char*>{"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"});
         decltype(&curl_global_init) global_init = nullptr;
         bool all = library->loaded();
         auto bind = [&](auto*& fn, const char* name) { all = all && library->Bind(fn, name); };

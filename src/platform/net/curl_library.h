@@ -23,7 +23,8 @@ struct CurlLibrary {
     decltype(&curl_multi_cleanup) multi_cleanup;
 };
 
-// The library, opened and started once (from any thread); nullptr, with the reason in `*why`, when it cannot be.
+// The library, opened and started once (from any thread); nullptr, with the reason in `*why`, when it cannot
+// be.
 const CurlLibrary* Curl(std::string* why = nullptr);
 
 }  // namespace Engine

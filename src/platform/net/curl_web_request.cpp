@@ -81,8 +81,8 @@ struct WebRequest::Transfer {
         if (!t->lengthReported) {
             t->lengthReported = true;
             curl_off_t len = -1;
-            if (Curl()->easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len > 0 &&
-                r->handler_) {
+            if (Curl()->easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK &&
+                len > 0 && r->handler_) {
                 r->handler_->ReceiveContentLength(static_cast<std::uint64_t>(len));
             }
         }
@@ -137,7 +137,8 @@ void WebRequest::Send() {
     curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     const long total = timeout > 0 ? timeout : DEFAULT_TIMEOUT_SECONDS;
-    const long connect = connectTimeout > 0 ? connectTimeout : std::min<long>(total, DEFAULT_CONNECT_TIMEOUT_SECONDS);
+    const long connect =
+        connectTimeout > 0 ? connectTimeout : std::min<long>(total, DEFAULT_CONNECT_TIMEOUT_SECONDS);
     curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, total * 1000L);
     curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connect * 1000L);
     curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
@@ -158,7 +159,8 @@ void WebRequest::Send() {
         if (method_ != "POST") curl->easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
         if (!upload_.empty() || method_ == "POST" || method_ == "PUT") {
             curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload_.size()));
-            curl->easy_setopt(e, CURLOPT_POSTFIELDS, upload_.empty() ? "" : reinterpret_cast<const char*>(upload_.data()));
+            curl->easy_setopt(e, CURLOPT_POSTFIELDS,
+                              upload_.empty() ? "" : reinterpret_cast<const char*>(upload_.data()));
         }
     }
     for (const auto& [name, value] : headers_) {
@@ -191,7 +193,8 @@ void WebRequest::Finish(int curlCode) {
     if (t->tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
         Fail(Result::CONNECTION_ERROR, "Response larger than " + std::to_string(maxResponseBytes) + " bytes");
     } else if (t->handlerRefused) {
-        std::string why = handler_ && !handler_->error().empty() ? handler_->error() : "Download handler cancelled";
+        std::string why =
+            handler_ && !handler_->error().empty() ? handler_->error() : "Download handler cancelled";
         Fail(Result::DATA_PROCESSING_ERROR, why);
     } else if (curlCode != CURLE_OK) {
         Fail(Result::CONNECTION_ERROR, Curl()->easy_strerror(static_cast<CURLcode>(curlCode)));

@@ -18,12 +18,14 @@ bool HasLineBreak(const std::string& s) {
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 std::string RefusalOf(const std::string& url, const std::string& method) {
-    if (method.empty() || HasLineBreak(method) || method.find(' ') != std::string::npos) return "invalid method";
+    if (method.empty() || HasLineBreak(method) || method.find(' ') != std::string::npos)
+        return "invalid method";
     if (HasLineBreak(url)) return "URL holds a line break";
     return "";
 }
@@ -32,7 +34,6 @@ std::string RefusalOf(const std::string& url, const std::string& method) {
 
 using Net::HasLineBreak;
 using Net::SameName;
-
 
 std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url) {
     auto r = std::make_unique<WebRequest>(url, "GET");
@@ -64,7 +65,8 @@ std::string WebRequest::GetRequestHeader(const std::string& name) const {
 }
 
 bool WebRequest::HasRequestHeader(const std::string& name) const {
-    return std::any_of(headers_.begin(), headers_.end(), [&](const auto& h) { return SameName(h.first, name); });
+    return std::any_of(headers_.begin(), headers_.end(),
+                       [&](const auto& h) { return SameName(h.first, name); });
 }
 
 std::string WebRequest::text() const {

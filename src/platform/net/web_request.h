@@ -26,7 +26,7 @@ class WebRequest {
 public:
     enum class Result { IN_PROGRESS, SUCCESS, CONNECTION_ERROR, PROTOCOL_ERROR, DATA_PROCESSING_ERROR };
 
-    static constexpr int DEFAULT_TIMEOUT_SECONDS = 60;         // used when the caller sets none
+    static constexpr int DEFAULT_TIMEOUT_SECONDS = 60;          // used when the caller sets none
     static constexpr int DEFAULT_CONNECT_TIMEOUT_SECONDS = 10;  // cap of the connect phase
     static constexpr size_t DEFAULT_MAX_RESPONSE_BYTES = 8u << 20;
     static constexpr int MAX_REDIRECTS = 5;

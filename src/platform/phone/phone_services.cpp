@@ -42,8 +42,9 @@ std::string RandomUuid() {
     b[6] = (b[6] & 0x0f) | 0x40;
     b[8] = (b[8] & 0x3f) | 0x80;
     char out[37];
-    std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0],
-                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
     return out;
 }
 
@@ -174,7 +175,8 @@ bool OpenURL(const std::string& url) {
     if (!S().settings.openUrlsWithDesktop) return true;
     pid_t pid = 0;
     if (!OpenInSystemBrowser(url, pid)) return false;
-    // A desktop's opener hands the URL to the browser and exits; Update() reaps it without blocking the frame.
+    // A desktop's opener hands the URL to the browser and exits; Update() reaps it without blocking the
+    // frame.
     if (pid > 0) S().openers.push_back(pid);
     return true;
 }

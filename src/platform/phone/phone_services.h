@@ -10,13 +10,13 @@
 namespace Engine::Phone {
 
 struct PhoneSettings {
-    bool offline = false;                     // --offline: the network is reported unreachable
-    std::string dataPath;                     // folder of the per-install advertising identifier
-    bool trackingEnabled = true;              // whether ad tracking is allowed
-    std::vector<std::string> installedApps;   // package identifiers reported as installed
-    std::string packageIdentifier;            // this app's package identifier
-    bool headless = false;                    // toasts become log lines
-    bool openUrlsWithDesktop = true;          // false: URLs are only recorded (tests)
+    bool offline = false;                    // --offline: the network is reported unreachable
+    std::string dataPath;                    // folder of the per-install advertising identifier
+    bool trackingEnabled = true;             // whether ad tracking is allowed
+    std::vector<std::string> installedApps;  // package identifiers reported as installed
+    std::string packageIdentifier;           // this app's package identifier
+    bool headless = false;                   // toasts become log lines
+    bool openUrlsWithDesktop = true;         // false: URLs are only recorded (tests)
 };
 
 void Configure(PhoneSettings settings);
@@ -28,8 +28,8 @@ bool IsInternetReachable();
 void OverrideReachability(bool reachable);
 void ClearReachabilityOverride();
 
-std::string DeviceModel();          // e.g. "Desktop x86_64"
-std::string OperatingSystem();      // e.g. "Linux 6.1.0"
+std::string DeviceModel();      // e.g. "Desktop x86_64"
+std::string OperatingSystem();  // e.g. "Linux 6.1.0"
 std::string DeviceUniqueIdentifier();
 // Region of the user's locale ("de_AT.UTF-8" gives "AT"); "" when the locale names none.
 std::string CountryCode();
@@ -38,8 +38,8 @@ bool IsAppInstalled(const std::string& bundleId);
 
 // Asks for the advertising identifier. The answer (identifier, tracking enabled, error text) arrives on the
 // main thread at a later Update(). Returns false when the request cannot start (no data folder set).
-using AdvertisingIdCallback = std::function<void(const std::string& id, bool trackingEnabled,
-                                                 const std::string& error)>;
+using AdvertisingIdCallback =
+    std::function<void(const std::string& id, bool trackingEnabled, const std::string& error)>;
 bool RequestAdvertisingIdentifier(AdvertisingIdCallback callback);
 
 // A short on-screen message (a log line when headless). The UI draws CurrentToast() while it lasts.

@@ -40,7 +40,8 @@ private:
 
 // `receiverBody` is the receiver's attached body (nullptr for a static collider), looked up by the caller.
 template <class ColliderT, class BodyT, class F>
-void DeliverContact(ColliderT& receiver, const BodyT* receiverBody, ColliderT& other, const char* what, F&& f) {
+void DeliverContact(ColliderT& receiver, const BodyT* receiverBody, ColliderT& other, const char* what,
+                    F&& f) {
     Ref<ColliderT> self(&receiver), them(&other);
     ContactTargets targets;
     GameObject& own = receiver.gameObject();

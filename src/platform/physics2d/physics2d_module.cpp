@@ -329,8 +329,8 @@ void Physics2DModule::Sync() {
 }
 
 void Physics2DModule::Move(Rigidbody2D& rb) {
-    if (!autoSimulation || !world_.IsValid(rb.body_) || world_.GetType(rb.body_) != Phys2D::BodyType::KINEMATIC ||
-        !world_.IsEnabled(rb.body_)) {
+    if (!autoSimulation || !world_.IsValid(rb.body_) ||
+        world_.GetType(rb.body_) != Phys2D::BodyType::KINEMATIC || !world_.IsEnabled(rb.body_)) {
         Sync();
         return;
     }

@@ -32,8 +32,8 @@ public:
     // Pushes transforms moved by code into bodies, rebuilds changed colliders, follows layer changes and
     // makes pending joints.
     void Sync();
-    // After MovePosition/MoveRotation: a kinematic body in the running simulation sweeps to its transform over
-    // the frame's fixed steps left; any other body follows at once.
+    // After MovePosition/MoveRotation: a kinematic body in the running simulation sweeps to its transform
+    // over the frame's fixed steps left; any other body follows at once.
     void Move(Rigidbody2D& rb);
     // Step(dt), from the base: Sync, steering of moving kinematic bodies, world step, pull, contact delivery.
 

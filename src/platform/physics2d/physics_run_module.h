@@ -27,7 +27,8 @@ public:
     }
 
     // One full step: push moved transforms in (Sync), steer bodies under way (a module may offer Steer(dt)),
-    // step the world, pull moving bodies out, deliver the contacts. A step asked for while one delivers its contacts is refused.
+    // step the world, pull moving bodies out, deliver the contacts. A step asked for while one delivers its
+    // contacts is refused.
     void Step(float dt) {
         if (stepping_) {
             Log::Warning(std::string(name_) +

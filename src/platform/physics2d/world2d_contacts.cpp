@@ -35,7 +35,8 @@ ContactEvent* World::Impl::PairBegin(ShapeId a, ShapeId b, bool trigger, bool* s
     if (st.count++ > 0) return nullptr;
     if (st.pendingExit) {
         st.pendingExit = false;
-        if (st.trigger == trigger) return nullptr;  // it ended and started again: nothing happened for the game
+        if (st.trigger == trigger)
+            return nullptr;  // it ended and started again: nothing happened for the game
         // It changed kind: the old contact ends now and the new one starts.
         ContactEvent exit{st.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_EXIT,
                           st.a,
@@ -54,8 +55,8 @@ ContactEvent* World::Impl::PairBegin(ShapeId a, ShapeId b, bool trigger, bool* s
     st.userDataB = shapes[b.index].def.userData;
     st.trigger = trigger;
     st.enteredThisStep = true;
-    events.push_back({trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_ENTER, a, b, st.bodyA, st.bodyB,
-                      st.userDataA, st.userDataB});
+    events.push_back({trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_ENTER, a, b, st.bodyA,
+                      st.bodyB, st.userDataA, st.userDataB});
     return &events.back();
 }
 

@@ -89,9 +89,9 @@ struct PairState {
 struct Particle {
     b2Vec2 center{0, 0};
     b2Vec2 velocity{0, 0};
-    b2Vec2 force{0, 0};      // gathered for the next step
-    b2Vec2 offset{0, 0};     // of the circle, in body space
-    float radius = 0.0f;     // 0 while the body has no circle
+    b2Vec2 force{0, 0};   // gathered for the next step
+    b2Vec2 offset{0, 0};  // of the circle, in body space
+    float radius = 0.0f;  // 0 while the body has no circle
     float mass = 1.0f;
     float gravityScale = 1.0f;
     float damping = 0.0f;
@@ -109,9 +109,7 @@ struct ParticleTouch {
     // For an enter: the contact point, the normal from `first` to `second`, and second's velocity relative to
     // first's there.
     b2Vec2 point{0, 0}, normal{0, 0}, relative{0, 0};
-    std::pair<uint64_t, uint64_t> Key() const {
-        return std::minmax(Packed(first), Packed(second));
-    }
+    std::pair<uint64_t, uint64_t> Key() const { return std::minmax(Packed(first), Packed(second)); }
     friend bool operator<(const ParticleTouch& x, const ParticleTouch& y) { return x.Key() < y.Key(); }
     friend bool operator==(const ParticleTouch& x, const ParticleTouch& y) { return x.Key() == y.Key(); }
 };

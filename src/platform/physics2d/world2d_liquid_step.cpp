@@ -190,7 +190,8 @@ private:
             bool hit = false;
             float ReportFixture(b2Fixture* f, const b2Vec2& at, const b2Vec2& n, float t) override {
                 if (f->IsSensor() || !step->Collides(drop->layer, FixtureShape(f), drop->shape)) return -1.0f;
-                if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(n.x) || !std::isfinite(n.y))
+                if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(n.x) ||
+                    !std::isfinite(n.y))
                     return -1.0f;  // a body lost to numbers beyond any
                 hit = true;
                 point = at;
@@ -203,7 +204,8 @@ private:
             const b2Vec2 move = p.center - start_[i];
             if (!Live(p) || move.LengthSquared() <= p.radius * p.radius) continue;
             // A ray Box2D can trace: a real length, within reach of the level.
-            if (!std::isfinite(move.LengthSquared()) || move.LengthSquared() > b2_maxTranslation * b2_maxTranslation * 4)
+            if (!std::isfinite(move.LengthSquared()) ||
+                move.LengthSquared() > b2_maxTranslation * b2_maxTranslation * 4)
                 continue;
             FirstSolid ray;
             ray.step = this;
@@ -265,8 +267,9 @@ private:
             const size_t first = near_.size();
             query.broadPhase->Query(&query, b2AABB{p.center - b2Vec2(r, r), p.center + b2Vec2(r, r)});
             // A drop caught between a dynamic body and a wall ends up where the wall wants it: walls last.
-            std::stable_partition(near_.begin() + static_cast<std::ptrdiff_t>(first), near_.end(),
-                                  [](const Near& c) { return c.fixture->GetBody()->GetType() == b2_dynamicBody; });
+            std::stable_partition(
+                near_.begin() + static_cast<std::ptrdiff_t>(first), near_.end(),
+                [](const Near& c) { return c.fixture->GetBody()->GetType() == b2_dynamicBody; });
         }
         for (Near& c : near_) {
             const b2Vec2 from = start_[c.particle];
@@ -275,14 +278,16 @@ private:
             FindSide(c, m, from);
             b2Body* body = c.fixture->GetBody();
             if (body->GetType() == b2_dynamicBody && body->GetMass() > 0.0f) {
-                auto it = std::find_if(movers_.begin(), movers_.end(), [&](const Mover& x) { return x.body == body; });
+                auto it = std::find_if(movers_.begin(), movers_.end(),
+                                       [&](const Mover& x) { return x.body == body; });
                 c.mover = static_cast<int32_t>(it - movers_.begin());
                 if (it == movers_.end()) movers_.push_back({body, 1.0f / body->GetMass()});
             }
             // How far apart the two were before either moved in this step (the body moved in Box2D's part of
             // it): closing in since is what the passes take the speed of.
             const b2Vec2 bodyMove = dt_ * body->GetLinearVelocityFromWorldPoint(c.planePoint);
-            c.floor = std::min(0.0f, Separation(c, from, drops_[c.particle].radius) + b2Dot(bodyMove, c.planeNormal));
+            c.floor = std::min(
+                0.0f, Separation(c, from, drops_[c.particle].radius) + b2Dot(bodyMove, c.planeNormal));
         }
     }
 
@@ -383,8 +388,9 @@ private:
             height[i] = b2Dot(start_[i], up_) * (drops_[i].gravityScale < 0.0f ? -1.0f : 1.0f);
             order[i] = static_cast<uint32_t>(i);
         }
-        std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b) { return height[a] != height[b] ? height[a] < height[b] : a < b; });
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return height[a] != height[b] ? height[a] < height[b] : a < b;
+        });
         for (size_t r = 0; r < n; ++r) rank[order[r]] = static_cast<uint32_t>(r);
         // Pairs by the rank of their lower drop, and fixtures by drop (they are gathered in drop order), in
         // counting sorts.
@@ -403,7 +409,8 @@ private:
         for (size_t r = 0; r < n; ++r) {
             const uint32_t i = order[r];
             for (uint32_t k = nearStart[i]; k < nearStart[i + 1]; ++k) SolveShape(near_[k], Pass::SHOCK);
-            for (uint32_t k = pairStart[r]; k < pairStart[r + 1]; ++k) SolvePair(pairs_[pairOrder[k]], Pass::SHOCK);
+            for (uint32_t k = pairStart[r]; k < pairStart[r + 1]; ++k)
+                SolvePair(pairs_[pairOrder[k]], Pass::SHOCK);
         }
     }
 
@@ -469,7 +476,8 @@ private:
             const float reach = trigger ? p.radius : p.radius + b2_linearSlop;
             if (!CircleContact(c.fixture, c.child, p.center, reach, &normal, &separation, &point)) continue;
             if (trigger && separation > b2_linearSlop) continue;
-            ParticleTouch& t = add(impl_.ShapeIdOf(p.shape), impl_.ShapeIdOf(FixtureShape(c.fixture)), trigger);
+            ParticleTouch& t =
+                add(impl_.ShapeIdOf(p.shape), impl_.ShapeIdOf(FixtureShape(c.fixture)), trigger);
             t.normal = -normal;  // from the drop to the fixture
             t.point = point;
             t.relative = c.fixture->GetBody()->GetLinearVelocityFromWorldPoint(point) - approach_[c.particle];

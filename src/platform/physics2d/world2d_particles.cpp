@@ -24,7 +24,8 @@ bool World::Impl::LiquidIndexHolds() const {
         const int32_t i = bodies[k].particle;
         if (i < 0) continue;
         ++members;
-        if (!bodies[k].alive || static_cast<size_t>(i) >= particles.size() || particles[i].body != k) return false;
+        if (!bodies[k].alive || static_cast<size_t>(i) >= particles.size() || particles[i].body != k)
+            return false;
     }
     return members == particles.size();
 }
@@ -63,7 +64,8 @@ void World::Impl::AttachParticleShape(uint32_t index) {
     p.center = position + p.offset;
     // A mass of 0 or less comes from the circle's density, as Box2D's would.
     const float area = b2_pi * p.radius * p.radius;
-    const float fromDensity = s.shapes.empty() ? 0.0f : std::max(0.0f, shapes[s.shapes.front()].def.density) * area;
+    const float fromDensity =
+        s.shapes.empty() ? 0.0f : std::max(0.0f, shapes[s.shapes.front()].def.density) * area;
     p.mass = s.mass > 0.0f ? s.mass : (fromDensity > 0.0f ? fromDensity : 1.0f);
 }
 

@@ -9,7 +9,9 @@ namespace Engine::Gfx {
 bool RenderBackend::SaveScreenshot(const std::string& path, std::string* error) const {
     const Image& frame = lastFrame();
     if (frame.empty()) {
-        if (error) *error = kind() == BackendKind::NONE ? "the null backend draws no pictures" : "no frame drawn yet";
+        if (error)
+            *error =
+                kind() == BackendKind::NONE ? "the null backend draws no pictures" : "no frame drawn yet";
         return false;
     }
     return SavePng(frame, path, error);
@@ -20,13 +22,16 @@ bool RenderBackend::WindowToFrame(float wx, float wy, float& fx, float& fy) cons
     fx = wx;
     fy = wy;
     if (f.empty()) return true;
-    bool inside = wx >= 0 && wy >= 0 && wx < static_cast<float>(f.width()) && wy < static_cast<float>(f.height());
+    bool inside =
+        wx >= 0 && wy >= 0 && wx < static_cast<float>(f.width()) && wy < static_cast<float>(f.height());
     fx = std::clamp(wx, 0.0f, static_cast<float>(f.width()));
     fy = std::clamp(wy, 0.0f, static_cast<float>(f.height()));
     return inside;
 }
 
-void RenderBackend::SetResolution(int width, int height, bool) { Screen::SetSize(width, height); }
+void RenderBackend::SetResolution(int width, int height, bool) {
+    Screen::SetSize(width, height);
+}
 
 namespace {
 
@@ -63,7 +68,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateNullBackend() { return std::make_unique<NullBackend>(); }
+std::unique_ptr<RenderBackend> CreateNullBackend() {
+    return std::make_unique<NullBackend>();
+}
 
 std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height) {
     return std::make_unique<OffscreenBackend>(width, height);

@@ -60,7 +60,8 @@ struct WindowOptions {
 
 // A resizable SDL window showing the framebuffer through a streaming texture, never stretched.
 // Returns null with the reason in `error` when no display can be opened.
-std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options, std::string* error = nullptr);
+std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options,
+                                                   std::string* error = nullptr);
 
 // Window-only controls, reached through dynamic_cast from the app.
 class WindowBackend : public RenderBackend {

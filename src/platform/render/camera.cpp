@@ -35,7 +35,9 @@ Camera* Camera::main() {
     return tagged ? tagged : first;
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+float Camera::aspect() const {
+    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
 
 float Camera::PixelsPerUnitAt(float depth) const {
     float h = static_cast<float>(Screen::height());
@@ -71,7 +73,8 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
 }
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& vp) const {
-    return ScreenToWorldPoint({vp.x * static_cast<float>(Screen::width()), vp.y * static_cast<float>(Screen::height()), vp.z});
+    return ScreenToWorldPoint(
+        {vp.x * static_cast<float>(Screen::width()), vp.y * static_cast<float>(Screen::height()), vp.z});
 }
 
 Ray Camera::ScreenPointToRay(const Vec3& screen) const {
@@ -85,7 +88,8 @@ Ray Camera::ScreenPointToRay(const Vec3& screen) const {
 }
 
 Ray Camera::ViewportPointToRay(const Vec3& vp) const {
-    return ScreenPointToRay({vp.x * static_cast<float>(Screen::width()), vp.y * static_cast<float>(Screen::height()), 0});
+    return ScreenPointToRay(
+        {vp.x * static_cast<float>(Screen::width()), vp.y * static_cast<float>(Screen::height()), 0});
 }
 
 QUARTET_COMPONENT(Camera, "Engine.Camera", Component);

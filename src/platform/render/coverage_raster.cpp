@@ -18,8 +18,10 @@ bool CoverageRaster::Begin(const Path& path, const IRect& clip) {
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
     if (minX > maxX) return false;
-    IRect box{static_cast<int>(std::floor(std::max(minX, -1e8f))), static_cast<int>(std::floor(std::max(minY, -1e8f))),
-              static_cast<int>(std::ceil(std::min(maxX, 1e8f))) + 1, static_cast<int>(std::ceil(std::min(maxY, 1e8f))) + 1};
+    IRect box{static_cast<int>(std::floor(std::max(minX, -1e8f))),
+              static_cast<int>(std::floor(std::max(minY, -1e8f))),
+              static_cast<int>(std::ceil(std::min(maxX, 1e8f))) + 1,
+              static_cast<int>(std::ceil(std::min(maxY, 1e8f))) + 1};
     ClearPending();
     bounds_ = box.Intersect(clip);
     // Edges are laid out from the path's own top row, not the clip's, so a row's coverage is the same

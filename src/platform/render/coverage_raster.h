@@ -29,8 +29,8 @@ public:
         float coverage;
     };
     // Resolves one row (absolute y inside bounds) into runs of equal coverage: between two edges the coverage
-    // does not change, so a shape's inside is one run however wide. Returns false when the row is empty. Clears
-    // the row's accumulation as it goes, so each row is read once.
+    // does not change, so a shape's inside is one run however wide. Returns false when the row is empty.
+    // Clears the row's accumulation as it goes, so each row is read once.
     bool ResolveRowRuns(int y, std::vector<Run>& runs);
 
 private:

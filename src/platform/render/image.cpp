@@ -4,7 +4,9 @@
 
 namespace Engine::Gfx {
 
-Image::Image(int width, int height, uint32_t fill) { Resize(width, height, fill); }
+Image::Image(int width, int height, uint32_t fill) {
+    Resize(width, height, fill);
+}
 
 uint32_t Image::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -22,7 +24,9 @@ void Image::Resize(int width, int height, uint32_t fill) {
     pixels_.assign(static_cast<size_t>(width_) * height_, fill);
 }
 
-void Image::Fill(uint32_t premultiplied) { std::fill(pixels_.begin(), pixels_.end(), premultiplied); }
+void Image::Fill(uint32_t premultiplied) {
+    std::fill(pixels_.begin(), pixels_.end(), premultiplied);
+}
 
 Image Image::FromStraightRgba(const uint8_t* bytes, int width, int height, int pitchBytes) {
     Image img(width, height);

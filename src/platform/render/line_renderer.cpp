@@ -13,8 +13,8 @@
 namespace Engine {
 
 void DrawWorldLine(const RenderContext& ctx, const std::vector<Vec3>& points, const std::vector<float>& t,
-                   float startWidth, float endWidth, const Color& startColor, const Color& endColor, bool loop,
-                   bool roundCaps) {
+                   float startWidth, float endWidth, const Color& startColor, const Color& endColor,
+                   bool loop, bool roundCaps) {
     if (points.empty()) return;
     std::vector<Gfx::PointF> px;
     px.reserve(points.size());
@@ -23,7 +23,8 @@ void DrawWorldLine(const RenderContext& ctx, const std::vector<Vec3>& points, co
     bool uniform = startWidth == endWidth && startColor == endColor;
     if (uniform || loop) {
         Color c = startColor;
-        ctx.painter().StrokePolyline(px, startWidth * ppu, loop, roundCaps ? Gfx::LineCap::ROUND : Gfx::LineCap::BUTT,
+        ctx.painter().StrokePolyline(px, startWidth * ppu, loop,
+                                     roundCaps ? Gfx::LineCap::ROUND : Gfx::LineCap::BUTT,
                                      {c.r, c.g, c.b, c.a});
         return;
     }
@@ -69,7 +70,8 @@ bool LineRenderer::AppendWorldCorners(std::vector<Vec3>& out) const {
     const float r = 0.5f * std::max(startWidth, endWidth);
     for (const Vec3& p : positions_) {
         const Vec3 w = useWorldSpace ? p : transform().TransformPoint(p);
-        for (int i = 0; i < 8; ++i) out.push_back({w.x + (i & 1 ? r : -r), w.y + (i & 2 ? r : -r), w.z + (i & 4 ? r : -r)});
+        for (int i = 0; i < 8; ++i)
+            out.push_back({w.x + (i & 1 ? r : -r), w.y + (i & 2 ? r : -r), w.z + (i & 4 ? r : -r)});
     }
     return true;
 }
@@ -98,9 +100,13 @@ void TrailRenderer::Serialize(Fields& f) {
     f("endColor", endColor);
 }
 
-void TrailRenderer::OnEnable() { Clear(); }
+void TrailRenderer::OnEnable() {
+    Clear();
+}
 
-void TrailRenderer::Clear() { points_.clear(); }
+void TrailRenderer::Clear() {
+    points_.clear();
+}
 
 void TrailRenderer::DropOld() {
     double now = Time::timeAsDouble();

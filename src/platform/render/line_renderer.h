@@ -38,7 +38,7 @@ private:
 // Draws a world-space polyline with widths and colours interpolated along its length (shared by lines
 // and trails). `t` gives each point's position 0..1 along the line.
 void DrawWorldLine(const RenderContext& ctx, const std::vector<Vec3>& points, const std::vector<float>& t,
-                   float startWidth, float endWidth, const Color& startColor, const Color& endColor, bool loop,
-                   bool roundCaps);
+                   float startWidth, float endWidth, const Color& startColor, const Color& endColor,
+                   bool loop, bool roundCaps);
 
 }  // namespace Engine

@@ -9,7 +9,8 @@ namespace Engine {
 
 void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
     if (subMesh < 0) return;
-    if (static_cast<size_t>(subMesh) >= subMeshes_.size()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
+    if (static_cast<size_t>(subMesh) >= subMeshes_.size())
+        subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
     indices.resize(indices.size() / 3 * 3);
     subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
 }
@@ -75,12 +76,12 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PRIMITIVE kind) {
             quad({-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0});
             break;
         case PRIMITIVE::CUBE:
-            quad({-0.5f, -0.5f, -0.5f}, {1, 0, 0}, {0, 1, 0});   // front (facing -z)
-            quad({0.5f, -0.5f, 0.5f}, {-1, 0, 0}, {0, 1, 0});    // back
-            quad({-0.5f, -0.5f, 0.5f}, {0, 0, -1}, {0, 1, 0});   // left
-            quad({0.5f, -0.5f, -0.5f}, {0, 0, 1}, {0, 1, 0});    // right
-            quad({-0.5f, 0.5f, -0.5f}, {1, 0, 0}, {0, 0, 1});    // top
-            quad({-0.5f, -0.5f, 0.5f}, {1, 0, 0}, {0, 0, -1});   // bottom
+            quad({-0.5f, -0.5f, -0.5f}, {1, 0, 0}, {0, 1, 0});  // front (facing -z)
+            quad({0.5f, -0.5f, 0.5f}, {-1, 0, 0}, {0, 1, 0});   // back
+            quad({-0.5f, -0.5f, 0.5f}, {0, 0, -1}, {0, 1, 0});  // left
+            quad({0.5f, -0.5f, -0.5f}, {0, 0, 1}, {0, 1, 0});   // right
+            quad({-0.5f, 0.5f, -0.5f}, {1, 0, 0}, {0, 0, 1});   // top
+            quad({-0.5f, -0.5f, 0.5f}, {1, 0, 0}, {0, 0, -1});  // bottom
             break;
         case PRIMITIVE::SPHERE:
         case PRIMITIVE::CYLINDER: {
@@ -91,7 +92,8 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PRIMITIVE kind) {
                 for (int s = 0; s <= SEG; ++s) {
                     float u = static_cast<float>(s) / SEG, th = u * 2 * Mathf::PI;
                     if (kind == PRIMITIVE::SPHERE) {
-                        m->vertices.push_back({0.5f * std::sin(phi) * std::cos(th), 0.5f * std::cos(phi), 0.5f * std::sin(phi) * std::sin(th)});
+                        m->vertices.push_back({0.5f * std::sin(phi) * std::cos(th), 0.5f * std::cos(phi),
+                                               0.5f * std::sin(phi) * std::sin(th)});
                     } else {
                         m->vertices.push_back({0.5f * std::cos(th), 1.0f - 2.0f * v, 0.5f * std::sin(th)});
                     }
@@ -135,8 +137,11 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PRIMITIVE kind) {
 
 void MeshFilter::Serialize(Fields& f) {
     f.Enum("primitive", primitive,
-           {{"NONE", Mesh::PRIMITIVE::NONE}, {"QUAD", Mesh::PRIMITIVE::QUAD}, {"CUBE", Mesh::PRIMITIVE::CUBE},
-            {"SPHERE", Mesh::PRIMITIVE::SPHERE}, {"CYLINDER", Mesh::PRIMITIVE::CYLINDER}});
+           {{"NONE", Mesh::PRIMITIVE::NONE},
+            {"QUAD", Mesh::PRIMITIVE::QUAD},
+            {"CUBE", Mesh::PRIMITIVE::CUBE},
+            {"SPHERE", Mesh::PRIMITIVE::SPHERE},
+            {"CYLINDER", Mesh::PRIMITIVE::CYLINDER}});
     if (f.Loading() && primitive != Mesh::PRIMITIVE::NONE) mesh = Mesh::CreatePrimitive(primitive);
 }
 

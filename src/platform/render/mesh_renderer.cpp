@@ -49,8 +49,10 @@ MaterialLook LookOf(const Material* m) {
     look.color = m->color();
     look.lit = m->GetFloat("_Lit") > 0;
     look.texture = m->mainTexture().image();
-    if (m->HasProperty("_MainTex_ST")) look.st = m->GetVector("_MainTex_ST");
-    else if (m->HasProperty("_Texture_ST")) look.st = m->GetVector("_Texture_ST");
+    if (m->HasProperty("_MainTex_ST"))
+        look.st = m->GetVector("_MainTex_ST");
+    else if (m->HasProperty("_Texture_ST"))
+        look.st = m->GetVector("_Texture_ST");
     if (m->IsKeywordEnabled("ENABLE_DISSOLVE")) {
         look.dissolve = true;
         look.dissolveSpec.noise = m->GetTexture("_DissolveTex").image();
@@ -124,7 +126,8 @@ void MeshRenderer::Render(const RenderContext& ctx) {
 
     std::vector<MaterialLook> looks;
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
-        const Material* m = shared_.empty() ? nullptr : shared_[std::min<size_t>(static_cast<size_t>(s), shared_.size() - 1)];
+        const Material* m =
+            shared_.empty() ? nullptr : shared_[std::min<size_t>(static_cast<size_t>(s), shared_.size() - 1)];
         looks.push_back(LookOf(m));
     }
     for (const Tri& t : tris) {
@@ -153,7 +156,8 @@ void MeshRenderer::Render(const RenderContext& ctx) {
         style.dissolve = look.dissolve ? &look.dissolveSpec : nullptr;
         // Solid surfaces write depth; see-through ones (shadows, glass) only test against it.
         if (ctx.painter().depthEnabled())
-            style.depth = look.color.a >= 0.999f && !look.dissolve ? Gfx::DepthMode::TEST_WRITE : Gfx::DepthMode::TEST;
+            style.depth =
+                look.color.a >= 0.999f && !look.dissolve ? Gfx::DepthMode::TEST_WRITE : Gfx::DepthMode::TEST;
         static const int order[3] = {0, 1, 2};
         ctx.painter().DrawTriangles(v, order, style);
     }

@@ -31,8 +31,10 @@ void MetaballPass::Splat(int targetWidth, int targetHeight, std::span<const Meta
         float invR2 = 1.0f / (R * R);
         // Field coordinates of the drop centre.
         float cx = (d.x - 0.5f) * 0.5f, cy = (d.y - 0.5f) * 0.5f, fr = R * 0.5f;
-        int i0 = std::max(0, static_cast<int>(std::ceil(cx - fr))), i1 = std::min(fw_ - 1, static_cast<int>(std::floor(cx + fr)));
-        int j0 = std::max(0, static_cast<int>(std::ceil(cy - fr))), j1 = std::min(fh_ - 1, static_cast<int>(std::floor(cy + fr)));
+        int i0 = std::max(0, static_cast<int>(std::ceil(cx - fr))),
+            i1 = std::min(fw_ - 1, static_cast<int>(std::floor(cx + fr)));
+        int j0 = std::max(0, static_cast<int>(std::ceil(cy - fr))),
+            j1 = std::min(fh_ - 1, static_cast<int>(std::floor(cy + fr)));
         if (i0 > i1 || j0 > j1) continue;
         // The edge softness follows every drop in the field, whichever rows are drawn.
         radiusSum += d.radius;
@@ -139,8 +141,8 @@ void MetaballPass::Draw(Image& target, std::span<const MetaballDrop> drops, cons
     Draw(target, drops, style, 0, target.height());
 }
 
-void MetaballPass::Draw(Image& target, std::span<const MetaballDrop> drops, const MetaballStyle& style, int rowFrom,
-                        int rowTo) {
+void MetaballPass::Draw(Image& target, std::span<const MetaballDrop> drops, const MetaballStyle& style,
+                        int rowFrom, int rowTo) {
     Splat(target.width(), target.height(), drops, rowFrom, rowTo);
     Resolve(target, style, rowFrom, rowTo);
 }

@@ -47,9 +47,9 @@ public:
 private:
     void ClearField();
 
-    int fw_ = 0, fh_ = 0;       // field size (half resolution, plus a border)
-    int tw_ = 0, th_ = 0;       // target size of the last splat
-    float edge_ = 0.05f;        // field change across about one pixel of edge
+    int fw_ = 0, fh_ = 0;  // field size (half resolution, plus a border)
+    int tw_ = 0, th_ = 0;  // target size of the last splat
+    float edge_ = 0.05f;   // field change across about one pixel of edge
     std::vector<float> field_;
     std::vector<int> rowMin_, rowMax_;
 };

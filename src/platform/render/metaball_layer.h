@@ -17,8 +17,8 @@ public:
 
     std::string liquid = "Water";
     Color color = Color(0.2f, 0.55f, 1.0f, 1.0f);
-    float radius = 0.12f;      // world units: a lone drop is a disc of this radius (times the object's scale)
-    float rimWidth = 2;        // pixels of lighter surface just inside the edge; 0 for none
+    float radius = 0.12f;  // world units: a lone drop is a disc of this radius (times the object's scale)
+    float rimWidth = 2;    // pixels of lighter surface just inside the edge; 0 for none
     Color rimColor = Color(1, 1, 1, 0.35f);
     std::string sortingLayerName = "Liquid";
     int sortingOrder = 0;

@@ -34,9 +34,13 @@ Painter::Painter(Image& target) : target_(&target) {
     ResetClip();
 }
 
-Painter::Painter(Image& target, const IRect& area) : target_(&target), area_(area) { ResetClip(); }
+Painter::Painter(Image& target, const IRect& area) : target_(&target), area_(area) {
+    ResetClip();
+}
 
-Painter::~Painter() { Flush(); }
+Painter::~Painter() {
+    Flush();
+}
 
 void Painter::SetTarget(Image& target) {
     Flush();
@@ -45,9 +49,13 @@ void Painter::SetTarget(Image& target) {
     ResetClip();
 }
 
-void Painter::SetClip(const IRect& clip) { clip_ = clip.Intersect(area_); }
+void Painter::SetClip(const IRect& clip) {
+    clip_ = clip.Intersect(area_);
+}
 
-void Painter::ResetClip() { clip_ = area_; }
+void Painter::ResetClip() {
+    clip_ = area_;
+}
 
 void Painter::Push(int y0, int y1, std::function<void(Painter&)> draw) {
     const int top = std::max(y0, clip_.y0), bottom = std::min(y1, clip_.y1);
@@ -63,7 +71,9 @@ void Painter::Defer() {
     deferred_->depthValue = depthValue_;
 }
 
-bool Painter::deferred() const { return deferred_ && deferred_->on; }
+bool Painter::deferred() const {
+    return deferred_ && deferred_->on;
+}
 
 void Painter::Flush() {
     if (!deferred()) return;
@@ -116,7 +126,8 @@ void Painter::Clear(ColorF color) {
         target_->Fill(px);
         return;
     }
-    for (int y = area_.y0; y < area_.y1; ++y) std::fill(target_->row(y) + area_.x0, target_->row(y) + area_.x1, px);
+    for (int y = area_.y0; y < area_.y1; ++y)
+        std::fill(target_->row(y) + area_.x0, target_->row(y) + area_.x1, px);
 }
 
 void Painter::DrawMetaballs(std::span<const MetaballDrop> drops, const MetaballStyle& style) {
@@ -148,7 +159,9 @@ void Painter::EnableDepth(bool on) {
     depthOn_ = on;
     if (!on) depthTest_ = false;
     if (deferred()) {
-        if (on) depthStore_.resize(static_cast<size_t>(target_->width()) * static_cast<size_t>(target_->height()));
+        if (on)
+            depthStore_.resize(static_cast<size_t>(target_->width()) *
+                               static_cast<size_t>(target_->height()));
         RecordState([on](Painter& p) { p.EnableDepth(on); });
         return;
     }
@@ -273,7 +286,8 @@ void Painter::FillShape(const ShapeDesc& shape, const Affine& toPixels, ColorF c
 }
 
 void Painter::FillDisc(PointF centre, float radius, ColorF color) {
-    if (color.a <= 0 || !(radius > 0) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius))
+    if (color.a <= 0 || !(radius > 0) || !std::isfinite(centre.x) || !std::isfinite(centre.y) ||
+        !std::isfinite(radius))
         return;
     const float outer = radius + 0.5f, inner = std::max(0.0f, radius - 0.5f);
     const int y0 = std::max(clip_.y0, static_cast<int>(std::floor(centre.y - outer)));
@@ -323,7 +337,8 @@ void Painter::StrokePolyline(std::span<const PointF> points, float widthPixels, 
     FillPath(Gfx::StrokePolyline(points, widthPixels, closed, cap), color);
 }
 
-void Painter::StrokeVarying(std::span<const PointF> pts, std::span<const float> widths, std::span<const ColorF> colors) {
+void Painter::StrokeVarying(std::span<const PointF> pts, std::span<const float> widths,
+                            std::span<const ColorF> colors) {
     size_t n = std::min({pts.size(), widths.size(), colors.size()});
     if (n < 2) return;
     std::vector<Vertex> verts;

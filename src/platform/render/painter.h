@@ -3,8 +3,8 @@
 // premultiplied alpha and anti-aliased edges. Coordinates are target pixels, (0,0) at the top-left
 // corner, y down; callers map world or canvas units with an Affine.
 
-#include <memory>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -77,19 +77,23 @@ public:
     // Outlines the shape's contour with a line `strokePixels` wide, centred on the contour.
     void StrokeShape(const ShapeDesc& shape, const Affine& toPixels, float strokePixels, ColorF color);
     // A line through target-pixel points in one colour, round joins.
-    void StrokePolyline(std::span<const PointF> points, float widthPixels, bool closed, LineCap cap, ColorF color);
+    void StrokePolyline(std::span<const PointF> points, float widthPixels, bool closed, LineCap cap,
+                        ColorF color);
     // A line whose width and colour vary along it (one value per point), drawn as a strip with a soft
     // one-pixel fringe so its edges are smooth; joins are mitred (limited), caps are flat.
-    void StrokeVarying(std::span<const PointF> points, std::span<const float> widths, std::span<const ColorF> colors);
+    void StrokeVarying(std::span<const PointF> points, std::span<const float> widths,
+                       std::span<const ColorF> colors);
 
     // Triangles with interpolated vertex colours, an optional texture and dissolve. Edges are exact
     // (pixel centres, top-left rule) so triangles sharing an edge leave no seam and no double blend.
-    void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, const TriangleStyle& style);
+    void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                       const TriangleStyle& style);
 
     // Draws an image through `imageToPixels` (image pixel coordinates to target pixels), bilinear, tinted
     // (straight colour multiplied in), with optional dissolve over the image's 0..1 coordinates.
     // Whole-pixel translations without tint take a direct path, so text labels stay crisp.
-    void DrawImage(const Image& image, const Affine& imageToPixels, ColorF tint = {}, const Dissolve* dissolve = nullptr);
+    void DrawImage(const Image& image, const Affine& imageToPixels, ColorF tint = {},
+                   const Dissolve* dissolve = nullptr);
 
     // Liquid drops merged into smooth blobs over the whole target (the clip does not apply).
     void DrawMetaballs(std::span<const MetaballDrop> drops, const MetaballStyle& style);
@@ -135,7 +139,8 @@ private:
     void RecordState(std::function<void(Painter&)> change);
     // Whether the constant depth test hides pixel (x, y).
     bool Hidden(int x, int y) const {
-        return depthTest_ && depth_[static_cast<size_t>(y) * static_cast<size_t>(target_->width()) + x] < depthValue_;
+        return depthTest_ &&
+               depth_[static_cast<size_t>(y) * static_cast<size_t>(target_->width()) + x] < depthValue_;
     }
 
     Image* target_;

@@ -1,6 +1,6 @@
 // The painter's textured rasters: triangles (vertex colours, a repeating texture, dissolve, depth) and images
-// (bilinear, tinted, dissolve), with their samplers and the dissolve's built-in noise. The rest of the painter
-// (paths, discs, strokes, deferral into bands, depth state) is in painter.cpp.
+// (bilinear, tinted, dissolve), with their samplers and the dissolve's built-in noise. The rest of the
+// painter (paths, discs, strokes, deferral into bands, depth state) is in painter.cpp.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -19,7 +19,8 @@ struct PremulF {
 
 PremulF ToPremulF(const ColorF& c) {
     float a = std::clamp(c.a, 0.0f, 1.0f);
-    return {std::clamp(c.r, 0.0f, 1.0f) * a, std::clamp(c.g, 0.0f, 1.0f) * a, std::clamp(c.b, 0.0f, 1.0f) * a, a};
+    return {std::clamp(c.r, 0.0f, 1.0f) * a, std::clamp(c.g, 0.0f, 1.0f) * a, std::clamp(c.b, 0.0f, 1.0f) * a,
+            a};
 }
 
 uint32_t PackPremulF(float r, float g, float b, float a) {
@@ -33,7 +34,8 @@ uint32_t PackPremulF(float r, float g, float b, float a) {
 uint32_t Lerp256(uint32_t p, uint32_t q, uint32_t t) {
     const uint32_t u = 256 - t;
     const uint32_t rb = (((p & 0x00FF00FFu) * u + (q & 0x00FF00FFu) * t + 0x00800080u) >> 8) & 0x00FF00FFu;
-    const uint32_t ga = (((p >> 8) & 0x00FF00FFu) * u + ((q >> 8) & 0x00FF00FFu) * t + 0x00800080u) & 0xFF00FF00u;
+    const uint32_t ga =
+        (((p >> 8) & 0x00FF00FFu) * u + ((q >> 8) & 0x00FF00FFu) * t + 0x00800080u) & 0xFF00FF00u;
     return rb | ga;
 }
 
@@ -117,7 +119,8 @@ const Image& DefaultNoise() {
         for (int y = 0; y < N; ++y) {
             for (int x = 0; x < N; ++x) {
                 float value = 0, weight = 0, amp = 1;
-                for (int oct = 0, g = G, cell = CELL; oct < 4 && cell >= 1; ++oct, g *= 2, cell /= 2, amp *= 0.5f) {
+                for (int oct = 0, g = G, cell = CELL; oct < 4 && cell >= 1;
+                     ++oct, g *= 2, cell /= 2, amp *= 0.5f) {
                     float fx = static_cast<float>(x) / static_cast<float>(cell);
                     float fy = static_cast<float>(y) / static_cast<float>(cell);
                     int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
@@ -149,19 +152,25 @@ const Image& DefaultNoise() {
 
 namespace {
 
-std::optional<Dissolve> Copy(const Dissolve* d) { return d ? std::optional<Dissolve>(*d) : std::nullopt; }
-const Dissolve* Use(const std::optional<Dissolve>& d) { return d ? &*d : nullptr; }
+std::optional<Dissolve> Copy(const Dissolve* d) {
+    return d ? std::optional<Dissolve>(*d) : std::nullopt;
+}
+const Dissolve* Use(const std::optional<Dissolve>& d) {
+    return d ? &*d : nullptr;
+}
 
 }  // namespace
 
-void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indices, const TriangleStyle& style) {
+void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indices,
+                            const TriangleStyle& style) {
     DissolveState ds = PrepareDissolve(style.dissolve);
     if (ds.gone) return;
     if (deferred()) {
         const auto [y0, y1] = RowsOf(v, 1.0f);
         Record(y0, y1,
-               [verts = std::vector<Vertex>(v.begin(), v.end()), idx = std::vector<int>(indices.begin(), indices.end()),
-                style, dissolve = Copy(style.dissolve)](Painter& p) {
+               [verts = std::vector<Vertex>(v.begin(), v.end()),
+                idx = std::vector<int>(indices.begin(), indices.end()), style,
+                dissolve = Copy(style.dissolve)](Painter& p) {
                    TriangleStyle s = style;
                    s.dissolve = Use(dissolve);
                    p.DrawTriangles(verts, idx, s);
@@ -186,8 +195,8 @@ void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indi
         }
         PremulF ca = ToPremulF(a->color), cb = ToPremulF(b->color), cc = ToPremulF(c->color);
         const bool zTest = perVertexDepth, constTest = !perVertexDepth && depthTest_;
-        bool flat = !constTest && !tex && !ds.active && ca.r == cb.r && ca.r == cc.r && ca.g == cb.g && ca.g == cc.g &&
-                    ca.b == cb.b && ca.b == cc.b && ca.a == cb.a && ca.a == cc.a;
+        bool flat = !constTest && !tex && !ds.active && ca.r == cb.r && ca.r == cc.r && ca.g == cb.g &&
+                    ca.g == cc.g && ca.b == cb.b && ca.b == cc.b && ca.a == cb.a && ca.a == cc.a;
         uint32_t flatPx = PackPremulF(ca.r, ca.g, ca.b, ca.a);
         if (flat && ChannelA(flatPx) == 0) continue;
         float minY = std::min({a->y, b->y, c->y}), maxY = std::max({a->y, b->y, c->y});
@@ -258,8 +267,9 @@ void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indi
                 } else if (constTest && Hidden(x, y)) {
                     continue;
                 }
-                uint32_t px = PackPremulF(w0 * ca.r + w1 * cb.r + w2 * cc.r, w0 * ca.g + w1 * cb.g + w2 * cc.g,
-                                          w0 * ca.b + w1 * cb.b + w2 * cc.b, w0 * ca.a + w1 * cb.a + w2 * cc.a);
+                uint32_t px =
+                    PackPremulF(w0 * ca.r + w1 * cb.r + w2 * cc.r, w0 * ca.g + w1 * cb.g + w2 * cc.g,
+                                w0 * ca.b + w1 * cb.b + w2 * cc.b, w0 * ca.a + w1 * cb.a + w2 * cc.a);
                 float u = w0 * a->u + w1 * b->u + w2 * c->u;
                 float vv = w0 * a->v + w1 * b->v + w2 * c->v;
                 if (tex) {
@@ -284,7 +294,9 @@ void Painter::DrawImage(const Image& img, const Affine& m, ColorF tint, const Di
         const float iw = static_cast<float>(img.width()), ih = static_cast<float>(img.height());
         const PointF corners[4] = {m.Apply({0, 0}), m.Apply({iw, 0}), m.Apply({iw, ih}), m.Apply({0, ih})};
         const auto [y0, y1] = RowsOf(corners, 2.0f);
-        Record(y0, y1, [image = &img, m, tint, d = Copy(dissolve)](Painter& p) { p.DrawImage(*image, m, tint, Use(d)); });
+        Record(y0, y1, [image = &img, m, tint, d = Copy(dissolve)](Painter& p) {
+            p.DrawImage(*image, m, tint, Use(d));
+        });
         return;
     }
     uint32_t tintPx = Premultiply(tint);
@@ -353,7 +365,8 @@ void Painter::DrawImage(const Image& img, const Affine& m, ColorF tint, const Di
             float cy = std::clamp(std::min(sy, h - sy) * pxPerTexY + 0.5f, 0.0f, 1.0f);
             float cov = cx * cy;
             if (cov <= 0 || Hidden(x, y)) continue;
-            uint32_t s = SampleClamp(img, std::clamp(sx - 0.5f, 0.0f, maxSx), std::clamp(sy - 0.5f, 0.0f, maxSy));
+            uint32_t s =
+                SampleClamp(img, std::clamp(sx - 0.5f, 0.0f, maxSx), std::clamp(sy - 0.5f, 0.0f, maxSy));
             if (!s) continue;
             if (!plainTint) s = ModulatePixel(s, tintPx);
             if (ds.active) s = ApplyDissolve(ds, s, sx / w, sy / h);

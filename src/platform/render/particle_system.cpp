@@ -34,7 +34,11 @@ void ParticleSystem::Serialize(Fields& f) {
     f("maxParticles", maxParticles);
     f("rateOverTime", rateOverTime);
     f("bursts", bursts);
-    f.Enum("shape", shape, {{"CONE", SHAPE::CONE}, {"CIRCLE", SHAPE::CIRCLE}, {"SPHERE", SHAPE::SPHERE}, {"POINT", SHAPE::POINT}});
+    f.Enum("shape", shape,
+           {{"CONE", SHAPE::CONE},
+            {"CIRCLE", SHAPE::CIRCLE},
+            {"SPHERE", SHAPE::SPHERE},
+            {"POINT", SHAPE::POINT}});
     f("angle", angle);
     f("radius", radius);
     f("colorStart", colorStart);
@@ -43,7 +47,8 @@ void ParticleSystem::Serialize(Fields& f) {
     f("sprite", sprite);
     Sprite::ParseShapeKind(f, "particleShape", particleShape);
     if (f.Loading()) {
-        std::stable_sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
+        std::stable_sort(bursts.begin(), bursts.end(),
+                         [](const Burst& a, const Burst& b) { return a.time < b.time; });
         maxParticles = std::max(0, maxParticles);
     }
 }
@@ -59,7 +64,8 @@ float ParticleSystem::Rand(float lo, float hi) {
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) const {
     if (!withChildren) return {const_cast<ParticleSystem*>(this)};
     auto all = gameObject().GetComponentsInChildren<ParticleSystem>();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.insert(all.begin(), const_cast<ParticleSystem*>(this));
+    if (std::find(all.begin(), all.end(), this) == all.end())
+        all.insert(all.begin(), const_cast<ParticleSystem*>(this));
     return all;
 }
 
@@ -142,7 +148,9 @@ void ParticleSystem::EmitOne() {
     particles_.push_back(p);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
@@ -153,7 +161,8 @@ void ParticleSystem::Simulate(float dt) {
         p.velocity.y += g * dt;
         p.position += p.velocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
     float remaining = dt;
     if (emitting_ && delayLeft_ > 0) {

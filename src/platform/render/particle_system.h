@@ -59,7 +59,7 @@ public:
     std::vector<Burst> bursts;
     // Shape of the emitter, around the object's up axis (+y) for cones.
     SHAPE shape = SHAPE::CONE;
-    float angle = 25;    // cone half-angle, degrees
+    float angle = 25;  // cone half-angle, degrees
     float radius = 0.1f;
     // Over the lifetime: colour multiplied from `colorStart` to `colorEnd`, size from 1 to `sizeEnd`.
     Color colorStart = Color::White();
@@ -81,9 +81,9 @@ private:
 
     std::vector<Particle> particles_;
     bool playing_ = false, emitting_ = false;
-    float cycleTime_ = 0;     // time into the current emission cycle
-    float delayLeft_ = 0;     // start delay still to wait
-    float emitCarry_ = 0;     // fractional particles owed by the rate
+    float cycleTime_ = 0;  // time into the current emission cycle
+    float delayLeft_ = 0;  // start delay still to wait
+    float emitCarry_ = 0;  // fractional particles owed by the rate
     size_t nextBurst_ = 0;
     uint64_t rng_ = 0x9E3779B97F4A7C15ull;
 };

@@ -24,8 +24,8 @@ std::vector<PointF> Ensure(std::vector<PointF> pts, bool positive) {
 }  // namespace
 
 Affine Affine::operator*(const Affine& o) const {
-    return {a * o.a + c * o.b,           b * o.a + d * o.b,           a * o.c + c * o.d,
-            b * o.c + d * o.d,           a * o.tx + c * o.ty + tx,    b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine Affine::Inverse() const {
@@ -98,7 +98,8 @@ Path BuildShape(const ShapeDesc& s, float ppu) {
         }
         case ShapeKind::ROUNDED_RECT:
         case ShapeKind::CAPSULE: {
-            float r = s.kind == ShapeKind::CAPSULE ? std::min(hw, hh) : std::clamp(s.cornerRadius, 0.0f, std::min(hw, hh));
+            float r = s.kind == ShapeKind::CAPSULE ? std::min(hw, hh)
+                                                   : std::clamp(s.cornerRadius, 0.0f, std::min(hw, hh));
             if (r <= 0) {
                 pts = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
                 break;
@@ -206,7 +207,8 @@ Path StrokePolyline(std::span<const PointF> in, float width, bool closed, LineCa
     // Drop repeated points, which have no direction.
     std::vector<PointF> pts;
     for (const PointF& p : in) {
-        if (pts.empty() || std::fabs(p.x - pts.back().x) + std::fabs(p.y - pts.back().y) > 1e-4f) pts.push_back(p);
+        if (pts.empty() || std::fabs(p.x - pts.back().x) + std::fabs(p.y - pts.back().y) > 1e-4f)
+            pts.push_back(p);
     }
     if (closed && pts.size() > 2 &&
         std::fabs(pts.front().x - pts.back().x) + std::fabs(pts.front().y - pts.back().y) <= 1e-4f)
@@ -217,7 +219,8 @@ Path StrokePolyline(std::span<const PointF> in, float width, bool closed, LineCa
         PointF p = pts[0];
         std::vector<PointF> dot;
         if (cap == LineCap::ROUND) AddArc(dot, p, {hw, 0}, hw, 2 * PI);
-        if (cap == LineCap::SQUARE) dot = {{p.x - hw, p.y - hw}, {p.x + hw, p.y - hw}, {p.x + hw, p.y + hw}, {p.x - hw, p.y + hw}};
+        if (cap == LineCap::SQUARE)
+            dot = {{p.x - hw, p.y - hw}, {p.x + hw, p.y - hw}, {p.x + hw, p.y + hw}, {p.x - hw, p.y + hw}};
         path.AddContour(std::move(dot));
         return path;
     }

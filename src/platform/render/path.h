@@ -37,7 +37,9 @@ struct Path {
     void AddContour(std::vector<PointF> points) {
         if (points.size() >= 3) contours.push_back(std::move(points));
     }
-    void Append(const Path& other) { contours.insert(contours.end(), other.contours.begin(), other.contours.end()); }
+    void Append(const Path& other) {
+        contours.insert(contours.end(), other.contours.begin(), other.contours.end());
+    }
     void Transform(const Affine& m);
     bool empty() const { return contours.empty(); }
 };
@@ -47,7 +49,19 @@ float SignedArea(std::span<const PointF> contour);
 
 // The procedural shapes. Each is built centred on the origin and fitted to a width × height box, so a
 // circle in a wide box is an ellipse. Curves are flattened finely enough for `pixelsPerUnit`.
-enum class ShapeKind { RECT, CIRCLE, ROUNDED_RECT, CAPSULE, POLYGON, STAR, HEART, ARROW, TRIANGLE, DIAMOND, RING };
+enum class ShapeKind {
+    RECT,
+    CIRCLE,
+    ROUNDED_RECT,
+    CAPSULE,
+    POLYGON,
+    STAR,
+    HEART,
+    ARROW,
+    TRIANGLE,
+    DIAMOND,
+    RING
+};
 
 struct ShapeDesc {
     ShapeKind kind = ShapeKind::RECT;

@@ -16,10 +16,18 @@ struct ColorF {
 inline uint32_t PackRgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return r | (g << 8) | (b << 16) | (a << 24);
 }
-inline uint32_t ChannelR(uint32_t p) { return p & 0xFF; }
-inline uint32_t ChannelG(uint32_t p) { return (p >> 8) & 0xFF; }
-inline uint32_t ChannelB(uint32_t p) { return (p >> 16) & 0xFF; }
-inline uint32_t ChannelA(uint32_t p) { return p >> 24; }
+inline uint32_t ChannelR(uint32_t p) {
+    return p & 0xFF;
+}
+inline uint32_t ChannelG(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+inline uint32_t ChannelB(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+inline uint32_t ChannelA(uint32_t p) {
+    return p >> 24;
+}
 
 inline uint32_t ToByte(float v) {
     v = std::clamp(v, 0.0f, 1.0f);

@@ -53,7 +53,9 @@ RenderSystem::~RenderSystem() {
     if (current == this) current = nullptr;
 }
 
-RenderSystem* RenderSystem::Current() { return current; }
+RenderSystem* RenderSystem::Current() {
+    return current;
+}
 
 bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) const {
     return backend_->SaveScreenshot(path, error);
@@ -91,7 +93,8 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
     // The frame is recorded, then drawn in bands on the rasterizer's threads.
     painter.Defer();
     std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) painter.Clear({0, 0, 0, 1});
 
     std::vector<Renderer*> renderers = FindObjectsOfType<Renderer>();
@@ -119,7 +122,8 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
                 auto* mark = go.GetComponent<MetaballLayer>();
                 if (mark && mark->enabled()) continue;
             }
-            items.push_back({r->sortingLayerID(), r->sortingOrder, cam->WorldToPixel(r->SortPoint()).z, seq++, r, nullptr});
+            items.push_back({r->sortingLayerID(), r->sortingOrder, cam->WorldToPixel(r->SortPoint()).z, seq++,
+                             r, nullptr});
         }
         // Liquids in order of first appearance.
         std::vector<std::string> names;

@@ -35,7 +35,9 @@ public:
 
     Gfx::RenderBackend& backend() { return *backend_; }
     // The screen's resolution through the backend (see RenderBackend::SetResolution).
-    void SetResolution(int width, int height, bool fullscreen) { backend_->SetResolution(width, height, fullscreen); }
+    void SetResolution(int width, int height, bool fullscreen) {
+        backend_->SetResolution(width, height, fullscreen);
+    }
     // Draws the loaded scenes into `target` as one frame (the hook does this into the backend's frame).
     void DrawFrame(Gfx::Image& target);
     // Writes the last presented frame. With the null backend there is none: false with a reason.

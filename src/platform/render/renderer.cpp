@@ -27,14 +27,18 @@ int SortingLayers::IndexOf(const std::string& name) {
     return IndexOf("Default");
 }
 
-const std::vector<std::string>& SortingLayers::Names() { return LayerNames(); }
+const std::vector<std::string>& SortingLayers::Names() {
+    return LayerNames();
+}
 
 void SortingLayers::Set(std::vector<std::string> names) {
-    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+    if (std::find(names.begin(), names.end(), "Default") == names.end())
+        names.insert(names.begin(), "Default");
     LayerNames() = std::move(names);
 }
 
-RenderContext::RenderContext(Gfx::Painter& painter, const Camera& camera) : painter_(painter), camera_(camera) {}
+RenderContext::RenderContext(Gfx::Painter& painter, const Camera& camera)
+    : painter_(painter), camera_(camera) {}
 
 Gfx::PointF RenderContext::Project(const Vec3& world) const {
     Vec3 p = camera_.WorldToPixel(world);
@@ -58,9 +62,13 @@ void Renderer::Serialize(Fields& f) {
     f("sortingOrder", sortingOrder);
 }
 
-Vec3 Renderer::SortPoint() const { return transform().position(); }
+Vec3 Renderer::SortPoint() const {
+    return transform().position();
+}
 
-bool Renderer::AppendWorldCorners(std::vector<Vec3>&) const { return false; }
+bool Renderer::AppendWorldCorners(std::vector<Vec3>&) const {
+    return false;
+}
 
 void AppendBoxCorners(const Transform& t, const Vec3& lo, const Vec3& hi, std::vector<Vec3>& out) {
     const Mat4& m = t.localToWorldMatrix();

@@ -42,8 +42,8 @@ bool SavePng(const Image& image, const std::string& path, std::string* error) {
         uint32_t* dst = straight.data() + static_cast<size_t>(y) * image.width();
         for (int x = 0; x < image.width(); ++x) dst[x] = UnpremultiplyPixel(src[x]);
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), image.width(), image.height(), 32,
-                                                              image.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), image.width(), image.height(),
+                                                              32, image.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         if (error) *error = std::string("cannot wrap the picture: ") + SDL_GetError();
         return false;

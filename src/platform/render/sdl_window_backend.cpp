@@ -138,7 +138,8 @@ public:
             double w = width * pointsPerPixel, h = height * pointsPerPixel;
             SDL_Rect usable;
             const int display = SDL_GetWindowDisplayIndex(window_);
-            if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 &&
+                usable.h > 0) {
                 const double k = std::min({1.0, usable.w / w, usable.h / h});
                 w *= k, h *= k;
             }

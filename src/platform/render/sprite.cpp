@@ -10,9 +10,17 @@ namespace Engine {
 void Sprite::ParseShapeKind(Fields& f, const char* name, Gfx::ShapeKind& kind) {
     using K = Gfx::ShapeKind;
     f.Enum(name, kind,
-           {{"RECT", K::RECT}, {"CIRCLE", K::CIRCLE}, {"ROUNDED_RECT", K::ROUNDED_RECT}, {"CAPSULE", K::CAPSULE},
-            {"POLYGON", K::POLYGON}, {"STAR", K::STAR}, {"HEART", K::HEART}, {"ARROW", K::ARROW},
-            {"TRIANGLE", K::TRIANGLE}, {"DIAMOND", K::DIAMOND}, {"RING", K::RING}});
+           {{"RECT", K::RECT},
+            {"CIRCLE", K::CIRCLE},
+            {"ROUNDED_RECT", K::ROUNDED_RECT},
+            {"CAPSULE", K::CAPSULE},
+            {"POLYGON", K::POLYGON},
+            {"STAR", K::STAR},
+            {"HEART", K::HEART},
+            {"ARROW", K::ARROW},
+            {"TRIANGLE", K::TRIANGLE},
+            {"DIAMOND", K::DIAMOND},
+            {"RING", K::RING}});
 }
 
 void SpriteShape::Serialize(Fields& f) {
@@ -60,11 +68,13 @@ Rect Sprite::bounds() const {
         x0 = std::min(x0, a), y0 = std::min(y0, b), x1 = std::max(x1, c), y1 = std::max(y1, d);
     };
     if (texture) {
-        float w = static_cast<float>(texture.width()) / pixelsPerUnit, h = static_cast<float>(texture.height()) / pixelsPerUnit;
+        float w = static_cast<float>(texture.width()) / pixelsPerUnit,
+              h = static_cast<float>(texture.height()) / pixelsPerUnit;
         add(-pivot.x * w, -pivot.y * h, (1 - pivot.x) * w, (1 - pivot.y) * h);
     }
     for (const SpriteShape& s : shapes) {
-        float hw = std::fabs(s.size.x) * 0.5f + s.outline * 0.5f, hh = std::fabs(s.size.y) * 0.5f + s.outline * 0.5f;
+        float hw = std::fabs(s.size.x) * 0.5f + s.outline * 0.5f,
+              hh = std::fabs(s.size.y) * 0.5f + s.outline * 0.5f;
         add(s.offset.x - hw, s.offset.y - hh, s.offset.x + hw, s.offset.y + hh);
     }
     return {x0, y0, x1 - x0, y1 - y0};

@@ -18,11 +18,11 @@ class Fields;
 
 struct SpriteShape {
     Gfx::ShapeKind kind = Gfx::ShapeKind::RECT;
-    Vec2 offset;          // centre, relative to the pivot
+    Vec2 offset;  // centre, relative to the pivot
     Vec2 size{1, 1};
-    float rotation = 0;   // degrees, counter-clockwise
+    float rotation = 0;  // degrees, counter-clockwise
     Color color = Color::White();
-    float outline = 0;    // 0: filled; otherwise the outline's width in world units
+    float outline = 0;  // 0: filled; otherwise the outline's width in world units
     float cornerRadius = 0.15f;
     int sides = 5;
     float innerRatio = 0.45f;

@@ -11,10 +11,13 @@
 namespace Engine {
 
 namespace {
-Gfx::ColorF ToColorF(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+Gfx::ColorF ToColorF(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 }  // namespace
 
-void DrawSpriteShape(Gfx::Painter& painter, const SpriteShape& s, const Gfx::Affine& toPixels, const Color& tint) {
+void DrawSpriteShape(Gfx::Painter& painter, const SpriteShape& s, const Gfx::Affine& toPixels,
+                     const Color& tint) {
     Color c = s.color * tint;
     if (c.a <= 0) return;
     Gfx::Affine m = toPixels * Gfx::Affine::Translate(s.offset.x, s.offset.y) *
@@ -32,8 +35,9 @@ void DrawSprite(Gfx::Painter& painter, const Sprite& sprite, const Gfx::Affine& 
         // Image pixels (y down from the top-left) to sprite units (y up from the pivot).
         float ppu = sprite.pixelsPerUnit;
         float w = static_cast<float>(img->width()), h = static_cast<float>(img->height());
-        Gfx::Affine imageToUnits = Gfx::Affine::Translate(-sprite.pivot.x * w / ppu, (1 - sprite.pivot.y) * h / ppu) *
-                                   Gfx::Affine::Scale(1 / ppu, -1 / ppu);
+        Gfx::Affine imageToUnits =
+            Gfx::Affine::Translate(-sprite.pivot.x * w / ppu, (1 - sprite.pivot.y) * h / ppu) *
+            Gfx::Affine::Scale(1 / ppu, -1 / ppu);
         painter.DrawImage(*img, toPixels * imageToUnits, ToColorF(tint));
     }
     for (const SpriteShape& s : sprite.shapes) DrawSpriteShape(painter, s, toPixels, tint);
@@ -58,14 +62,19 @@ void SpriteRenderer::Serialize(Fields& f) {
     f("materialColor", materialColor);
 }
 
-Color SpriteRenderer::tint() const { return material_ ? color * material_->GetColor(materialColor) : color; }
+Color SpriteRenderer::tint() const {
+    return material_ ? color * material_->GetColor(materialColor) : color;
+}
 
-Vec2 SpriteRenderer::size() const { return sprite_ ? sprite_->size() : shape_.size; }
+Vec2 SpriteRenderer::size() const {
+    return sprite_ ? sprite_->size() : shape_.size;
+}
 
 void SpriteRenderer::Render(const RenderContext& ctx) {
     Color color = tint();
     if (color.a <= 0) return;
-    Gfx::Affine m = ctx.LocalToPixels(transform()) * Gfx::Affine::Scale(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f);
+    Gfx::Affine m =
+        ctx.LocalToPixels(transform()) * Gfx::Affine::Scale(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f);
     if (sprite_) {
         DrawSprite(ctx.painter(), *sprite_, m, color);
     } else {
@@ -80,8 +89,10 @@ bool SpriteRenderer::AppendWorldCorners(std::vector<Vec3>& out) const {
     } else {
         // The own shape turned by its rotation: the box around its turned corners.
         float a = shape_.rotation * Mathf::DEG2RAD, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
-        float hw = 0.5f * (std::fabs(shape_.size.x) * c + std::fabs(shape_.size.y) * s) + shape_.outline * 0.5f;
-        float hh = 0.5f * (std::fabs(shape_.size.x) * s + std::fabs(shape_.size.y) * c) + shape_.outline * 0.5f;
+        float hw =
+            0.5f * (std::fabs(shape_.size.x) * c + std::fabs(shape_.size.y) * s) + shape_.outline * 0.5f;
+        float hh =
+            0.5f * (std::fabs(shape_.size.x) * s + std::fabs(shape_.size.y) * c) + shape_.outline * 0.5f;
         r = {shape_.offset.x - hw, shape_.offset.y - hh, 2 * hw, 2 * hh};
     }
     if (r.width <= 0 && r.height <= 0) return false;

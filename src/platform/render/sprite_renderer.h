@@ -46,6 +46,7 @@ private:
 
 // Draws a sprite's layers through `toPixels` (sprite units to target pixels), tinted.
 void DrawSprite(Gfx::Painter& painter, const Sprite& sprite, const Gfx::Affine& toPixels, const Color& tint);
-void DrawSpriteShape(Gfx::Painter& painter, const SpriteShape& shape, const Gfx::Affine& toPixels, const Color& tint);
+void DrawSpriteShape(Gfx::Painter& painter, const SpriteShape& shape, const Gfx::Affine& toPixels,
+                     const Color& tint);
 
 }  // namespace Engine

@@ -19,7 +19,8 @@ Texture Texture::Load(const std::string& path) {
     if (path.empty()) return {};
     if (path == "builtin:noise") {
         // The built-in noise lives for the whole run; share it without copying.
-        return Texture(std::shared_ptr<const Gfx::Image>(&Gfx::DefaultNoise(), [](const Gfx::Image*) {}), path);
+        return Texture(std::shared_ptr<const Gfx::Image>(&Gfx::DefaultNoise(), [](const Gfx::Image*) {}),
+                       path);
     }
     auto& cache = Cache();
     auto it = cache.find(path);
@@ -38,8 +39,12 @@ Texture Texture::Load(const std::string& path) {
     return Texture(shared, path);
 }
 
-Texture Texture::FromImage(Gfx::Image image) { return Texture(std::make_shared<const Gfx::Image>(std::move(image))); }
+Texture Texture::FromImage(Gfx::Image image) {
+    return Texture(std::make_shared<const Gfx::Image>(std::move(image)));
+}
 
-void Texture::ClearCache() { Cache().clear(); }
+void Texture::ClearCache() {
+    Cache().clear();
+}
 
 }  // namespace Engine

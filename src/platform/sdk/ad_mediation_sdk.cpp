@@ -62,10 +62,11 @@ void AdMediationSdk::StartLoad(const std::string& unit, AdFormat format) {
 }
 
 void AdMediationSdk::RequestBanner(const std::string& unit, const std::string& position, int maxWidth,
-                                   int maxHeight, const std::string& keywords, const std::string& userDataKeywords) {
+                                   int maxHeight, const std::string& keywords,
+                                   const std::string& userDataKeywords) {
     std::ostringstream c;
-    c << "RequestBanner(" << unit << "," << position << "," << maxWidth << "x" << maxHeight << ",'" << keywords
-      << "','" << userDataKeywords << "')";
+    c << "RequestBanner(" << unit << "," << position << "," << maxWidth << "x" << maxHeight << ",'"
+      << keywords << "','" << userDataKeywords << "')";
     calls.push_back(c.str());
     StartLoad(unit, AdFormat::BANNER);
 }

@@ -14,12 +14,12 @@
 namespace Engine::Sdk {
 
 struct TestUnitConfig {
-    float loadDelay = 1.0f;         // seconds from request to loaded/failed
-    float fillRate = 1.0f;          // chance that a load fills, 0..1
+    float loadDelay = 1.0f;  // seconds from request to loaded/failed
+    float fillRate = 1.0f;   // chance that a load fills, 0..1
     std::string failureText = "No fill";
-    float expireAfter = 0.0f;       // seconds a loaded ad stays valid; 0 = never expires
-    float showSeconds = 5.0f;       // countdown of a full-screen ad before it can be closed
-    double revenue = 0.002;         // revenue reported per impression
+    float expireAfter = 0.0f;  // seconds a loaded ad stays valid; 0 = never expires
+    float showSeconds = 5.0f;  // countdown of a full-screen ad before it can be closed
+    double revenue = 0.002;    // revenue reported per impression
     std::string network = "TestNetwork";
     bool emptyImpressionData = false;
 };
@@ -30,7 +30,8 @@ struct ImpressionData {
     std::optional<int> adGroupPriority;
     bool empty() const {
         return adUnitName.empty() && adUnitFormat.empty() && currency.empty() && networkName.empty() &&
-               networkPlacementId.empty() && precision.empty() && country.empty() && !revenue && !adGroupPriority;
+               networkPlacementId.empty() && precision.empty() && country.empty() && !revenue &&
+               !adGroupPriority;
     }
 };
 
@@ -42,7 +43,9 @@ public:
 
     // Test network settings: per unit, or the default for units without their own.
     void SetDefaultUnitConfig(TestUnitConfig config) { defaultConfig_ = std::move(config); }
-    void SetUnitConfig(const std::string& unit, TestUnitConfig config) { unitConfig_[unit] = std::move(config); }
+    void SetUnitConfig(const std::string& unit, TestUnitConfig config) {
+        unitConfig_[unit] = std::move(config);
+    }
     void SetSeed(unsigned seed) { rng_.seed(seed); }
     // Headless runs close a full-screen ad by themselves once its countdown ends.
     bool autoClose = false;
@@ -91,12 +94,13 @@ public:
     std::function<void(const std::string&, float)> onBannerLoaded;
     std::function<void(const std::string&, const std::string&)> onBannerFailed;
     std::function<void(const std::string&)> onBannerClicked;
-    std::function<void(const std::string&)> onInterstitialLoaded, onInterstitialDismissed, onInterstitialExpired,
-        onInterstitialShown, onInterstitialClicked;
+    std::function<void(const std::string&)> onInterstitialLoaded, onInterstitialDismissed,
+        onInterstitialExpired, onInterstitialShown, onInterstitialClicked;
     std::function<void(const std::string&, const std::string&)> onInterstitialFailed;
-    std::function<void(const std::string&)> onRewardedVideoLoaded, onRewardedVideoClosed, onRewardedVideoExpired,
-        onRewardedVideoClicked;
-    std::function<void(const std::string&, const std::string&)> onRewardedVideoFailed, onRewardedVideoFailedToPlay;
+    std::function<void(const std::string&)> onRewardedVideoLoaded, onRewardedVideoClosed,
+        onRewardedVideoExpired, onRewardedVideoClicked;
+    std::function<void(const std::string&, const std::string&)> onRewardedVideoFailed,
+        onRewardedVideoFailedToPlay;
     std::function<void(const std::string&, const std::string&, float)> onRewardedVideoReceivedReward;
     std::function<void(const std::string&, const ImpressionData&)> onImpressionTracked;
     // The same impressions as raised off the main thread; each impression reaches one of the two only.

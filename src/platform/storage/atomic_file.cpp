@@ -46,7 +46,8 @@ void RemoveDeadLeftovers(const fs::path& target) {
             pid = pid * 10 + (name[i] - '0');
         }
         if (!digits || pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running (or not ours)
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;  // still running (or not ours)
         std::error_code ignored;
         if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
     }
@@ -65,7 +66,9 @@ void (*g_written)(const std::string&) = nullptr;
 
 }  // namespace
 
-void SetFileWrittenObserver(void (*observer)(const std::string& path)) { g_written = observer; }
+void SetFileWrittenObserver(void (*observer)(const std::string& path)) {
+    g_written = observer;
+}
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     auto fail = [&](const std::string& why) {

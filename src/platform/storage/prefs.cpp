@@ -1,6 +1,5 @@
 #include "platform/storage/prefs.h"
 
-
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The preference store: small values by key (32-bit ints, floats, strings), kept in prefs.json in the
-// persistent-data folder. Saved by atomic replace at pause, at quit and within about a second of a change, so a
-// crash loses at most the last second. Any bytes can be stored in keys and texts (the format is in
-// prefs_file.h). A damaged file is reported once, kept beside it as prefs.json.damaged (then .damaged.2, ...),
-// and the entries that still read are recovered.
+// persistent-data folder. Saved by atomic replace at pause, at quit and within about a second of a change, so
+// a crash loses at most the last second. Any bytes can be stored in keys and texts (the format is in
+// prefs_file.h). A damaged file is reported once, kept beside it as prefs.json.damaged (then .damaged.2,
+// ...), and the entries that still read are recovered.
 #include <cstdint>
 #include <string>
 

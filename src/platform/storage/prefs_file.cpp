@@ -125,7 +125,8 @@ size_t EndOfString(const std::string& text, size_t at) {
     return std::string::npos;
 }
 size_t SkipSpace(const std::string& text, size_t at) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) ++at;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+        ++at;
     return at;
 }
 
@@ -138,7 +139,8 @@ void Salvage(const std::string& text, Values& values) {
         size_t keyEnd = EndOfString(text, at);
         if (keyEnd == std::string::npos) return;
         size_t colon = SkipSpace(text, keyEnd);
-        size_t open = colon < text.size() && text[colon] == ':' ? SkipSpace(text, colon + 1) : std::string::npos;
+        size_t open =
+            colon < text.size() && text[colon] == ':' ? SkipSpace(text, colon + 1) : std::string::npos;
         if (open == std::string::npos || open >= text.size() || text[open] != '{') {
             ++at;
             continue;
@@ -164,7 +166,8 @@ void Salvage(const std::string& text, Values& values) {
             nlohmann::json entry = JsonDepth::Parse(std::string_view(text).substr(open, close + 1 - open));
             std::string name;
             Entry value;
-            if (key.is_string() && StoreKey(key.get_ref<const std::string&>(), name) && ReadEntry(entry, value)) {
+            if (key.is_string() && StoreKey(key.get_ref<const std::string&>(), name) &&
+                ReadEntry(entry, value)) {
                 values[name] = std::move(value);
                 at = close + 1;
                 continue;

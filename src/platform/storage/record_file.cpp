@@ -17,7 +17,8 @@ constexpr const char* TYPE_KEY = "type";
 constexpr const char* FIELDS_KEY = "fields";
 
 std::string TooLong() {
-    return "damaged record file: longer than the " + std::to_string(MAX_BYTES) + " bytes a record file may hold";
+    return "damaged record file: longer than the " + std::to_string(MAX_BYTES) +
+           " bytes a record file may hold";
 }
 
 ordered_json ParseDocument(std::span<const std::uint8_t> bytes) {
@@ -29,7 +30,8 @@ ordered_json ParseDocument(std::span<const std::uint8_t> bytes) {
     } catch (const nlohmann::json::exception& e) {
         throw RecordError(std::string("damaged record file: ") + e.what());
     }
-    if (!doc.is_object() || !doc.contains(TYPE_KEY) || !doc[TYPE_KEY].is_string() || !doc.contains(FIELDS_KEY)) {
+    if (!doc.is_object() || !doc.contains(TYPE_KEY) || !doc[TYPE_KEY].is_string() ||
+        !doc.contains(FIELDS_KEY)) {
         throw RecordError("not a record file");
     }
     return doc;
@@ -49,8 +51,8 @@ bool TryEncode(std::string_view typeName, const ordered_json& fields, std::vecto
 std::vector<std::uint8_t> Encode(std::string_view typeName, const ordered_json& fields) {
     std::vector<std::uint8_t> bytes;
     if (!TryEncode(typeName, fields, bytes))
-        throw RecordError("a " + std::string(typeName) + " record is longer than the " + std::to_string(MAX_BYTES) +
-                          " bytes a record file may hold");
+        throw RecordError("a " + std::string(typeName) + " record is longer than the " +
+                          std::to_string(MAX_BYTES) + " bytes a record file may hold");
     return bytes;
 }
 

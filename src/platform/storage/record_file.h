@@ -2,14 +2,15 @@
 // Record files: small private data files holding one record graph in a self-describing binary form.
 //
 // The encoding is CBOR of a two-member map {"type": <record type name>, "fields": <the record's fields, in
-// declaration order>}. Writing goes through a temporary file that replaces the target in one rename, so a crash
-// mid-write leaves either the old file or the new one, never a mix.
+// declaration order>}. Writing goes through a temporary file that replaces the target in one rename, so a
+// crash mid-write leaves either the old file or the new one, never a mix.
 //
 // A record file is at most MAX_BYTES long. Record files keep small private state (a configuration, a queue of
-// a few thousand short entries); the largest written today, a full queue of 3,000 tracking events, takes about
-// 0.5 MB. 4 MiB leaves room for eight times that while bounding what a damaged, hostile or endless file can
-// make a reader load and decode (decoding needs several times the file's size in memory). Readers treat longer
-// bytes as damaged, and Encode refuses to produce them, so no writer leaves a file that its reader refuses.
+// a few thousand short entries); the largest written today, a full queue of 3,000 tracking events, takes
+// about 0.5 MB. 4 MiB leaves room for eight times that while bounding what a damaged, hostile or endless file
+// can make a reader load and decode (decoding needs several times the file's size in memory). Readers treat
+// longer bytes as damaged, and Encode refuses to produce them, so no writer leaves a file that its reader
+// refuses.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,8 @@ constexpr std::size_t MAX_BYTES = std::size_t{4} << 20;
 // longer than MAX_BYTES.
 std::vector<std::uint8_t> Encode(std::string_view typeName, const nlohmann::ordered_json& fields);
 // The same without raising: false, and `out` left empty, when the encoding would be longer than MAX_BYTES.
-bool TryEncode(std::string_view typeName, const nlohmann::ordered_json& fields, std::vector<std::uint8_t>& out);
+bool TryEncode(std::string_view typeName, const nlohmann::ordered_json& fields,
+               std::vector<std::uint8_t>& out);
 
 // Decodes bytes and returns the record's fields. Throws RecordError when the bytes are damaged or longer than
 // MAX_BYTES, or the stored type name differs from `expectedType` (an empty `expectedType` accepts any type).

@@ -52,7 +52,8 @@ int FontAsset::LineAscent(int pixelSize) {
 }
 
 int FontAsset::LineDescent(int pixelSize) {
-    if (lineDescent > 0.0f) return -static_cast<int>(std::lround(lineDescent * static_cast<float>(pixelSize)));
+    if (lineDescent > 0.0f)
+        return -static_cast<int>(std::lround(lineDescent * static_cast<float>(pixelSize)));
     FontFace* face = Face(pixelSize);
     return face ? face->descent() : 0;
 }

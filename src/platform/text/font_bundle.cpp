@@ -113,7 +113,8 @@ std::shared_ptr<FontBundle> FontBundle::LoadFromString(std::string_view manifest
             }
         }
         // An optional line box, in fractions of the font size above and below the baseline.
-        for (auto [key, value] : {std::pair{"lineAscent", &entry.lineAscent}, {"lineDescent", &entry.lineDescent}}) {
+        for (auto [key, value] :
+             {std::pair{"lineAscent", &entry.lineAscent}, {"lineDescent", &entry.lineDescent}}) {
             if (!f.contains(key)) continue;
             const auto& v = f.at(key);
             if (!v.is_number() || !(v.get<double>() > 0.0 && v.get<double>() <= 4.0)) {

@@ -3,9 +3,9 @@
 // layout repeated, and harder than the one before.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "games/level_runs.h"
 #include "games/shipped_levels.h"
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>

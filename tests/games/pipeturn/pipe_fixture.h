@@ -26,17 +26,24 @@ inline json Comp(const std::string& type, json fields = json::object()) {
 
 inline std::string Dir(char d) {
     switch (d) {
-        case 'U': return "TOP";
-        case 'D': return "BOTTOM";
-        case 'L': return "LEFT";
-        default: return "RIGHT";
+        case 'U':
+            return "TOP";
+        case 'D':
+            return "BOTTOM";
+        case 'L':
+            return "LEFT";
+        default:
+            return "RIGHT";
     }
 }
 
 inline json Cell(const std::string& tok, int r, int c) {
     std::string id = std::string("p").append(std::to_string(r)).append("_").append(std::to_string(c));
     json collider = Comp("Engine.BoxCollider2D", {{"size", {0.9, 0.9}}, {"isTrigger", true}});
-    json node{{"name", id}, {"id", id}, {"position", {c, -r, 0}}, {"children", json::array({json{{"name", "Display"}}})}};
+    json node{{"name", id},
+              {"id", id},
+              {"position", {c, -r, 0}},
+              {"children", json::array({json{{"name", "Display"}}})}};
     json display{{"ref", id}, {"path", "Display"}};
     if (tok == "#") {
         node["components"] = json::array({collider});
@@ -45,17 +52,19 @@ inline json Cell(const std::string& tok, int r, int c) {
     char k = tok[0];
     if (k == 'I' || k == 'L' || k == 'T') {
         std::string type = std::string("PipeTurnGame.") + k + "Pipe";
-        node["components"] = json::array(
-            {collider, Comp(type, {{"Display", display}, {"turnIndex", tok[1] - '0'}, {"isLocked", tok.back() == '*'}})});
+        node["components"] = json::array({collider, Comp(type, {{"Display", display},
+                                                                {"turnIndex", tok[1] - '0'},
+                                                                {"isLocked", tok.back() == '*'}})});
     } else if (k == 'S') {
-        node["components"] = json::array({collider, Comp("PipeTurnGame.StartPipe", {{"Display", display},
-                                                                                    {"raycastDir", Dir(tok[2])},
-                                                                                    {"holderType", tok[1] == 'i' ? "ICE" : "GAS"}})});
+        node["components"] = json::array(
+            {collider, Comp("PipeTurnGame.StartPipe", {{"Display", display},
+                                                       {"raycastDir", Dir(tok[2])},
+                                                       {"holderType", tok[1] == 'i' ? "ICE" : "GAS"}})});
     } else {
         bool gas = tok.size() > 2 && tok.back() == 'g';
-        node["components"] = json::array({collider, Comp(gas ? "PipeTurnGame.EndPipeGas" : "PipeTurnGame.EndPipe",
-                                                         {{"Display", display}, {"raycastDir", Dir(tok[1])},
-                                                          {"IsGoodEnd", k == 'V'}})});
+        node["components"] = json::array(
+            {collider, Comp(gas ? "PipeTurnGame.EndPipeGas" : "PipeTurnGame.EndPipe",
+                            {{"Display", display}, {"raycastDir", Dir(tok[1])}, {"IsGoodEnd", k == 'V'}})});
     }
     return node;
 }
@@ -65,16 +74,19 @@ inline std::string Level(const std::vector<std::vector<std::string>>& rows) {
     json cells = json::array();
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c)
-            if (rows[r][c] != ".") cells.push_back(Cell(rows[r][c], static_cast<int>(r), static_cast<int>(c)));
+            if (rows[r][c] != ".")
+                cells.push_back(Cell(rows[r][c], static_cast<int>(r), static_cast<int>(c)));
     json objects = json::array();
-    objects.push_back(json{{"name", "Game"},
-                           {"components", json::array({Comp("PipeTurnGame.Game",
-                                                            {{"levelParent", {{"ref", "board"}}},
-                                                             {"mainBlockAnim", {{"ref", "main"}}},
-                                                             {"fxTemplates", {"PipeTurn/Effects/IceSpray",
-                                                                              "PipeTurn/Effects/GasSpray"}}})})}});
+    objects.push_back(json{
+        {"name", "Game"},
+        {"components", json::array({Comp("PipeTurnGame.Game",
+                                         {{"levelParent", {{"ref", "board"}}},
+                                          {"mainBlockAnim", {{"ref", "main"}}},
+                                          {"fxTemplates",
+                                           {"PipeTurn/Effects/IceSpray", "PipeTurn/Effects/GasSpray"}}})})}});
     objects.push_back(json{{"name", "Board"}, {"id", "board"}, {"children", cells}});
-    objects.push_back(json{{"name", "Main"}, {"id", "main"}, {"components", json::array({Comp("PipeTurnGame.MainBlockAnim")})}});
+    objects.push_back(json{
+        {"name", "Main"}, {"id", "main"}, {"components", json::array({Comp("PipeTurnGame.MainBlockAnim")})}});
     return json{{"objects", objects}}.dump();
 }
 

@@ -19,8 +19,12 @@ TEST_F(PipeLevelTest, EachKindOpensAsItsTableSaysAndComesBackAfterAFullTurn) {
         {"I1", {TOP | BOTTOM, LEFT | RIGHT, TOP | BOTTOM}},
         {"L0", {LEFT | BOTTOM, LEFT | TOP, RIGHT | TOP, RIGHT | BOTTOM, LEFT | BOTTOM}},
         {"L2", {RIGHT | TOP, RIGHT | BOTTOM, LEFT | BOTTOM, LEFT | TOP, RIGHT | TOP}},
-        {"T0", {LEFT | TOP | BOTTOM, LEFT | RIGHT | TOP, RIGHT | TOP | BOTTOM, LEFT | RIGHT | BOTTOM, LEFT | TOP | BOTTOM}},
-        {"T3", {LEFT | RIGHT | BOTTOM, LEFT | TOP | BOTTOM, LEFT | RIGHT | TOP, RIGHT | TOP | BOTTOM, LEFT | RIGHT | BOTTOM}},
+        {"T0",
+         {LEFT | TOP | BOTTOM, LEFT | RIGHT | TOP, RIGHT | TOP | BOTTOM, LEFT | RIGHT | BOTTOM,
+          LEFT | TOP | BOTTOM}},
+        {"T3",
+         {LEFT | RIGHT | BOTTOM, LEFT | TOP | BOTTOM, LEFT | RIGHT | TOP, RIGHT | TOP | BOTTOM,
+          LEFT | RIGHT | BOTTOM}},
     };
     Rows row;
     row.push_back({});
@@ -77,15 +81,14 @@ TEST_F(PipeLevelTest, AGoalReachedFromASideItDoesNotOpenToStaysDryAndTheFlowSpra
     EXPECT_EQ(Filled(rows), "ii.");
     EXPECT_FALSE(game->IsFinished());
     ASSERT_EQ(Piece(0, 1)->SprayCount(), 1u);
-    EXPECT_NEAR(Piece(0, 1)->Sprays().front()->transform().position().x, 1.5f, 1e-4) << "at the meeting point";
+    EXPECT_NEAR(Piece(0, 1)->Sprays().front()->transform().position().x, 1.5f, 1e-4)
+        << "at the meeting point";
 }
 
 TEST_F(PipeLevelTest, AWallEndsTheFlowWithoutASprayAndTwoSourcesFillWithTheirOwnAgents) {
     // Ice from the left stops at the wall; gas from below fills its column; the elbow both could reach takes
     // the agent of the first source.
-    Rows rows = {{".", "L0", "."},
-                 {"SiR", "T3", "#"},
-                 {".", "SgU", "."}};
+    Rows rows = {{".", "L0", "."}, {"SiR", "T3", "#"}, {".", "SgU", "."}};
     // T3 opens left, right and down: ice enters from the left, gas from below, the right side meets the wall.
     ASSERT_NE(LoadBoard(rows), nullptr);
     EXPECT_EQ(Filled(rows), ".../ii./.g.") << "the tee is ice: the ice source traced first";
@@ -97,9 +100,7 @@ TEST_F(PipeLevelTest, AWallEndsTheFlowWithoutASprayAndTwoSourcesFillWithTheirOwn
 
 TEST_F(PipeLevelTest, ALevelDecidedAtTheStartEndsWithoutATap) {
     // The source feeds the girl before anyone taps.
-    Rows rows = {{"GD", "VD"},
-                 {"I1", "I0"},
-                 {"SiU", "."}};
+    Rows rows = {{"GD", "VD"}, {"I1", "I0"}, {"SiU", "."}};
     ASSERT_NE(LoadBoard(rows), nullptr);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_FALSE(game->IsWin());
@@ -149,9 +150,7 @@ TEST_F(PipeLevelTest, OneTapReachingTwoGoalsIsDecidedByTheFirstInOrderAndEndsThe
 }
 
 TEST_F(PipeLevelTest, ALockedPieceRefusesTapsWithAWarningAndASourceDoesNotTurn) {
-    Rows rows = {{"VD", "."},
-                 {"I0*", "."},
-                 {"SiU", "."}};
+    Rows rows = {{"VD", "."}, {"I0*", "."}, {"SiU", "."}};
     ASSERT_NE(LoadBoard(rows), nullptr);
     Engine::Phone::HapticFeedback::Reset();
     Tap(1, 0, 3);
@@ -168,9 +167,7 @@ TEST_F(PipeLevelTest, ALockedPieceRefusesTapsWithAWarningAndASourceDoesNotTurn) 
 }
 
 TEST_F(PipeLevelTest, TapsDuringATurnCountAtOnceWhileThePieceCatchesUpOnScreen) {
-    Rows rows = {{"VD", "."},
-                 {"L1", "."},
-                 {"SiU", "."}};
+    Rows rows = {{"VD", "."}, {"L1", "."}, {"SiU", "."}};
     ASSERT_NE(LoadBoard(rows), nullptr);
     PipeItem* p = Piece(1, 0);
     Engine::Phone::HapticFeedback::Reset();

@@ -14,11 +14,8 @@ using Rows = PipeLevelTest::Rows;
 namespace {
 
 // A board with two agents, a wall, a locked piece, open edges and three goals close to the sources.
-const Rows MIXED = {{"GD", "VD", "BDg"},
-                    {"T1", "L0", "T2"},
-                    {"SiR", "T0", "#"},
-                    {"L2", "T3*", "I0"},
-                    {".", "SgU", "."}};
+const Rows MIXED = {
+    {"GD", "VD", "BDg"}, {"T1", "L0", "T2"}, {"SiR", "T0", "#"}, {"L2", "T3*", "I0"}, {".", "SgU", "."}};
 
 }  // namespace
 
@@ -46,7 +43,8 @@ TEST_F(PipeLevelTest, TheSolversBoardTracesExactlyAsTheLevelDoes) {
         for (auto& s : game->StartPipes()) s->CheckSurround(0);
         for (size_t i = 0; i < turns.size(); ++i) {
             PipeItem* p = game->Pipes()[i].get();
-            ASSERT_EQ(filled[i], p->IsActive() ? p->ActiveIndex() : 0) << "trial " << trial << ", " << board.pieces[i].name;
+            ASSERT_EQ(filled[i], p->IsActive() ? p->ActiveIndex() : 0)
+                << "trial " << trial << ", " << board.pieces[i].name;
         }
         const EndPipe* first = nullptr;
         for (auto& e : game->EndPipes())
@@ -64,13 +62,10 @@ TEST_F(PipeLevelTest, TheSolversBoardTracesExactlyAsTheLevelDoes) {
 }
 
 TEST_F(PipeLevelTest, FewestTapsComeInAnOrderInWhichNoEarlierTapLoses) {
-    // The straight below the tee blocks the flow. The tee (left, right, down) and the girl's elbow (right, up)
-    // would reach the girl, who comes first in order, as soon as the straight turned; so the winning taps turn
-    // the tee (or the elbow) before the straight: three taps, the straight not first.
-    Rows rows = {{"GD", "VD"},
-                 {"L2", "T3"},
-                 {".", "I0"},
-                 {".", "SiU"}};
+    // The straight below the tee blocks the flow. The tee (left, right, down) and the girl's elbow (right,
+    // up) would reach the girl, who comes first in order, as soon as the straight turned; so the winning taps
+    // turn the tee (or the elbow) before the straight: three taps, the straight not first.
+    Rows rows = {{"GD", "VD"}, {"L2", "T3"}, {".", "I0"}, {".", "SiU"}};
     ASSERT_NE(LoadBoard(rows, false), nullptr);
     Engine::Physics2D::SyncTransforms();
     PipeBoard board = PipeBoard::FromGame(*game);
@@ -106,7 +101,9 @@ TEST_F(PipeLevelTest, TheSolverReportsBoardsDecidedAtTheStartOrThatCannotBeWon) 
     };
     const std::vector<Case> cases = {
         {{{"GD", "VD"}, {"I1", "."}, {"SiU", "."}}, true, false},
-        {{{"VD", "GD"}, {"I0*", "I1"}, {"L2", "L1"}, {".", "SiU"}}, false, false},  // a locked straight across the way
+        {{{"VD", "GD"}, {"I0*", "I1"}, {"L2", "L1"}, {".", "SiU"}},
+         false,
+         false},  // a locked straight across the way
         {{{"VD", "."}, {"I0", "."}, {"SiU", "."}}, false, true},
     };
     for (const auto& c : cases) {

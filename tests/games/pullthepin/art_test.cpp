@@ -11,13 +11,13 @@
 
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/engine_fixture.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/metaball_layer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/trail_renderer.h"
-#include "platform/engine/engine_fixture.h"
 
 namespace fs = std::filesystem;
 using Engine::LogLevel;
@@ -59,7 +59,8 @@ public:
     void OnGiveItemEndEvent() { Note("OnGiveItemEndEvent"); }
     void OnAttackHitEvent() { Note("OnAttackHitEvent"); }
     int Count(const std::string& name) const {
-        return static_cast<int>(std::count_if(heard.begin(), heard.end(), [&](auto& h) { return h.first == name; }));
+        return static_cast<int>(
+            std::count_if(heard.begin(), heard.end(), [&](auto& h) { return h.first == name; }));
     }
     float FirstTime(const std::string& name) const {
         for (auto& h : heard)
@@ -150,11 +151,12 @@ TEST_F(ArtTest, EveryAnimationControllerParses) {
 // Each person carries the parts the character code and the level templates reach for, and five faces that
 // are five different pictures.
 TEST_F(ArtTest, PeopleHaveTheRigAndFiveDistinctFaces) {
-    const char* parts[] = {"Body/Head/Face", "Body/Torso", "Body/ArmFront/HandFront", "Body/ArmBack/HandBack",
-                           "Body/LegFront", "Body/LegBack"};
+    const char* parts[] = {"Body/Head/Face",        "Body/Torso",    "Body/ArmFront/HandFront",
+                           "Body/ArmBack/HandBack", "Body/LegFront", "Body/LegBack"};
     for (const std::string& p : PEOPLE) {
         SCOPED_TRACE(p);
-        Engine::GameObject* go = Engine::Instantiate(Engine::Resources::LoadTemplate("PullThePin/Visuals/" + p));
+        Engine::GameObject* go =
+            Engine::Instantiate(Engine::Resources::LoadTemplate("PullThePin/Visuals/" + p));
         ASSERT_NE(go, nullptr);
         auto* anim = go->GetComponent<Engine::Animator>();
         ASSERT_NE(anim, nullptr);
@@ -164,19 +166,22 @@ TEST_F(ArtTest, PeopleHaveTheRigAndFiveDistinctFaces) {
         ASSERT_NE(face, nullptr);
         auto* faceRenderer = face->gameObject().GetComponent<Engine::SpriteRenderer>();
         ASSERT_NE(faceRenderer, nullptr);
-        EXPECT_EQ(faceRenderer->sprite(), Engine::Assets::Load<Engine::Sprite>("Sprites/PullThePin/" + p + "FaceNormal"));
+        EXPECT_EQ(faceRenderer->sprite(),
+                  Engine::Assets::Load<Engine::Sprite>("Sprites/PullThePin/" + p + "FaceNormal"));
 
         std::vector<Engine::Sprite*> faces;
-        for (const std::string& f : FACES) faces.push_back(Engine::Assets::Load<Engine::Sprite>("Sprites/PullThePin/" + p + "Face" + f));
+        for (const std::string& f : FACES)
+            faces.push_back(Engine::Assets::Load<Engine::Sprite>("Sprites/PullThePin/" + p + "Face" + f));
         for (size_t i = 0; i < faces.size(); ++i) {
             ASSERT_NE(faces[i], nullptr) << FACES[i];
             for (size_t j = 0; j < i; ++j) {
                 const auto& a = faces[i]->shapes;
                 const auto& b = faces[j]->shapes;
-                bool same = a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto& x, auto& y) {
-                    return x.kind == y.kind && x.offset.x == y.offset.x && x.offset.y == y.offset.y &&
-                           x.size.x == y.size.x && x.size.y == y.size.y && x.color == y.color;
-                });
+                bool same =
+                    a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto& x, auto& y) {
+                        return x.kind == y.kind && x.offset.x == y.offset.x && x.offset.y == y.offset.y &&
+                               x.size.x == y.size.x && x.size.y == y.size.y && x.color == y.color;
+                    });
                 EXPECT_FALSE(same) << FACES[i] << " looks like " << FACES[j];
             }
         }
@@ -195,20 +200,31 @@ TEST_F(ArtTest, CharacterTriggersReachTheirClipsAndRaiseTheirEvents) {
         float earliest;     // seconds after the trigger
     };
     const Case cases[] = {
-        {"idle", "Idle", nullptr, 0},          {"walk", "Walk", nullptr, 0},
-        {"run", "Run", nullptr, 0},            {"fall", "Fall", nullptr, 0},
-        {"win", "Win", "OnWinEndEvent", 0.9f}, {"lose", "Lose", "OnLoseEndEvent", 0.9f},
-        {"die", "Die", "OnDeadEndEvent", 0.9f}, {"pain", "Pain", "OnDeadEndEvent", 0.7f},
-        {"panic", "Panic", nullptr, 0},        {"freeze", "Freeze", nullptr, 0},
-        {"slap", "Slap", "OnSlappingHit", 0.25f}, {"beingSlap", "BeingSlap", nullptr, 0},
-        {"grab", "Grab", "OnCatchedEvent", 0.25f}, {"pick", "Pick", "OnPickItemEvent", 0.45f},
-        {"dance", "Dance", nullptr, 0},        {"detect", "Detect", nullptr, 0},
-        {"give", "Give", "OnGiveItemEndEvent", 0.7f}, {"attack", "Attack", "OnAttackHitEvent", 0.25f},
-        {"tieUp", "TieUp", nullptr, 0},        {"tieChair", "TieChair", nullptr, 0},
+        {"idle", "Idle", nullptr, 0},
+        {"walk", "Walk", nullptr, 0},
+        {"run", "Run", nullptr, 0},
+        {"fall", "Fall", nullptr, 0},
+        {"win", "Win", "OnWinEndEvent", 0.9f},
+        {"lose", "Lose", "OnLoseEndEvent", 0.9f},
+        {"die", "Die", "OnDeadEndEvent", 0.9f},
+        {"pain", "Pain", "OnDeadEndEvent", 0.7f},
+        {"panic", "Panic", nullptr, 0},
+        {"freeze", "Freeze", nullptr, 0},
+        {"slap", "Slap", "OnSlappingHit", 0.25f},
+        {"beingSlap", "BeingSlap", nullptr, 0},
+        {"grab", "Grab", "OnCatchedEvent", 0.25f},
+        {"pick", "Pick", "OnPickItemEvent", 0.45f},
+        {"dance", "Dance", nullptr, 0},
+        {"detect", "Detect", nullptr, 0},
+        {"give", "Give", "OnGiveItemEndEvent", 0.7f},
+        {"attack", "Attack", "OnAttackHitEvent", 0.25f},
+        {"tieUp", "TieUp", nullptr, 0},
+        {"tieChair", "TieChair", nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trigger);
-        Engine::GameObject* go = Engine::Instantiate(Engine::Resources::LoadTemplate("PullThePin/Visuals/GirlB"));
+        Engine::GameObject* go =
+            Engine::Instantiate(Engine::Resources::LoadTemplate("PullThePin/Visuals/GirlB"));
         ASSERT_NE(go, nullptr);
         auto* anim = go->GetComponent<Engine::Animator>();
         auto* probe = go->AddComponent<EventProbe>();

@@ -47,7 +47,9 @@ TEST_F(CharacterTest, WalkerReversesAtAWallWithinOneStepAndStandingOneNeverTurns
 }
 
 // Drawn from the side, the display's width is the x of its turned right axis.
-float ShownWidth(Character* c) { return (c->display->rotation() * Engine::Vec3{1, 0, 0}).x; }
+float ShownWidth(Character* c) {
+    return (c->display->rotation() * Engine::Vec3{1, 0, 0}).x;
+}
 
 TEST_F(CharacterTest, TurnsReadAsFlipsNeverEdgeOnAndAPennedWalkerDoesNotFlicker) {
     LoadLevel(Level(json::array({Person("walker", "PullThePinGame.Character", 0, 0, 1, 1),
@@ -69,10 +71,10 @@ TEST_F(CharacterTest, TurnsReadAsFlipsNeverEdgeOnAndAPennedWalkerDoesNotFlicker)
         if ((w > 0) != (lastPenned > 0)) ++pennedFlips;
         lastPenned = w;
     }
-    EXPECT_LT(walker->Direction().x, 0);      // it met the wall and turned back
-    EXPECT_LT(ShownWidth(walker), -0.95f);    // and faces left, mirrored
-    EXPECT_GE(narrowest, 0.49f);              // never narrower than half its width on the way
-    EXPECT_LE(pennedFlips, 1);                // a walker reversing every step keeps one facing
+    EXPECT_LT(walker->Direction().x, 0);    // it met the wall and turned back
+    EXPECT_LT(ShownWidth(walker), -0.95f);  // and faces left, mirrored
+    EXPECT_GE(narrowest, 0.49f);            // never narrower than half its width on the way
+    EXPECT_LE(pennedFlips, 1);              // a walker reversing every step keeps one facing
 }
 
 TEST_F(CharacterTest, WalkingOffALedgeFallsSidewaysAndLandsIntoWalkingAfterSixQuietSteps) {
@@ -118,13 +120,15 @@ json Drop(const std::string& name, const char* type, const char* layer, float x,
 }
 
 json Obstacle(const std::string& name, const char* type, float x, float y, float vy) {
-    json comps = json::array({Comp("Engine.Rigidbody2D", {{"velocity", {0, vy}}, {"gravityScale", 0}, {"freezeRotation", true}}),
-                              Comp("Engine.BoxCollider2D", {{"size", {0.5, 0.5}}})});
+    json comps = json::array(
+        {Comp("Engine.Rigidbody2D", {{"velocity", {0, vy}}, {"gravityScale", 0}, {"freezeRotation", true}}),
+         Comp("Engine.BoxCollider2D", {{"size", {0.5, 0.5}}})});
     if (std::string(type) == "TOILET")
         comps.push_back(Comp("PullThePinGame.Toilet", {{"body", Ref(name)}, {"flushPoint", Ref(name)}}));
     else
         comps.push_back(Comp("PullThePinGame.ObstacleItem", {{"Type", type}, {"body", Ref(name)}}));
-    return json{{"name", name}, {"id", name}, {"layer", "Obstacle"}, {"position", {x, y, 0}}, {"components", comps}};
+    return json{
+        {"name", name}, {"id", name}, {"layer", "Obstacle"}, {"position", {x, y, 0}}, {"components", comps}};
 }
 
 struct ContactCase {
@@ -141,10 +145,13 @@ TEST_F(CharacterTest, ContactTable) {
         {"gas kills", Drop("d", "GAS", "Gas", 0, 1.6f), STATE::DEAD, true, true},
         {"water is harmless", Drop("d", "WATER", "Water", 0, 1.6f), STATE::IDLE, true, false},
         {"paper is harmless", Drop("d", "PAPER", "EndPoint", 0.0f, 1.6f), STATE::IDLE, true, false},
-        {"a dead zone takes the character away", Block("zone", 0, 0.5f, 2, 2, "DeadZone", true), STATE::IDLE, false, true},
-        {"a falling anvil faster than 2.5 kills", Obstacle("anvil", "ANVIL", 0, 1.6f, -4), STATE::DEAD, true, true},
+        {"a dead zone takes the character away", Block("zone", 0, 0.5f, 2, 2, "DeadZone", true), STATE::IDLE,
+         false, true},
+        {"a falling anvil faster than 2.5 kills", Obstacle("anvil", "ANVIL", 0, 1.6f, -4), STATE::DEAD, true,
+         true},
         {"an anvil at 2.5 does not", Obstacle("anvil", "ANVIL", 0, 1.6f, -2.5f), STATE::IDLE, true, false},
-        {"a rolling rock faster than 2.5 kills", Obstacle("rock", "ROLLING_ROCK", 0, 1.6f, -3), STATE::DEAD, true, true},
+        {"a rolling rock faster than 2.5 kills", Obstacle("rock", "ROLLING_ROCK", 0, 1.6f, -3), STATE::DEAD,
+         true, true},
         {"a free toilet flushes", Obstacle("wc", "TOILET", 0, 0.6f, 0), STATE::FLUSHING, false, true},
     };
     for (auto& c : cases) {
@@ -165,7 +172,8 @@ TEST_F(CharacterTest, ContactTable) {
 TEST_F(CharacterTest, TiedCharacterIsImmuneUntilFreedAndOccupiedToiletTakesNoOneElse) {
     json tied = Person("tied", "PullThePinGame.Human", 0, 0, 0, 1, {{"tieState", "HANGING_TIED"}});
     LoadLevel(Level(json::array({tied}), json::array(),
-                    json::array({Block("zone", 0, 0.5f, 2, 2, "DeadZone", true), Drop("d", "LAVA", "Water", 0, 1.0f, 0)})));
+                    json::array({Block("zone", 0, 0.5f, 2, 2, "DeadZone", true),
+                                 Drop("d", "LAVA", "Water", 0, 1.0f, 0)})));
     Begin();
     auto* c = Find<Character>("tied");
     EXPECT_EQ(c->GetState(), STATE::TIE_UP);

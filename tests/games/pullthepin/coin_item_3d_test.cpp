@@ -14,20 +14,23 @@ class CoinTest : public PinLevelTest {};
 
 TEST_F(CoinTest, OnlyTheHeroCollectsItAndItPaysFiveOnce) {
     Engine::Assets::LoadFromJson("TestCoinChannel", R"({"type": "IntEvent"})");
-    json coin{{"name", "Coin"},
-              {"id", "coin"},
-              {"position", {0, 0.5f, 0}},
-              {"components", json::array({Comp("Engine.CircleCollider2D", {{"radius", 0.25}, {"isTrigger", true}}),
-                                          Comp("CoinItem3D", {{"objEffect", Ref("coin", "Sparkle")},
-                                                              {"objDisplay", Ref("coin", "Face")},
-                                                              {"InGameCoinEvent", "TestCoinChannel"}})})},
-              {"children", json::array({json{{"name", "Face"}}, json{{"name", "Sparkle"}, {"active", false}}})}};
+    json coin{
+        {"name", "Coin"},
+        {"id", "coin"},
+        {"position", {0, 0.5f, 0}},
+        {"components", json::array({Comp("Engine.CircleCollider2D", {{"radius", 0.25}, {"isTrigger", true}}),
+                                    Comp("CoinItem3D", {{"objEffect", Ref("coin", "Sparkle")},
+                                                        {"objDisplay", Ref("coin", "Face")},
+                                                        {"InGameCoinEvent", "TestCoinChannel"}})})},
+        {"children", json::array({json{{"name", "Face"}}, json{{"name", "Sparkle"}, {"active", false}}})}};
     json listener{{"name", "Counter"},
                   {"components", json::array({Comp("IntEventListener", {{"Event", "TestCoinChannel"}})})}};
     // The girl walks over the coin first; the hero comes after her.
-    LoadLevel(Level(json::array({Person("girl", "PullThePinGame.Human", -1.5f, 0, 0.6f, 1),
-                                 Person("hero", "PullThePinGame.Zombie", -3.5f, 0, 0.5f, 1)}),
-                    json::array(), json::array({Block("floor", 0, -0.25f, 12, 0.5f), Block("wall", 3, 1, 0.4f, 2), coin, listener})));
+    LoadLevel(Level(
+        json::array({Person("girl", "PullThePinGame.Human", -1.5f, 0, 0.6f, 1),
+                     Person("hero", "PullThePinGame.Zombie", -3.5f, 0, 0.5f, 1)}),
+        json::array(),
+        json::array({Block("floor", 0, -0.25f, 12, 0.5f), Block("wall", 3, 1, 0.4f, 2), coin, listener})));
     auto* counter = Engine::FindObjectOfType<IntEventListener>();
     ASSERT_NE(counter, nullptr);
     std::vector<int> paid;

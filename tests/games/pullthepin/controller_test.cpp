@@ -22,10 +22,12 @@ protected:
     void SetUp() override {
         PinLevelTest::SetUp();
         Engine::Resources::TemplateFromJson(
-            "T/Cutter", json{{"name", "Cutter"}, {"components", json::array({Comp("Engine.TrailRenderer")})}}.dump());
+            "T/Cutter",
+            json{{"name", "Cutter"}, {"components", json::array({Comp("Engine.TrailRenderer")})}}.dump());
         Engine::Resources::TemplateFromJson(
             "T/Duck", json{{"name", "Duck"},
-                           {"components", json::array({Comp("PullThePinGame.SubChar", {{"display", Ref("d", "Look")}})})},
+                           {"components",
+                            json::array({Comp("PullThePinGame.SubChar", {{"display", Ref("d", "Look")}})})},
                            {"id", "d"},
                            {"children", json::array({json{{"name", "Look"}}})}}
                           .dump());
@@ -40,18 +42,21 @@ protected:
     // A character hanging from a rope whose holder is at (0, 4).
     static json RopeScene() {
         json tied = Person("tied", "PullThePinGame.Human", 0, 1.5f, 0, 1, {{"tieState", "HANGING_TIED"}});
-        tied["components"].push_back(Comp("Engine.DistanceJoint2D", {{"connectedAnchor", {0, 4}}, {"maxDistanceOnly", true}}));
-        json rope{{"name", "rope"},
-                  {"components", json::array({Comp("PullThePinGame.RopeItem",
-                                                   {{"holder", Ref("holder")},
-                                                    {"item", Ref("tied")},
-                                                    {"distanceJoint", Ref("tied")},
-                                                    {"RopeCutEvent",
-                                                     json::array({json{{"target", Ref("tied")},
-                                                                       {"component", "PullThePinGame.Character"},
-                                                                       {"method", "TriggerUnTie"}}})}})})}};
+        tied["components"].push_back(
+            Comp("Engine.DistanceJoint2D", {{"connectedAnchor", {0, 4}}, {"maxDistanceOnly", true}}));
+        json rope{
+            {"name", "rope"},
+            {"components",
+             json::array({Comp("PullThePinGame.RopeItem",
+                               {{"holder", Ref("holder")},
+                                {"item", Ref("tied")},
+                                {"distanceJoint", Ref("tied")},
+                                {"RopeCutEvent", json::array({json{{"target", Ref("tied")},
+                                                                   {"component", "PullThePinGame.Character"},
+                                                                   {"method", "TriggerUnTie"}}})}})})}};
         json holder{{"name", "holder"}, {"id", "holder"}, {"position", {0, 4, 0}}};
-        return Level(json::array({tied}), json::array(), json::array({rope, holder, Block("floor", 0, -0.25f, 8, 0.5f)}),
+        return Level(json::array({tied}), json::array(),
+                     json::array({rope, holder, Block("floor", 0, -0.25f, 8, 0.5f)}),
                      {{"cutterObj", "T/Cutter"}});
     }
 };

@@ -40,7 +40,8 @@ protected:
 TEST_F(HazardsTest, RestingAnvilIsHarmlessAndAFallingOneKills) {
     LoadWith(json::array({Person("walker", "PullThePinGame.Prisoner", -3, 0, 0.5f, 1),
                           Person("under", "PullThePinGame.Prisoner", 3, 0, 0)}),
-             json::array({Placed("resting", "PullThePin/Hazards/Anvil", -1, 0.35f), Placed("falling", "PullThePin/Hazards/Anvil", 3, 5)}));
+             json::array({Placed("resting", "PullThePin/Hazards/Anvil", -1, 0.35f),
+                          Placed("falling", "PullThePin/Hazards/Anvil", 3, 5)}));
     auto* walker = Find<Character>("walker");
     auto* under = Find<Character>("under");
     ASSERT_TRUE(runtime->RunUntil([&] { return under->GetState() == STATE::DEAD; }, 120));
@@ -52,12 +53,16 @@ TEST_F(HazardsTest, RestingAnvilIsHarmlessAndAFallingOneKills) {
 
 TEST_F(HazardsTest, RollingRockCrushesAndLeavesThroughTheDeadZone) {
     // A ramp sends the rock rolling right onto a villain and off the floor's end into the dead zone.
-    LoadWith(json::array({Person("victim", "PullThePinGame.Prisoner", 2, 0, 0)}),
-             json::array({Placed("rock", "PullThePin/Hazards/RollingRock", -4, 3),
-                          json{{"name", "ramp"}, {"layer", "Ground"}, {"position", {-3.5f, 1.0f, 0}}, {"rotation", -30},
-                               {"components", json::array({Comp("Engine.BoxCollider2D", {{"size", {4, 0.3}}})})}},
-                          Block("pit", 0, -6, 40, 1, "DeadZone", true)}),
-             9);
+    LoadWith(
+        json::array({Person("victim", "PullThePinGame.Prisoner", 2, 0, 0)}),
+        json::array({Placed("rock", "PullThePin/Hazards/RollingRock", -4, 3),
+                     json{{"name", "ramp"},
+                          {"layer", "Ground"},
+                          {"position", {-3.5f, 1.0f, 0}},
+                          {"rotation", -30},
+                          {"components", json::array({Comp("Engine.BoxCollider2D", {{"size", {4, 0.3}}})})}},
+                     Block("pit", 0, -6, 40, 1, "DeadZone", true)}),
+        9);
     Engine::Ref<PullThePinGame::RollingRock> rock(Find<PullThePinGame::RollingRock>("rock"));
     ASSERT_TRUE(rock);
     EXPECT_EQ(rock->Type, PullThePinGame::OBSTACLE_TYPE::ROLLING_ROCK);
@@ -68,9 +73,10 @@ TEST_F(HazardsTest, RollingRockCrushesAndLeavesThroughTheDeadZone) {
 }
 
 TEST_F(HazardsTest, ToiletFlushesTheFirstComerOnlyAndHides) {
-    LoadWith(json::array({Person("first", "PullThePinGame.Prisoner", -2, 0, 0.5f, 1),
-                          Person("second", "PullThePinGame.Solider", -3.5f, 0, 0.5f, 1)}),
-             json::array({Placed("toilet", "PullThePin/Hazards/Toilet", 0, 0.45f), Block("wall", 3, 1, 0.3f, 2)}));
+    LoadWith(
+        json::array({Person("first", "PullThePinGame.Prisoner", -2, 0, 0.5f, 1),
+                     Person("second", "PullThePinGame.Solider", -3.5f, 0, 0.5f, 1)}),
+        json::array({Placed("toilet", "PullThePin/Hazards/Toilet", 0, 0.45f), Block("wall", 3, 1, 0.3f, 2)}));
     auto* toilet = Find<PullThePinGame::Toilet>("toilet");
     auto* first = Find<Character>("first");
     auto* second = Find<Character>("second");
@@ -100,8 +106,9 @@ TEST_P(SpringTest, BodyBouncesBackAndTheWallGivesWayByItsMassUpToAQuarter) {
     // A wall on the right half turned so that its right axis points right; a box slides into it.
     json box{{"name", "box"},
              {"position", {1.0f, 0.3f, 0}},
-             {"components", json::array({Comp("Engine.Rigidbody2D", {{"mass", GetParam().mass}, {"gravityScale", 0}}),
-                                         Comp("Engine.BoxCollider2D", {{"size", {0.5, 0.5}}, {"friction", 0.0}})})}};
+             {"components",
+              json::array({Comp("Engine.Rigidbody2D", {{"mass", GetParam().mass}, {"gravityScale", 0}}),
+                           Comp("Engine.BoxCollider2D", {{"size", {0.5, 0.5}}, {"friction", 0.0}})})}};
     LoadWith(json::array(), json::array({Placed("wall", "PullThePin/Hazards/SpringWall", 3, 1.2f), box}));
     auto* wall = Find<PullThePinGame::BoucingWall>("wall");
     auto* body = Object("box")->GetComponent<Engine::Rigidbody2D>();
@@ -133,7 +140,8 @@ TEST_F(HazardsTest, PortalsCarryACharacterEachWayAndNeverStraightBack) {
     EXPECT_TRUE(linker->APortalHits().empty());
     EXPECT_GT(walker->transform().position().x, 1.3f);  // not sent back through B
     // On to the right wall, back into B: out at A.
-    ASSERT_TRUE(runtime->RunUntil([&] { return walker->Direction().x < 0 && walker->transform().position().x < 0; }, 900));
+    ASSERT_TRUE(runtime->RunUntil(
+        [&] { return walker->Direction().x < 0 && walker->transform().position().x < 0; }, 900));
     EXPECT_NEAR(walker->transform().position().x, linker->portalA->transform().position().x, 0.15f);
 }
 
@@ -145,17 +153,22 @@ protected:
         MakeTemplates();
     }
     static void MakeTemplates() {
-        for (const char* kind : {"Solider", "Prisoner", "BullyGuy", "FootballPlayer", "TopHatGuy", "MadScientist"})
-            Engine::Resources::TemplateFromJson(std::string("T/") + kind,
-                                                Person(kind, std::string("PullThePinGame.") + kind, 0, 0, 0).dump());
+        for (const char* kind :
+             {"Solider", "Prisoner", "BullyGuy", "FootballPlayer", "TopHatGuy", "MadScientist"})
+            Engine::Resources::TemplateFromJson(
+                std::string("T/") + kind,
+                Person(kind, std::string("PullThePinGame.") + kind, 0, 0, 0).dump());
     }
     json Spawner() {
         json prefs = json::array();
-        for (const char* kind : {"Solider", "Prisoner", "BullyGuy", "FootballPlayer", "TopHatGuy", "MadScientist"})
+        for (const char* kind :
+             {"Solider", "Prisoner", "BullyGuy", "FootballPlayer", "TopHatGuy", "MadScientist"})
             prefs.push_back(std::string("T/") + kind);
-        return json{{"name", "spawner"},
-                    {"position", {1, 0, 0}},
-                    {"components", json::array({Comp("PullThePinGame.BadBoySpawner", {{"badBoyPref", prefs}, {"speed", 0.7}})})}};
+        return json{
+            {"name", "spawner"},
+            {"position", {1, 0, 0}},
+            {"components",
+             json::array({Comp("PullThePinGame.BadBoySpawner", {{"badBoyPref", prefs}, {"speed", 0.7}})})}};
     }
 };
 
@@ -185,16 +198,17 @@ TEST_F(SpawnerTest, TheSeedDecidesTheVillainAndItWalksAtTheSpawnersSpeed) {
 
 TEST_F(SpawnerTest, ASpawnedBrawlerHearsEachPunchOnceThoughBegunTwice) {
     // The spawner registers its villain and the controller's own search finds it again.
-    Engine::Resources::TemplateFromJson(
-        "T/Boxer", [] {
-            json p = Person("Boxer", "PullThePinGame.Prisoner", 0, 0, 0, 1, {{"catcher", Ref("Boxer", "Display")}});
-            p["children"][2]["components"] = json::array({Comp("PullThePinGame.HumanAnimationCatcher")});
-            return p.dump();
-        }());
+    Engine::Resources::TemplateFromJson("T/Boxer", [] {
+        json p =
+            Person("Boxer", "PullThePinGame.Prisoner", 0, 0, 0, 1, {{"catcher", Ref("Boxer", "Display")}});
+        p["children"][2]["components"] = json::array({Comp("PullThePinGame.HumanAnimationCatcher")});
+        return p.dump();
+    }());
     json spawner = Spawner();
     spawner["components"][0]["fields"]["badBoyPref"] = json::array({"T/Boxer"});
     LoadWith(json::array({spawner, Person("hero", "PullThePinGame.Zombie", 2.5f, 0, 0)}), json::array());
-    auto* boxer = dynamic_cast<PullThePinGame::Prisoner*>(Find<PullThePinGame::BadBoySpawner>("spawner")->BadBoy());
+    auto* boxer =
+        dynamic_cast<PullThePinGame::Prisoner*>(Find<PullThePinGame::BadBoySpawner>("spawner")->BadBoy());
     ASSERT_NE(boxer, nullptr);
     auto* catcher = boxer->catcher.get();
     ASSERT_NE(catcher, nullptr);

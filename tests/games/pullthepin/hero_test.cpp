@@ -96,13 +96,16 @@ TEST_F(HeroTest, EndPointWithoutPaperCountsAtTheTouchAndDancingCountsNothingMore
 }
 
 TEST_F(HeroTest, PaperOnTheEndPointCountsOnlyAtThePickUpGrab) {
-    json paper = json{{"name", "paper"},
-                      {"layer", "EndPoint"},
-                      {"position", {3, 0.3f, 0}},
-                      {"components", json::array({Comp("Engine.Rigidbody2D"), Comp("Engine.CircleCollider2D", {{"radius", 0.2}}),
-                                                  Comp("PullThePinGame.Water2D.DropItem", {{"dropType", "PAPER"}})})}};
+    json paper =
+        json{{"name", "paper"},
+             {"layer", "EndPoint"},
+             {"position", {3, 0.3f, 0}},
+             {"components",
+              json::array({Comp("Engine.Rigidbody2D"), Comp("Engine.CircleCollider2D", {{"radius", 0.2}}),
+                           Comp("PullThePinGame.Water2D.DropItem", {{"dropType", "PAPER"}})})}};
     json hero = Person("hero", "PullThePinGame.Zombie", 0, 0, 1, 1, {{"animator", Ref("hero", "Display")}});
-    hero["children"][2]["components"] = json::array({Comp("Engine.Animator"), Comp("PullThePinGame.HumanAnimationCatcher")});
+    hero["children"][2]["components"] =
+        json::array({Comp("Engine.Animator"), Comp("PullThePinGame.HumanAnimationCatcher")});
     LoadLevel(Level(json::array({hero}), json::array(), json::array({Floor(), paper})));
     Begin();
     auto* z = Find<Zombie>("hero");

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path ASSETS = fs::path(QUARTET_SOURCE_DIR) / "assets";
-const std::vector<std::string> VILLAINS = {"Solider", "Prisoner", "BullyGuy", "FootballPlayer", "TopHatGuy", "MadScientist"};
+const std::vector<std::string> VILLAINS = {"Solider",        "Prisoner",  "BullyGuy",
+                                           "FootballPlayer", "TopHatGuy", "MadScientist"};
 
 std::vector<std::string> NamesUnder(const fs::path& base, const std::string& dir) {
     std::vector<std::string> names;
@@ -69,7 +70,8 @@ TEST_F(ItemsArtTest, EverySpriteVisualControllerAndTemplateLoadsCleanly) {
         Step();
         EXPECT_EQ(Errors(log), 0) << (log.lines().empty() ? "" : log.lines().front().text);
         int shown = 0;
-        for (auto* r : go->GetComponentsInChildren<Engine::SpriteRenderer>(true)) shown += r->sprite() != nullptr;
+        for (auto* r : go->GetComponentsInChildren<Engine::SpriteRenderer>(true))
+            shown += r->sprite() != nullptr;
         // The spawner shows the villain it chose; everything else draws its own art.
         EXPECT_GT(shown, 0);
         Engine::Destroy(go);
@@ -82,7 +84,8 @@ TEST_F(ItemsArtTest, EverySpriteVisualControllerAndTemplateLoadsCleanly) {
 TEST_F(ItemsArtTest, VillainClipsRaiseTheirBlowsAtTheirKeyFrames) {
     for (const std::string& who : VILLAINS) {
         SCOPED_TRACE(who);
-        Engine::GameObject* go = Engine::Instantiate(Engine::Resources::LoadTemplate("PullThePin/Villains/" + who));
+        Engine::GameObject* go =
+            Engine::Instantiate(Engine::Resources::LoadTemplate("PullThePin/Villains/" + who));
         ASSERT_NE(go, nullptr);
         auto* v = go->GetComponent<PullThePinGame::Villain>();
         ASSERT_TRUE(v && v->GetAnimator());
@@ -114,8 +117,9 @@ TEST_F(ItemsArtTest, SixVillainsAndTheirFacesAreDifferentPictures) {
     auto key = [](const Engine::Sprite* s) {
         std::string k;
         for (const auto& sh : s->shapes)
-            k += std::to_string(int(sh.kind)) + ":" + std::to_string(sh.offset.x) + "," + std::to_string(sh.offset.y) + "," +
-                 std::to_string(sh.size.x) + "," + std::to_string(sh.color.r) + ";";
+            k += std::to_string(int(sh.kind)) + ":" + std::to_string(sh.offset.x) + "," +
+                 std::to_string(sh.offset.y) + "," + std::to_string(sh.size.x) + "," +
+                 std::to_string(sh.color.r) + ";";
         return k;
     };
     std::set<std::string> looks;

@@ -2,9 +2,9 @@
 // and lost by each of its failing scripts, played headless as the level checker plays them.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "games/level_runs.h"
 #include "games/shipped_levels.h"
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -15,7 +15,9 @@ namespace {
 
 const std::string ASSETS = std::string(QUARTET_SOURCE_DIR) + "/assets";
 
-std::vector<std::string> ShippedLevels() { return ShippedLevelsOfKind("PullThePin_"); }
+std::vector<std::string> ShippedLevels() {
+    return ShippedLevelsOfKind("PullThePin_");
+}
 
 TEST(ShippedLevels, AreInTheBuildAfterBootAndEachIsARealPuzzle) {
     auto levels = ShippedLevels();

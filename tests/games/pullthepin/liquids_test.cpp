@@ -20,19 +20,23 @@ protected:
         for (auto [name, type, layer, gravity] :
              {std::tuple{"T/Water", "WATER", "Water", 1.0f}, std::tuple{"T/Lava", "LAVA", "Water", 1.0f},
               std::tuple{"T/Gas", "GAS", "Gas", -0.3f}, std::tuple{"T/Paper", "PAPER", "EndPoint", 1.0f}}) {
-            json drop{{"name", "drop"},
-                      {"layer", layer},
-                      {"components", json::array({Comp("Engine.Rigidbody2D", {{"gravityScale", gravity}}),
-                                                  Comp("Engine.CircleCollider2D", {{"radius", 0.1}}),
-                                                  Comp("PullThePinGame.Water2D.DropItem", {{"dropType", type}})})}};
+            json drop{
+                {"name", "drop"},
+                {"layer", layer},
+                {"components", json::array({Comp("Engine.Rigidbody2D", {{"gravityScale", gravity}}),
+                                            Comp("Engine.CircleCollider2D", {{"radius", 0.1}}),
+                                            Comp("PullThePinGame.Water2D.DropItem", {{"dropType", type}})})}};
             Engine::Resources::TemplateFromJson(name, drop.dump());
         }
     }
-    static json Spawner(const std::string& name, const char* tmpl, const char* type, float x, float y, int count) {
-        return json{{"name", name},
-                    {"position", {x, y, 0}},
-                    {"components", json::array({Comp("PullThePinGame.Water2D.LiquidSpawner",
-                                                      {{"dropTemplate", tmpl}, {"dropType", type}, {"DropCount", count}})})}};
+    static json Spawner(const std::string& name, const char* tmpl, const char* type, float x, float y,
+                        int count) {
+        return json{
+            {"name", name},
+            {"position", {x, y, 0}},
+            {"components",
+             json::array({Comp("PullThePinGame.Water2D.LiquidSpawner",
+                               {{"dropTemplate", tmpl}, {"dropType", type}, {"DropCount", count}})})}};
     }
     // A cup: floor and two walls around x, open at the top.
     static json Cup(const std::string& name, float x, float y, float w) {
@@ -98,8 +102,8 @@ TEST_F(LiquidTest, GasBurnsNothingAndNothingBurnsIt) {
 }
 
 TEST_F(LiquidTest, PaperHeapIsLostWhenEveryRollIsGoneAndEachEndCounts) {
-    json others = json::array({Spawner("paper", "T/Paper", "PAPER", 0, 1.0f, 3),
-                               Block("zone", 0, -2, 6, 1, "DeadZone", true)});
+    json others = json::array(
+        {Spawner("paper", "T/Paper", "PAPER", 0, 1.0f, 3), Block("zone", 0, -2, 6, 1, "DeadZone", true)});
     LoadLevel(Level(json::array(), json::array(), others));
     Begin();
     auto* s = Find<LiquidSpawner>("paper");
@@ -117,7 +121,8 @@ TEST_F(LiquidTest, PaperHeapIsLostWhenEveryRollIsGoneAndEachEndCounts) {
 }
 
 TEST_F(LiquidTest, DropsFromOnePointPoolAcrossTheCupInsteadOfStackingInAPillar) {
-    // 40 drops into a cup 4 wide: two layers of them cover the floor; none stands in a column above the spawn.
+    // 40 drops into a cup 4 wide: two layers of them cover the floor; none stands in a column above the
+    // spawn.
     json others = Cup("cup", 0, 0, 4.0f);
     others.push_back(Spawner("water", "PullThePin/Drops/Water", "WATER", 0, 1.0f, 40));  // the shipped drop
     LoadLevel(Level(json::array(), json::array(), others));

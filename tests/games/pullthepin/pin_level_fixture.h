@@ -26,13 +26,14 @@ inline json Comp(const std::string& type, json fields = json::object()) {
 }
 
 // A static block on the layer "Ground" (or another), centred at (x, y).
-inline json Block(const std::string& name, float x, float y, float w, float h, const std::string& layer = "Ground",
-                  bool trigger = false) {
+inline json Block(const std::string& name, float x, float y, float w, float h,
+                  const std::string& layer = "Ground", bool trigger = false) {
     return json{{"name", name},
                 {"id", name},
                 {"layer", layer},
                 {"position", {x, y, 0}},
-                {"components", json::array({Comp("Engine.BoxCollider2D", {{"size", {w, h}}, {"isTrigger", trigger}})})}};
+                {"components",
+                 json::array({Comp("Engine.BoxCollider2D", {{"size", {w, h}}, {"isTrigger", trigger}})})}};
 }
 
 // A character of the given registered type standing with its feet at (x, y).
@@ -45,17 +46,18 @@ inline json Person(const std::string& id, const std::string& type, float x, floa
                 {"display", Ref(id, "Display")},
                 {"deadFXPoint", Ref(id, "Display")}};
     for (auto& [k, v] : extra.items()) fields[k] = v;
-    return json{{"name", id},
-                {"id", id},
-                {"layer", layer},
-                {"position", {x, y + 0.5f, 0}},
-                {"components", json::array({Comp("Engine.Rigidbody2D", {{"freezeRotation", true}}),
-                                            Comp("Engine.BoxCollider2D", {{"size", {0.6, 1.0}}, {"friction", 0.0}}),
-                                            Comp("Engine.BoxCollider2D", {{"size", {0.8, 1.4}}, {"isTrigger", true}}),
-                                            Comp(type, fields)})},
-                {"children", json::array({json{{"name", "L"}, {"position", {-0.55, 0.1, 0}}},
-                                          json{{"name", "R"}, {"position", {0.55, 0.1, 0}}},
-                                          json{{"name", "Display"}}})}};
+    return json{
+        {"name", id},
+        {"id", id},
+        {"layer", layer},
+        {"position", {x, y + 0.5f, 0}},
+        {"components", json::array({Comp("Engine.Rigidbody2D", {{"freezeRotation", true}}),
+                                    Comp("Engine.BoxCollider2D", {{"size", {0.6, 1.0}}, {"friction", 0.0}}),
+                                    Comp("Engine.BoxCollider2D", {{"size", {0.8, 1.4}}, {"isTrigger", true}}),
+                                    Comp(type, fields)})},
+        {"children",
+         json::array({json{{"name", "L"}, {"position", {-0.55, 0.1, 0}}},
+                      json{{"name", "R"}, {"position", {0.55, 0.1, 0}}}, json{{"name", "Display"}}})}};
 }
 
 // A horizontal pin whose head is at (x, y) and whose bar runs `length` away from the pull direction; pulled
@@ -63,26 +65,26 @@ inline json Person(const std::string& id, const std::string& type, float x, floa
 inline json PinNodes(const std::string& id, float x, float y, float length, float pull, bool elevator = false,
                      json extra = json::object(), const std::string& type = "PullThePinGame.Pin") {
     float side = pull < 0 ? -1.0f : 1.0f;
-    json fields{{"IsElevator", elevator},
-                {"targetPoint", Ref(id + "T")},
-                {"startPin", Ref(id, "Start")},
-                {"endPin", Ref(id, "End")},
-                {"knot", Ref(id, "Knot")},
-                {"knotColors", json::array({"#33cc33", "#cc3333", "#888888"})}};
+    json fields{
+        {"IsElevator", elevator},       {"targetPoint", Ref(id + "T")},
+        {"startPin", Ref(id, "Start")}, {"endPin", Ref(id, "End")},
+        {"knot", Ref(id, "Knot")},      {"knotColors", json::array({"#33cc33", "#cc3333", "#888888"})}};
     for (auto& [k, v] : extra.items()) fields[k] = v;
-    json pin{{"name", id},
-             {"id", id},
-             {"layer", "PinBody"},
-             {"position", {x, y, 0}},
-             {"components",
-              json::array({Comp("Engine.Rigidbody2D", {{"bodyType", "KINEMATIC"}}),
-                           Comp("Engine.BoxCollider2D", {{"size", {length, 0.2}}, {"offset", {-side * length / 2, 0}}}),
-                           Comp("Engine.BoxCollider2D",
-                                {{"size", {length + 0.1, 0.3}}, {"offset", {-side * length / 2, 0}}, {"isTrigger", true}}),
-                           Comp(type, fields)})},
-             {"children", json::array({json{{"name", "Start"}, {"children", json::array({json{{"name", "Tip"}}})}},
-                                       json{{"name", "End"}, {"position", {-side * length, 0, 0}}},
-                                       json{{"name", "Knot"}}})}};
+    json pin{
+        {"name", id},
+        {"id", id},
+        {"layer", "PinBody"},
+        {"position", {x, y, 0}},
+        {"components",
+         json::array(
+             {Comp("Engine.Rigidbody2D", {{"bodyType", "KINEMATIC"}}),
+              Comp("Engine.BoxCollider2D", {{"size", {length, 0.2}}, {"offset", {-side * length / 2, 0}}}),
+              Comp("Engine.BoxCollider2D",
+                   {{"size", {length + 0.1, 0.3}}, {"offset", {-side * length / 2, 0}}, {"isTrigger", true}}),
+              Comp(type, fields)})},
+        {"children",
+         json::array({json{{"name", "Start"}, {"children", json::array({json{{"name", "Tip"}}})}},
+                      json{{"name", "End"}, {"position", {-side * length, 0, 0}}}, json{{"name", "Knot"}}})}};
     json target{{"name", id + "T"}, {"id", id + "T"}, {"position", {x + pull, y, 0}}};
     return json::array({pin, target});
 }
@@ -92,7 +94,9 @@ inline json Level(json characters, json pins, json others = json::array(), json 
     json fields{{"charactersParent", Ref("chars")}, {"pinsParent", Ref("pins")}};
     for (auto& [k, v] : gameFields.items()) fields[k] = v;
     json objects = json::array();
-    objects.push_back(json{{"name", "Game"}, {"id", "game"}, {"components", json::array({Comp("PullThePinGame.Game", fields)})}});
+    objects.push_back(json{{"name", "Game"},
+                           {"id", "game"},
+                           {"components", json::array({Comp("PullThePinGame.Game", fields)})}});
     objects.push_back(json{{"name", "Characters"}, {"id", "chars"}, {"children", std::move(characters)}});
     json pinChildren = json::array();
     for (auto& p : pins) {

@@ -76,7 +76,9 @@ TEST_F(PinTest, LockedPinUnlocksOnlyWhenSomePinFinishesAMove) {
 
 TEST_F(PinTest, APulledPinFadesOutAndIsGoneWhileAnElevatorStays) {
     json pins = PinNodes("pulled", 0, 0, 2, 3);
-    pins[0]["children"].push_back(json{{"name", "Bar"}, {"components", json::array({Comp("Engine.SpriteRenderer", {{"color", "#ffffff"}})})}});
+    pins[0]["children"].push_back(
+        json{{"name", "Bar"},
+             {"components", json::array({Comp("Engine.SpriteRenderer", {{"color", "#ffffff"}})})}});
     for (auto& n : PinNodes("lift", 0, 2, 2, 3, true)) pins.push_back(n);
     LoadLevel(Level(json::array(), pins));
     Begin();
@@ -100,7 +102,8 @@ TEST_F(PinTest, APulledPinFadesOutAndIsGoneWhileAnElevatorStays) {
 
 TEST_F(PinTest, APinStillInTheWayAtItsTargetUnlocksTheOtherOnceItHasLeft) {
     json pins = BlockedPair(1.5f);
-    pins[1][1]["position"] = {1.5f, 1.5f, 0};  // the blocker moves up by only half a unit: still across the path
+    pins[1][1]["position"] = {1.5f, 1.5f,
+                              0};  // the blocker moves up by only half a unit: still across the path
     LoadLevel(Level(json::array(), pins));
     Begin();
     Pin* pulled = P("pulled");
@@ -124,7 +127,11 @@ TEST_F(PinTest, DragRules) {
         float expectedX;  // where the pin is right after the gestures (before any run)
     } cases[] = {
         {"forward by 0.5 releases it by itself", {0.2f, 0.5f}, false, PS::RUNNING, 0.5f},
-        {"backward then forward pulls once 0.5 ahead of the press", {-0.6f, -0.2f, 0.3f, 0.55f}, false, PS::RUNNING, 0.55f},
+        {"backward then forward pulls once 0.5 ahead of the press",
+         {-0.6f, -0.2f, 0.3f, 0.55f},
+         false,
+         PS::RUNNING,
+         0.55f},
         {"a short drag stays where it was left until released", {0.3f}, false, PS::ACTIVE, 0.3f},
         {"released after a short drag, a free pin runs", {0.3f}, true, PS::RUNNING, 0.3f},
         {"a backward drag leaves it at rest", {-0.4f}, false, PS::ACTIVE, 0.0f},

@@ -26,8 +26,9 @@ json VillainAt(const std::string& kind, float x, float speed, float dir, bool an
     if (animated) extra["animator"] = Ref("v", "Display");
     if (kind == "TopHatGuy") extra["heartTemplate"] = "PullThePin/ItemVisuals/Heart";
     json v = Person("v", "PullThePinGame." + kind, x, 0, speed, dir, extra);
-    json comps = json::array({Comp("PullThePinGame.HumanAnimationCatcher"),
-                              Comp("PullThePinGame.CharacterModel", {{"leftHandPoint", Ref("v", "Display")}})});
+    json comps =
+        json::array({Comp("PullThePinGame.HumanAnimationCatcher"),
+                     Comp("PullThePinGame.CharacterModel", {{"leftHandPoint", Ref("v", "Display")}})});
     if (animated) comps.push_back(Comp("Engine.Animator"));
     v["children"][2]["components"] = comps;
     v["children"].push_back(json{{"name", "Hold"}, {"position", {0.5, 0.3, 0}}});
@@ -52,7 +53,8 @@ protected:
                        {"footballTemplate", "PullThePin/Projectiles/Football"},
                        {"poisonTemplate", "PullThePin/Projectiles/PoisonBottle"},
                        {"sandwichTemplate", "PullThePin/Projectiles/SandWich"}};
-        ASSERT_NE(LoadLevel(Level(std::move(characters), json::array(), std::move(others), templates)), nullptr);
+        ASSERT_NE(LoadLevel(Level(std::move(characters), json::array(), std::move(others), templates)),
+                  nullptr);
         Begin();
         Step(2);
         villain = Find<Villain>("v");
@@ -64,7 +66,8 @@ protected:
     Character* target = nullptr;
 };
 
-// ---- sight ----------------------------------------------------------------------------------------------------
+// ---- sight
+// ----------------------------------------------------------------------------------------------------
 
 struct SightCase {
     const char* kind;
@@ -91,27 +94,32 @@ TEST_P(SightTest, ReactsToWhatItsLookFinds) {
     EXPECT_EQ(game->MaxTarget(), std::string(c.role) == "human" ? 1 : 0);  // villains never count
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SightTest,
-    ::testing::Values(SightCase{"Solider", "human", STATE::CHASING}, SightCase{"Solider", "hero", STATE::CHASING},
-                      SightCase{"Prisoner", "human", STATE::CHASING}, SightCase{"Prisoner", "hero", STATE::CHASING},
-                      SightCase{"BullyGuy", "human", STATE::CHASING}, SightCase{"BullyGuy", "hero", STATE::ATTACK},
-                      SightCase{"FootballPlayer", "human", STATE::CHASING},
-                      SightCase{"FootballPlayer", "hero", STATE::ATTACK},
-                      SightCase{"TopHatGuy", "human", STATE::CHASING}, SightCase{"TopHatGuy", "hero", STATE::ATTACK},
-                      SightCase{"MadScientist", "human", STATE::ATTACK},
-                      SightCase{"MadScientist", "hero", STATE::ATTACK}));
+INSTANTIATE_TEST_SUITE_P(Kinds, SightTest,
+                         ::testing::Values(SightCase{"Solider", "human", STATE::CHASING},
+                                           SightCase{"Solider", "hero", STATE::CHASING},
+                                           SightCase{"Prisoner", "human", STATE::CHASING},
+                                           SightCase{"Prisoner", "hero", STATE::CHASING},
+                                           SightCase{"BullyGuy", "human", STATE::CHASING},
+                                           SightCase{"BullyGuy", "hero", STATE::ATTACK},
+                                           SightCase{"FootballPlayer", "human", STATE::CHASING},
+                                           SightCase{"FootballPlayer", "hero", STATE::ATTACK},
+                                           SightCase{"TopHatGuy", "human", STATE::CHASING},
+                                           SightCase{"TopHatGuy", "hero", STATE::ATTACK},
+                                           SightCase{"MadScientist", "human", STATE::ATTACK},
+                                           SightCase{"MadScientist", "hero", STATE::ATTACK}));
 
 TEST_F(VillainTest, SeeingTheHumanOnTheRightAndTheHeroOnTheLeftItGoesForTheHero) {
-    LoadWith(json::array({VillainAt("BullyGuy", 0, 0, 1, false), Person("t", "PullThePinGame.Human", 2.5f, 0, 0),
-                          Person("hero", "PullThePinGame.Zombie", -2.5f, 0, 0)}));
+    LoadWith(
+        json::array({VillainAt("BullyGuy", 0, 0, 1, false), Person("t", "PullThePinGame.Human", 2.5f, 0, 0),
+                     Person("hero", "PullThePinGame.Zombie", -2.5f, 0, 0)}));
     game->TriggerPinAction();
     EXPECT_EQ(villain->GetState(), STATE::ATTACK);
     EXPECT_EQ(villain->Target(), Find<Character>("hero"));
     EXPECT_EQ(villain->Direction().x, -1);
 }
 
-// ---- contact --------------------------------------------------------------------------------------------------
+// ---- contact
+// --------------------------------------------------------------------------------------------------
 
 struct ContactCase {
     const char* kind;
@@ -125,7 +133,8 @@ TEST_P(ContactTest, WalksUpAndReactsOnContact) {
     const ContactCase& c = GetParam();
     LoadWith(json::array({VillainAt(c.kind, -0.4f, 0.5f, 1, true), Target(c.role, 0.6f)}));
     ASSERT_TRUE(villain && target);
-    ASSERT_TRUE(runtime->RunUntil([&] { return villain->GetState() == c.expect; }, 180)) << c.kind << " " << c.role;
+    ASSERT_TRUE(runtime->RunUntil([&] { return villain->GetState() == c.expect; }, 180))
+        << c.kind << " " << c.role;
     EXPECT_EQ(villain->Target(), target);
     switch (c.expect) {
         case STATE::GRAB:
@@ -144,20 +153,24 @@ TEST_P(ContactTest, WalksUpAndReactsOnContact) {
         case STATE::GIVE:
             EXPECT_TRUE(dynamic_cast<PullThePinGame::Human*>(target)->slapCallback != nullptr);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ContactTest,
-    ::testing::Values(ContactCase{"Solider", "human", STATE::GRAB}, ContactCase{"Solider", "hero", STATE::ATTACK},
-                      ContactCase{"Prisoner", "human", STATE::GRAB}, ContactCase{"Prisoner", "hero", STATE::ATTACK},
-                      ContactCase{"BullyGuy", "human", STATE::GRAB}, ContactCase{"BullyGuy", "hero", STATE::ATTACK},
-                      ContactCase{"FootballPlayer", "human", STATE::GRAB},
-                      ContactCase{"FootballPlayer", "hero", STATE::ATTACK},
-                      ContactCase{"TopHatGuy", "human", STATE::GIVE}, ContactCase{"TopHatGuy", "hero", STATE::ATTACK},
-                      ContactCase{"MadScientist", "human", STATE::ATTACK},
-                      ContactCase{"MadScientist", "hero", STATE::ATTACK}));
+INSTANTIATE_TEST_SUITE_P(Kinds, ContactTest,
+                         ::testing::Values(ContactCase{"Solider", "human", STATE::GRAB},
+                                           ContactCase{"Solider", "hero", STATE::ATTACK},
+                                           ContactCase{"Prisoner", "human", STATE::GRAB},
+                                           ContactCase{"Prisoner", "hero", STATE::ATTACK},
+                                           ContactCase{"BullyGuy", "human", STATE::GRAB},
+                                           ContactCase{"BullyGuy", "hero", STATE::ATTACK},
+                                           ContactCase{"FootballPlayer", "human", STATE::GRAB},
+                                           ContactCase{"FootballPlayer", "hero", STATE::ATTACK},
+                                           ContactCase{"TopHatGuy", "human", STATE::GIVE},
+                                           ContactCase{"TopHatGuy", "hero", STATE::ATTACK},
+                                           ContactCase{"MadScientist", "human", STATE::ATTACK},
+                                           ContactCase{"MadScientist", "hero", STATE::ATTACK}));
 
 TEST_F(VillainTest, TopHatGuyStandingStillIgnoresTheHuman) {
     LoadWith(json::array({VillainAt("TopHatGuy", 0, 0, 1, true), Target("human", 2)}));
@@ -165,7 +178,8 @@ TEST_F(VillainTest, TopHatGuyStandingStillIgnoresTheHuman) {
     EXPECT_EQ(villain->GetState(), STATE::IDLE);
 }
 
-// ---- animation events ---------------------------------------------------------------------------------------
+// ---- animation events
+// ---------------------------------------------------------------------------------------
 
 TEST_F(VillainTest, ThePunchLandsOnTheHeroAndTheGrabTakesTheHuman) {
     LoadWith(json::array({VillainAt("Solider", 0, 0, 1, true), Target("hero", 2)}));
@@ -234,7 +248,8 @@ TEST_P(ThrowTest, EachThrowEventLaunchesTheKindsProjectileAtTheTargetAndItCostsT
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ThrowTest,
                          ::testing::Values(ThrowCase{"BullyGuy", "hero"}, ThrowCase{"TopHatGuy", "hero"},
-                                           ThrowCase{"MadScientist", "hero"}, ThrowCase{"MadScientist", "human"}));
+                                           ThrowCase{"MadScientist", "hero"},
+                                           ThrowCase{"MadScientist", "human"}));
 
 TEST_F(VillainTest, TopHatGuyCourtsTheHumanSheSlapsHimAndTheLevelIsLostASecondLater) {
     LoadWith(json::array({VillainAt("TopHatGuy", -0.4f, 0.5f, 1, true), Target("human", 0.6f)}));
@@ -253,7 +268,8 @@ TEST_F(VillainTest, TopHatGuyCourtsTheHumanSheSlapsHimAndTheLevelIsLostASecondLa
     EXPECT_TRUE(game->HasLost());
 }
 
-// ---- death and the dead zone ----------------------------------------------------------------------------------
+// ---- death and the dead zone
+// ----------------------------------------------------------------------------------
 
 TEST_F(VillainTest, DeadVillainFadesFromOneSecondAndIsGoneAtTwoWithoutAnyLoss) {
     LoadWith(json::array({VillainAt("MadScientist", 0, 0, 1, false), Target("hero", 4)}));

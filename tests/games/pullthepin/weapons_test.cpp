@@ -12,9 +12,9 @@
 #include "games/pullthepin/villains.h"
 #include "games/pullthepin/zombie.h"
 #include "pin_level_fixture.h"
-#include "platform/render/sprite_renderer.h"
 #include "platform/physics2d/rigidbody2d.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/sprite_renderer.h"
 
 using namespace PinFixture;
 using PullThePinGame::Character;
@@ -46,12 +46,14 @@ protected:
     static json Floor() { return Block("floor", 0, -0.25f, 16, 0.5f); }
     void LoadWith(json characters, json others) {
         others.push_back(Floor());
-        ASSERT_NE(LoadLevel(Level(std::move(characters), json::array(), std::move(others), GameTemplates())), nullptr);
+        ASSERT_NE(LoadLevel(Level(std::move(characters), json::array(), std::move(others), GameTemplates())),
+                  nullptr);
         Begin();
     }
 };
 
-// ---- projectiles --------------------------------------------------------------------------------------------
+// ---- projectiles
+// --------------------------------------------------------------------------------------------
 
 struct ThrowCase {
     const char* kind;        // which Throw
@@ -65,8 +67,9 @@ class ProjectileTest : public WeaponsTest, public ::testing::WithParamInterface<
 TEST_P(ProjectileTest, FliesThroughItsThrowerAndOtherLayersAndStopsAtTheFirstCharacter) {
     const ThrowCase& tc = GetParam();
     // The thrower stands where the projectile starts; a crate on the "Obstacle" layer stands in the way.
-    LoadWith(json::array({Person("thrower", "PullThePinGame.Prisoner", -3, 0, 0),
-                          Person("target", tc.targetType, 2, 0, 0, 1, {{"boogerDummy", Ref("target", "Display")}})}),
+    LoadWith(json::array(
+                 {Person("thrower", "PullThePinGame.Prisoner", -3, 0, 0),
+                  Person("target", tc.targetType, 2, 0, 0, 1, {{"boogerDummy", Ref("target", "Display")}})}),
              json::array({Block("crate", -0.5f, 0.6f, 0.5f, 0.5f, "Obstacle")}));
     auto* thrower = Find<Character>("thrower");
     auto* target = Find<Character>("target");
@@ -170,7 +173,8 @@ TEST_P(PoisonTest, BottleLandingBetweenTwoTurnsBothUnlessAPinShieldsOne) {
 
 INSTANTIATE_TEST_SUITE_P(Shield, PoisonTest, ::testing::Values(PoisonCase{false}, PoisonCase{true}));
 
-// ---- guns ---------------------------------------------------------------------------------------------------
+// ---- guns
+// ---------------------------------------------------------------------------------------------------
 
 TEST_F(WeaponsTest, FireGunWaitsBehindAWallAndFiresOnceTheWayIsClear) {
     LoadWith(json::array({Person("villain", "PullThePinGame.Prisoner", 3, 0, 0),
@@ -209,7 +213,8 @@ TEST_F(WeaponsTest, FireGunWaitsBehindAWallAndFiresOnceTheWayIsClear) {
 }
 
 TEST_F(WeaponsTest, FreezeGunFreezesTheFirstLiveCharacterAndNeverADeadOne) {
-    LoadWith(json::array({Person("dead", "PullThePinGame.Prisoner", 0, 0, 0), Person("live", "PullThePinGame.Human", 2.5f, 0, 0)}),
+    LoadWith(json::array({Person("dead", "PullThePinGame.Prisoner", 0, 0, 0),
+                          Person("live", "PullThePinGame.Human", 2.5f, 0, 0)}),
              json::array({Placed("gun", "PullThePin/Weapons/FreezeGun", -3, 0.6f)}));
     auto* gun = Find<PullThePinGame::FreezeGun>("gun");
     auto* dead = Find<Character>("dead");
@@ -236,7 +241,8 @@ TEST_F(WeaponsTest, FreezeGunFreezesTheFirstLiveCharacterAndNeverADeadOne) {
 
 TEST_F(WeaponsTest, GunSetsOffABombInItsLine) {
     LoadWith(json::array({Person("villain", "PullThePinGame.Prisoner", 3, 0, 0)}),
-             json::array({Placed("gun", "PullThePin/Weapons/FireGun", -3, 0.3f), Placed("bomb", "PullThePin/Weapons/Bomb", 0, 0.3f)}));
+             json::array({Placed("gun", "PullThePin/Weapons/FireGun", -3, 0.3f),
+                          Placed("bomb", "PullThePin/Weapons/Bomb", 0, 0.3f)}));
     auto* bomb = Find<PullThePinGame::Bomb>("bomb");
     ASSERT_NE(bomb, nullptr);
     Step(3);
@@ -246,22 +252,28 @@ TEST_F(WeaponsTest, GunSetsOffABombInItsLine) {
     EXPECT_TRUE(Object("Explosion")->activeInHierarchy());
 }
 
-// ---- laser --------------------------------------------------------------------------------------------------
+// ---- laser
+// --------------------------------------------------------------------------------------------------
 
 // A mirror as the sliders carry it: a thin solid on "Obstacle" under a MirrorPin, turned by `angle`.
 json Mirror(const std::string& name, float x, float y, float angle, float width = 1.6f) {
-    return json{{"name", name},
-                {"position", {x, y, 0}},
-                {"components", json::array({Comp("PullThePinGame.MirrorPin")})},
-                {"children", json::array({json{{"name", "Glass"},
-                                               {"layer", "Obstacle"},
-                                               {"rotation", angle},
-                                               {"components", json::array({Comp("Engine.BoxCollider2D", {{"size", {width, 0.1}}})})}}})}};
+    return json{
+        {"name", name},
+        {"position", {x, y, 0}},
+        {"components", json::array({Comp("PullThePinGame.MirrorPin")})},
+        {"children",
+         json::array(
+             {json{{"name", "Glass"},
+                   {"layer", "Obstacle"},
+                   {"rotation", angle},
+                   {"components", json::array({Comp("Engine.BoxCollider2D", {{"size", {width, 0.1}}})})}}})}};
 }
 
 TEST_F(WeaponsTest, LaserKillsEveryoneInLineAndEndsOnTheWallBehind) {
-    LoadWith(json::array({Person("a", "PullThePinGame.Prisoner", -1, 0, 0), Person("b", "PullThePinGame.Solider", 1, 0, 0)}),
-             json::array({Placed("duck", "PullThePin/Weapons/LaserDuck", -3.5f, 0.45f), Block("wall", 3.15f, 1.5f, 0.3f, 3)}));
+    LoadWith(json::array({Person("a", "PullThePinGame.Prisoner", -1, 0, 0),
+                          Person("b", "PullThePinGame.Solider", 1, 0, 0)}),
+             json::array({Placed("duck", "PullThePin/Weapons/LaserDuck", -3.5f, 0.45f),
+                          Block("wall", 3.15f, 1.5f, 0.3f, 3)}));
     auto* duck = Find<PullThePinGame::LaserDuck>("duck");
     ASSERT_NE(duck, nullptr);
     Step(2);
@@ -310,11 +322,14 @@ TEST_F(WeaponsTest, FacingMirrorsDoNotBounceTheRayWithoutEnd) {
     EXPECT_EQ(duck->Points().size(), static_cast<size_t>(duck->ContactMirrorCount()) + 2);
 }
 
-// ---- bombs --------------------------------------------------------------------------------------------------
+// ---- bombs
+// --------------------------------------------------------------------------------------------------
 
 TEST_F(WeaponsTest, BombKillsTheLiveCharacterItFallsOnOnly) {
-    LoadWith(json::array({Person("live", "PullThePinGame.Prisoner", -2, 0, 0), Person("dead", "PullThePinGame.Prisoner", 2, 0, 0)}),
-             json::array({Placed("resting", "PullThePin/Weapons/Bomb", 0, 0.3f), Placed("onLive", "PullThePin/Weapons/Bomb", -2, 3),
+    LoadWith(json::array({Person("live", "PullThePinGame.Prisoner", -2, 0, 0),
+                          Person("dead", "PullThePinGame.Prisoner", 2, 0, 0)}),
+             json::array({Placed("resting", "PullThePin/Weapons/Bomb", 0, 0.3f),
+                          Placed("onLive", "PullThePin/Weapons/Bomb", -2, 3),
                           Placed("onDead", "PullThePin/Weapons/Bomb", 2, 3)}));
     Find<Character>("dead")->TriggerDead();
     StepSeconds(1.5f);
@@ -325,7 +340,8 @@ TEST_F(WeaponsTest, BombKillsTheLiveCharacterItFallsOnOnly) {
 }
 
 TEST_F(WeaponsTest, TwoBombsThatMeetBothExplode) {
-    LoadWith(json::array(), json::array({Placed("low", "PullThePin/Weapons/Bomb", 0, 0.3f), Placed("high", "PullThePin/Weapons/Bomb", 0, 2.5f)}));
+    LoadWith(json::array(), json::array({Placed("low", "PullThePin/Weapons/Bomb", 0, 0.3f),
+                                         Placed("high", "PullThePin/Weapons/Bomb", 0, 2.5f)}));
     StepSeconds(1.5f);
     EXPECT_TRUE(Find<PullThePinGame::Bomb>("low")->IsExplode());
     EXPECT_TRUE(Find<PullThePinGame::Bomb>("high")->IsExplode());

@@ -1,7 +1,7 @@
 // The first tile-move level as a player sees it, rendered offscreen: a lit tile's rails stand at least
 // 3 : 1 against its floor, a dim tile's too, and a lit floor 3 : 1 against a dim one (so the two read apart
-// in greyscale), with the board's own colours and with every block skin of the shop; and at the win the runner
-// and the goal stand side by side.
+// in greyscale), with the board's own colours and with every block skin of the shop; and at the win the
+// runner and the goal stand side by side.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -130,11 +130,12 @@ TEST(TileBoardLook, EverySkinsPaletteKeepsItsContrasts) {
 }
 
 TEST(TileBoardLook, AtTheWinTheTwoStandSideBySide) {
-    // The first level's goal stands beyond the board's far side: the runner arrives from the near side, and the
-    // two step apart across the picture, so that neither hides the other (nor a heart a face).
+    // The first level's goal stands beyond the board's far side: the runner arrives from the near side, and
+    // the two step apart across the picture, so that neither hides the other (nor a heart a face).
     Engine::RuntimeOptions ro;
     ro.assetsPath = std::string(QUARTET_SOURCE_DIR) + "/assets";
-    ro.persistentDataPath = (fs::temp_directory_path() / ("quartet-tilepose-" + std::to_string(::getpid()))).string();
+    ro.persistentDataPath =
+        (fs::temp_directory_path() / ("quartet-tilepose-" + std::to_string(::getpid()))).string();
     {
         Engine::Runtime runtime(ro);
         Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
@@ -144,8 +145,10 @@ TEST(TileBoardLook, AtTheWinTheTwoStandSideBySide) {
         ASSERT_TRUE(Engine::SceneManager::LoadScene("Boot") && host.Begin("TileMove_1", &error)) << error;
         auto* game = dynamic_cast<TileMoveGame::Game*>(host.controller());
         ASSERT_NE(game, nullptr);
-        ASSERT_TRUE(game->endBlock->raycastDir == TileMoveGame::DIRECTION::BOTTOM) << "the goal is no longer beyond";
-        ASSERT_TRUE(host.PlayScript(std::string(QUARTET_SOURCE_DIR) + "/assets/Levels/TileMove_1.solution.json", &error));
+        ASSERT_TRUE(game->endBlock->raycastDir == TileMoveGame::DIRECTION::BOTTOM)
+            << "the goal is no longer beyond";
+        ASSERT_TRUE(host.PlayScript(
+            std::string(QUARTET_SOURCE_DIR) + "/assets/Levels/TileMove_1.solution.json", &error));
         host.RunToEnd(30);
         ASSERT_TRUE(host.Won());
         runtime.StepSeconds(0.5f);

@@ -42,7 +42,8 @@ TEST_F(TileBoardTest, TraceLightsThePathFromTheRunnerAndBackFromTheGoal) {
 
 TEST_F(TileBoardTest, APathThatClosesOnItselfEndsTheTrace) {
     // In from below through a side T, up, left, down and back into the T from above, which sends it right
-    // again: a ring the path would circle forever. The trace ends, lights the ring and does not reach the goal.
+    // again: a ring the path would circle forever. The trace ends, lights the ring and does not reach the
+    // goal.
     Board b;
     b.rows = {{T | B | R, T | L}, {B | R, B | L}};
     b.goalX = 5, b.goalZ = 5;
@@ -252,8 +253,8 @@ TEST_F(TileBoardTest, HarmToTheRunnerHappensOnceAndItsDeathAnimationLoses) {
 }
 
 TEST_F(TileBoardTest, ATilePutDownHalfwayStaysAboveItsNeighboursUntilNearlyHome) {
-    // Held up and dragged a third of the way toward its neighbour (no trade yet), then let go: on its way home
-    // its picture stays lifted while it is more than the settle distance away, then sinks to rest.
+    // Held up and dragged a third of the way toward its neighbour (no trade yet), then let go: on its way
+    // home its picture stays lifted while it is more than the settle distance away, then sinks to rest.
     Board b;
     b.rows = {{T | B, L | R}};
     b.goalX = 0, b.goalZ = 1;

@@ -183,13 +183,12 @@ struct ScratchAssets {
         fs::remove_all(root);
         fs::create_directories(root / "Scenes");
         fs::create_directories(root / "Levels");
-        for (const char* d : {"Data", "Resources", "StreamingAssets"}) fs::create_directory_symlink(shipped / d, root / d);
+        for (const char* d : {"Data", "Resources", "StreamingAssets"})
+            fs::create_directory_symlink(shipped / d, root / d);
         fs::create_symlink(shipped / "Scenes" / "Boot.json", root / "Scenes" / "Boot.json");
     }
     ~ScratchAssets() { std::filesystem::remove_all(root); }
-    void Write(const std::string& rel, const std::string& text) const {
-        std::ofstream(root / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) const { std::ofstream(root / rel) << text; }
 };
 
 }  // namespace

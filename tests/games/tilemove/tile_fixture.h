@@ -53,7 +53,9 @@ inline json Scene(const Board& b) {
     const float pitch = 52.0f * 3.14159265f / 180.0f;
     float cx = (cols - 1) / 2.0f, cz = (b.rows.size() - 1) / 2.0f;
     auto ref = [](const char* id) { return json{{"ref", id}}; };
-    auto comp = [](const char* type, json fields) { return json{{"type", type}, {"fields", std::move(fields)}}; };
+    auto comp = [](const char* type, json fields) {
+        return json{{"type", type}, {"fields", std::move(fields)}};
+    };
     auto event = [&](const char* method) {
         json e;
         e["target"] = ref("game");
@@ -68,7 +70,8 @@ inline json Scene(const Board& b) {
     camera["position"] = {cx, -0.1f + 30 * std::sin(pitch), cz - 30 * std::cos(pitch)};
     camera["rotation"] = {52, 0, 0};
     // Drawn over the start-up scene's camera, as the levels' is.
-    camera["components"] = json::array({comp("Engine.Camera", {{"orthographicSize", 5}, {"depth", 1}, {"depthTest", true}})});
+    camera["components"] =
+        json::array({comp("Engine.Camera", {{"orthographicSize", 5}, {"depth", 1}, {"depthTest", true}})});
 
     json fields;
     fields["mainCamera"] = ref("cam");
@@ -83,7 +86,8 @@ inline json Scene(const Board& b) {
     controller["components"] = json::array({comp("TileMoveGame.Game", fields)});
 
     json triggers = json::array();
-    for (auto [id, method] : {std::pair{"PointerDown", "OnPointerDown"}, {"Drag", "OnDrag"}, {"PointerUp", "OnPointerUp"}})
+    for (auto [id, method] :
+         {std::pair{"PointerDown", "OnPointerDown"}, {"Drag", "OnDrag"}, {"PointerUp", "OnPointerUp"}})
         triggers.push_back({{"eventID", id}, {"callback", event(method)}});
     json board;
     board["name"] = "Board";
@@ -91,7 +95,8 @@ inline json Scene(const Board& b) {
     board["components"] = json::array({comp("Engine.EventTrigger", {{"triggers", triggers}})});
     board["children"] = tiles;
 
-    auto placed = [](const char* tmpl, const char* id, int x, int z, const char* type, const std::string& dir) {
+    auto placed = [](const char* tmpl, const char* id, int x, int z, const char* type,
+                     const std::string& dir) {
         json n;
         n["template"] = tmpl;
         n["name"] = id;
@@ -101,9 +106,10 @@ inline json Scene(const Board& b) {
         return n;
     };
     json scene;
-    scene["objects"] = json::array({camera, controller, board,
-                                    placed("TileMove/Start", "start", b.startX, b.startZ, "TileMoveGame.StartBlock", b.startDir),
-                                    placed("TileMove/Goal", "goal", b.goalX, b.goalZ, "TileMoveGame.EndBlock", b.goalDir)});
+    scene["objects"] = json::array(
+        {camera, controller, board,
+         placed("TileMove/Start", "start", b.startX, b.startZ, "TileMoveGame.StartBlock", b.startDir),
+         placed("TileMove/Goal", "goal", b.goalX, b.goalZ, "TileMoveGame.EndBlock", b.goalDir)});
     return scene;
 }
 
@@ -132,7 +138,8 @@ protected:
     void Begin() { game->BeginGame(false); }
     TileMoveGame::BlockItem* TileAt(float x, float z) const {
         for (auto& t : game->Tiles())
-            if (t && std::fabs(t->DefaultPosition().x - x) < 0.01f && std::fabs(t->DefaultPosition().z - z) < 0.01f)
+            if (t && std::fabs(t->DefaultPosition().x - x) < 0.01f &&
+                std::fabs(t->DefaultPosition().z - z) < 0.01f)
                 return t.get();
         return nullptr;
     }

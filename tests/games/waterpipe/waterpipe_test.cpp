@@ -18,9 +18,10 @@ namespace {
 
 // The source with a hose at (0, 4), a pipe A whose inlet sits at `inlet` and whose outlet has `flags`.
 json OneHose(Engine::Vec2 inlet, json outletFlags = json::object()) {
-    return Level(json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4)}), true),
-                              PipeNode("A", json::array({Opening("InA", inlet.x, inlet.y, true),
-                                                         Opening("OutA", inlet.x, inlet.y - 3, false, outletFlags)}))}));
+    return Level(json::array(
+        {PipeNode("Source", json::array({Hose("HoseA", 0, 4)}), true),
+         PipeNode("A", json::array({Opening("InA", inlet.x, inlet.y, true),
+                                    Opening("OutA", inlet.x, inlet.y - 3, false, outletFlags)}))}));
 }
 
 }  // namespace
@@ -87,11 +88,12 @@ TEST_F(WaterLevelTest, AJoinedEndHoldsUntilPulledPastTheBreakDistanceAndThenPart
 }
 
 TEST_F(WaterLevelTest, WaterFlowsThroughEveryJoinedPipeAndNotThroughAGapOrARingWithoutItsSource) {
-    json pipes = json::array({PipeNode("S", json::array({Opening("s1", -3, 0, false)}), true),
-                              PipeNode("A", json::array({Opening("a1", -2, 0, false), Opening("a2", -1, 0, false),
-                                                         Opening("a3", -1, 1, false)})),
-                              PipeNode("B", json::array({Opening("b1", 0, 0, false), Opening("b2", 1, 0, false)})),
-                              PipeNode("C", json::array({Opening("c1", 2, 0, false)}))});
+    json pipes =
+        json::array({PipeNode("S", json::array({Opening("s1", -3, 0, false)}), true),
+                     PipeNode("A", json::array({Opening("a1", -2, 0, false), Opening("a2", -1, 0, false),
+                                                Opening("a3", -1, 1, false)})),
+                     PipeNode("B", json::array({Opening("b1", 0, 0, false), Opening("b2", 1, 0, false)})),
+                     PipeNode("C", json::array({Opening("c1", 2, 0, false)}))});
     ASSERT_TRUE(LoadLevel(Level(pipes)));
     auto join = [&](const char* x, const char* y) {
         OpeningNamed(x)->SetConnectedPipe(OpeningNamed(y)->BelongPipe());
@@ -123,16 +125,19 @@ TEST_F(WaterLevelTest, TheFirstWetDecidingOpeningDecidesAndLaterOnesCannotChange
         Game::STATE state;
     } cases[] = {
         {"goal alone", json{{"IsEndConnector", true}}, json::object(), Game::STATE::CAMERA_IN},
-        {"forbidden before goal", json{{"IsFailedConnector", true}}, json{{"IsEndConnector", true}}, Game::STATE::FAILED},
-        {"goal before forbidden", json{{"IsEndConnector", true}}, json{{"IsFailedConnector", true}}, Game::STATE::CAMERA_IN},
+        {"forbidden before goal", json{{"IsFailedConnector", true}}, json{{"IsEndConnector", true}},
+         Game::STATE::FAILED},
+        {"goal before forbidden", json{{"IsEndConnector", true}}, json{{"IsFailedConnector", true}},
+         Game::STATE::CAMERA_IN},
         {"plain outlets", json::object(), json::object(), Game::STATE::PLAYING},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RestartRuntime();
-        json pipes = json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4)}), true),
-                                  PipeNode("A", json::array({Opening("InA", 0, 2.4f, true), Opening("O1", -1, 0, false, c.first),
-                                                             Opening("O2", 1, 0, false, c.second)}))});
+        json pipes = json::array(
+            {PipeNode("Source", json::array({Hose("HoseA", 0, 4)}), true),
+             PipeNode("A", json::array({Opening("InA", 0, 2.4f, true), Opening("O1", -1, 0, false, c.first),
+                                        Opening("O2", 1, 0, false, c.second)}))});
         ASSERT_TRUE(LoadLevel(Level(pipes)));
         EXPECT_EQ(game->State(), Game::STATE::PLAYING);  // dry: nothing sprays, nothing decided
         EXPECT_FALSE(OpeningNamed("O1")->IsSpraying());
@@ -146,10 +151,11 @@ TEST_F(WaterLevelTest, TheFirstWetDecidingOpeningDecidesAndLaterOnesCannotChange
 
 TEST_F(WaterLevelTest, TheGoalZoomsTheCameraThenWinsAndTheCameraComesBackWhenTheLevelEnds) {
     json flags{{"IsEndConnector", true}};
-    ASSERT_TRUE(LoadLevel(Level(json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4)}), true),
-                                             PipeNode("A", json::array({Opening("InA", 0, 2.4f, true),
-                                                                        Opening("Goal", 2, -2, false, flags)}))}),
-                                json::array(), json{{"endPos", {2, -3, 0}}, {"endOthorSize", 3.21}})));
+    ASSERT_TRUE(
+        LoadLevel(Level(json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4)}), true),
+                                     PipeNode("A", json::array({Opening("InA", 0, 2.4f, true),
+                                                                Opening("Goal", 2, -2, false, flags)}))}),
+                        json::array(), json{{"endPos", {2, -3, 0}}, {"endOthorSize", 3.21}})));
     Engine::Camera* cam = game->Camera();
     ASSERT_NE(cam, nullptr);
     DragHose(HoseNamed("HoseA"), {0, 2.52f}, false);
@@ -173,13 +179,17 @@ TEST_F(WaterLevelTest, TheGoalZoomsTheCameraThenWinsAndTheCameraComesBackWhenThe
 
 TEST_F(WaterLevelTest, AForbiddenOutletStrikesTheSourceStopsTheWaterOnTheSixthFrameAfterTheFireAndLoses) {
     json flags{{"IsFailedConnector", true}};
-    json source{{"name", "Source"}, {"id", "src"},
-                {"components", json::array({Comp("WaterPipeGame.StartBlock", {{"lightningFX", Ref("src", "Bolt")}, {"fireFX", Ref("src", "Fire")}})})},
-                {"children", json::array({Spray("Bolt"), Spray("Fire")})}};
-    ASSERT_TRUE(LoadLevel(Level(json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4)}), true),
-                                             PipeNode("A", json::array({Opening("InA", 0, 2.4f, true),
-                                                                        Opening("Zap", 2, -2, false, flags)}))}),
-                                json::array({source}), json{{"startBlock", Ref("src", "", "WaterPipeGame.StartBlock")}})));
+    json source{
+        {"name", "Source"},
+        {"id", "src"},
+        {"components", json::array({Comp("WaterPipeGame.StartBlock", {{"lightningFX", Ref("src", "Bolt")},
+                                                                      {"fireFX", Ref("src", "Fire")}})})},
+        {"children", json::array({Spray("Bolt"), Spray("Fire")})}};
+    ASSERT_TRUE(LoadLevel(
+        Level(json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4)}), true),
+                           PipeNode("A", json::array({Opening("InA", 0, 2.4f, true),
+                                                      Opening("Zap", 2, -2, false, flags)}))}),
+              json::array({source}), json{{"startBlock", Ref("src", "", "WaterPipeGame.StartBlock")}})));
     DragHose(HoseNamed("HoseA"), {0, 2.52f}, false);
     ASSERT_EQ(game->State(), Game::STATE::FAILED);
     game->startBlock->StartFailAnimation();  // a second call while it runs changes nothing
@@ -214,11 +224,14 @@ TEST_F(WaterLevelTest, AForbiddenOutletStrikesTheSourceStopsTheWaterOnTheSixthFr
 
 TEST_F(WaterLevelTest, TheEndSceneIsChosenFromTheSeededSourceWhenTheLevelIsCreated) {
     auto sceneWith = [] {
-        json collector{{"name", "EndScene"}, {"id", "collector"},
-                       {"components", json::array({Comp("WaterPipeGame.AnimCollector",
-                                                        {{"animationParent", Ref("collector")},
-                                                         {"animationTemplates", {"WaterPipe/EndScenes/FatGuy", "WaterPipe/EndScenes/OnFire",
-                                                                                 "WaterPipe/EndScenes/PotFlower"}}})})}};
+        json collector{
+            {"name", "EndScene"},
+            {"id", "collector"},
+            {"components", json::array({Comp("WaterPipeGame.AnimCollector",
+                                             {{"animationParent", Ref("collector")},
+                                              {"animationTemplates",
+                                               {"WaterPipe/EndScenes/FatGuy", "WaterPipe/EndScenes/OnFire",
+                                                "WaterPipe/EndScenes/PotFlower"}}})})}};
         return Level(json::array({PipeNode("Source", json::array(), true)}), json::array({collector}));
     };
     auto chosen = [&](uint64_t seed) {
@@ -256,8 +269,9 @@ TEST_F(WaterLevelTest, TheHoseSkinIsATubeOfTenRingsThroughTheJoints) {
 }
 
 TEST_F(WaterLevelTest, AnotherHosePassingThroughAJoinedInletLeavesThatJoinAlone) {
-    json pipes = json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4), Hose("HoseB", 1.2f, 4)}), true),
-                              PipeNode("A", json::array({Opening("InA", 0.6f, 2.4f, true), Opening("OutA", 3, 0, false)}))});
+    json pipes = json::array(
+        {PipeNode("Source", json::array({Hose("HoseA", 0, 4), Hose("HoseB", 1.2f, 4)}), true),
+         PipeNode("A", json::array({Opening("InA", 0.6f, 2.4f, true), Opening("OutA", 3, 0, false)}))});
     ASSERT_TRUE(LoadLevel(Level(pipes)));
     DragHose(HoseNamed("HoseA"), {0.6f, 2.52f});
     ASSERT_TRUE(HoseNamed("HoseA")->IsConnected());
@@ -279,10 +293,11 @@ TEST_F(WaterLevelTest, AnotherHosePassingThroughAJoinedInletLeavesThatJoinAlone)
 TEST_F(WaterLevelTest, AHoseThatBeginsOnAGoalPipesInletJoinsAndZoomsOnceTheLevelRuns) {
     json flags{{"IsEndConnector", true}};
     // The free end hangs 1.6 below its root, right on the inlet's snapping point.
-    json pipes = json::array({PipeNode("Source", json::array({Hose("HoseA", 0, 4, 1.6f)}), true),
-                              PipeNode("A", json::array({Opening("InA", 0, 2.28f, true), Opening("Goal", 2, -2, false, flags)}))});
+    json pipes = json::array(
+        {PipeNode("Source", json::array({Hose("HoseA", 0, 4, 1.6f)}), true),
+         PipeNode("A", json::array({Opening("InA", 0, 2.28f, true), Opening("Goal", 2, -2, false, flags)}))});
     ASSERT_TRUE(LoadLevel(Level(pipes), false));
-    Step(3);                                           // the end already touches the inlet...
+    Step(3);                                          // the end already touches the inlet...
     EXPECT_FALSE(HoseNamed("HoseA")->IsConnected());  // ...but joins nothing before the level begins
     game->BeginGame(false);
     Step(2);

@@ -18,9 +18,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         console = GameObject::Create("Terminal")->AddComponent<Console>();
-        console->RegisterCommand("goto", [this](const Console::Args& a) { calls.push_back(a); }, 1, 2, "Go to level");
-        console->RegisterCommand("boom", [](const Console::Args&) { throw std::runtime_error("no level"); }, 0, 0,
-                                 "Fails");
+        console->RegisterCommand(
+            "goto", [this](const Console::Args& a) { calls.push_back(a); }, 1, 2, "Go to level");
+        console->RegisterCommand(
+            "boom", [](const Console::Args&) { throw std::runtime_error("no level"); }, 0, 0, "Fails");
     }
     const Console::LogLine& Last() const { return console->Buffer().back(); }
     Console* console = nullptr;
@@ -32,11 +33,10 @@ TEST_F(ConsoleTest, LinesSplitAtBlanksAndQuotesKeepWordsTogether) {
         const char* line;
         Console::Args words;
     };
-    for (const Case& c : {Case{"goto PullThePin_3 4", {"goto", "PullThePin_3", "4"}},
-                          Case{"  goto\tA  ", {"goto", "A"}},
-                          Case{"goto \"Level One\" 2", {"goto", "Level One", "2"}},
-                          Case{"goto \"\"", {"goto", ""}},
-                          Case{"", {}}}) {
+    for (const Case& c :
+         {Case{"goto PullThePin_3 4", {"goto", "PullThePin_3", "4"}}, Case{"  goto\tA  ", {"goto", "A"}},
+          Case{"goto \"Level One\" 2", {"goto", "Level One", "2"}}, Case{"goto \"\"", {"goto", ""}},
+          Case{"", {}}}) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(Console::SplitLine(c.line), c.words);
     }
@@ -49,12 +49,12 @@ TEST_F(ConsoleTest, ArgumentCountsAreEnforcedAndMistakesAreLoggedNotThrown) {
         Kind lastKind;
         const char* lastText;
     };
-    for (const Case& c : {Case{"goto A", true, Kind::INPUT, "> goto A"},
-                          Case{"GOTO A 7", true, Kind::INPUT, "> GOTO A 7"},
-                          Case{"goto", false, Kind::ERROR, "\"goto\" takes 1 to 2 arguments, not 0"},
-                          Case{"goto A 7 9", false, Kind::ERROR, "\"goto\" takes 1 to 2 arguments, not 3"},
-                          Case{"jump 3", false, Kind::ERROR, "Unknown command \"jump\"; type \"help\" for the list"},
-                          Case{"boom", false, Kind::ERROR, "\"boom\" failed: no level"}}) {
+    for (const Case& c :
+         {Case{"goto A", true, Kind::INPUT, "> goto A"}, Case{"GOTO A 7", true, Kind::INPUT, "> GOTO A 7"},
+          Case{"goto", false, Kind::ERROR, "\"goto\" takes 1 to 2 arguments, not 0"},
+          Case{"goto A 7 9", false, Kind::ERROR, "\"goto\" takes 1 to 2 arguments, not 3"},
+          Case{"jump 3", false, Kind::ERROR, "Unknown command \"jump\"; type \"help\" for the list"},
+          Case{"boom", false, Kind::ERROR, "\"boom\" failed: no level"}}) {
         SCOPED_TRACE(c.line);
         const size_t before = calls.size();
         EXPECT_EQ(console->RunCommandLine(c.line), c.ran);
@@ -72,7 +72,7 @@ TEST_F(ConsoleTest, HelpListsEveryCommandAndDescribesOne) {
     std::vector<std::string> lines;
     for (const auto& l : console->Buffer()) lines.push_back(l.text);
     EXPECT_EQ(lines, (std::vector<std::string>{"> help", "boom: Fails", "goto: Go to level",
-                                                "help: List the commands, or describe one"}));
+                                               "help: List the commands, or describe one"}));
     ASSERT_TRUE(console->RunCommandLine("help goto"));
     EXPECT_EQ(Last().text, "goto: Go to level (1 to 2 arguments)");
     EXPECT_FALSE(console->RunCommandLine("help a b"));
@@ -91,6 +91,7 @@ TEST_F(ConsoleTest, TheLogKeepsTheNewestLinesAndTellsItsListeners) {
     EXPECT_EQ(told, 5);
     // Every kind has a colour of its own.
     std::set<uint32_t> colours;
-    for (Kind k : {Kind::INPUT, Kind::OUTPUT, Kind::WARNING, Kind::ERROR, Kind::SYSTEM}) colours.insert(Console::ColorOf(k));
+    for (Kind k : {Kind::INPUT, Kind::OUTPUT, Kind::WARNING, Kind::ERROR, Kind::SYSTEM})
+        colours.insert(Console::ColorOf(k));
     EXPECT_EQ(colours.size(), 5u);
 }

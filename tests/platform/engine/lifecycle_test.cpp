@@ -105,7 +105,8 @@ TEST_F(LifecycleTest, DestructionIsDeferredAndHandlesEmptyAfterwards) {
 }
 
 TEST_F(LifecycleTest, DeactivationReachesChildrenAndStopsTheirCalls) {
-    Load(R"({"objects": [{"name": "Root", "id": "root", "components": [{"type": "Tests.Probe", "fields": {"tag": "r"}}],
+    Load(
+        R"({"objects": [{"name": "Root", "id": "root", "components": [{"type": "Tests.Probe", "fields": {"tag": "r"}}],
         "children": [{"name": "Child", "components": [{"type": "Tests.Probe", "fields": {"tag": "c"}}]}]}]})");
     Step();
     GameObject* root = SceneManager::GetActiveScene()->GetRootGameObjects()[0];

@@ -85,7 +85,8 @@ TEST_F(PrefsTest, PauseSavesAndADamagedFileIsKeptAndWhatStillParsesIsRecovered) 
     const Case cases[] = {
         {"cut mid-entry", "{\n \"coins\": {\n  \"i\": 1250\n },\n \"lang\": {\n  \"s\": \"A", 1250, ""},
         {"garbage in the middle",
-         "{\"coins\": {\"i\": 1250}, \x01\x02 ]]] {{ \"lang\": {\"s\": \"AR\"}, \"x\": {\"i\": 1}}", 1250, "AR"},
+         "{\"coins\": {\"i\": 1250}, \x01\x02 ]]] {{ \"lang\": {\"s\": \"AR\"}, \"x\": {\"i\": 1}}", 1250,
+         "AR"},
         {"a brace inside a text", "{\"lang\": {\"s\": \"}{\\\"\"}, \"coins\": {\"i\": 7} ,,}", 7, "}{\""},
         {"a value the wrong size", "{\"coins\": {\"i\": 99999999999}, \"lang\": {\"s\": \"JA\"} x", -1, "JA"},
         {"nesting without end", std::string(300000, '['), -1, ""},
@@ -118,8 +119,8 @@ TEST_F(PrefsTest, PauseSavesAndADamagedFileIsKeptAndWhatStillParsesIsRecovered) 
 
 TEST_F(PrefsTest, AnyBytesAreStoredAndTheOtherChangesOfTheSaveSurvive) {
     // Bytes that are not UTF-8: a lone lead byte of a CJK character, a cut sequence, a surrogate, NUL.
-    const std::string odd[] = {std::string("12\xe5") + "31", "\xe5\xb9", "\xed\xa0\x80", std::string("a\0b", 3),
-                               "\xff\xfe", "\xe5\xb9\xb4"};
+    const std::string odd[] = {std::string("12\xe5") + "31", "\xe5\xb9", "\xed\xa0\x80",
+                               std::string("a\0b", 3),       "\xff\xfe", "\xe5\xb9\xb4"};
     for (size_t i = 0; i < std::size(odd); ++i) Prefs::SetString("date" + std::to_string(i), odd[i]);
     Prefs::SetString(std::string("\xc3"), "odd key");
     Prefs::SetString(std::string("\0x41", 4), "key that looks escaped");
@@ -127,7 +128,8 @@ TEST_F(PrefsTest, AnyBytesAreStoredAndTheOtherChangesOfTheSaveSurvive) {
     Prefs::Save();
     RestartRuntime();
     EXPECT_EQ(Prefs::GetInt("coins"), 777);
-    for (size_t i = 0; i < std::size(odd); ++i) EXPECT_EQ(Prefs::GetString("date" + std::to_string(i)), odd[i]) << i;
+    for (size_t i = 0; i < std::size(odd); ++i)
+        EXPECT_EQ(Prefs::GetString("date" + std::to_string(i)), odd[i]) << i;
     EXPECT_EQ(Prefs::GetString(std::string("\xc3")), "odd key");
     EXPECT_EQ(Prefs::GetString(std::string("\0x41", 4)), "key that looks escaped");
     EXPECT_FALSE(Prefs::HasKey("A"));

@@ -49,16 +49,25 @@ TEST_F(SceneLimitsTest, NumbersOutOfRangeAreRefusedAndTheFieldKeepsItsValue) {
         const char* value;
     };
     const Case cases[] = {
-        {"count", "-2147483649"}, {"count", "2147483648"}, {"count", "1e300"},      {"count", "18446744073709551615"},
-        {"big", "1e19"},          {"big", "-1e300"},       {"big", "9223372036854775808"},
-        {"speed", "1e39"},        {"speed", "-3.5e38"},    {"at", "[1, 1e40]"},
-        {"mode", "5"},            {"mode", "2147483648"},
+        {"count", "-2147483649"},
+        {"count", "2147483648"},
+        {"count", "1e300"},
+        {"count", "18446744073709551615"},
+        {"big", "1e19"},
+        {"big", "-1e300"},
+        {"big", "9223372036854775808"},
+        {"speed", "1e39"},
+        {"speed", "-3.5e38"},
+        {"at", "[1, 1e40]"},
+        {"mode", "5"},
+        {"mode", "2147483648"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.value);
         Log::Capture cap;
         Scene* s = Load(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Tests.Numbers",
-                         "fields": {")") + c.field + "\": " + c.value + "}}]}]}",
+                         "fields": {")") +
+                            c.field + "\": " + c.value + "}}]}]}",
                         "Numbers");
         ASSERT_NE(s, nullptr);
         auto* n = s->GetRootGameObjects()[0]->GetComponent<Numbers>();
@@ -69,20 +78,23 @@ TEST_F(SceneLimitsTest, NumbersOutOfRangeAreRefusedAndTheFieldKeepsItsValue) {
         EXPECT_EQ(n->exact, 7.0);
         EXPECT_EQ(n->at, (Vec2{7, 7}));
         EXPECT_EQ(n->mode, Numbers::MODE::B);
-        EXPECT_EQ(cap.Count("Scenes/Numbers.json: /objects/0/components/0/fields/" + std::string(c.field) + ": ",
-                            LogLevel::ERROR),
-                  1);
+        EXPECT_EQ(
+            cap.Count("Scenes/Numbers.json: /objects/0/components/0/fields/" + std::string(c.field) + ": ",
+                      LogLevel::ERROR),
+            1);
         SceneManager::UnloadScene(s);
         Step();
     }
-    // A number too large for any type (it reads as infinity) makes the file unreadable: refused, no exception.
+    // A number too large for any type (it reads as infinity) makes the file unreadable: refused, no
+    // exception.
     Log::Capture cap;
     EXPECT_EQ(Load(R"({"objects": [{"name": "A", "position": [1e999, 0]}]})", "Huge"), nullptr);
     EXPECT_TRUE(cap.Contains("Huge: "));
 
     // In range, numbers still convert as before (a whole double truncates; enumerations by value).
     Scene* s = Load(R"({"objects": [{"name": "A", "components": [{"type": "Tests.Numbers", "fields": {
-        "count": -2147483648, "big": -9223372036854775807, "speed": 3.5, "at": [1e4, -2], "mode": 0}}]}]})", "Fine");
+        "count": -2147483648, "big": -9223372036854775807, "speed": 3.5, "at": [1e4, -2], "mode": 0}}]}]})",
+                    "Fine");
     auto* n = s->GetRootGameObjects()[0]->GetComponent<Numbers>();
     EXPECT_EQ(n->count, -2147483648);
     EXPECT_EQ(n->big, -9223372036854775807);
@@ -99,7 +111,8 @@ TEST_F(SceneLimitsTest, PlacesSizesAndSpeedsPhysicsCannotTakeAreRefused) {
       {"name": "Wide", "scale": -2147483649,
        "components": [{"type": "Engine.CircleCollider2D", "fields": {"radius": 1e7, "offset": [0, 1e38]}}]},
       {"name": "Edge", "components": [{"type": "Engine.EdgeCollider2D", "fields": {"points": [[0, 0], [1e12, 0]]}}]}
-    ]})", "Far");
+    ]})",
+                    "Far");
     ASSERT_NE(s, nullptr);
     auto roots = s->GetRootGameObjects();
     ASSERT_EQ(roots.size(), 3u);
@@ -107,10 +120,10 @@ TEST_F(SceneLimitsTest, PlacesSizesAndSpeedsPhysicsCannotTakeAreRefused) {
     EXPECT_EQ(roots[1]->transform().localScale(), (Vec3{1, 1, 1}));
     EXPECT_FLOAT_EQ(roots[0]->GetComponent<BoxCollider2D>()->size().x, 1.0f);
     EXPECT_FLOAT_EQ(roots[1]->GetComponent<CircleCollider2D>()->radius(), 0.5f);
-    for (const char* where : {"/objects/0/position", "/objects/0/components/0/fields/velocity",
-                              "/objects/0/components/1/fields/size", "/objects/1/scale",
-                              "/objects/1/components/0/fields/radius", "/objects/1/components/0/fields/offset",
-                              "/objects/2/components/0/fields/points"})
+    for (const char* where :
+         {"/objects/0/position", "/objects/0/components/0/fields/velocity",
+          "/objects/0/components/1/fields/size", "/objects/1/scale", "/objects/1/components/0/fields/radius",
+          "/objects/1/components/0/fields/offset", "/objects/2/components/0/fields/points"})
         EXPECT_EQ(cap.Count(std::string("Scenes/Far.json: ") + where + ": ", LogLevel::ERROR), 1) << where;
     // The scene runs; rays across it find nothing far away and do not trip the physics library.
     Step(3);
@@ -126,19 +139,26 @@ TEST_F(SceneLimitsTest, DeepNestingIsBoundedWithFileAndPath) {
         EXPECT_TRUE(cap.Contains("nested deeper than"));
     }
     {
-        // Within the file's limit but deeper than objects may nest: the deep part is left out, the rest loads.
+        // Within the file's limit but deeper than objects may nest: the deep part is left out, the rest
+        // loads.
         Log::Capture cap;
         Scene* s = Load(R"({"objects": [)" + Nested(60) + R"(, {"name": "Next"}]})", "Tall");
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(s->GetRootGameObjects().size(), 2u);
         EXPECT_EQ(s->GetRootGameObjects()[1]->name(), "Next");
-        EXPECT_EQ(cap.Count("Scenes/Tall.json: /objects/0" + [] {
-            std::string p;
-            for (int i = 0; i < 48; ++i) p += "/children/0";
-            return p;
-        }() + ": objects nested deeper than 48 levels", LogLevel::ERROR), 1);
+        EXPECT_EQ(cap.Count(
+                      "Scenes/Tall.json: /objects/0" +
+                          [] {
+                              std::string p;
+                              for (int i = 0; i < 48; ++i) p += "/children/0";
+                              return p;
+                          }() +
+                          ": objects nested deeper than 48 levels",
+                      LogLevel::ERROR),
+                  1);
         int depth = 0;
-        for (Transform* t = &s->GetRootGameObjects()[0]->transform(); t->childCount() > 0; t = t->GetChild(0)) ++depth;
+        for (Transform* t = &s->GetRootGameObjects()[0]->transform(); t->childCount() > 0; t = t->GetChild(0))
+            ++depth;
         EXPECT_EQ(depth, 47);
     }
     // Values nested deep inside fields are refused the same way.

@@ -82,12 +82,14 @@ TEST_F(SceneTest, BadInputIsReportedWithFileAndPathAndLoadsTheRest) {
     Scene* s = Load(R"({"objects": [
       {"name": "A", "components": [{"type": "Tests.Nope"}, {"type": "Tests.Mover", "fields": {"speed": "fast",
          "target": "missing"}}]}
-    ]})", "Broken");
+    ]})",
+                    "Broken");
     ASSERT_NE(s, nullptr);
     GameObject* a = s->GetRootGameObjects()[0];
     ASSERT_NE(a->GetComponent<Mover>(), nullptr);
     EXPECT_FLOAT_EQ(a->GetComponent<Mover>()->speed, 1.0f);
-    EXPECT_TRUE(cap.Contains("Scenes/Broken.json: /objects/0/components/0: unknown component type 'Tests.Nope'"));
+    EXPECT_TRUE(
+        cap.Contains("Scenes/Broken.json: /objects/0/components/0: unknown component type 'Tests.Nope'"));
     EXPECT_TRUE(cap.Contains("Scenes/Broken.json: /objects/0/components/1/fields/speed: expected a number"));
     EXPECT_EQ(cap.Count("no object with id 'missing'", LogLevel::WARNING), 1);
     EXPECT_FALSE(a->GetComponent<Mover>()->target);
@@ -125,7 +127,8 @@ TEST_F(SceneTest, AsyncLoadHoldsActivationAndUnloadsByPosition) {
     namespace fs = std::filesystem;
     fs::path assets = dataDir / "assets";
     fs::create_directories(assets / "Scenes");
-    std::ofstream(assets / "Scenes" / "Level.json") << R"({"objects": [{"name": "L", "components": [{"type": "Tests.Mover"}]}]})";
+    std::ofstream(assets / "Scenes" / "Level.json")
+        << R"({"objects": [{"name": "L", "components": [{"type": "Tests.Mover"}]}]})";
     std::ofstream(assets / "Scenes" / "build.json") << R"({"scenes": ["Boot", "Level"]})";
     runtime.reset();
     RuntimeOptions o;

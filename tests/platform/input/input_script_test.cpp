@@ -123,8 +123,8 @@ TEST_F(EngineTest, ScriptPointsOfThe3DWorldGoThroughTheCamera) {
         if (g->name() == "Box") t = g->AddComponent<Trace>();
     ASSERT_NE(t, nullptr);
     InputScript s;
-    ASSERT_TRUE(InputScript::Parse(R"({"actions": [{"t": 0.1, "press": [1, 0, 2]}, {"t": 0.2, "release": true}]})", s,
-                                   nullptr));
+    ASSERT_TRUE(InputScript::Parse(
+        R"({"actions": [{"t": 0.1, "press": [1, 0, 2]}, {"t": 0.2, "release": true}]})", s, nullptr));
     ScriptPlayer player(s);
     runtime->StepSeconds(0.3f);
     ASSERT_EQ(t->points.size(), 1u);

@@ -7,9 +7,9 @@
 
 #include "backend/dev_backend_process.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/engine_fixture.h"
 #include "platform/net/service_hooks.h"
 #include "platform/net/web_request.h"
-#include "platform/engine/engine_fixture.h"
 
 namespace {
 class Fetcher : public Engine::Component {
@@ -39,10 +39,12 @@ TEST_F(RequestSequenceTest, SequenceResumesOnTheFrameAfterTheRequestEnds) {
     fetcher->url = backend.baseUrl() + "config/game_config.json";
     fetcher->StartCoroutine(fetcher->Fetching());
     EXPECT_FALSE(fetcher->finished);
-    bool done = runtime->RunUntil([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return fetcher->finished;
-    }, 5000);
+    bool done = runtime->RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return fetcher->finished;
+        },
+        5000);
     ASSERT_TRUE(done);
     EXPECT_EQ(fetcher->code, 200);
     EXPECT_NE(fetcher->body.find("\"cfgId\""), std::string::npos);

@@ -25,7 +25,8 @@ void RunToEnd(WebRequest& r, double guardSeconds = 20) {
     ASSERT_TRUE(r.isDone()) << "request did not end: " << r.url();
 }
 
-std::unique_ptr<WebRequest> ApiPost(const std::string& url, const std::string& token, const std::string& body) {
+std::unique_ptr<WebRequest> ApiPost(const std::string& url, const std::string& token,
+                                    const std::string& body) {
     auto r = std::make_unique<WebRequest>(url, "POST");
     r->SetRequestHeader("Quorbel-Token", token);
     r->SetRequestHeader("Content-Type", "application/json");
@@ -143,9 +144,10 @@ TEST(WebRequest, RelativePathsBecomeAbsoluteFileUrlsAndOnlyHttpCountsAsAWebLink)
     EXPECT_EQ(r->text(), "shipped") << r->error();
     std::filesystem::remove_all(dir);
 
-    for (const char* web : {"http://127.0.0.1/x", "https://a.example/b", "HTTPS://A/b"}) EXPECT_TRUE(Engine::IsWebUrl(web)) << web;
-    for (const char* other : {"file:///etc/passwd", "file://http/", "/tmp/http", "ftp://h/", "http:/x", "http://",
-                              "  http://x", "javascript:http://", ""})
+    for (const char* web : {"http://127.0.0.1/x", "https://a.example/b", "HTTPS://A/b"})
+        EXPECT_TRUE(Engine::IsWebUrl(web)) << web;
+    for (const char* other : {"file:///etc/passwd", "file://http/", "/tmp/http", "ftp://h/", "http:/x",
+                              "http://", "  http://x", "javascript:http://", ""})
         EXPECT_FALSE(Engine::IsWebUrl(other)) << other;
 }
 
@@ -197,7 +199,8 @@ TEST(WebRequest, TextureHandlerDecodesTheImageAndRejectsOtherBytes) {
     EXPECT_EQ(tex->texture()->rgba.size(), 512u * 256u * 4u);
 
     std::string notImage = "definitely not a picture";
-    EXPECT_FALSE(Engine::DecodeImage(std::vector<std::uint8_t>(notImage.begin(), notImage.end())).has_value());
+    EXPECT_FALSE(
+        Engine::DecodeImage(std::vector<std::uint8_t>(notImage.begin(), notImage.end())).has_value());
 }
 
 TEST(WebRequest, DestroyingOrAbortingARunningRequestIsSafe) {

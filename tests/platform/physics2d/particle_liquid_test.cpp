@@ -96,8 +96,9 @@ TEST(ParticleLiquid, PoolsInATankOfThinWallsWithoutLeakingOrSinking) {
         Static(w, {half + 0.05f, 10}, {0.1f, 20});
         std::vector<BodyId> drops;
         for (int i = 0; i < count; ++i)
-            drops.push_back(Drop(w, {-1.3f + 0.2f * static_cast<float>(i % 14) + 0.04f * std::sin(12.9898f * i),
-                                     0.5f + 0.2f * static_cast<float>(i / 14)}));
+            drops.push_back(
+                Drop(w, {-1.3f + 0.2f * static_cast<float>(i % 14) + 0.04f * std::sin(12.9898f * i),
+                         0.5f + 0.2f * static_cast<float>(i / 14)}));
         Play(w, 8.0f);
         float top = 0.0f;
         for (BodyId d : drops) {
@@ -122,7 +123,8 @@ TEST(ParticleLiquid, PoolsInATankOfThinWallsWithoutLeakingOrSinking) {
 }
 
 // A drop too fast to be seen touching a thin wall in any step stops at it; drops pressed against a gate
-// with a gap under it narrower than a drop stay on their side (the pin levels' gates stand 0.1 off the ground).
+// with a gap under it narrower than a drop stay on their side (the pin levels' gates stand 0.1 off the
+// ground).
 TEST(ParticleLiquid, HoldsAtThinWallsAndNarrowGaps) {
     {
         World w(b2Vec2(0, 0));
@@ -139,7 +141,8 @@ TEST(ParticleLiquid, HoldsAtThinWallsAndNarrowGaps) {
         std::vector<BodyId> drops;
         // Eight rows, not quite as high as the gate.
         for (int i = 0; i < 72; ++i)
-            drops.push_back(Drop(w, {-1.9f + 0.19f * static_cast<float>(i % 9), 0.2f + 0.19f * static_cast<float>(i / 9)}));
+            drops.push_back(Drop(
+                w, {-1.9f + 0.19f * static_cast<float>(i % 9), 0.2f + 0.19f * static_cast<float>(i / 9)}));
         // Something heavy comes down on the pool and presses it against the gate.
         Box(w, {-1.0f, 4.5f}, {1.6f, 0.6f}, 5.0f);
         Play(w, 5.0f);
@@ -225,9 +228,9 @@ TEST(ParticleLiquid, KeepsToTheLayerMatrixAndTheFilter) {
         return !((x == filteredShape && y == underShape) || (x == underShape && y == filteredShape));
     });
     Play(w, 2.0f);
-    EXPECT_NEAR(w.Position(drop).y, R, 0.03f);               // through the shelf, on the floor
-    EXPECT_NEAR(w.Position(ghost).y, 1.1f + R, 0.03f);       // on the shelf's own layer: it holds
-    EXPECT_NEAR(w.Position(filtered).y, R, 0.03f);           // through the drop beneath it
+    EXPECT_NEAR(w.Position(drop).y, R, 0.03f);          // through the shelf, on the floor
+    EXPECT_NEAR(w.Position(ghost).y, 1.1f + R, 0.03f);  // on the shelf's own layer: it holds
+    EXPECT_NEAR(w.Position(filtered).y, R, 0.03f);      // through the drop beneath it
     EXPECT_NEAR(w.Position(under).y, R, 0.03f);
 }
 

@@ -510,13 +510,16 @@ TEST(World2D, QueriesFarFromTheOriginOrDegenerateAskNothingOfBox2D) {
         float distance;
     };
     const Ray rays[] = {
-        {{1e9f, 0}, {1, 0}, 1.0f},        {{2147483649.0f, 0}, {1, 0}, 5.0f}, {{-2147483649.0f, 0}, {1, 0}, 5.0f},
-        {{0, 1e9f}, {0, -1}, 1e-3f},      {{1e38f, 0}, {1, 0}, 1e4f},         {{0, 0}, {1e-30f, 0}, 10.0f},
-        {{0, 0}, {INFINITY, 0}, 10.0f},   {{0, 0}, {1, 0}, NAN},              {{3e38f, 3e38f}, {1, 1}, 1e4f},
+        {{1e9f, 0}, {1, 0}, 1.0f},           {{2147483649.0f, 0}, {1, 0}, 5.0f},
+        {{-2147483649.0f, 0}, {1, 0}, 5.0f}, {{0, 1e9f}, {0, -1}, 1e-3f},
+        {{1e38f, 0}, {1, 0}, 1e4f},          {{0, 0}, {1e-30f, 0}, 10.0f},
+        {{0, 0}, {INFINITY, 0}, 10.0f},      {{0, 0}, {1, 0}, NAN},
+        {{3e38f, 3e38f}, {1, 1}, 1e4f},
     };
     for (const Ray& r : rays) {
         SCOPED_TRACE(std::to_string(r.origin.x) + ", " + std::to_string(r.origin.y));
-        for (const RayHit& h : w.RaycastAll(r.origin, r.direction, r.distance, ~0u)) EXPECT_EQ(h.distance, 0.0f);
+        for (const RayHit& h : w.RaycastAll(r.origin, r.direction, r.distance, ~0u))
+            EXPECT_EQ(h.distance, 0.0f);
     }
     EXPECT_TRUE(w.OverlapPoint({NAN, 0}, ~0u).empty());
     EXPECT_TRUE(w.OverlapCircle({INFINITY, 0}, 1.0f, ~0u).empty());

@@ -58,7 +58,11 @@ TEST(Png, FailuresAreReportedAndLeaveNoFile) {
     EXPECT_FALSE(SavePng(Image(), (TempDir() / "empty.png").string(), &error));
 
     fs::path junk = TempDir() / "junk.png";
-    { std::FILE* f = std::fopen(junk.c_str(), "wb"); std::fputs("not a picture", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(junk.c_str(), "wb");
+        std::fputs("not a picture", f);
+        std::fclose(f);
+    }
     Image out(2, 2);
     EXPECT_FALSE(LoadImageFile(junk.string(), out, &error));
     EXPECT_TRUE(out.empty());

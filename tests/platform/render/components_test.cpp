@@ -19,19 +19,24 @@ using namespace Engine;
 
 namespace {
 
-std::string Sprite(const std::string& name, float x, float y, const std::string& fields, const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", " + std::to_string(y) + R"(, 0])" + extra +
-           R"(, "components": [{"type": "Engine.SpriteRenderer", "fields": {)" + fields + "}}]}";
+std::string Sprite(const std::string& name, float x, float y, const std::string& fields,
+                   const std::string& extra = "") {
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
+           R"(, 0])" + extra + R"(, "components": [{"type": "Engine.SpriteRenderer", "fields": {)" + fields +
+           "}}]}";
 }
 
 TEST_F(RenderTest, SpritesLandWhereTheCameraSaysAndSortByLayerThenOrder) {
     Load(SceneWith(
         // Drawn in hierarchy order these would end blue; sorting puts the Foreground one on top, and
         // among the Default ones the higher order above the lower.
-        Sprite("Top", 0, 0, R"("shape": "CIRCLE", "size": [2, 2], "color": "#FF0000", "sortingLayer": "Foreground")") + "," +
-        Sprite("High", 0, 0, R"("shape": "RECT", "size": [3, 3], "color": "#00FF00", "sortingOrder": 5)") + "," +
-        Sprite("Low", 0, 0, R"("shape": "RECT", "size": [4, 4], "color": "#0000FF", "sortingOrder": -5)") + "," +
-        Sprite("Right", 2, 3, R"("shape": "RECT", "size": [0.5, 0.5], "color": "#FFFFFF")")));
+        Sprite("Top", 0, 0,
+               R"("shape": "CIRCLE", "size": [2, 2], "color": "#FF0000", "sortingLayer": "Foreground")") +
+        "," +
+        Sprite("High", 0, 0, R"("shape": "RECT", "size": [3, 3], "color": "#00FF00", "sortingOrder": 5)") +
+        "," +
+        Sprite("Low", 0, 0, R"("shape": "RECT", "size": [4, 4], "color": "#0000FF", "sortingOrder": -5)") +
+        "," + Sprite("Right", 2, 3, R"("shape": "RECT", "size": [0.5, 0.5], "color": "#FFFFFF")")));
     Step();
     EXPECT_EQ(AtWorld(0, 0), RED);
     EXPECT_EQ(AtWorld(1.3f, 0), GREEN);
@@ -48,11 +53,17 @@ TEST_F(RenderTest, TransformsFlipsAndLayerMasks) {
         "fields": {"orthographicSize": 2.5, "backgroundColor": "#000000", "cullingMask": )" +
          std::to_string(~(1 << ui)) + R"(}}]},)" +
          // An arrow pointing +x, mirrored: its head is on the left. Size 2.5 = half the view height.
-         Sprite("Arrow", 10, 0, R"("shape": "ARROW", "size": [2, 1], "color": "#FF0000", "flipX": true)", R"(, "scale": [1, 1, 1])") + "," +
-         Sprite("Hidden", 10.8f, 1.0f, R"("shape": "RECT", "size": [1, 1], "color": "#00FF00")", R"(, "layer": "UI")") + "]}");
+         Sprite("Arrow", 10, 0, R"("shape": "ARROW", "size": [2, 1], "color": "#FF0000", "flipX": true)",
+                R"(, "scale": [1, 1, 1])") +
+         "," +
+         Sprite("Hidden", 10.8f, 1.0f, R"("shape": "RECT", "size": [1, 1], "color": "#00FF00")",
+                R"(, "layer": "UI")") +
+         "]}");
     Step();
     // Size 2.5: 192 px per unit, camera centred on x = 10.
-    auto at = [&](float x, float y) { return Frame().StraightAt(static_cast<int>(270 + (x - 10) * 192), static_cast<int>(480 - y * 192)); };
+    auto at = [&](float x, float y) {
+        return Frame().StraightAt(static_cast<int>(270 + (x - 10) * 192), static_cast<int>(480 - y * 192));
+    };
     EXPECT_EQ(at(9.7f, 0.3f), RED) << "the head (wide part) is on the left";
     EXPECT_EQ(at(10.8f, 0.3f), BLACK) << "the shaft is thinner than the head";
     EXPECT_EQ(at(10.8f, 0.1f), RED);
@@ -122,7 +133,8 @@ TEST_F(RenderTest, LinesInWorldAndLocalSpace) {
 }
 
 TEST_F(RenderTest, TrailFollowsItsObjectAndFadesByItsOwnTime) {
-    Load(SceneWith(R"({"name": "Cutter", "position": [-3, 0, 0], "components": [{"type": "Engine.TrailRenderer", "fields": {
+    Load(SceneWith(
+        R"({"name": "Cutter", "position": [-3, 0, 0], "components": [{"type": "Engine.TrailRenderer", "fields": {
         "time": 0.5, "startWidth": 0.3, "endWidth": 0.3, "startColor": "#FFFFFF", "endColor": "#FFFFFF", "minVertexDistance": 0.01}}]})"));
     auto* trail = FindObjectOfType<TrailRenderer>();
     Transform& t = trail->transform();
@@ -149,7 +161,8 @@ TEST_F(RenderTest, TrailFollowsItsObjectAndFadesByItsOwnTime) {
 
 TEST_F(RenderTest, MeshesWithMaterialsDissolveAndCopies) {
     Assets::LoadFromJson("TestGreen", R"({"type": "Material", "fields": {"color": "#00FF00"}})");
-    Load(SceneWith(R"({"name": "Quad", "scale": [2, 2, 1], "components": [{"type": "Engine.MeshFilter", "fields": {"primitive": "QUAD"}},
+    Load(SceneWith(
+        R"({"name": "Quad", "scale": [2, 2, 1], "components": [{"type": "Engine.MeshFilter", "fields": {"primitive": "QUAD"}},
         {"type": "Engine.MeshRenderer", "fields": {"materials": ["TestGreen"]}}]},
         {"name": "Code", "position": [3, 0, 0]})"));
     // A mesh built in code: a triangle with a red, green and blue corner.
@@ -247,13 +260,15 @@ TEST_F(RenderTest, LiquidDropsMergeIntoOneBlobAndHideTheirSprites) {
     for (int i = 0; i < 30; ++i) {
         float x = -1.0f + (i % 6) * 0.4f, y = -1.0f + (i / 6) * 0.4f;
         if (!drops.empty()) drops += ",";
-        drops += R"({"name": "Drop", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
-                 R"(, 0], "layer": "Water", "components": [{"type": "Engine.SpriteRenderer", "fields": {"shape": "CIRCLE", "size": [0.3, 0.3], "color": "#FF0000"}},
+        drops +=
+            R"({"name": "Drop", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
+            R"(, 0], "layer": "Water", "components": [{"type": "Engine.SpriteRenderer", "fields": {"shape": "CIRCLE", "size": [0.3, 0.3], "color": "#FF0000"}},
                  {"type": "Engine.MetaballLayer", "fields": {"liquid": "Water", "color": "#0000FF", "radius": 0.25, "rimWidth": 0}}]})";
     }
     Load(SceneWith(drops));
     Step();
-    // Drops 0.4 apart with radius 0.25 leave gaps as plain discs; merged, the gap between four drops is filled.
+    // Drops 0.4 apart with radius 0.25 leave gaps as plain discs; merged, the gap between four drops is
+    // filled.
     EXPECT_EQ(AtWorld(-0.8f, -0.8f), BLUE);
     EXPECT_EQ(AtWorld(0.2f, 0.2f), BLUE);
     EXPECT_EQ(AtWorld(-1.0f, -1.0f), BLUE);
@@ -264,8 +279,12 @@ TEST_F(RenderTest, LiquidDropsMergeIntoOneBlobAndHideTheirSprites) {
 }
 
 TEST_F(RenderTest, CanvasPassesDrawOverTheWorld) {
-    Load(SceneWith(Sprite("Big", 0, 0, R"("shape": "RECT", "size": [10, 10], "color": "#FF0000", "sortingLayer": "Effects", "sortingOrder": 1000)")));
-    ScopedCanvasPass ui(CanvasPasses::UI, [](Gfx::Painter& p) { p.FillRect({0, 0, p.width(), 100}, {0, 1, 0, 1}); });
+    Load(SceneWith(Sprite(
+        "Big", 0, 0,
+        R"("shape": "RECT", "size": [10, 10], "color": "#FF0000", "sortingLayer": "Effects", "sortingOrder": 1000)")));
+    ScopedCanvasPass ui(CanvasPasses::UI, [](Gfx::Painter& p) {
+        p.FillRect({0, 0, p.width(), 100}, {0, 1, 0, 1});
+    });
     Step();
     EXPECT_EQ(Frame().StraightAt(270, 50), GREEN);
     EXPECT_EQ(Frame().StraightAt(270, 480), RED);
@@ -293,14 +312,15 @@ TEST_F(RenderTest, ATiltedDepthCameraOnTopIsMainAndOccludesExactly) {
     auto box = [](const char* name, float z, const char* mat, int order) {
         return std::string(R"({"name": ")") + name + R"(", "position": [0, 0, )" + std::to_string(z) +
                R"(], "components": [{"type": "Engine.MeshFilter", "fields": {"primitive": "CUBE"}},
-                  {"type": "Engine.MeshRenderer", "fields": {"materials": [")" + mat + R"("], "sortingOrder": )" +
-               std::to_string(order) + "}}]}";
+                  {"type": "Engine.MeshRenderer", "fields": {"materials": [")" +
+               mat + R"("], "sortingOrder": )" + std::to_string(order) + "}}]}";
     };
-    Load(SceneWith(R"({"name": "Board Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0],
+    Load(SceneWith(
+        R"({"name": "Board Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0],
         "components": [{"type": "Engine.Camera", "fields": {"orthographicSize": 5, "depth": 1, "depthTest": true,
                         "backgroundColor": "#000000"}}]}, )" +
-                   box("Near", -0.4f, "TestRed", 0) + ", " + box("Far", 0.4f, "TestBlue", 5) + ", " +
-                   R"({"name": "Behind", "position": [0, 0, 2], "rotation": [45, 0, 0], "components": [
+        box("Near", -0.4f, "TestRed", 0) + ", " + box("Far", 0.4f, "TestBlue", 5) + ", " +
+        R"({"name": "Behind", "position": [0, 0, 2], "rotation": [45, 0, 0], "components": [
                        {"type": "Engine.SpriteRenderer", "fields": {"shape": "RECT", "size": [3, 4], "color": "#00FF00", "sortingOrder": 9}}]})"));
     Step();
     Camera* main = Camera::main();
@@ -313,7 +333,8 @@ TEST_F(RenderTest, ATiltedDepthCameraOnTopIsMainAndOccludesExactly) {
     Vec3 side = main->WorldToPixel({1.2f, 0, 2});
     EXPECT_EQ(Frame().StraightAt(static_cast<int>(side.x), static_cast<int>(side.y)), GREEN);
     Vec3 farTop = main->WorldToPixel({0, 0.5f, 0.8f});
-    EXPECT_EQ(Gfx::ChannelB(Frame().StraightAt(static_cast<int>(farTop.x), static_cast<int>(farTop.y))), 255u);
+    EXPECT_EQ(Gfx::ChannelB(Frame().StraightAt(static_cast<int>(farTop.x), static_cast<int>(farTop.y))),
+              255u);
 }
 
 // The closed primitives are wound counter-clockwise seen from outside, which is what leaving out the
@@ -326,7 +347,8 @@ TEST(MeshPrimitives, ClosedOnesAreWoundOutward) {
         const auto& idx = mesh->GetTriangles(0);
         int faces = 0;
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-            const Vec3 a = mesh->vertices[idx[i]], b = mesh->vertices[idx[i + 1]], c = mesh->vertices[idx[i + 2]];
+            const Vec3 a = mesh->vertices[idx[i]], b = mesh->vertices[idx[i + 1]],
+                       c = mesh->vertices[idx[i + 2]];
             const Vec3 n = Vec3::Cross(b - a, c - a);
             if (Vec3::Dot(n, n) < 1e-12f) continue;  // a sliver at a pole
             ++faces;
@@ -342,25 +364,29 @@ TEST(MeshPrimitives, ClosedOnesAreWoundOutward) {
 TEST_F(RenderTest, ClosedMeshesLookTheSameWithoutTheirFarSide) {
     Assets::LoadFromJson("TestRed", R"({"type": "Material", "fields": {"color": "#FF0000"}})");
     auto solid = [](const char* primitive, float x, int k, bool mirrored) {
-        return std::string(R"({"name": "Solid", "position": [)") + std::to_string(x) + R"(, 0, 0], "rotation": [20, )" +
-               std::to_string(30 * k) + R"(, 10], "scale": [)" + (mirrored ? "-1.5" : "1.5") +
-               R"(, 1.5, 1.5], "components": [{"type": "Engine.MeshFilter", "fields": {"primitive": ")" + primitive +
-               R"("}}, {"type": "Engine.MeshRenderer", "fields": {"materials": ["TestRed"]}}]})";
+        return std::string(R"({"name": "Solid", "position": [)") + std::to_string(x) +
+               R"(, 0, 0], "rotation": [20, )" + std::to_string(30 * k) + R"(, 10], "scale": [)" +
+               (mirrored ? "-1.5" : "1.5") +
+               R"(, 1.5, 1.5], "components": [{"type": "Engine.MeshFilter", "fields": {"primitive": ")" +
+               primitive + R"("}}, {"type": "Engine.MeshRenderer", "fields": {"materials": ["TestRed"]}}]})";
     };
     for (const char* camera : {R"("orthographic": true)", R"("orthographic": false, "fieldOfView": 60)"}) {
         for (bool mirrored : {false, true}) {
             SCOPED_TRACE(std::string(camera) + (mirrored ? " mirrored" : ""));
             std::vector<uint32_t> pictures[2];
             for (bool closed : {false, true}) {
-                Load(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [35, 20, 0],
+                Load(
+                    R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [35, 20, 0],
                     "components": [{"type": "Engine.Camera", "fields": {"orthographicSize": 5, "depthTest": true, )" +
-                     std::string(camera) + R"(, "backgroundColor": "#000000"}}]}, )" + solid("CUBE", -2.5f, 1, mirrored) +
-                     ", " + solid("SPHERE", 0, 2, mirrored) + ", " + solid("CYLINDER", 2.5f, 3, mirrored) + "]}");
+                    std::string(camera) + R"(, "backgroundColor": "#000000"}}]}, )" +
+                    solid("CUBE", -2.5f, 1, mirrored) + ", " + solid("SPHERE", 0, 2, mirrored) + ", " +
+                    solid("CYLINDER", 2.5f, 3, mirrored) + "]}");
                 for (MeshFilter* f : FindObjectsOfType<MeshFilter>()) f->mesh->closed = closed;
                 Step();
                 const Gfx::Image& frame = Frame();
                 for (int y = 0; y < frame.height(); ++y)
-                    for (int x = 0; x < frame.width(); ++x) pictures[closed].push_back(frame.StraightAt(x, y));
+                    for (int x = 0; x < frame.width(); ++x)
+                        pictures[closed].push_back(frame.StraightAt(x, y));
             }
             EXPECT_TRUE(pictures[0] == pictures[1]);
             const auto dark = std::count(pictures[1].begin(), pictures[1].end(), BLACK);

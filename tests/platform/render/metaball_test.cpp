@@ -66,7 +66,8 @@ TEST(Metaballs, DropsAtAndBeyondTheBorderAndBadDrops) {
     Image img(64, 64);
     MetaballPass pass;
     std::vector<MetaballDrop> drops = {
-        {0, 0, 10}, {63.9f, 63.9f, 10}, {-500, 30, 10}, {30, 1e9f, 10}, {NAN, 3, 5}, {20, 20, 0}, {20, 20, -3},
+        {0, 0, 10},  {63.9f, 63.9f, 10}, {-500, 30, 10}, {30, 1e9f, 10},
+        {NAN, 3, 5}, {20, 20, 0},        {20, 20, -3},
     };
     pass.Draw(img, drops, RED);
     double quarter = std::numbers::pi * 100 / 4;

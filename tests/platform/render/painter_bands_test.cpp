@@ -21,7 +21,9 @@ void DrawBusyPicture(Painter& p, const Image& texture, const Image& label) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(0, 1);
     for (int i = 0; i < 60; ++i) {
-        ShapeDesc shape{i % 3 == 0 ? ShapeKind::CIRCLE : i % 3 == 1 ? ShapeKind::ROUNDED_RECT : ShapeKind::STAR,
+        ShapeDesc shape{i % 3 == 0   ? ShapeKind::CIRCLE
+                        : i % 3 == 1 ? ShapeKind::ROUNDED_RECT
+                                     : ShapeKind::STAR,
                         10 + 90 * u(rng), 10 + 90 * u(rng)};
         shape.cornerRadius = 6;
         shape.sides = 5;
@@ -59,7 +61,8 @@ void DrawBusyPicture(Painter& p, const Image& texture, const Image& label) {
     style.texture = &texture;
     style.dissolve = &dissolve;
     p.DrawTriangles(tri, idx, style);
-    p.DrawImage(texture, Affine::Translate(200.5f, 300.25f) * Affine::Rotate(0.3f) * Affine::Scale(2.3f, 1.7f),
+    p.DrawImage(texture,
+                Affine::Translate(200.5f, 300.25f) * Affine::Rotate(0.3f) * Affine::Scale(2.3f, 1.7f),
                 {1, 1, 1, 0.8f}, &dissolve);
     p.DrawImage(label, Affine::Translate(12, 633));
     for (int liquid = 0; liquid < 2; ++liquid) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 #include "platform/render/painter.h"
 
@@ -79,11 +79,11 @@ TEST(PainterShapes, CirclesUnderAnyTransformCoverTheirArea) {
         double expectedArea;
     };
     const Case cases[] = {
-        {"turned and mirrored", Affine::Translate(80.4f, 79.7f) * Affine::Scale(30, -30) * Affine::Rotate(0.7f),
-         PI * 15 * 15},
+        {"turned and mirrored",
+         Affine::Translate(80.4f, 79.7f) * Affine::Scale(30, -30) * Affine::Rotate(0.7f), PI * 15 * 15},
         {"stretched", Affine::Translate(80.4f, 79.7f) * Affine::Scale(60, 20), PI * 30 * 10},
-        {"stretched and turned", Affine::Translate(80.4f, 79.7f) * Affine::Rotate(0.5f) * Affine::Scale(60, 20),
-         PI * 30 * 10},
+        {"stretched and turned",
+         Affine::Translate(80.4f, 79.7f) * Affine::Rotate(0.5f) * Affine::Scale(60, 20), PI * 30 * 10},
         {"small", Affine::Translate(80.5f, 79.5f) * Affine::Scale(3, 3), PI * 1.5 * 1.5},
     };
     for (const Case& c : cases) {
@@ -208,7 +208,8 @@ TEST(PainterBlend, PremultipliedSourceOver) {
 TEST(PainterBlend, ScaledOpaqueImageHasNoHoles) {
     Image tex(3, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) tex.Set(x, y, (x + y) % 2 ? PackRgba(255, 255, 255, 255) : PackRgba(43, 34, 48, 255));
+        for (int x = 0; x < 3; ++x)
+            tex.Set(x, y, (x + y) % 2 ? PackRgba(255, 255, 255, 255) : PackRgba(43, 34, 48, 255));
     // Scaled up, and moved by half a pixel, where every sample falls halfway between two texels.
     for (const Affine& place : {Affine::Scale(64.0f / 3.0f, 64.0f / 3.0f),
                                 Affine::Scale(20.0f, 20.0f) * Affine::Translate(0.025f, 0.025f)}) {
@@ -341,7 +342,8 @@ TEST(PainterImages, DissolveRemovesTexelsBelowTheAmount) {
         float amount;
         bool leftVisible, rightVisible;
     };
-    const Case cases[] = {{0.0f, true, true}, {0.5f, false, true}, {0.9f, false, false}, {1.0f, false, false}};
+    const Case cases[] = {
+        {0.0f, true, true}, {0.5f, false, true}, {0.9f, false, false}, {1.0f, false, false}};
     for (const Case& c : cases) {
         Image img(40, 10);
         Painter p(img);
@@ -376,7 +378,8 @@ namespace {
 
 // Two squares of two triangles each, the whole 8 × 8 picture, at depth z.
 void DepthSquare(Painter& p, float z0, float z1, ColorF color, DepthMode mode) {
-    Vertex v[4] = {{0, 0, 0, 0, color, z0}, {8, 0, 0, 0, color, z1}, {8, 8, 0, 0, color, z1}, {0, 8, 0, 0, color, z0}};
+    Vertex v[4] = {
+        {0, 0, 0, 0, color, z0}, {8, 0, 0, 0, color, z1}, {8, 8, 0, 0, color, z1}, {0, 8, 0, 0, color, z0}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     TriangleStyle style;
     style.depth = mode;
@@ -399,7 +402,10 @@ TEST(PainterDepth, NearerSolidsWinWhateverTheOrder) {
     // Shaded (not flat) triangles take the same test: a square blending blue to white at depth 4 still
     // loses on the left half.
     {
-        Vertex v[4] = {{0, 0, 0, 0, blue, 4}, {8, 0, 0, 0, {1, 1, 1, 1}, 4}, {8, 8, 0, 0, {1, 1, 1, 1}, 4}, {0, 8, 0, 0, blue, 4}};
+        Vertex v[4] = {{0, 0, 0, 0, blue, 4},
+                       {8, 0, 0, 0, {1, 1, 1, 1}, 4},
+                       {8, 8, 0, 0, {1, 1, 1, 1}, 4},
+                       {0, 8, 0, 0, blue, 4}};
         const int idx[6] = {0, 1, 2, 0, 2, 3};
         TriangleStyle style;
         style.depth = DepthMode::TEST_WRITE;

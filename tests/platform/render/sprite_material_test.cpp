@@ -10,7 +10,8 @@ using namespace Engine;
 
 TEST_F(RenderTest, SpritesNamingASharedMaterialFollowItsColour) {
     Assets::LoadFromJson("TestTint", R"({"type": "Material", "fields": {"color": "#00FF00"}})");
-    Load(SceneWith(R"({"name": "A", "position": [-2, 0, 0], "components": [{"type": "Engine.SpriteRenderer", "fields":
+    Load(SceneWith(
+        R"({"name": "A", "position": [-2, 0, 0], "components": [{"type": "Engine.SpriteRenderer", "fields":
             {"shape": "RECT", "size": [1, 1], "material": "TestTint"}}]},
         {"name": "B", "position": [2, 0, 0], "components": [{"type": "Engine.SpriteRenderer", "fields":
             {"shape": "RECT", "size": [1, 1], "color": "#FF0000", "material": "TestTint"}}]},

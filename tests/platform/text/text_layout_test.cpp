@@ -219,9 +219,9 @@ TEST_F(TextLayoutTest, VowelMarksSitOverTheirOwnLetter) {
         bool arabicFont;
     };
     const Case cases[] = {
-        {"شكرًا", U'\u064B', U'\uFEAE', true},   // double fatha over the final reh
-        {"لَا", U'\u064E', U'\uFEDF', true},    // fatha over the initial lam (no ligature past a mark)
-        {"حسنًا", U'\u064B', U'\uFEE8', true},  // the OK button: double fatha over the medial noon
+        {"شكرًا", U'\u064B', U'\uFEAE', true},        // double fatha over the final reh
+        {"لَا", U'\u064E', U'\uFEDF', true},          // fatha over the initial lam (no ligature past a mark)
+        {"حسنًا", U'\u064B', U'\uFEE8', true},        // the OK button: double fatha over the medial noon
         {"e\u0301t\u0301", U'\u0301', U'e', false},  // acute accents, left to right
     };
     for (const Case& c : cases) {
@@ -246,7 +246,8 @@ TEST_F(TextLayoutTest, VowelMarksSitOverTheirOwnLetter) {
         // The letter after the mark follows its base as if the mark were not there (kerning aside).
         const size_t next = static_cast<size_t>(mark - l.glyphs.data()) + 1;
         if (next < l.glyphs.size()) {
-            EXPECT_NEAR(l.glyphs[next].x, base->x + face->Advance(c.base), 2) << c.text << ": marks take no room";
+            EXPECT_NEAR(l.glyphs[next].x, base->x + face->Advance(c.base), 2)
+                << c.text << ": marks take no room";
         }
     }
 }

@@ -11,7 +11,9 @@ QUARTET_COMPONENT(DropItem, "PullThePinGame.Water2D.DropItem", GameItem);
 
 void DropItem::Serialize(Engine::Fields& f) {
     f.Enum("dropType", dropType,
-           {{"WATER", DROP_TYPE::WATER}, {"LAVA", DROP_TYPE::LAVA}, {"PAPER", DROP_TYPE::PAPER},
+           {{"WATER", DROP_TYPE::WATER},
+            {"LAVA", DROP_TYPE::LAVA},
+            {"PAPER", DROP_TYPE::PAPER},
             {"GAS", DROP_TYPE::GAS}});
 }
 

@@ -15,13 +15,19 @@ void LiquidSpawner::Serialize(Engine::Fields& f) {
     f("DropCount", DropCount);
     f("Direction", Direction);
     f.Enum("dropType", dropType,
-           {{"WATER", DROP_TYPE::WATER}, {"LAVA", DROP_TYPE::LAVA}, {"PAPER", DROP_TYPE::PAPER},
+           {{"WATER", DROP_TYPE::WATER},
+            {"LAVA", DROP_TYPE::LAVA},
+            {"PAPER", DROP_TYPE::PAPER},
             {"GAS", DROP_TYPE::GAS}});
 }
 
-void LiquidSpawner::Start() { StartCoroutine(SpawnDrops()); }
+void LiquidSpawner::Start() {
+    StartCoroutine(SpawnDrops());
+}
 
-void LiquidSpawner::OnDestroy() { StopSingleSFX(); }
+void LiquidSpawner::OnDestroy() {
+    StopSingleSFX();
+}
 
 Engine::Co LiquidSpawner::SpawnDrops() {
     while (!game) co_await Engine::NextFrame();
@@ -30,9 +36,10 @@ Engine::Co LiquidSpawner::SpawnDrops() {
         Engine::GameObject* drop = Engine::Instantiate(dropTemplate, &transform());
         if (drop) {
             ++spawned;
-            drop->transform().SetLocalPosition(drop->transform().localPosition() +
-                                               Engine::Vec3{Engine::Random::Range(-SPAWN_JITTER, SPAWN_JITTER),
-                                                            Engine::Random::Range(-SPAWN_JITTER, SPAWN_JITTER), 0});
+            drop->transform().SetLocalPosition(
+                drop->transform().localPosition() +
+                Engine::Vec3{Engine::Random::Range(-SPAWN_JITTER, SPAWN_JITTER),
+                             Engine::Random::Range(-SPAWN_JITTER, SPAWN_JITTER), 0});
             if (auto* item = drop->GetComponent<DropItem>()) {
                 if (game) game->AddObject(item);
                 Engine::Ref<LiquidSpawner> self(this);
@@ -58,10 +65,17 @@ void LiquidSpawner::PlaySingleSFX() {
     auto* s = SoundSystem::Instance();
     if (!s) return;
     switch (dropType) {
-        case DROP_TYPE::WATER: s->PlaySingleWaterSFX(); break;
-        case DROP_TYPE::LAVA: s->PlaySingleLavaSFX(); break;
-        case DROP_TYPE::GAS: s->PlaySingleGasAmb(); break;
-        case DROP_TYPE::PAPER: return;
+        case DROP_TYPE::WATER:
+            s->PlaySingleWaterSFX();
+            break;
+        case DROP_TYPE::LAVA:
+            s->PlaySingleLavaSFX();
+            break;
+        case DROP_TYPE::GAS:
+            s->PlaySingleGasAmb();
+            break;
+        case DROP_TYPE::PAPER:
+            return;
     }
     loopPlaying = true;
 }
@@ -72,10 +86,17 @@ void LiquidSpawner::StopSingleSFX() {
     auto* s = SoundSystem::Instance();
     if (!s) return;
     switch (dropType) {
-        case DROP_TYPE::WATER: s->ForceStopWaterSFX(); break;
-        case DROP_TYPE::LAVA: s->ForceStopLavaSFX(); break;
-        case DROP_TYPE::GAS: s->StopSingleGas(); break;
-        case DROP_TYPE::PAPER: break;
+        case DROP_TYPE::WATER:
+            s->ForceStopWaterSFX();
+            break;
+        case DROP_TYPE::LAVA:
+            s->ForceStopLavaSFX();
+            break;
+        case DROP_TYPE::GAS:
+            s->StopSingleGas();
+            break;
+        case DROP_TYPE::PAPER:
+            break;
     }
 }
 

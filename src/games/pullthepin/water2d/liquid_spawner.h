@@ -1,7 +1,8 @@
 #pragma once
 // Fills a pool of liquid when the level starts: one drop per frame, each pushed by `Direction`, and keeps
 // the liquid's shared sound loop while drops remain. Each drop appears a little off the spawn point (from the
-// seeded random source), so that drops roll off one another and pool instead of balancing in a pillar. When every drop of a paper heap is gone the level is lost.
+// seeded random source), so that drops roll off one another and pool instead of balancing in a pillar. When
+// every drop of a paper heap is gone the level is lost.
 #include "games/pullthepin/game_item.h"
 #include "games/pullthepin/water2d/drop_item.h"
 #include "platform/engine/coroutine.h"
