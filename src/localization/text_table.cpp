@@ -27,7 +27,13 @@ void ParseTextTable(std::string_view content, TextTable& table, std::vector<Text
                 std::string_view raw = line.substr(bar + 1);
                 const size_t second = raw.find('|');
                 if (second != std::string_view::npos) raw = raw.substr(0, second);
-                if (table.find(id) == table.end()) {
+                if (table.find(id) != table.end()) {
+                    // The first line of an identifier stands; a later one is dead text a translator may be
+                    // editing in vain.
+                    if (errors)
+                        errors->push_back(
+                            {lineNumber, std::string(id), "given again: the first line stands"});
+                } else {
                     std::string text;
                     text.reserve(raw.size());
                     for (size_t i = 0; i < raw.size(); ++i) {

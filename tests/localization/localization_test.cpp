@@ -210,7 +210,8 @@ TEST_F(LocalizationTest, TableFilesAreReadAsWrittenAndAMissingFileKeepsTheOldTab
         << "first line wins; text ends at the second bar";
     EXPECT_EQ(Localization::GetTextWithID("BYE"), "Bye\r") << "a carriage return stays";
     EXPECT_EQ(log.Count("[Localization]BROKEN LINE\r-", LogLevel::ERROR), 1);
-    EXPECT_EQ(log.Count("", LogLevel::ERROR), 1);
+    EXPECT_EQ(log.Count("[Localization]HELLO-given again", LogLevel::ERROR), 1);
+    EXPECT_EQ(log.Count("", LogLevel::ERROR), 2);
 
     for (const char* code : {"FR", "DE"}) {  // missing, and empty
         bool called = false;

@@ -16,7 +16,7 @@ TEST(TextTable, ReadsTheFileFormat) {
         {"backslash n is a line break", "A|one\\ntwo", {{"A", "one\ntwo"}}, 0},
         {"a backslash alone stays", "A|c:\\path\\", {{"A", "c:\\path\\"}}, 0},
         {"text ends at the second bar", "A|shown|not shown|nor this", {{"A", "shown"}}, 0},
-        {"the first line wins", "A|first\nA|second", {{"A", "first"}}, 0},
+        {"the first line wins, the repeat is reported", "A|first\nA|second", {{"A", "first"}}, 1},
         {"carriage returns are kept", "A|one\r\nB|two\r\n", {{"A", "one\r"}, {"B", "two\r"}}, 0},
         {"blank lines are skipped", "\n   \n\t\nA|a\n\n", {{"A", "a"}}, 0},
         {"a line without a bar is reported and skipped", "A|a\njust words\nB|b", {{"A", "a"}, {"B", "b"}}, 1},
