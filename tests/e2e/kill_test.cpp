@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -184,16 +185,21 @@ protected:
 };
 
 TEST_F(KillTest, KilledAtRandomMomentsTheFilesStayWholeAndTheNextStartIsClean) {
-    // How long a whole session takes here: the kills fall anywhere inside it.
-    SeedOldFiles();
-    auto start = Clock::now();
-    pid_t pid = Spawn(PlayArgs(SESSION_SECONDS));
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(Wait(pid), 0);
-    double session = std::chrono::duration<double>(Clock::now() - start).count();
-    ASSERT_NE(Read(data / "game.bin"), oldSave)
-        << "the session never saved a won level: the test tests nothing";
-    ASSERT_TRUE(fs::exists(data / "save.bin"));
+    // How long a whole session takes here: the kills fall anywhere inside it. The shortest of three runs, so
+    // that one slow start on a busy machine does not stretch every kill's wait (and the test past its time).
+    double session = 0;
+    for (int run = 0; run < 3; ++run) {
+        SeedOldFiles();
+        auto start = Clock::now();
+        pid_t pid = Spawn(PlayArgs(SESSION_SECONDS));
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(Wait(pid), 0);
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        session = run == 0 ? took : std::min(session, took);
+        ASSERT_NE(Read(data / "game.bin"), oldSave)
+            << "the session never saved a won level: the test tests nothing";
+        ASSERT_TRUE(fs::exists(data / "save.bin"));
+    }
 
     std::mt19937 random(20261225);
     std::uniform_real_distribution<double> moment(0.0, session * 1.1);
