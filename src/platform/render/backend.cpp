@@ -1,10 +1,23 @@
 #include "platform/render/backend.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/screen.h"
 
 namespace Engine::Gfx {
+
+Letterbox FitLetterbox(int ow, int oh, int aspectWidth, int aspectHeight) {
+    ow = std::max(1, ow);
+    oh = std::max(1, oh);
+    const double aspect = static_cast<double>(std::max(1, aspectWidth)) / std::max(1, aspectHeight);
+    int w = ow, h = static_cast<int>(std::lround(ow / aspect));
+    if (h > oh) {
+        h = oh;
+        w = static_cast<int>(std::lround(oh * aspect));
+    }
+    return {(ow - w) / 2, (oh - h) / 2, std::max(1, w), std::max(1, h)};
+}
 
 bool RenderBackend::SaveScreenshot(const std::string& path, std::string* error) const {
     const Image& frame = lastFrame();

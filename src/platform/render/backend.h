@@ -44,6 +44,13 @@ std::unique_ptr<RenderBackend> CreateNullBackend();
 // Draws every frame into a width × height framebuffer in memory; no display needed.
 std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height);
 
+// The largest rectangle of the aspect aspectWidth : aspectHeight that fits an output of ow x oh pixels,
+// centred: where a window or canvas shows the picture, with the letterbox around it.
+struct Letterbox {
+    int x = 0, y = 0, w = 1, h = 1;
+};
+Letterbox FitLetterbox(int ow, int oh, int aspectWidth, int aspectHeight);
+
 struct WindowOptions {
     std::string title = "Puzzle Quartet";
     int width = 540, height = 960;  // window size when no earlier place is remembered

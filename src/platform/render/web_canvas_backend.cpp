@@ -122,17 +122,9 @@ public:
     }
 
 private:
-    // The largest rectangle of the picture's aspect that fits the canvas, centred.
     void Fit(int ow, int oh) {
-        ow = std::max(1, ow);
-        oh = std::max(1, oh);
-        double aspect = static_cast<double>(options_.aspectWidth) / std::max(1, options_.aspectHeight);
-        int w = ow, h = static_cast<int>(std::lround(ow / aspect));
-        if (h > oh) {
-            h = oh;
-            w = static_cast<int>(std::lround(oh * aspect));
-        }
-        dst_ = {(ow - w) / 2, (oh - h) / 2, std::max(1, w), std::max(1, h)};
+        const Letterbox box = FitLetterbox(ow, oh, options_.aspectWidth, options_.aspectHeight);
+        dst_ = {box.x, box.y, box.w, box.h};
     }
 
     WindowOptions options_;
