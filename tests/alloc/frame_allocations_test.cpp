@@ -15,6 +15,12 @@
 #include "platform/render/painter.h"
 #include "platform/render/raster_threads.h"
 
+// The replaced operators below pair malloc with free; GCC, seeing a library's `new` inlined next to our
+// `delete`, takes them for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 std::atomic<long> allocations{0};
 int* volatile sink = nullptr;  // keeps the counter's own probes from being optimised away
