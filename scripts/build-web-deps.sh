@@ -112,8 +112,8 @@ command -v emcmake >/dev/null ||
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 ensure_deb_src
-for spec in zlib:zlib libpng1.6:libpng freetype:freetype fribidi:fribidi box2d:box2d openssl:openssl; do
-  pkg=${spec%%:*} kind=${spec##*:}
+for entry in zlib:zlib libpng1.6:libpng freetype:freetype fribidi:fribidi box2d:box2d openssl:openssl; do
+  pkg=${entry%%:*} kind=${entry##*:}
   version=$(source_version "$pkg")
   [[ -n $version ]] || { log "no source package $pkg"; exit 1; }
   # A library is rebuilt when its source version or its recipe here changes.

@@ -1,6 +1,9 @@
 #include "platform/render/image.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace Engine::Gfx {
 
@@ -40,6 +43,21 @@ Image Image::FromStraightRgba(const uint8_t* bytes, int width, int height, int p
         }
     }
     return img;
+}
+
+bool MoveSavedPicture(bool written, const std::string& tmp, const std::string& path, const std::string& why,
+                      std::string* error) {
+    if (!written) {
+        if (error) *error = "cannot write '" + path + "': " + why;
+        std::remove(tmp.c_str());
+        return false;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        if (error) *error = "cannot move the picture into '" + path + "': " + std::strerror(errno);
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Engine::Gfx

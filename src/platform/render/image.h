@@ -49,5 +49,9 @@ bool LoadImageFile(const std::string& path, Image& out, std::string* error = nul
 // Writes the image as a PNG (straight alpha). The file is written to a temporary name first and moved
 // into place, so a failed write never leaves a truncated picture behind.
 bool SavePng(const Image& image, const std::string& path, std::string* error = nullptr);
+// The last step of SavePng in every backend: the picture written to `tmp` takes the place of `path`
+// (a failed write or move leaves no partial file behind).
+bool MoveSavedPicture(bool written, const std::string& tmp, const std::string& path, const std::string& why,
+                      std::string* error);
 
 }  // namespace Engine::Gfx

@@ -51,17 +51,7 @@ bool SavePng(const Image& image, const std::string& path, std::string* error) {
     std::string tmp = path + ".tmp";
     int rc = IMG_SavePNG(surface, tmp.c_str());
     SDL_FreeSurface(surface);
-    if (rc != 0) {
-        if (error) *error = "cannot write '" + path + "': " + IMG_GetError();
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        if (error) *error = "cannot move the picture into '" + path + "': " + std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return MoveSavedPicture(rc == 0, tmp, path, rc == 0 ? "" : IMG_GetError(), error);
 }
 
 }  // namespace Engine::Gfx

@@ -50,17 +50,8 @@ bool SavePng(const Image& image, const std::string& path, std::string* error) {
     png.height = static_cast<png_uint_32>(image.height());
     png.format = PNG_FORMAT_RGBA;
     const std::string tmp = path + ".tmp";
-    if (!png_image_write_to_file(&png, tmp.c_str(), 0, straight.data(), 0, nullptr)) {
-        if (error) *error = "cannot write '" + path + "': " + png.message;
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        if (error) *error = "cannot move the picture into '" + path + "': " + std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    const bool written = png_image_write_to_file(&png, tmp.c_str(), 0, straight.data(), 0, nullptr) != 0;
+    return MoveSavedPicture(written, tmp, path, png.message, error);
 }
 
 }  // namespace Engine::Gfx
