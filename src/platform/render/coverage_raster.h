@@ -18,7 +18,7 @@ struct IRect {
 class CoverageRaster {
 public:
     // Accumulates the path clipped to `clip`. Returns false when nothing of it falls inside.
-    bool Begin(const Path& pixelPath, const IRect& clip);
+    bool Begin(const PathView& pixelPath, const IRect& clip);
 
     // The region Begin settled on; rows outside it have no coverage.
     const IRect& bounds() const { return bounds_; }
