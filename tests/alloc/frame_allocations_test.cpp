@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "alloc/allocation_count.h"
 #include "platform/engine/engine.h"
 #include "platform/render/image.h"
 #include "platform/render/metaball.h"
@@ -68,19 +69,11 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
 
-using namespace Engine;
-
-namespace {
-
-// Allocations made while `f` runs, on any thread.
-template <typename F>
-long AllocationsOf(F&& f) {
-    const long before = allocations.load();
-    f();
-    return allocations.load() - before;
+long AllocationCount() {
+    return allocations.load();
 }
 
-}  // namespace
+using namespace Engine;
 
 // The counter itself must see what it is meant to count, or every zero below would mean nothing.
 TEST(FrameAllocations, TheCounterSeesAllocationsOnEveryThread) {

@@ -51,6 +51,16 @@ bool CoverageRaster::Begin(const PathView& path, const IRect& clip) {
     return true;
 }
 
+void CoverageRaster::Reserve(int width, int rows, std::vector<Run>& runs) {
+    if (width <= 0 || rows <= 0) return;
+    const size_t need = static_cast<size_t>(width + 3) * static_cast<size_t>(rows);
+    if (acc_.size() < need) acc_.resize(need, 0.0f);
+    rowMin_.reserve(static_cast<size_t>(rows));
+    rowMax_.reserve(static_cast<size_t>(rows));
+    // A row resolves into at most one run per cell it spans.
+    runs.reserve(static_cast<size_t>(width) + 4);
+}
+
 void CoverageRaster::ClearPending() {
     for (size_t y = 0; y < rowMin_.size(); ++y) {
         if (rowMax_[y] < rowMin_[y]) continue;

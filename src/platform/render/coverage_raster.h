@@ -33,6 +33,10 @@ public:
     // Clears the row's accumulation as it goes, so each row is read once.
     bool ResolveRowRuns(int y, std::vector<Run>& runs);
 
+    // Makes room for a region up to `width` × `rows` pixels (and a row of runs that wide), so that shapes
+    // within it never allocate.
+    void Reserve(int width, int rows, std::vector<Run>& runs);
+
 private:
     void ClearPending();
     void AddLine(PointF p0, PointF p1);

@@ -14,8 +14,10 @@ namespace Engine::Gfx {
 // Band height and the most bands per rasterizer thread (see Flush).
 constexpr int BAND_ROWS = 40;
 constexpr int BANDS_PER_THREAD = 16;
-// Kept shapes beyond this many points are dropped and built again as they are met.
-constexpr size_t MAX_KEPT_POINTS = size_t{1} << 20;
+// The room of the kept shapes: table slots (a power of two, at most half of them used), points and contours.
+constexpr size_t SHAPE_SLOTS = 1024;
+constexpr size_t SHAPE_POINTS = 32768;
+constexpr size_t SHAPE_ENDS = 2048;
 
 void Painter::Deferred::Clear() {
     commands.clear();
@@ -46,35 +48,57 @@ bool Painter::ShapeStore::Key::operator==(const Key& o) const {
     return detail == o.detail && std::memcmp(&desc, &o.desc, sizeof desc) == 0;
 }
 
-size_t Painter::ShapeStore::KeyHash::operator()(const Key& k) const {
-    unsigned char bytes[sizeof k.desc];
-    std::memcpy(bytes, &k.desc, sizeof bytes);
-    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(k.detail);
+size_t Painter::ShapeStore::Key::Hash() const {
+    unsigned char bytes[sizeof desc];
+    std::memcpy(bytes, &desc, sizeof bytes);
+    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(detail);
     for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
-    return static_cast<size_t>(h);
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+void Painter::ShapeStore::Empty() {
+    for (Slot& s : slots) s.used = false;
+    used = 0;
+    store.clear();
 }
 
 PathView Painter::Shape(const ShapeDesc& shape, float pixelsPerUnit) {
-    if (!shapes_) shapes_ = std::make_unique<ShapeStore>();
-    ShapeStore& s = *shapes_;
-    const ShapeStore::Key key{shape, ShapeDetail(shape, pixelsPerUnit)};
-    auto it = s.kept.find(key);
-    if (it == s.kept.end()) {
-        if (s.store.points.size() > MAX_KEPT_POINTS) {
-            s.kept.clear();
-            s.store.clear();
-        }
-        const uint32_t p0 = static_cast<uint32_t>(s.store.points.size());
-        const uint32_t e0 = static_cast<uint32_t>(s.store.ends.size());
-        BuildShape(shape, pixelsPerUnit, s.store);
-        for (size_t i = e0; i < s.store.ends.size(); ++i) s.store.ends[i] -= p0;
-        const ShapeStore::Entry e{p0, static_cast<uint32_t>(s.store.points.size()) - p0, e0,
-                                  static_cast<uint32_t>(s.store.ends.size()) - e0};
-        it = s.kept.emplace(key, e).first;
+    if (!shapes_) {
+        shapes_ = std::make_unique<ShapeStore>();
+        shapes_->slots.resize(SHAPE_SLOTS);
+        shapes_->store.points.reserve(SHAPE_POINTS);
+        shapes_->store.ends.reserve(SHAPE_ENDS);
     }
-    const ShapeStore::Entry& e = it->second;
-    return {std::span<const PointF>(s.store.points).subspan(e.firstPoint, e.pointCount),
-            std::span<const uint32_t>(s.store.ends).subspan(e.firstEnd, e.endCount)};
+    ShapeStore& s = *shapes_;
+    auto viewOf = [&s](const ShapeStore::Slot& e) {
+        return PathView{std::span<const PointF>(s.store.points).subspan(e.firstPoint, e.pointCount),
+                        std::span<const uint32_t>(s.store.ends).subspan(e.firstEnd, e.endCount)};
+    };
+    const ShapeStore::Key key{shape, ShapeDetail(shape, pixelsPerUnit)};
+    const size_t mask = SHAPE_SLOTS - 1;
+    size_t at = key.Hash() & mask;
+    for (; s.slots[at].used; at = (at + 1) & mask)
+        if (s.slots[at].key == key) return viewOf(s.slots[at]);
+    s.built.clear();
+    BuildShape(shape, pixelsPerUnit, s.built);
+    const size_t points = s.built.points.size(), ends = s.built.ends.size();
+    if (points > SHAPE_POINTS || ends > SHAPE_ENDS) return s.built.view();
+    if (s.used + 1 > SHAPE_SLOTS / 2 || s.store.points.size() + points > SHAPE_POINTS ||
+        s.store.ends.size() + ends > SHAPE_ENDS) {
+        s.Empty();
+        at = key.Hash() & mask;
+    }
+    ShapeStore::Slot& slot = s.slots[at];
+    slot = {key,
+            static_cast<uint32_t>(s.store.points.size()),
+            static_cast<uint32_t>(points),
+            static_cast<uint32_t>(s.store.ends.size()),
+            static_cast<uint32_t>(ends),
+            true};
+    ++s.used;
+    s.store.points.insert(s.store.points.end(), s.built.points.begin(), s.built.points.end());
+    s.store.ends.insert(s.store.ends.end(), s.built.ends.begin(), s.built.ends.end());
+    return viewOf(slot);
 }
 
 bool Painter::Push(int op, int y0, int y1, uint32_t at) {
@@ -156,13 +180,8 @@ void Painter::Flush() {
     Deferred& d = *deferred_;
     d.on = false;
     const int height = area_.y1 - area_.y0;
-    auto settleDepth = [this] {
-        depth_ = depthOn_ ? depthStore_.data() : nullptr;
-        if (!depthOn_) {
-            depthStore_.clear();
-            depthStore_.shrink_to_fit();
-        }
-    };
+    // The depth buffer keeps its room while off: a frame that turns depth on again allocates nothing.
+    auto settleDepth = [this] { depth_ = depthOn_ ? depthStore_.data() : nullptr; };
     if (d.commands.empty() || height <= 0) {
         d.Clear();
         return settleDepth();
@@ -175,6 +194,17 @@ void Painter::Flush() {
     auto& slots = d.slots;
     while (static_cast<int>(slots.size()) < threads)
         slots.push_back(std::unique_ptr<Painter>(new Painter(*target_, area_)));
+    // Each thread's scratch is sized for any band up front: whichever thread a band falls to, no frame
+    // allocates once the first has been drawn.
+    const int bandRows = (height + count - 1) / count + 1;
+    for (int i = 0; i < threads; ++i) {
+        Painter& p = *slots[static_cast<size_t>(i)];
+        p.raster_.Reserve(area_.x1 - area_.x0, bandRows, p.runs_);
+        if (!d.liquids.empty()) {
+            if (!p.metaballs_) p.metaballs_ = std::make_unique<MetaballPass>();
+            p.metaballs_->Reserve(target_->width(), target_->height());
+        }
+    }
     // The costliest bands of the last frame go first; a frame is much like the one before.
     if (static_cast<int>(d.bandCost.size()) != count) {
         d.bandCost.assign(static_cast<size_t>(count), 0.0f);
@@ -226,10 +256,6 @@ void Painter::EnableDepth(bool on) {
     }
     if (!on) {
         depth_ = nullptr;
-        if (!depthOwner_) {
-            depthStore_.clear();
-            depthStore_.shrink_to_fit();
-        }
         return;
     }
     if (depthOwner_) {

@@ -4,7 +4,6 @@
 // points, vertices and drops they refer to, sit in flat arrays of their own. Flushing clears the arrays but
 // keeps their room, so a steady frame records without allocating and nothing is freed on the drawing thread.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/render/painter.h"
@@ -84,21 +83,27 @@ struct Painter::Deferred {
 };
 
 // Shapes built in their own units, kept by their description and curve detail: a frame of the same sprites
-// at the same scales builds nothing.
+// at the same scales builds nothing. The room is fixed (a table of slots and a store of points, made once):
+// when it fills, it is emptied and refilled, so shapes that change every frame cost a rebuild, never an
+// allocation.
 struct Painter::ShapeStore {
     struct Key {
         ShapeDesc desc;
         int detail;
         bool operator==(const Key& o) const;
+        size_t Hash() const;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
-    };
-    struct Entry {
+    struct Slot {
+        Key key;
         uint32_t firstPoint, pointCount, firstEnd, endCount;
+        bool used;
     };
-    std::unordered_map<Key, Entry, KeyHash> kept;
+    std::vector<Slot> slots;
+    size_t used = 0;
     FlatPath store;  // ends counted from their shape's first point
+    FlatPath built;  // a shape just built
+
+    void Empty();
 };
 
 }  // namespace Engine::Gfx

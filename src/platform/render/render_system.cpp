@@ -106,8 +106,10 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
     // The frame is recorded, then drawn in bands on the rasterizer's threads.
     painter.Defer();
     std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // In depth order, equals as found: an insertion sort, stable and without a scratch buffer.
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j)
+            std::swap(cameras[j], cameras[j - 1]);
     if (cameras.empty()) painter.Clear({0, 0, 0, 1});
 
     std::vector<Renderer*> renderers = FindObjectsOfType<Renderer>();
@@ -160,7 +162,8 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
                              cam->WorldToPixel(head->transform().position()).z, seq++, nullptr,
                              static_cast<int>(g)});
         }
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        // Every item's place in the order is distinct (seq), so a plain sort keeps equals as found.
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
             if (a.depth != b.depth) return a.depth > b.depth;
