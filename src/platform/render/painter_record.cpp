@@ -18,10 +18,6 @@ constexpr int BANDS_PER_THREAD = 16;
 constexpr size_t SHAPE_SLOTS = 1024;
 constexpr size_t SHAPE_POINTS = 32768;
 constexpr size_t SHAPE_ENDS = 2048;
-// A frame whose threads spent less than this share of the batch drawing bands is drawn on one thread fewer
-// next time; one above the other mark tries one more.
-constexpr float THREADS_BEHIND = 0.6f;
-constexpr float THREADS_KEPT_UP = 0.8f;
 
 void Painter::Deferred::Clear() {
     commands.clear();
@@ -219,8 +215,8 @@ void Painter::Flush() {
         return d.bandCost[a] > d.bandCost[b] || (d.bandCost[a] == d.bandCost[b] && a < b);
     });
     const IRect whole = clip_;
-    using Clock = std::chrono::steady_clock;
     auto drawBand = [&](int k, int slot) {
+        using Clock = std::chrono::steady_clock;
         const auto start = count > 1 ? Clock::now() : Clock::time_point{};
         const int b = d.bandOrder[static_cast<size_t>(k)];
         Painter& p = *slots[static_cast<size_t>(slot)];
@@ -240,21 +236,7 @@ void Painter::Flush() {
         if (count > 1)
             d.bandCost[static_cast<size_t>(b)] = std::chrono::duration<float>(Clock::now() - start).count();
     };
-    const auto start = Clock::now();
-    int used = d.threadsUsed > 0 ? std::min(d.threadsUsed, threads) : threads;
-    RasterThreads::Run(count, drawBand, used);
-    if (count > 1) {
-        // How much of the threads' time went into bands: near one when every thread drew from the start
-        // to the end, low when some came late or were taken off their core.
-        const float wall = std::chrono::duration<float>(Clock::now() - start).count();
-        const float work = std::accumulate(d.bandCost.begin(), d.bandCost.end(), 0.0f);
-        const float busy = wall > 0 ? work / (wall * static_cast<float>(used)) : 1.0f;
-        if (busy < THREADS_BEHIND && used > 1)
-            --used;
-        else if (busy > THREADS_KEPT_UP && used < threads)
-            ++used;
-        d.threadsUsed = used;
-    }
+    RasterThreads::Run(count, drawBand);
     clip_ = whole;
     d.Clear();
     settleDepth();

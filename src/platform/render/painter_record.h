@@ -76,9 +76,6 @@ struct Painter::Deferred {
     // handed out in: the costliest first, so that no thread is left with a long band at the end.
     std::vector<float> bandCost;
     std::vector<int> bandOrder;
-    // Threads the bands are drawn on, adapted to how well they kept up: on a machine busy with other work a
-    // worker that is not scheduled holds its band and the frame with it, so fewer threads draw sooner.
-    int threadsUsed = 0;  // 0: all
 
     void Clear();
     int AddDissolve(const Dissolve* d);

@@ -108,10 +108,9 @@ public:
             threads_.emplace_back([this, slot = i + 1, now] { Work(slot, now); });
     }
 
-    void Run(int jobs, const Job& job, int threads) {
+    void Run(int jobs, const Job& job) {
         assert(jobs > 0 && jobs <= MAX_JOBS);
         job_.store(&job, std::memory_order_relaxed);
-        threadsUsed_.store(threads, std::memory_order_relaxed);
         pending_.Store(static_cast<uint32_t>(jobs));
         const uint32_t gen = generation_.load() + 1;
         ticket_.store(uint64_t{gen} << 32 | uint64_t(jobs) << 16, std::memory_order_release);
@@ -153,15 +152,13 @@ private:
             const Clock::time_point awake{Clock::duration(awakeUntil_.load(std::memory_order_relaxed))};
             seen = generation_.AwaitChange(seen, awake);
             if (quit_.load()) return;
-            // A batch for fewer threads leaves the others waiting.
-            if (slot < threadsUsed_.load(std::memory_order_relaxed)) Take(seen, slot);
+            Take(seen, slot);
         }
     }
 
     std::mutex resize_;
     std::vector<std::thread> threads_;
     std::atomic<const Job*> job_{nullptr};
-    std::atomic<int> threadsUsed_{MAX_THREADS};                  // of the last batch, the caller's included
     std::atomic<std::chrono::steady_clock::rep> awakeUntil_{0};  // Prepare's deadline
     std::atomic<uint64_t> ticket_{0};
     Signal generation_;  // of the last batch
@@ -199,24 +196,23 @@ void Prepare() {
     pool.Prepare();
 }
 
-void Run(int jobs, Job job, int atMost) {
+void Run(int jobs, Job job) {
     if (jobs <= 0) return;
-    const int all = Count();
-    const int threads = atMost > 0 ? std::min(all, atMost) : all;
+    const int threads = Count();
     if (threads <= 1 || jobs == 1) {
         for (int k = 0; k < jobs; ++k) job(k, 0);
         return;
     }
     Pool& pool = ThePool();
-    pool.Resize(all - 1);  // a batch of fewer jobs or threads leaves some workers idle rather than resizing
+    pool.Resize(threads - 1);  // a batch of fewer jobs leaves some workers idle rather than resizing
     // Batches larger than a ticket holds run as several.
     for (int first = 0; first < jobs; first += MAX_JOBS) {
         const int n = std::min(MAX_JOBS, jobs - first);
         if (first == 0 && n == jobs) {
-            pool.Run(n, job, threads);
+            pool.Run(n, job);
         } else {
             auto part = [&](int k, int slot) { job(first + k, slot); };
-            pool.Run(n, Job(part), threads);
+            pool.Run(n, Job(part));
         }
     }
 }

@@ -34,8 +34,7 @@ private:
 // done. `slot` names the thread running the job, 0 … Count() - 1 (the caller is 0), so a job may use that
 // thread's own scratch; no two jobs of one slot run at once. Jobs are taken through one atomic counter and
 // waits are on atomics: no lock is taken while a batch runs. Jobs must not call Run themselves.
-// `atMost` (when above 0) limits the batch to that many of the threads, slots 0 … atMost - 1.
-void Run(int jobs, Job job, int atMost = 0);
+void Run(int jobs, Job job);
 
 // Says that a batch follows shortly (a frame is being recorded): sleeping workers wake now and wait awake
 // for about a millisecond, so the batch does not wait for them to be scheduled.

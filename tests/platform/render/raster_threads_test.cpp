@@ -1,6 +1,5 @@
-// The rasterizer's thread pool: every job of a batch runs exactly once, on a slot of its own (among the
-// threads the batch may use), whatever the thread count and however batches, thread-count changes, limits
-// and job counts follow each other.
+// The rasterizer's thread pool: every job of a batch runs exactly once, on a slot of its own, whatever the
+// thread count and however batches, thread-count changes and job counts follow each other.
 #include "platform/render/raster_threads.h"
 
 #include <gtest/gtest.h>
@@ -15,34 +14,28 @@ using namespace Engine::Gfx;
 TEST(RasterThreads, EveryJobRunsOnceOnAFreeSlotAcrossBatchesAndResizes) {
     struct Case {
         int threads, jobs;
-        int atMost = 0;  // a batch limited to this many of the threads (0: all)
     };
     // Fewer jobs than threads, exactly as many, many more; thread counts going up and down between batches;
-    // batches limited to fewer threads than there are, and back, after a prepared pool's empty batch.
-    const Case cases[] = {{4, 1}, {4, 3},  {4, 4},      {4, 200},   {2, 57},     {1, 9},    {8, 300},
-                          {3, 2}, {4, 64}, {4, 120, 2}, {4, 90, 1}, {8, 200, 3}, {4, 50, 9}};
+    // some batches after the empty one that wakes the workers ahead of a frame.
+    const Case cases[] = {{4, 1}, {4, 3}, {4, 4}, {4, 200}, {2, 57}, {1, 9}, {8, 300}, {3, 2}, {4, 64}};
     for (int round = 0; round < 40; ++round) {
         for (const Case& c : cases) {
             RasterThreads::Set(c.threads);
             if (round % 3 == 0) RasterThreads::Prepare();
-            const int slots = c.atMost > 0 && c.atMost < c.threads ? c.atMost : c.threads;
             std::vector<std::atomic<int>> ran(static_cast<size_t>(c.jobs));
             std::vector<std::atomic<int>> busy(static_cast<size_t>(c.threads));
             std::atomic<int> badSlot{0}, overlap{0};
-            RasterThreads::Run(
-                c.jobs,
-                [&](int job, int slot) {
-                    if (slot < 0 || slot >= slots) {
-                        ++badSlot;
-                        return;
-                    }
-                    if (busy[static_cast<size_t>(slot)].fetch_add(1) != 0) ++overlap;
-                    ++ran[static_cast<size_t>(job)];
-                    volatile int spin = 0;
-                    for (int i = 0; i < (job % 7) * 200; ++i) spin = spin + i;
-                    busy[static_cast<size_t>(slot)].fetch_sub(1);
-                },
-                c.atMost);
+            RasterThreads::Run(c.jobs, [&](int job, int slot) {
+                if (slot < 0 || slot >= c.threads) {
+                    ++badSlot;
+                    return;
+                }
+                if (busy[static_cast<size_t>(slot)].fetch_add(1) != 0) ++overlap;
+                ++ran[static_cast<size_t>(job)];
+                volatile int spin = 0;
+                for (int i = 0; i < (job % 7) * 200; ++i) spin = spin + i;
+                busy[static_cast<size_t>(slot)].fetch_sub(1);
+            });
             ASSERT_EQ(badSlot.load(), 0) << c.threads << " threads";
             ASSERT_EQ(overlap.load(), 0) << c.threads << " threads";
             for (int k = 0; k < c.jobs; ++k)
