@@ -163,10 +163,12 @@ void Tank(Engine& e, int drops, bool quick, Row& row) {
 
 // ---- Collapsing column: a dam break, and how flat the pool is after it ------------------------------------
 
-// Highest minus lowest surface across the pool: the width cut into columns half a unit wide, each column's
-// surface the top of its highest drop (the floor where it holds none).
-double SurfaceSpan(const Engine& e, float left, float right) {
-    const float bin = 0.5f;
+// The surface across a pool: the width cut into columns half a unit wide, each column's surface the top of
+// its highest drop (the floor where it holds none).
+constexpr float SURFACE_BIN = 0.5f;
+
+std::vector<double> Surface(const Engine& e, float left, float right) {
+    const float bin = SURFACE_BIN;
     const int bins = std::max(1, static_cast<int>(std::lround((right - left) / bin)));
     std::vector<double> top(static_cast<size_t>(bins), 0.0);
     for (int i = 0; i < e.DropCount(); ++i) {
@@ -176,6 +178,12 @@ double SurfaceSpan(const Engine& e, float left, float right) {
         top[static_cast<size_t>(k)] =
             std::max(top[static_cast<size_t>(k)], static_cast<double>(p.y + DROP_RADIUS));
     }
+    return top;
+}
+
+// Highest minus lowest surface across the pool.
+double SurfaceSpan(const Engine& e, float left, float right) {
+    const std::vector<double> top = Surface(e, left, right);
     const auto [low, high] = std::minmax_element(top.begin(), top.end());
     return *high - *low;
 }
@@ -192,11 +200,20 @@ void Column(Engine& e, int drops, bool, Row& row) {
     run.Steps(Steps(3.0));  // the column settles behind its wall
     e.RemoveWall(holder);
     int done = 0;
-    for (const int at : {5, 30, 60}) {
-        run.Steps(Steps(at) - done);
-        done = Steps(at);
-        row.cells["span" + std::to_string(at)] = Num(SurfaceSpan(e, left, right));
+    std::vector<std::pair<double, double>> spans;
+    for (int second = 1; second <= 60; ++second) {
+        run.Steps(Steps(second) - done);
+        done = Steps(second);
+        spans.emplace_back(second, SurfaceSpan(e, left, right));
+        if (second == 5 || second == 30 || second == 60) {
+            row.cells["span" + std::to_string(second)] = Num(spans.back().second);
+        }
     }
+    row.series.emplace_back("span", std::move(spans));
+    std::vector<std::pair<double, double>> surface;  // (x of the column's middle, its surface) at the end
+    const std::vector<double> top = Surface(e, left, right);
+    for (size_t k = 0; k < top.size(); ++k) surface.emplace_back(left + SURFACE_BIN * (k + 0.5), top[k]);
+    row.series.emplace_back("surface", std::move(surface));
     run.Finish(row);
 }
 
@@ -288,6 +305,9 @@ void Gate(Engine& e, int drops, bool, Row& row) {
         }
         return rms.back().second;
     };
+    std::vector<std::pair<double, double>> trace;
+    for (size_t k = Steps(0.5) - 1; k < rms.size(); k += Steps(0.5)) trace.push_back(rms[k]);
+    row.series.emplace_back("rms", std::move(trace));
     row.cells["land_s"] = Num(landed);
     row.cells["rest_s"] = rests ? Num(restAt - landed) : "never";
     row.cells["rms5"] = Num(rmsAt(landed + 5.0));
@@ -436,7 +456,7 @@ bool RunScene(const std::string& scene, int drops, EngineKind kind, bool quick, 
 }
 
 Row GrowthRow(const std::vector<Row>& tankRows, const std::string& engine) {
-    Row row{"tank", engine, "fit", {}};
+    Row row{"tank", engine, "fit", {}, {}};
     for (const char* column : {"p99_ms", "mean_ms"}) {
         std::vector<std::pair<double, double>> points;  // (log drops, log cost)
         for (const Row& r : tankRows) {
