@@ -147,7 +147,7 @@ private:
     int steps_ = 0;
 };
 
-// ---- Jittered tank: the pour from rows and the settling, timed -------------------------------------------
+// ---- Jittered tank: the pour from rows and the settling, timed --------------------------------------------
 
 void Tank(Engine& e, int drops, bool quick, Row& row) {
     const float half = 6.0f;
@@ -264,16 +264,22 @@ void Slit(Engine& e, int drops, bool, Row& row) {
     e.AddWall({POUR_HALF + WALL / 2, POUR_WALLS / 2}, {WALL, POUR_WALLS});
     e.AddWall({0, -10.0f - WALL / 2}, {4 * POUR_HALF, WALL});  // catches what gets through
     AddPourBlock(e, drops, 4);
+    // A drop got through when it is seen just under the slit (a drop thrown over the walls falls far from
+    // it).
+    std::vector<char> through(static_cast<size_t>(drops), 0);
     Run run(e);
-    run.Steps(Steps(10.0));
-    long under = 0;
-    for (int i = 0; i < drops; ++i) under += e.Position(i).y < -WALL;
-    row.cells["under"] = Int(under);
+    for (int s = Steps(10.0); s > 0; --s) {
+        run.Step();
+        for (int i = 0; i < drops; ++i) {
+            const b2Vec2 p = e.Position(i);
+            through[static_cast<size_t>(i)] |= p.y < -WALL && p.y > -WALL - 2.0f && std::fabs(p.x) < 1.0f;
+        }
+    }
+    row.cells["under"] = Int(std::count(through.begin(), through.end(), 1));
     run.Finish(row);
 }
 
-// ---- Pool behind a gate: coming to rest, leaking under it, flowing once it is gone
-// -------------------------
+// ---- Pool behind a gate: coming to rest, leaking under it, flowing once it is gone ------------------------
 
 void Gate(Engine& e, int drops, bool, Row& row) {
     const float half = 6.0f, gateHalf = 0.2f, gap = 0.1f;
@@ -327,8 +333,7 @@ void Gate(Engine& e, int drops, bool, Row& row) {
     run.Finish(row);
 }
 
-// ---- Stream on open ground: does the water end as one pool?
-// ------------------------------------------------
+// ---- Stream on open ground: does the water end as one pool? -----------------------------------------------
 
 // Groups of drops linked by centres within 2.2 radii: (number of groups, x extent of the largest).
 std::pair<int, double> Pools(const Engine& e) {
