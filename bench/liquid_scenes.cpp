@@ -147,6 +147,50 @@ private:
     int steps_ = 0;
 };
 
+// Calls fn(i, j, distance) once for each pair of drops whose centres are within `reach`.
+template <class F>
+void ForEachPair(const Engine& e, float reach, F&& fn) {
+    auto cellOf = [&](b2Vec2 p) {
+        return std::pair<int64_t, int64_t>(static_cast<int64_t>(std::floor(p.x / reach)),
+                                           static_cast<int64_t>(std::floor(p.y / reach)));
+    };
+    auto key = [](int64_t x, int64_t y) {
+        return static_cast<uint64_t>(x) * 0x100000001B3ull ^ static_cast<uint64_t>(y);
+    };
+    std::unordered_map<uint64_t, std::vector<int>> grid;
+    for (int i = 0; i < e.DropCount(); ++i) {
+        const auto [cx, cy] = cellOf(e.Position(i));
+        grid[key(cx, cy)].push_back(i);
+    }
+    for (int i = 0; i < e.DropCount(); ++i) {
+        const b2Vec2 p = e.Position(i);
+        const auto [cx, cy] = cellOf(p);
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = grid.find(key(cx + dx, cy + dy));
+                if (it == grid.end()) continue;
+                for (int j : it->second) {
+                    const float d = b2Distance(p, e.Position(j));
+                    if (j > i && d <= reach) fn(i, j, d);
+                }
+            }
+        }
+    }
+}
+
+// How much touching drops overlap, as parts of a diameter: (mean over the touching pairs, deepest).
+std::pair<double, double> Overlap(const Engine& e) {
+    double sum = 0, deepest = 0;
+    long pairs = 0;
+    ForEachPair(e, 2 * DROP_RADIUS, [&](int, int, float d) {
+        const double depth = (2 * DROP_RADIUS - d) / (2 * DROP_RADIUS);
+        sum += depth;
+        deepest = std::max(deepest, depth);
+        ++pairs;
+    });
+    return {pairs ? sum / pairs : 0.0, deepest};
+}
+
 // ---- Jittered tank: the pour from rows and the settling, timed --------------------------------------------
 
 void Tank(Engine& e, int drops, bool quick, Row& row) {
@@ -158,6 +202,9 @@ void Tank(Engine& e, int drops, bool quick, Row& row) {
     AddRows(e, jitter, drops, -half + SPACING / 2, perRow, SPACING / 2 + 0.02f, SPACING);
     Run run(e);
     run.Steps(Steps(quick ? 2.0 : 6.0));
+    const auto [mean, deepest] = Overlap(e);
+    row.cells["overlap"] = Num(mean);
+    row.cells["overlap_max"] = Num(deepest);
     run.Finish(row);
 }
 
@@ -338,7 +385,6 @@ void Gate(Engine& e, int drops, bool, Row& row) {
 // Groups of drops linked by centres within 2.2 radii: (number of groups, x extent of the largest).
 std::pair<int, double> Pools(const Engine& e) {
     const int n = e.DropCount();
-    const float link = 2.2f * DROP_RADIUS;
     std::vector<int> parent(static_cast<size_t>(n));
     std::iota(parent.begin(), parent.end(), 0);
     auto find = [&](int i) {
@@ -348,32 +394,8 @@ std::pair<int, double> Pools(const Engine& e) {
         }
         return i;
     };
-    auto cellOf = [&](b2Vec2 p) {
-        return std::pair<int64_t, int64_t>(static_cast<int64_t>(std::floor(p.x / link)),
-                                           static_cast<int64_t>(std::floor(p.y / link)));
-    };
-    auto key = [](int64_t x, int64_t y) {
-        return static_cast<uint64_t>(x) * 0x100000001B3ull ^ static_cast<uint64_t>(y);
-    };
-    std::unordered_map<uint64_t, std::vector<int>> grid;
-    for (int i = 0; i < n; ++i) {
-        const auto [cx, cy] = cellOf(e.Position(i));
-        grid[key(cx, cy)].push_back(i);
-    }
-    for (int i = 0; i < n; ++i) {
-        const b2Vec2 p = e.Position(i);
-        const auto [cx, cy] = cellOf(p);
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                const auto it = grid.find(key(cx + dx, cy + dy));
-                if (it == grid.end()) continue;
-                for (int j : it->second) {
-                    if (j <= i || b2DistanceSquared(p, e.Position(j)) > link * link) continue;
-                    parent[static_cast<size_t>(find(i))] = find(j);
-                }
-            }
-        }
-    }
+    ForEachPair(e, 2.2f * DROP_RADIUS,
+                [&](int i, int j, float) { parent[static_cast<size_t>(find(i))] = find(j); });
     std::unordered_map<int, std::vector<int>> groups;
     for (int i = 0; i < n; ++i) groups[find(i)].push_back(i);
     const std::vector<int>* largest = nullptr;
@@ -428,11 +450,18 @@ const std::map<std::string, SceneFn>& SceneFunctions() {
 }  // namespace
 
 const std::vector<std::string>& Columns() {
+    // clang-format off
     static const std::vector<std::string> columns = {
-        "p50_ms",  "p99_ms", "mean_ms", "exp_p99",   "exp_mean", "span5",  "span30",   "span60",
-        "above",   "out",    "under",   "top_speed", "top_up",   "land_s", "rest_s",   "rms5",
-        "rms_end", "asleep", "leaked",  "flowed",    "pools",    "spread", "verr_max", "verr_rms",
+        "p50_ms", "p99_ms", "mean_ms",                  // every scene
+        "exp_p99", "exp_mean", "overlap", "overlap_max",  // tank
+        "span5", "span30", "span60",                    // column
+        "above", "out", "under",                        // pour, slit
+        "top_speed", "top_up",                          // every scene
+        "land_s", "rest_s", "rms5", "rms_end", "asleep", "leaked", "flowed",  // gate
+        "pools", "spread",                              // stream
+        "verr_max", "verr_rms",                         // every scene
     };
+    // clang-format on
     return columns;
 }
 
