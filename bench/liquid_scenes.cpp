@@ -416,9 +416,10 @@ std::pair<int, double> Pools(const Engine& e) {
 void Stream(Engine& e, int drops, bool, Row& row) {
     const float half = 20.0f;
     e.AddWall({0, -WALL / 2}, {2 * half, WALL});
-    // Low curbs at the far ends keep drops that run that far on the ground.
-    e.AddWall({-half - WALL / 2, 0.5f}, {WALL, 1.0f});
-    e.AddWall({half + WALL / 2, 0.5f}, {WALL, 1.0f});
+    // Walls at the far ends, 20 units from the nozzle each way, keep drops that run that far on the
+    // ground (frictionless drops jump a low curb).
+    e.AddWall({-half - WALL / 2, 2.0f}, {WALL, 4.0f});
+    e.AddWall({half + WALL / 2, 2.0f}, {WALL, 4.0f});
     // Four drops every other step from a nozzle two units up, at 7 m/s: each group clears the one before.
     Jitter jitter(6);
     Run run(e);
