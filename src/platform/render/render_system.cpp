@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct LiquidGroup {
 struct RenderSystem::State {
     // Kept from frame to frame with its bands' scratch buffers.
     std::unique_ptr<Gfx::Painter> painter;
+    // What the loaded scenes hold to draw, enabled and in the order the scenes hold them, found in one walk.
+    std::vector<Camera*> found;
+    std::vector<Camera*> cameras;  // those drawn, in depth order
+    std::vector<Renderer*> renderers;
+    std::vector<MetaballLayer*> liquid;
     // Scratch of the frame's sorting, reused so that a steady frame allocates nothing here.
     std::vector<Item> items;
     std::vector<LiquidGroup> groups;
@@ -85,11 +91,35 @@ bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) c
     return backend_->SaveScreenshot(path, error);
 }
 
+// One walk over the scenes' active objects collects cameras, renderers and liquid drops, each list in the
+// order FindObjectsOfType gives (scenes in load order, then the persistent one, each in hierarchy order),
+// into lists kept from frame to frame.
+void RenderSystem::Collect() {
+    State& s = *state_;
+    s.found.clear();
+    s.renderers.clear();
+    s.liquid.clear();
+    if (!Runtime::Exists()) return;
+    State* into = &s;  // the visitor captures one pointer, which a function holds without allocating
+    const std::function<bool(GameObject&)> visit = [into](GameObject& g) {
+        for (const auto& c : g.components()) {
+            if (!c->enabled()) continue;
+            Component* p = c.get();
+            if (auto* r = dynamic_cast<Renderer*>(p)) into->renderers.push_back(r);
+            if (auto* m = dynamic_cast<MetaballLayer*>(p)) into->liquid.push_back(m);
+            if (auto* cam = dynamic_cast<Camera*>(p)) into->found.push_back(cam);
+        }
+        return true;
+    };
+    for (Scene* scene : Runtime::Current().scenes().AllScenes())
+        for (GameObject* root : scene->GetRootGameObjects()) root->VisitTree(false, visit);
+}
+
 void RenderSystem::OnRender() {
     Gfx::Image* frame = backend_->BeginFrame();
     if (!frame) return;
     DrawFrame(*frame);
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::MainOf(state_->found);
     Color bg = cam ? cam->backgroundColor : Color::Black();
     const float keep = 1 - letterboxShade_;
     backend_->Present({bg.r * keep, bg.g * keep, bg.b * keep, 1});
@@ -105,15 +135,17 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
     painter.SetTarget(target);
     // The frame is recorded, then drawn in bands on the rasterizer's threads.
     painter.Defer();
-    std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
+    Collect();
+    std::vector<Camera*>& cameras = state_->cameras;
+    cameras.assign(state_->found.begin(), state_->found.end());
     // In depth order, equals as found: an insertion sort, stable and without a scratch buffer.
     for (size_t i = 1; i < cameras.size(); ++i)
         for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j)
             std::swap(cameras[j], cameras[j - 1]);
     if (cameras.empty()) painter.Clear({0, 0, 0, 1});
 
-    std::vector<Renderer*> renderers = FindObjectsOfType<Renderer>();
-    std::vector<MetaballLayer*> drops = FindObjectsOfType<MetaballLayer>();
+    const std::vector<Renderer*>& renderers = state_->renderers;
+    const std::vector<MetaballLayer*>& drops = state_->liquid;
 
     // Every camera draws the whole picture, so one that clears it hides all drawn before: start there.
     size_t firstShown = 0;
