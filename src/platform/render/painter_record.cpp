@@ -199,7 +199,8 @@ void Painter::Flush() {
     const int bandRows = (height + count - 1) / count + 1;
     for (int i = 0; i < threads; ++i) {
         Painter& p = *slots[static_cast<size_t>(i)];
-        p.raster_.Reserve(area_.x1 - area_.x0, bandRows, p.runs_);
+        // A lone thread draws the picture as one band: its scratch grows to the largest shape and stays.
+        if (count > 1) p.raster_.Reserve(area_.x1 - area_.x0, bandRows, p.runs_);
         if (!d.liquids.empty()) {
             if (!p.metaballs_) p.metaballs_ = std::make_unique<MetaballPass>();
             p.metaballs_->Reserve(target_->width(), target_->height());
