@@ -154,7 +154,8 @@ void Physics3DModule::Pull() {
 }
 
 void Physics3DModule::Dispatch() {
-    for (const Phys3D::TriggerEvent& e : world_.TakeEvents()) {
+    world_.TakeEvents(events_);  // a step never runs inside another's delivery
+    for (const Phys3D::TriggerEvent& e : events_) {
         auto resolve = [](uint64_t u) {
             return dynamic_cast<Collider*>(
                 Object::Resolve({static_cast<uint32_t>(u), static_cast<uint32_t>(u >> 32)}));
