@@ -151,8 +151,11 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<RaycastResult>& out) {
     // calls no handler, so no cast runs inside another).
     std::vector<PointerRaycaster*>& order = raycastOrder_;
     order.assign(raycasters_.begin(), raycasters_.end());
-    std::stable_sort(order.begin(), order.end(),
-                     [](PointerRaycaster* a, PointerRaycaster* b) { return a->priority() > b->priority(); });
+    // Highest priority first, stable; an insertion sort, since std::stable_sort takes a buffer from the heap
+    // and there are a few raycasters.
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && order[j]->priority() > order[j - 1]->priority(); --j)
+            std::swap(order[j], order[j - 1]);
     WorldRay ray = ScreenPointToRay(screen);
     out.clear();
     for (PointerRaycaster* r : order) {
