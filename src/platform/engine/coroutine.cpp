@@ -20,6 +20,7 @@ constexpr std::size_t FRAME_CLASSES = 64;
 struct FreeFrame {
     FreeFrame* next;
 };
+thread_local bool framesGone = false;  // set once the thread's lists are gone (trivially destroyed)
 struct FrameLists {
     FreeFrame* head[FRAME_CLASSES] = {};
     ~FrameLists() {
@@ -29,6 +30,7 @@ struct FrameLists {
                 ::operator delete(static_cast<void*>(h));
                 h = next;
             }
+        framesGone = true;  // frames freed later (a sequence destroyed at exit) go to the heap directly
     }
 };
 FrameLists& Frames() {
@@ -42,7 +44,7 @@ std::size_t FrameClass(std::size_t size) {
 
 void* Co::promise_type::operator new(std::size_t size) {
     const std::size_t k = FrameClass(size);
-    if (k >= FRAME_CLASSES) return ::operator new(size);
+    if (k >= FRAME_CLASSES || framesGone) return ::operator new(size);
     FreeFrame*& head = Frames().head[k];
     if (FreeFrame* f = head) {
         head = f->next;
@@ -53,7 +55,7 @@ void* Co::promise_type::operator new(std::size_t size) {
 
 void Co::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     const std::size_t k = FrameClass(size);
-    if (k >= FRAME_CLASSES) {
+    if (k >= FRAME_CLASSES || framesGone) {
         ::operator delete(frame);
         return;
     }

@@ -18,7 +18,7 @@ public:
     RecyclingAllocator(const RecyclingAllocator<U>&) noexcept {}
 
     T* allocate(size_t n) {
-        if (n == 1) {
+        if (n == 1 && !Gone()) {
             FreeList& list = Free();
             if (Node* node = list.head) {
                 list.head = node->next;
@@ -28,7 +28,7 @@ public:
         return static_cast<T*>(::operator new(n* Size(), std::align_val_t(Align())));
     }
     void deallocate(T* p, size_t n) noexcept {
-        if (n == 1) {
+        if (n == 1 && !Gone()) {
             FreeList& list = Free();
             Node* node = reinterpret_cast<Node*>(p);
             node->next = list.head;
@@ -57,8 +57,14 @@ private:
                 ::operator delete(static_cast<void*>(head), std::align_val_t(Align()));
                 head = next;
             }
+            Gone() =
+                true;  // a container that outlives the list (a static one at exit) frees its nodes itself
         }
     };
+    static bool& Gone() {
+        thread_local bool gone = false;  // trivially destroyed: readable to the thread's very end
+        return gone;
+    }
     static FreeList& Free() {
         thread_local FreeList list;
         return list;
