@@ -104,6 +104,8 @@ EventSystem* EventSystem::IfExists() {
 EventSystem::EventSystem()
     : camera_(std::make_shared<MainPointerCamera>()), physics_(std::make_unique<PhysicsPointerRaycaster>()) {
     AddRaycaster(physics_.get());
+    pointers_.reserve(4);
+    sparePointers_.reserve(4);
     owner_ = &Runtime::Current();
     hookId_ = owner_->AddHook(Phase::INPUT, [this](float) { Process(); });
 }
@@ -263,7 +265,15 @@ void EventSystem::Process() {
 void EventSystem::HandleDown(int id, Vec2 pos) {
     if (Find(id)) HandleUp(id, pos);  // a lost release: finish the old press first
     UpdatePrimary(id, pos, +1);
-    auto owned = std::make_unique<PointerEventData>();
+    // The data of an earlier press is used again.
+    std::unique_ptr<PointerEventData> owned;
+    if (!sparePointers_.empty()) {
+        owned = std::move(sparePointers_.back());
+        sparePointers_.pop_back();
+        *owned = PointerEventData{};
+    } else {
+        owned = std::make_unique<PointerEventData>();
+    }
     PointerEventData* d = owned.get();
     pointers_.push_back(std::move(owned));
     d->pointerId = id;
@@ -354,6 +364,7 @@ void EventSystem::HandleUp(int id, Vec2 pos) {
     if (d->dragging)
         if (GameObject* g = d->pointerDrag.get())
             ExecuteOn<IEndDragHandler>(g, [&](IEndDragHandler& h) { h.OnEndDrag(*d); });
+    if (owned && sparePointers_.size() < 4) sparePointers_.push_back(std::move(owned));
 }
 
 bool Input::GetMouseButtonDown(int b) {

@@ -148,6 +148,7 @@ private:
     std::shared_ptr<PointerCamera> camera_;
     std::unique_ptr<PointerRaycaster> physics_;
     std::vector<std::unique_ptr<PointerEventData>> pointers_;
+    std::vector<std::unique_ptr<PointerEventData>> sparePointers_;  // released, for the next presses
     Ref<GameObject> selected_;
     PointerState primary_, secondary_;
     bool keysDown_[static_cast<int>(Key::COUNT)] = {};
