@@ -322,12 +322,16 @@ void Animator::Advance(float dt) {
             Anim::CrossedEvents(*clip, from, elapsed_, includeStart, events);
             if (!events.empty()) {
                 auto keep = controller_;
-                const bool outer = !raising_;
+                struct Raising {
+                    Ref<Animator> self;
+                    bool outer;
+                    ~Raising() {
+                        if (outer && self) self->raising_ = false;
+                    }
+                } raising{self, !raising_};
                 raising_ = true;
                 RaiseEvents(events);
-                if (!self) return;
-                if (outer) raising_ = false;
-                if (self->IsPendingDestroy() || controller_ != keep) return;
+                if (!self || self->IsPendingDestroy() || controller_ != keep) return;
             }
         }
     }

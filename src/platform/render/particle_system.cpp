@@ -62,15 +62,17 @@ float ParticleSystem::Rand(float lo, float hi) {
 }
 
 RefList<ParticleSystem> ParticleSystem::Family(bool withChildren) const {
-    // This effect first, then those below it on active objects, in hierarchy order: a short list that
-    // stays off the heap.
+    // The effects on active objects from here down, in hierarchy order (this one first when its object is
+    // inactive): a short list that stays off the heap.
     RefList<ParticleSystem> all;
     auto* self = const_cast<ParticleSystem*>(this);
-    all.Add(self);
-    if (!withChildren) return all;
+    if (!withChildren || !gameObject().activeInHierarchy()) {
+        all.Add(self);
+        return all;
+    }
     gameObject().VisitTree(false, [&](GameObject& g) {
         for (auto& c : g.components())
-            if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && p != self) all.Add(p);
+            if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) all.Add(p);
         return true;
     });
     return all;
