@@ -1,96 +1,34 @@
-// Heap allocations in the frame loop: this binary replaces the global allocator with one that counts, so
-// that what must allocate nothing once warm (the rasterizer threads' batches, the drawing of a frame's
-// bands) is checked, and what still allocates in a whole level frame is measured where it shows.
+// Heap allocations in the rasterizer, counted by the binary's replaced global allocator
+// (counting_allocator.cpp): what must allocate nothing once warm (the rasterizer threads' batches, the
+// drawing of a frame's bands) is checked.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
 
+#include "alloc/counting_allocator.h"
 #include "platform/engine/engine.h"
 #include "platform/render/image.h"
 #include "platform/render/metaball.h"
 #include "platform/render/painter.h"
 #include "platform/render/raster_threads.h"
 
-// The replaced operators below pair malloc with free; GCC, seeing a library's `new` inlined next to our
-// `delete`, takes them for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
 namespace {
-std::atomic<long> allocations{0};
 int* volatile sink = nullptr;  // keeps the counter's own probes from being optimised away
 }  // namespace
 
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
 using namespace Engine;
-
-namespace {
-
-// Allocations made while `f` runs, on any thread.
-template <typename F>
-long AllocationsOf(F&& f) {
-    const long before = allocations.load();
-    f();
-    return allocations.load() - before;
-}
-
-}  // namespace
 
 // The counter itself must see what it is meant to count, or every zero below would mean nothing.
 TEST(FrameAllocations, TheCounterSeesAllocationsOnEveryThread) {
-    EXPECT_GE(AllocationsOf([] {
+    EXPECT_GE(AllocCount::Of([] {
                   std::vector<int> v(100);
                   sink = v.data();
               }),
               1);
     Gfx::RasterThreads::Set(4);
-    EXPECT_GE(AllocationsOf([] {
+    EXPECT_GE(AllocCount::Of([] {
                   Gfx::RasterThreads::Run(8, [](int, int) {
                       std::vector<int> v(100);
                       sink = v.data();
@@ -108,7 +46,7 @@ TEST(FrameAllocations, RasterThreadBatchesAllocateNothingOnceWarm) {
         std::atomic<int> sum{0};
         const std::function<void(int, int)> job = [&](int k, int) { sum += k; };
         Gfx::RasterThreads::Run(48, job);  // the first batch starts the threads
-        const long n = AllocationsOf([&] {
+        const long n = AllocCount::Of([&] {
             for (int frame = 0; frame < 200; ++frame) Gfx::RasterThreads::Run(48, job);
         });
         EXPECT_EQ(n, 0) << threads << " threads";
@@ -131,7 +69,7 @@ TEST(FrameAllocations, DiscsRectanglesAndLiquidsDrawWithoutAllocatingOnceWarm) {
         painter.DrawMetaballs(drops, {{0.2f, 0.5f, 1, 1}, 2, {1, 1, 1, 0.3f}});
     };
     draw();
-    EXPECT_EQ(AllocationsOf([&] {
+    EXPECT_EQ(AllocCount::Of([&] {
                   for (int i = 0; i < 10; ++i) draw();
               }),
               0);

@@ -80,7 +80,12 @@ const JointSlot* World::Impl::Joint(JointId id) const {
 
 // ---- world ----
 
-World::World(b2Vec2 gravity) : impl_(std::make_unique<Impl>(*this, gravity)) {}
+World::World(b2Vec2 gravity) : impl_(std::make_unique<Impl>(*this, gravity)) {
+    // Room for what a query meets, so that queries during play do not grow it.
+    impl_->queryShapes.reserve(64);
+    impl_->queryFixtures.reserve(64);
+    impl_->queryHits.reserve(64);
+}
 
 World::~World() {
     // Box2D reports contacts ending while it tears down; nothing listens any more.
@@ -809,6 +814,11 @@ std::vector<ContactEvent> World::TakeEvents() {
     std::vector<ContactEvent> out = std::move(impl_->events);
     impl_->events.clear();
     return out;
+}
+
+void World::TakeEvents(std::vector<ContactEvent>& into) {
+    into.clear();
+    into.swap(impl_->events);
 }
 
 }  // namespace Engine::Phys2D

@@ -191,6 +191,8 @@ public:
     // The events of the steps (and of changes) since the last call, in order: enters, then stays, then exits
     // of each step.
     std::vector<ContactEvent> TakeEvents();
+    // The same into `into` (its old contents dropped), trading buffers so that both keep their room.
+    void TakeEvents(std::vector<ContactEvent>& into);
 
     // Optional veto on new contacts, run inside the step (so the world is locked while it runs).
     using ContactFilter = std::function<bool(ShapeId, ShapeId)>;
@@ -198,9 +200,14 @@ public:
 
     // Queries. Triggers are included; a ray that starts inside a shape hits it at distance 0 with the normal
     // against the ray. `mask` is a set of layer bits. All-hits results hold one hit per shape, nearest first.
+    // The forms that fill a list the caller keeps allocate nothing once it has room: for queries made every
+    // frame.
     std::vector<RayHit> RaycastAll(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t mask) const;
+    void RaycastAll(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t mask,
+                    std::vector<RayHit>& hits) const;
     bool Raycast(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t mask, RayHit* hit) const;
     std::vector<ShapeId> OverlapPoint(b2Vec2 point, uint32_t mask) const;
+    void OverlapPoint(b2Vec2 point, uint32_t mask, std::vector<ShapeId>& out) const;
     std::vector<ShapeId> OverlapCircle(b2Vec2 center, float radius, uint32_t mask) const;
 
     int BodyCount() const;

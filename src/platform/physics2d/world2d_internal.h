@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/engine/recycling_allocator.h"
 #include "platform/physics2d/world2d.h"
 
 namespace Engine::Phys2D {
@@ -135,11 +136,27 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     ContactFilter userFilter;
 
     using PairKey = std::pair<uint64_t, uint64_t>;  // (generation << 32 | index) of each shape, ordered
-    std::map<PairKey, PairState> pairs;
+    // Pairs begin and end all the time (drops rolling along a wall): their nodes are recycled.
+    std::map<PairKey, PairState, std::less<PairKey>, RecyclingAllocator<std::pair<const PairKey, PairState>>>
+        pairs;
     std::vector<PairKey> exitCandidates;
     std::vector<ContactEvent> events;
     // Fixture pairs found overlapping by our own pass (neither body dynamic), by fixture serial.
-    std::map<std::pair<uint32_t, uint32_t>, std::pair<b2Fixture*, b2Fixture*>> kinematicPairs;
+    std::map<
+        std::pair<uint32_t, uint32_t>, std::pair<b2Fixture*, b2Fixture*>,
+        std::less<std::pair<uint32_t, uint32_t>>,
+        RecyclingAllocator<std::pair<const std::pair<uint32_t, uint32_t>, std::pair<b2Fixture*, b2Fixture*>>>>
+        kinematicPairs;
+    struct KinematicPair {
+        std::pair<uint32_t, uint32_t> key;
+        std::pair<b2Fixture*, b2Fixture*> fixtures;
+    };
+    std::vector<KinematicPair> kinematicFound;  // the overlap pass's pairs, room kept from step to step
+    std::vector<PairKey> exitWalk;              // FinishStep's walk of the exit candidates
+    // Room the queries reuse from call to call (a query runs no game code, so none runs inside another).
+    mutable std::vector<uint32_t> queryShapes;
+    mutable std::vector<b2Fixture*> queryFixtures;
+    mutable std::vector<RayHit> queryHits;
 
     // The particle liquid (world2d_particles.cpp).
     std::vector<Particle> particles;
