@@ -496,10 +496,8 @@ private:
     std::vector<Mover> movers_;
 };
 
-void World::Impl::StepParticles(float dt) {
-    std::vector<ParticleTouch> touches;
-    if (!particles.empty()) LiquidStep(*this, dt).Run(touches);
-    ParticleContacts(touches);
+void World::Impl::RunContactStep(float dt, std::vector<ParticleTouch>& touches) {
+    LiquidStep(*this, dt).Run(touches);
 }
 
 }  // namespace Engine::Phys2D

@@ -105,6 +105,9 @@ void World::Impl::RemoveParticle(uint32_t index) {
     assert(!owner.IsLocked() && "the liquid's list changes only between steps");
     BodySlot& s = bodies[index];
     if (s.particle < 0) return;
+    // What rested on it or beside it has lost its support.
+    WakeDrop(particles[s.particle]);
+    sleepersChanged = true;
     // The last particle takes the free place.
     const int32_t hole = s.particle;
     particles[hole] = particles.back();
