@@ -96,6 +96,7 @@ struct Particle {
     float mass = 1.0f;
     float gravityScale = 1.0f;
     float damping = 0.0f;
+    float crowd = 0.0f;  // the pressure model's density around it at the last step, over a pool's at rest
     int layer = 0;
     bool enabled = true;
     // Asleep: the drop and the drops of its island rested long enough; it stays put and costs nothing until
@@ -119,6 +120,8 @@ struct ParticleTouch {
     friend bool operator<(const ParticleTouch& x, const ParticleTouch& y) { return x.Key() < y.Key(); }
     friend bool operator==(const ParticleTouch& x, const ParticleTouch& y) { return x.Key() == y.Key(); }
 };
+
+LiquidModel DefaultLiquidModel();
 
 struct World::Impl : public b2ContactListener, public b2ContactFilter {
     explicit Impl(World& w, b2Vec2 gravity) : owner(w), world(gravity) {
@@ -151,7 +154,7 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     std::vector<Particle> particles;
     std::vector<ParticleTouch> particleTouches;  // as of the last step, sorted
     std::vector<ParticleTouch> touchesNow;       // the step's own, kept for its capacity
-    LiquidModel liquidModel = LiquidModel::CONTACTS;
+    LiquidModel liquidModel = DefaultLiquidModel();
     // The pressure step's buffers, kept from step to step so that a warm step allocates nothing.
     struct LiquidScratch;
     struct ScratchDeleter {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "platform/physics2d/point_grid.h"
 #include "platform/physics2d/world2d_internal.h"
@@ -63,7 +64,7 @@ float Kernel(float q) {
 
 // The density of drops at rest: the kernel summed over a hexagonal packing of drops this far apart (as a
 // part of touching).
-const float SPACING = Tune("SPACING", 1.0f);
+const float SPACING = Tune("SPACING", 1.05f);
 float RestDensity() {
     float sum = 0.0f;
     for (int i = -4; i <= 4; ++i) {
@@ -78,8 +79,10 @@ float RestDensity() {
     return sum;
 }
 const float REST_DENSITY = RestDensity();
-const float OMEGA = Tune("OMEGA", 0.5f);
-const float REST_MOVE = Tune("REST_MOVE", 0.0f);
+const float OMEGA = Tune("OMEGA", 0.7f);
+const float REST_MOVE = Tune("REST_MOVE", 0.0004f);
+const float COHESION = Tune("COHESION", 0.0f);
+const float POOL_DRAG = Tune("POOL_DRAG", 1.0f);
 
 bool CircleManifold(b2Fixture* f, int32 child, b2Vec2 center, float radius, b2Manifold* m) {
     b2CircleShape circle;
@@ -294,8 +297,10 @@ private:
             s_.radius[k] = p.radius;
             b2Vec2 v = p.velocity + dt_ * (p.gravityScale * gravity_ + (1.0f / p.mass) * p.force);
             p.force = b2Vec2_zero;
-            // Box2D's damping, so that a drop slows as a body of the same drag would.
-            v *= 1.0f / (1.0f + dt_ * p.damping);
+            // Box2D's damping, so that a drop slows as a body of the same drag would; and, inside a pool, the
+            // pool's own drag, which stills its waves within a few sways while a falling drop falls freely.
+            const float inPool = std::clamp(2.0f * p.crowd - 1.0f, 0.0f, 1.0f);
+            v *= 1.0f / (1.0f + dt_ * (p.damping + POOL_DRAG * inPool));
             if (!std::isfinite(v.x) || !std::isfinite(v.y)) v = b2Vec2_zero;
             // As Box2D does, a step moves a drop at most so far.
             const float speed = v.Length();
@@ -536,7 +541,8 @@ private:
             s_.grad[pair.b] += pair.slope * pair.n;
         }
         for (size_t k = 0; k < n; ++k) {
-            const float c = std::max(0.0f, s_.density[k] * inverseRest - 1.0f);
+            float c = s_.density[k] * inverseRest - 1.0f;
+            if (c < 0.0f) c *= COHESION;
             // A packed drop's own stiffness: six neighbours at touching.
             const float h = 2.0f * KERNEL * s_.radius[k];
             const float stiff = 6.0f / (h * h * REST_DENSITY * REST_DENSITY);
@@ -591,6 +597,7 @@ private:
             }
             p.center = s_.x[k];
             p.velocity = (1.0f / dt_) * moved;
+            p.crowd = s_.density[k] / REST_DENSITY;
         }
     }
 
@@ -700,6 +707,11 @@ private:
     const float dt_;
     const b2Vec2 gravity_;
 };
+
+LiquidModel DefaultLiquidModel() {
+    const char* e = std::getenv("LIQUID_MODEL");
+    return e && std::string(e) == "pressure" ? LiquidModel::PRESSURE : LiquidModel::CONTACTS;
+}
 
 // ---- waking, from outside the step ----
 
