@@ -29,6 +29,29 @@ void PointGrid::Build(const std::vector<b2Vec2>& points, float cellSize) {
 
 void PointGrid::Pairs(float reach, std::vector<std::pair<uint32_t, uint32_t>>& out) const {
     const float reach2 = reach * reach;
+    for (uint32_t i = 0; i < points_.size(); ++i) {
+        const b2Vec2 p = points_[i];
+        const int32_t cx = cellX_[i], cy = cellY_[i];
+        // The nine cells around may hash to fewer buckets: visit each bucket once.
+        uint32_t seen[9];
+        int seenCount = 0;
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const uint32_t b = Bucket(cx + dx, cy + dy);
+                if (std::find(seen, seen + seenCount, b) != seen + seenCount) continue;
+                seen[seenCount++] = b;
+                for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
+                    const uint32_t j = sorted_[k];
+                    if (j <= i) continue;
+                    if (b2DistanceSquared(p, points_[j]) < reach2) out.emplace_back(i, j);
+                }
+            }
+        }
+    }
+}
+
+void PointGrid::PairsAhead(float reach, std::vector<std::pair<uint32_t, uint32_t>>& out) const {
+    const float reach2 = reach * reach;
     // Each point meets the later points of its own cell and every point of the four cells after it; a
     // bucket shared by two cells is told apart by each point's own cell.
     static constexpr int32_t AHEAD[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};

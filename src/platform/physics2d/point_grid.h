@@ -18,6 +18,8 @@ public:
     void Build(const std::vector<b2Vec2>& points, float cellSize);
     // Appends every pair (i < j) of the built points closer than `reach` (at most the cell size), each once.
     void Pairs(float reach, std::vector<std::pair<uint32_t, uint32_t>>& out) const;
+    // The same pairs in another order, found with half the bucket visits.
+    void PairsAhead(float reach, std::vector<std::pair<uint32_t, uint32_t>>& out) const;
     // Calls f(j) for the built points j closer than `reach` to `p` (any reach: wider ones visit more cells,
     // at most 7 x 7). A point may be visited twice when two of the cells share a bucket.
     template <class F>

@@ -121,8 +121,6 @@ struct ParticleTouch {
     friend bool operator==(const ParticleTouch& x, const ParticleTouch& y) { return x.Key() == y.Key(); }
 };
 
-LiquidModel DefaultLiquidModel();
-
 struct World::Impl : public b2ContactListener, public b2ContactFilter {
     explicit Impl(World& w, b2Vec2 gravity) : owner(w), world(gravity) {
         world.SetContactListener(this);
@@ -154,7 +152,7 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     std::vector<Particle> particles;
     std::vector<ParticleTouch> particleTouches;  // as of the last step, sorted
     std::vector<ParticleTouch> touchesNow;       // the step's own, kept for its capacity
-    LiquidModel liquidModel = DefaultLiquidModel();
+    LiquidModel liquidModel = LiquidModel::CONTACTS;
     // The pressure step's buffers, kept from step to step so that a warm step allocates nothing.
     struct LiquidScratch;
     struct ScratchDeleter {

@@ -15,8 +15,6 @@
 //   asleep together as an island: no pair work for them until something moving comes near.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "platform/physics2d/point_grid.h"
 #include "platform/physics2d/world2d_internal.h"
@@ -24,38 +22,40 @@
 namespace Engine::Phys2D {
 
 namespace {
-float Tune(const char* n, float v) { const char* e = std::getenv(n); return e ? static_cast<float>(std::atof(e)) : v; }
 
 // Passes a step.
-const int PASSES = static_cast<int>(Tune("PASSES", 4));
+constexpr int PASSES = 4;
 // The kernel reaches this many times the sum of two radii: a drop feels the ring of drops beyond those it
 // touches, which is what lets a heap's weight push its foot outward.
-const float KERNEL = static_cast<float>(Tune("KERNEL", 2.0f));
+constexpr float KERNEL = 2.0f;
 // Pairs are gathered this much farther than the kernel, for the passes' own pushes.
-const float MARGIN = static_cast<float>(Tune("MARGIN", 0.25f));
+constexpr float MARGIN = 0.25f;
 // Drops never come closer than this part of touching: the pressure keeps them near touching, this keeps a
 // hard push from squeezing two onto one spot.
-const float CONTACT = static_cast<float>(Tune("CONTACT", 0.9f));
+constexpr float CONTACT = 0.9f;
 // The part of an overlap at the start of a step (a drop made inside another or inside a wall) undone over
 // the step: it comes out gently, not shot away.
-const float EASE = static_cast<float>(Tune("EASE", 0.2f));
+constexpr float EASE = 0.2f;
 // Farthest a pass moves a drop, as a part of its radius: a drop can gain at most PASSES times this over a
 // step, however crowded it was.
-const float MAX_PUSH = static_cast<float>(Tune("MAX_PUSH", 0.15f));
+constexpr float MAX_PUSH = 0.15f;
 // Softness of the constraint, as a part of a packed drop's own stiffness: keeps the passes from
 // overshooting.
-const float RELAX = static_cast<float>(Tune("RELAX", 0.5f));
+constexpr float RELAX = 0.5f;
 // The part of their difference in speed two drops at touching distance even out each step.
-const float VISCOSITY = static_cast<float>(Tune("VISCOSITY", 0.08f));
+constexpr float VISCOSITY = 0.08f;
 // How far past touching fixtures are gathered, as a part of the radius.
 constexpr float REACH = 0.5f;
 // As good as no limit, for finding which side of a fixture a drop is on from any distance.
 constexpr float FAR = 1.0e4f;
 // Sleep: slower than this for so long, with everything it touches.
-const float SLEEP_SPEED = static_cast<float>(Tune("SLEEP_SPEED", 0.01f));
-const float SLEEP_TIME = static_cast<float>(Tune("SLEEP_TIME", 0.5f));
+constexpr float SLEEP_SPEED = 0.01f;
+constexpr float SLEEP_TIME = 0.5f;
 // A body moving faster than this wakes the sleeping drops it comes near.
-const float WAKE_SPEED = static_cast<float>(Tune("WAKE_SPEED", 0.02f));
+constexpr float WAKE_SPEED = 0.02f;
+
+// Marks of an awake drop over the step: it moves more than its radius; a pass had to part it from another.
+constexpr uint8_t FAST = 1, PRESSED = 2;
 
 float Kernel(float q) {
     const float u = 1.0f - q;
@@ -64,7 +64,7 @@ float Kernel(float q) {
 
 // The density of drops at rest: the kernel summed over a hexagonal packing of drops this far apart (as a
 // part of touching).
-const float SPACING = Tune("SPACING", 1.05f);
+constexpr float SPACING = 1.05f;
 float RestDensity() {
     float sum = 0.0f;
     for (int i = -4; i <= 4; ++i) {
@@ -79,10 +79,17 @@ float RestDensity() {
     return sum;
 }
 const float REST_DENSITY = RestDensity();
-const float OMEGA = Tune("OMEGA", 0.7f);
-const float REST_MOVE = Tune("REST_MOVE", 0.0004f);
-const float COHESION = Tune("COHESION", 0.0f);
-const float POOL_DRAG = Tune("POOL_DRAG", 1.0f);
+// The part of the constraint's own correction a Jacobi pass takes: all of it overshoots where many
+// neighbours push at once.
+constexpr float OMEGA = 0.7f;
+// A drop held within this of where it started (two hundredths of a drop's speed-step at rest) stays put.
+constexpr float REST_MOVE = 0.0004f;
+// How much a drop short of its neighbours at rest is drawn to them (0: not at all).
+constexpr float COHESION = 0.0f;
+// Drag on a drop inside a pool, per second: what stills a pool's waves.
+constexpr float POOL_DRAG = 1.0f;
+// Fastest two drops made overlapping come apart, in units a second.
+constexpr float EASE_SPEED = 0.3f;
 
 bool CircleManifold(b2Fixture* f, int32 child, b2Vec2 center, float radius, b2Manifold* m) {
     b2CircleShape circle;
@@ -132,6 +139,7 @@ struct FluidPair {
     uint32_t a, b;
     float inverseKernel;  // 1 / the kernel's reach
     float floor;          // nearest the two may come over the step
+    float ease;           // most a pass parts them by: less for two that overlapped at the start
     // Of the current pass: the unit vector from a to b, the constraint's slope, and how far apart.
     b2Vec2 n;
     float slope, distance;
@@ -159,7 +167,7 @@ struct World::Impl::LiquidScratch {
     std::vector<b2Vec2> start, x, v, push, grad;
     std::vector<float> radius, density, slopes, change;
     std::vector<uint32_t> root;  // union-find over the awake drops, for islands
-    std::vector<uint8_t> fast;
+    std::vector<uint8_t> fast;  // of each awake drop: FAST, PRESSED
     std::vector<std::pair<uint32_t, uint32_t>> candidates;
     std::vector<FluidPair> pairs;
     std::vector<FluidNear> near;
@@ -193,7 +201,11 @@ public:
         GatherFixtures();
         for (int pass = 0; pass < PASSES; ++pass) {
             Pressure();
-            for (FluidNear& c : s_.near) SolveShape(c);
+            // Twice: a drop pinned in a corner by the walls is parted from the one on it by that one alone.
+            for (int twice = 0; twice < 2; ++twice) {
+                Contacts();
+                for (FluidNear& c : s_.near) SolveShape(c);
+            }
         }
         TakeSpeeds();
         MoveBodies();
@@ -316,7 +328,7 @@ private:
         const float reach = 2.0f * largest * KERNEL * (1.0f + MARGIN);
         s_.grid.Build(at, reach);
         s_.candidates.clear();
-        s_.grid.Pairs(reach, s_.candidates);
+        s_.grid.PairsAhead(reach, s_.candidates);
         s_.pairs.clear();
         for (auto [a, b] : s_.candidates) {
             const Particle& pa = drops_[s_.awake[a]];
@@ -328,8 +340,15 @@ private:
                 continue;
             const float contact = CONTACT * touch;
             const float d0 = b2Distance(s_.start[a], s_.start[b]);
-            const float floor = d0 < contact ? d0 + EASE * (contact - d0) : contact;
-            s_.pairs.push_back({a, b, 1.0f / kernel, floor, b2Vec2_zero, 0.0f, 0.0f});
+            // Two that overlapped at the start (made on one spot, as a spawner makes them) come apart
+            // gently, or they would fly apart.
+            float floor = contact, ease = FAR;
+            if (d0 < contact) {
+                ease = std::min(EASE * (contact - d0), EASE_SPEED * dt_);
+                floor = d0 + ease;
+                ease /= static_cast<float>(PASSES);
+            }
+            s_.pairs.push_back({a, b, 1.0f / kernel, floor, ease, b2Vec2_zero, 0.0f, 0.0f});
         }
     }
 
@@ -359,10 +378,10 @@ private:
             s_.x[k] = s_.start[k] + dt_ * s_.v[k];
             const b2Vec2 move = s_.x[k] - s_.start[k];
             const float r = s_.radius[k];
-            if (move.LengthSquared() > r * r) s_.fast[k] = 1;
+            if (move.LengthSquared() > r * r) s_.fast[k] = FAST;
         }
         for (size_t k = 0; k < n; ++k) {
-            if (!s_.fast[k]) continue;
+            if (!(s_.fast[k] & FAST)) continue;
             StopAtWall(k);
             StopAtDrop(k);
         }
@@ -411,7 +430,7 @@ private:
             const b2Vec2 at = from + t * move;
             bool hit = false;
             s_.grid.ForEachNear(at, 2.0f * r * KERNEL, [&](uint32_t j) {
-                if (hit || j == k || s_.fast[j]) return;
+                if (hit || j == k || (s_.fast[j] & FAST)) return;
                 const float touch = r + s_.radius[j];
                 if (b2DistanceSquared(at, s_.start[j]) >= touch * touch) return;
                 const Particle& q = drops_[s_.awake[j]];
@@ -505,6 +524,14 @@ private:
 
     // ---- the passes ----
 
+    // Two drops on the same spot part along a direction of their own, the same every time, so that a
+    // heap of them made on one spot spreads round instead of along a line.
+    static b2Vec2 Apart(uint32_t a, uint32_t b) {
+        const uint32_t h = (a * 2654435761u) ^ (b * 40503u);
+        const float angle = static_cast<float>(h % 6283u) * 1.0e-3f;
+        return {std::cos(angle), std::sin(angle)};
+    }
+
     // One Jacobi pass of the density constraint: each drop's crowding over rest gives it a pressure (never
     // below none: drops do not pull), which pushes it and its neighbours apart; drops closer than their
     // floor are parted too.
@@ -526,8 +553,7 @@ private:
                 continue;
             }
             const float dist = std::sqrt(dist2);
-            // Two drops on the same spot part sideways, the same way every time.
-            pair.n = dist > b2_epsilon ? (1.0f / dist) * d : b2Vec2(1.0f, 0.0f);
+            pair.n = dist > b2_epsilon ? (1.0f / dist) * d : Apart(pair.a, pair.b);
             pair.distance = dist;
             const float q = dist * pair.inverseKernel;
             const float w = Kernel(q);
@@ -550,10 +576,10 @@ private:
         }
         for (const FluidPair& pair : s_.pairs) {
             if (pair.slope == 0.0f) continue;
-            float along = (s_.change[pair.a] + s_.change[pair.b]) * pair.slope;  // > 0: apart
-            if (pair.distance < pair.floor) along += 0.5f * (pair.floor - pair.distance);
-            s_.push[pair.a] -= along * pair.n;
-            s_.push[pair.b] += along * pair.n;
+            const float along = (s_.change[pair.a] + s_.change[pair.b]) * pair.slope;  // > 0: apart
+            const b2Vec2 push = std::min(along, pair.ease) * pair.n;
+            s_.push[pair.a] -= push;
+            s_.push[pair.b] += push;
         }
         for (size_t k = 0; k < n; ++k) {
             b2Vec2 push = s_.push[k];
@@ -561,6 +587,25 @@ private:
             const float length2 = push.LengthSquared();
             if (length2 > limit * limit) push *= limit / std::sqrt(length2);
             s_.x[k] += push;
+        }
+    }
+
+    // Drops closer than their floor part, each pair at once and whole: the pressure's bounded pushes must
+    // not let a falling drop settle into the one it lands on.
+    void Contacts() {
+        for (const FluidPair& pair : s_.pairs) {
+            if (pair.slope == 0.0f || pair.distance >= pair.floor + 2.0f * MAX_PUSH * s_.radius[pair.a])
+                continue;
+            const b2Vec2 d = s_.x[pair.b] - s_.x[pair.a];
+            const float dist2 = d.LengthSquared();
+            if (dist2 >= pair.floor * pair.floor) continue;
+            const float dist = std::sqrt(dist2);
+            const b2Vec2 n = dist > b2_epsilon ? (1.0f / dist) * d : Apart(pair.a, pair.b);
+            const b2Vec2 half = (0.5f * (pair.floor - dist)) * n;
+            s_.x[pair.a] -= half;
+            s_.x[pair.b] += half;
+            s_.fast[pair.a] |= PRESSED;
+            s_.fast[pair.b] |= PRESSED;
         }
     }
 
@@ -590,7 +635,7 @@ private:
             // A drop held where it was, all but for the passes' last wobble, stays put: a pool comes to rest
             // instead of shivering. One moving freely (a slow bubble of gas) moves on.
             const b2Vec2 free = dt_ * s_.v[k];
-            if (moved.LengthSquared() < REST_MOVE * REST_MOVE &&
+            if (moved.LengthSquared() < REST_MOVE * REST_MOVE && !(s_.fast[k] & PRESSED) &&
                 (s_.x[k] - s_.start[k] - free).LengthSquared() > 0.25f * free.LengthSquared()) {
                 moved = b2Vec2_zero;
                 s_.x[k] = s_.start[k];
@@ -707,11 +752,6 @@ private:
     const float dt_;
     const b2Vec2 gravity_;
 };
-
-LiquidModel DefaultLiquidModel() {
-    const char* e = std::getenv("LIQUID_MODEL");
-    return e && std::string(e) == "pressure" ? LiquidModel::PRESSURE : LiquidModel::CONTACTS;
-}
 
 // ---- waking, from outside the step ----
 
