@@ -97,6 +97,7 @@ struct Particle {
     float gravityScale = 1.0f;
     float damping = 0.0f;
     float crowd = 0.0f;  // the pressure model's density around it at the last step, over a pool's at rest
+    float age = 0.0f;    // seconds in the liquid, up to the pressure model's growing time
     int layer = 0;
     bool enabled = true;
     // Asleep: the drop and the drops of its island rested long enough; it stays put and costs nothing until

@@ -90,6 +90,13 @@ constexpr float COHESION = 0.0f;
 constexpr float POOL_DRAG = 1.0f;
 // Fastest two drops made overlapping come apart, in units a second.
 constexpr float EASE_SPEED = 0.3f;
+// Two drops closer than this part of their floor at the start overlap deeply: one was made on the other.
+constexpr float DEEP = 0.5f;
+// Crowding past this (over a pool's at rest) is a heap made on one spot: no pool is pressed so.
+constexpr float CROWDED = 1.6f;
+constexpr float MOST_CROWDING = 0.25f;
+// Seconds a new drop takes to press with its whole pressure.
+constexpr float GROWING = 0.5f;
 
 bool CircleManifold(b2Fixture* f, int32 child, b2Vec2 center, float radius, b2Manifold* m) {
     b2CircleShape circle;
@@ -140,6 +147,8 @@ struct FluidPair {
     float inverseKernel;  // 1 / the kernel's reach
     float floor;          // nearest the two may come over the step
     float ease;           // most a pass parts them by: less for two that overlapped at the start
+    float floorTouch;     // the contact distance, CONTACT times touching
+    float grown;          // how much of its pressure the pair has: less while either drop is new
     // Of the current pass: the unit vector from a to b, the constraint's slope, and how far apart.
     b2Vec2 n;
     float slope, distance;
@@ -166,6 +175,7 @@ struct World::Impl::LiquidScratch {
     std::vector<uint32_t> awake;  // particle index of each awake drop
     std::vector<b2Vec2> start, x, v, push, grad;
     std::vector<float> radius, density, slopes, change;
+    std::vector<float> limit;  // farthest a pass pushes each drop
     std::vector<uint32_t> root;  // union-find over the awake drops, for islands
     std::vector<uint8_t> fast;  // of each awake drop: FAST, PRESSED
     std::vector<std::pair<uint32_t, uint32_t>> candidates;
@@ -204,7 +214,7 @@ public:
             // Twice: a drop pinned in a corner by the walls is parted from the one on it by that one alone.
             for (int twice = 0; twice < 2; ++twice) {
                 Contacts();
-                for (FluidNear& c : s_.near) SolveShape(c);
+                for (FluidNear& c : s_.near) SolveShape(c, pass == 0 && twice == 0);
             }
         }
         TakeSpeeds();
@@ -215,6 +225,10 @@ public:
 
 private:
     bool Live(const Particle& p) const { return p.enabled && p.radius > 0.0f; }
+
+    // A new drop grows into the pool's pressure over its first moments: a spawner makes its drops one on
+    // another, and they would burst apart if they pressed at once with all their weight.
+    static float Grown(const Particle& p) { return std::max(0.05f, p.age / GROWING); }
 
     bool Collides(int layer, uint32_t otherShape, uint32_t ownShape) const {
         if (!impl_.owner.Layers().Collides(layer, impl_.shapes[otherShape].def.layer)) return false;
@@ -309,6 +323,7 @@ private:
             s_.radius[k] = p.radius;
             b2Vec2 v = p.velocity + dt_ * (p.gravityScale * gravity_ + (1.0f / p.mass) * p.force);
             p.force = b2Vec2_zero;
+            p.age = std::min(p.age + dt_, GROWING);
             // Box2D's damping, so that a drop slows as a body of the same drag would; and, inside a pool, the
             // pool's own drag, which stills its waves within a few sways while a falling drop falls freely.
             const float inPool = std::clamp(2.0f * p.crowd - 1.0f, 0.0f, 1.0f);
@@ -330,6 +345,11 @@ private:
         s_.candidates.clear();
         s_.grid.PairsAhead(reach, s_.candidates);
         s_.pairs.clear();
+        s_.limit.resize(Count());
+        // A drop crowded far past any pool's depth (a heap made on one spot) comes apart gently.
+        for (size_t k = 0; k < Count(); ++k)
+            s_.limit[k] = drops_[s_.awake[k]].crowd > CROWDED ? EASE_SPEED * dt_ / static_cast<float>(PASSES)
+                                                            : MAX_PUSH * s_.radius[k];
         for (auto [a, b] : s_.candidates) {
             const Particle& pa = drops_[s_.awake[a]];
             const Particle& pb = drops_[s_.awake[b]];
@@ -347,8 +367,15 @@ private:
                 ease = std::min(EASE * (contact - d0), EASE_SPEED * dt_);
                 floor = d0 + ease;
                 ease /= static_cast<float>(PASSES);
+                // However many it overlapped deeply (made on a spot another holds), a drop comes out no
+                // faster; a pool pressed closer than its floor pushes back as hard as it may.
+                if (d0 < DEEP * contact) {
+                    s_.limit[a] = std::min(s_.limit[a], ease);
+                    s_.limit[b] = std::min(s_.limit[b], ease);
+                }
             }
-            s_.pairs.push_back({a, b, 1.0f / kernel, floor, ease, b2Vec2_zero, 0.0f, 0.0f});
+            const float grown = std::min(Grown(pa), Grown(pb));
+            s_.pairs.push_back({a, b, 1.0f / kernel, floor, ease, contact, grown, b2Vec2_zero, 0.0f, 0.0f});
         }
     }
 
@@ -524,6 +551,18 @@ private:
 
     // ---- the passes ----
 
+    // The way two drops part: from one to the other, but for two nearly on one spot (a spawner makes its
+    // drops so), halfway to a direction of their own, or a heap made on one spot would part along the one
+    // line it happened to start on and stand in a column.
+    static b2Vec2 Direction(const FluidPair& pair, b2Vec2 d, float dist) {
+        const float deep = DEEP * pair.floorTouch;
+        if (dist >= deep) return (1.0f / dist) * d;
+        b2Vec2 n = Apart(pair.a, pair.b);
+        if (dist > b2_epsilon) n += (1.0f / dist) * d;
+        const float length = n.Length();
+        return length > b2_epsilon ? (1.0f / length) * n : Apart(pair.a, pair.b);
+    }
+
     // Two drops on the same spot part along a direction of their own, the same every time, so that a
     // heap of them made on one spot spreads round instead of along a line.
     static b2Vec2 Apart(uint32_t a, uint32_t b) {
@@ -553,11 +592,11 @@ private:
                 continue;
             }
             const float dist = std::sqrt(dist2);
-            pair.n = dist > b2_epsilon ? (1.0f / dist) * d : Apart(pair.a, pair.b);
+            pair.n = Direction(pair, d, dist);
             pair.distance = dist;
             const float q = dist * pair.inverseKernel;
-            const float w = Kernel(q);
-            pair.slope = -2.0f * (1.0f - q) * pair.inverseKernel * inverseRest;  // dC/dd, < 0
+            const float w = pair.grown * Kernel(q);
+            pair.slope = -2.0f * pair.grown * (1.0f - q) * pair.inverseKernel * inverseRest;  // dC/dd, < 0
             s_.density[pair.a] += w;
             s_.density[pair.b] += w;
             const float s2 = pair.slope * pair.slope;
@@ -567,7 +606,9 @@ private:
             s_.grad[pair.b] += pair.slope * pair.n;
         }
         for (size_t k = 0; k < n; ++k) {
-            float c = s_.density[k] * inverseRest - 1.0f;
+            // Crowding past what a deep pool reaches (a heap made on one spot) pushes no harder: it comes
+            // apart over a few steps instead of bursting.
+            float c = std::min(s_.density[k] * inverseRest - 1.0f, MOST_CROWDING);
             if (c < 0.0f) c *= COHESION;
             // A packed drop's own stiffness: six neighbours at touching.
             const float h = 2.0f * KERNEL * s_.radius[k];
@@ -583,7 +624,7 @@ private:
         }
         for (size_t k = 0; k < n; ++k) {
             b2Vec2 push = s_.push[k];
-            const float limit = MAX_PUSH * s_.radius[k];
+            const float limit = s_.limit[k];
             const float length2 = push.LengthSquared();
             if (length2 > limit * limit) push *= limit / std::sqrt(length2);
             s_.x[k] += push;
@@ -600,7 +641,7 @@ private:
             const float dist2 = d.LengthSquared();
             if (dist2 >= pair.floor * pair.floor) continue;
             const float dist = std::sqrt(dist2);
-            const b2Vec2 n = dist > b2_epsilon ? (1.0f / dist) * d : Apart(pair.a, pair.b);
+            const b2Vec2 n = Direction(pair, d, dist);
             const b2Vec2 half = (0.5f * (pair.floor - dist)) * n;
             s_.x[pair.a] -= half;
             s_.x[pair.b] += half;
@@ -610,15 +651,17 @@ private:
     }
 
     // Walls hold fully at every pass, or a pool's weight would ease its drops through them. A dynamic body
-    // and a drop part by their masses.
-    void SolveShape(FluidNear& c) {
+    // and a drop part by their masses where they first meet in the step (what the two moved into each
+    // other); after that the drop alone gives way, so that the pool's pressure does not shove back a body
+    // wading through it, and a character walks through a puddle.
+    void SolveShape(FluidNear& c, bool meeting) {
         if (c.fixture->IsSensor() || !c.sided) return;
         b2Vec2& x = s_.x[c.drop];
         const float separation = Separation(c, x, s_.radius[c.drop]);
         if (separation >= c.floor) return;
         const float depth = c.floor - separation;
         float share = 1.0f;  // of the drop
-        if (c.mover >= 0) {
+        if (c.mover >= 0 && meeting) {
             const float wp = 1.0f / drops_[s_.awake[c.drop]].mass, wb = s_.movers[c.mover].inverseMass;
             share = wp / (wp + wb);
             s_.movers[c.mover].shift += (depth * (share - 1.0f)) * c.planeNormal;
