@@ -11,8 +11,8 @@
 //   the first drop it would meet, so a tall pour lands on the pool instead of inside it;
 // - the passes: density pushes, drops kept a little apart, fixtures held;
 // - the velocity is what the drop moved over the step;
-// - drops slower than a walk of a hair's breadth for half a second, with all the drops they touch, fall
-//   asleep together as an island: no pair work for them until something moving comes near.
+// - an island of drops (those within a kernel of one another) that has been calm for half a second falls
+//   asleep together: no pair work for them until something moving comes near.
 #include <algorithm>
 #include <cmath>
 
@@ -48,9 +48,11 @@ constexpr float VISCOSITY = 0.08f;
 constexpr float REACH = 0.5f;
 // As good as no limit, for finding which side of a fixture a drop is on from any distance.
 constexpr float FAR = 1.0e4f;
-// Sleep: slower than this for so long, with everything it touches.
-constexpr float SLEEP_SPEED = 0.01f;
+// Sleep: every drop of an island slower than this for so long, and the island's RMS speed under the calm
+// speed all that while (what the passes leave of shivering in a pool at rest).
+constexpr float SLEEP_SPEED = 0.2f;
 constexpr float SLEEP_TIME = 0.5f;
+constexpr float CALM_SPEED = 0.03f;
 // A body moving faster than this wakes the sleeping drops it comes near.
 constexpr float WAKE_SPEED = 0.02f;
 
@@ -317,6 +319,7 @@ private:
         s_.x.resize(n);
         s_.v.resize(n);
         s_.radius.resize(n);
+        s_.fast.assign(n, 0);
         for (size_t k = 0; k < n; ++k) {
             Particle& p = drops_[s_.awake[k]];
             s_.start[k] = p.center;
@@ -366,6 +369,8 @@ private:
             if (d0 < contact) {
                 ease = std::min(EASE * (contact - d0), EASE_SPEED * dt_);
                 floor = d0 + ease;
+                s_.fast[a] |= PRESSED;  // coming apart: not to be held where it was
+                s_.fast[b] |= PRESSED;
                 ease /= static_cast<float>(PASSES);
                 // However many it overlapped deeply (made on a spot another holds), a drop comes out no
                 // faster; a pool pressed closer than its floor pushes back as hard as it may.
@@ -400,12 +405,11 @@ private:
     // wall on its way, or short of the first slower drop it would meet.
     void Move() {
         const size_t n = Count();
-        s_.fast.assign(n, 0);
         for (size_t k = 0; k < n; ++k) {
             s_.x[k] = s_.start[k] + dt_ * s_.v[k];
             const b2Vec2 move = s_.x[k] - s_.start[k];
             const float r = s_.radius[k];
-            if (move.LengthSquared() > r * r) s_.fast[k] = FAST;
+            if (move.LengthSquared() > r * r) s_.fast[k] |= FAST;
         }
         for (size_t k = 0; k < n; ++k) {
             if (!(s_.fast[k] & FAST)) continue;
@@ -765,12 +769,22 @@ private:
             const uint32_t a = Root(pair.a), b = Root(pair.b);
             if (a != b) s_.root[std::max(a, b)] = std::min(a, b);
         }
-        // An island sleeps only if its slowest-to-rest drop has rested long enough: carry the least rest
-        // to each root.
+        // An island is calm while its RMS speed stays under the calm speed (the passes' last
+        // shiver); it sleeps once calm and each of its drops slower than the sleep speed for long enough.
+        s_.slopes.assign(n, 0.0f);  // reused: each root's island's sum of squared speeds
+        s_.change.assign(n, 0.0f);  // and its count of drops
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint32_t r = Root(k);
+            s_.slopes[r] += drops_[s_.awake[k]].velocity.LengthSquared();
+            s_.change[r] += 1.0f;
+        }
+        const float calm = CALM_SPEED;
         s_.density.assign(n, SLEEP_TIME * 2.0f);  // reused: the least rest of each root's island
         for (uint32_t k = 0; k < n; ++k) {
             const uint32_t r = Root(k);
-            s_.density[r] = std::min(s_.density[r], drops_[s_.awake[k]].still);
+            Particle& p = drops_[s_.awake[k]];
+            if (s_.slopes[r] > calm * calm * s_.change[r]) p.still = 0.0f;
+            s_.density[r] = std::min(s_.density[r], p.still);
         }
         bool any = false;
         for (uint32_t k = 0; k < n; ++k) {

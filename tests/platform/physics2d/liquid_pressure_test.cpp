@@ -83,9 +83,8 @@ int Awake(const World& w, const std::vector<BodyId>& drops) {
 }  // namespace
 
 // A pool poured from rows comes to rest within seconds of landing and falls asleep; a drop falling onto it,
-// a body moving through it and a wall taken from beside it each wake it, and it flows on. Not yet met: this
-// pool, split by a gate, still moves at about 0.012 m/s five seconds after landing, and never sleeps.
-TEST(LiquidPressure, DISABLED_ComesToRestSleepsAndWakesWhenTouched) {
+// a body moving through it and a wall taken from beside it each wake it, and it flows on.
+TEST(LiquidPressure, ComesToRestSleepsAndWakesWhenTouched) {
     World w;
     w.SetLiquidModel(MODEL);
     Tank(w, 2.0f, 6.0f);
