@@ -178,10 +178,12 @@ struct World::Impl::LiquidScratch {
     std::vector<b2Vec2> start, x, v, push, grad;
     std::vector<float> radius, density, slopes, change;
     std::vector<float> limit;  // farthest a pass pushes each drop
+    float largest = 0.0f;      // radius of the largest awake drop
     std::vector<uint32_t> root;  // union-find over the awake drops, for islands
     std::vector<uint8_t> fast;  // of each awake drop: FAST, PRESSED
     std::vector<std::pair<uint32_t, uint32_t>> candidates;
     std::vector<FluidPair> pairs;
+    std::vector<uint32_t> close;  // of the pass: pairs near their floor
     std::vector<FluidNear> near;
     std::vector<FluidMover> movers;
     std::vector<uint32_t> wakeIslands;
@@ -343,6 +345,7 @@ private:
     void GatherPairs(const std::vector<b2Vec2>& at) {
         float largest = 0.0f;
         for (float r : s_.radius) largest = std::max(largest, r);
+        s_.largest = largest;
         const float reach = 2.0f * largest * KERNEL * (1.0f + MARGIN);
         s_.grid.Build(at, reach);
         s_.candidates.clear();
@@ -446,8 +449,8 @@ private:
         if (ray.hit) s_.x[k] = ray.point + s_.radius[k] * ray.normal;
     }
 
-    // Along the way in steps of half a radius, against the other drops where they started (those moving
-    // along with it are left to the passes).
+    // Along the way in steps of a radius, against the other drops where they started (those moving along
+    // with it are left to the passes).
     void StopAtDrop(size_t k) {
         const b2Vec2 from = s_.start[k];
         const b2Vec2 move = s_.x[k] - from;
@@ -460,7 +463,7 @@ private:
             const float t = static_cast<float>(i) / static_cast<float>(samples);
             const b2Vec2 at = from + t * move;
             bool hit = false;
-            s_.grid.ForEachNear(at, 2.0f * r * KERNEL, [&](uint32_t j) {
+            s_.grid.ForEachNear(at, r + s_.largest, [&](uint32_t j) {
                 if (hit || j == k || (s_.fast[j] & FAST)) return;
                 const float touch = r + s_.radius[j];
                 if (b2DistanceSquared(at, s_.start[j]) >= touch * touch) return;
@@ -585,6 +588,7 @@ private:
         s_.grad.assign(n, b2Vec2_zero);
         s_.push.assign(n, b2Vec2_zero);
         s_.change.resize(n);
+        s_.close.clear();
         const float inverseRest = 1.0f / REST_DENSITY;
         for (FluidPair& pair : s_.pairs) {
             const b2Vec2 d = s_.x[pair.b] - s_.x[pair.a];
@@ -598,6 +602,8 @@ private:
             const float dist = std::sqrt(dist2);
             pair.n = Direction(pair, d, dist);
             pair.distance = dist;
+            if (dist < pair.floor + 2.0f * MAX_PUSH * s_.radius[pair.a])
+                s_.close.push_back(static_cast<uint32_t>(&pair - s_.pairs.data()));
             const float q = dist * pair.inverseKernel;
             const float w = pair.grown * Kernel(q);
             pair.slope = -2.0f * pair.grown * (1.0f - q) * pair.inverseKernel * inverseRest;  // dC/dd, < 0
@@ -637,6 +643,7 @@ private:
 
     // Drops closer than their floor part, each pair at once and whole: the pressure's bounded pushes must
     // not let a falling drop settle into the one it lands on.
+    // The pairs the pass found near their floor are the only ones it may have pushed past it.
     void Contacts() {
         for (const FluidPair& pair : s_.pairs) {
             if (pair.slope == 0.0f || pair.distance >= pair.floor + 2.0f * MAX_PUSH * s_.radius[pair.a])
