@@ -686,14 +686,27 @@ def level16():
 
 @level(6)
 def level6():
-    """The hero is on the right this time: let the fire gun see the bully first; the lava over the hero is a
-    trap."""
-    L = guarded(6, "BullyGuy", pen=-0.4, hero=2.6, girl=-2.6, half=1.0)
-    gun(L, "Weapons/FireGun", "FireGun", x=-0.4, shield_y=1.1, pull="L")
-    trap(L, "Hazards/Anvil", "Anvil", -2.45, y=2.1, handle=-2.9)
-    L.script("solution", ["Shield", ("HeroGate", 1.5), "GirlGate"])
-    L.script("fail", ["GirlGate"])
-    L.script("fail2", ["AnvilPin"])
+    """The bully runs to her wherever she is, and the fire gun over the floor between them waits behind its
+    shield: uncover it, then drop her from her ledge as the bait, so that he runs under the gun, before the
+    hero drops from his; the anvil over the hero is a trap."""
+    L = Level(6, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.girl(-2.0, top=-2.0, facing=1)
+    L.pin("GirlFloor", -2.9, -2.0, "L", length=2, travel=2.4)
+    L.wall(-0.8, -2.15, -0.9)
+    gun(L, "Weapons/FireGun", "FireGun", x=-0.3, shield_y=-0.4, pull="R")
+    L.character("PullThePin/Villains/BullyGuy", "BullyGuy", 0.5,
+                overrides={"PullThePinGame.BullyGuy": {"speed": 0.5}})
+    L.hero(2.0, top=-2.0, facing=-1)
+    L.pin("HeroFloor", 2.9, -2.0, "R", length=2, travel=2.4)
+    L.wall(0.8, -2.15, -0.9)
+    trap(L, "Hazards/Anvil", "Anvil", 1.35, y=1.0, handle=2.9)
+    L.script("solution", ["Shield", ("GirlFloor", 1.0), ("HeroFloor", 2.0)])
+    L.script("fail", ["HeroFloor"])
+    L.script("fail2", ["GirlFloor"])
+    L.script("fail3", ["AnvilPin"])
     return L
 
 
@@ -869,13 +882,25 @@ def level25():
 
 @level(4)
 def level4():
-    """The fire gun for the football player, whose pen stands by the hero; the bomb over her must stay put."""
-    L = guarded(4, "FootballPlayer", pen=-0.9, half=0.9, hero=-2.75, girl=2.6)
-    gun(L, "Weapons/FireGun", "FireGun", x=-0.9, shield_y=1.0, pull="R")
-    trap(L, "Weapons/Bomb", "Bomb2", 2.5, y=2.2)
-    L.script("solution", ["Shield", ("GirlGate", 1.5), "HeroGate"])
-    L.script("fail", ["Bomb2Pin"])
-    L.script("fail2", ["GirlGate"])
+    """A bomb rides on the hero's floor, right over her: drop the other bomb on it first, since a bomb that
+    meets a bomb goes off with it, then drop the hero; the anvil over him is a trap."""
+    L = Level(4, frame=(0, 0.0, 6.6, 8.8))
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.2, top=-1.6)
+    L.pin("HeroFloor", -2.9, -1.6, "L", length=4, travel=4.4)
+    L.wall(-1.3, -1.6, -0.3)  # keeps him from walking into the bomb
+    L.item("PullThePin/Weapons/Bomb", "Bomb", 0.6, -1.6 + 0.45)
+    L.wall(1.2, -1.75, -0.3)
+    L.item("PullThePin/Weapons/Bomb", "Bomb3", 0.6, 1.2 + 0.45)
+    L.pin("Bomb3Pin", 1.6, 1.2, "R", length=2, travel=2.4)
+    L.wall(-0.5, 1.05, 2.4)
+    L.wall(1.7, 1.4, 2.4)
+    L.girl(0.6)
+    trap(L, "Hazards/Anvil", "Anvil", -1.85, y=1.4, handle=-2.9)
+    L.script("solution", ["Bomb3Pin", ("HeroFloor", 1.0)])
+    L.script("fail", ["HeroFloor"])
+    L.script("fail2", ["AnvilPin"])
     return L
 
 
@@ -903,15 +928,29 @@ def level9():
 
 @level(20)
 def level20():
-    """Anyone may be in the pen, with the hero on the right this time: drop the bomb on him; the lava over the
-    girl is a trap."""
-    L = guarded(20, None, pen=0.5, half=1.0, hero=2.75, girl=-2.7)
-    spawned(L, 0.5)
-    held(L, "Weapons/Bomb", "Bomb", x=0.5, y=1.0, pull="L")
-    lava_trap(L, -2.7, -0.9, 2.4, count=10, pull="L")
-    L.script("solution", ["BombPin", ("HeroGate", 1.0), "GirlGate"])
-    L.script("fail", ["LavaPin"])
-    L.script("fail2", ["HeroGate"])
+    """A bomb lies on the floor between the hero and her: whoever touches it first goes with it. Anyone may be
+    in the cell over it: drop him onto it before the hero walks that way, or she, who walks as soon as she is
+    down from her ledge; the anvil over the hero is a trap."""
+    L = Level(20, frame=(0, 0.0, 6.6, 8.8))
+    L.game_fields.update(PROJECTILES)
+    frame_walls(L)
+    L.ground(-3.3, 3.3)
+    L.hero(-2.75, speed=1.0)
+    L.pin("HeroGate", -2.0, -1.9, "U", length=2, travel=2.6)
+    L.item("PullThePin/Weapons/Bomb", "Bomb", -0.7, GROUND_TOP + 0.45)
+    L.chars.append({"template": "PullThePin/Hazards/BadBoySpawner", "name": "Spawner",
+                    "position": [-0.7, r(-1.2 + HALF_HEIGHT), 0]})
+    L.pin("PenFloor", 0.5, -1.2, "R", length=2, travel=2.4)
+    L.wall(-1.5, -1.35, 0.3)
+    L.wall(0.1, -0.95, 0.3)
+    L.girl(1.2, top=-2.4, speed=1.5, facing=-1)
+    L.pin("GirlFloor", 2.9, -2.4, "R", length=3, travel=3.4)
+    L.wall(0.0, -2.55, -1.7)
+    trap(L, "Hazards/Anvil", "Anvil", -2.5, y=1.6, handle=-2.9)
+    L.script("solution", ["PenFloor", ("GirlFloor", 1.0), "HeroGate"])
+    L.script("fail", ["HeroGate"])
+    L.script("fail2", ["GirlFloor"])
+    L.script("fail3", ["AnvilPin"])
     return L
 
 

@@ -1,7 +1,6 @@
 // After the list's last level: the result card keeps Next, which leads on (the last level again, as the
 // list is used up) to the "more levels soon" card; from there, or from the settings, the player picks a won
 // level to replay. A replay pays its win but records nothing and moves nothing on.
-#include <filesystem>
 
 #include "e2e/game_fixture.h"
 #include "flow/game_application.h"
@@ -16,14 +15,6 @@
 
 using namespace Engine;
 using Kind = GameView::LevelNotice::Kind;
-
-namespace {
-size_t SaveFileEntries() {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(GameApplication::SaveFilePath(), ec);
-    return ec ? 0 : (size - 4) / 16;
-}
-}  // namespace
 
 class EndOfListTest : public GameTest {
 protected:
@@ -69,7 +60,7 @@ TEST_F(EndOfListTest, NextLeadsToMoreLevelsSoonAndAnyWonLevelCanBeReplayedWithou
     EXPECT_EQ(View()->EndContentID(), "UI_COMEBACKTOMOROW");
     EXPECT_EQ(notices.back().name, list.back()) << "the used-up list replays its last level";
     EXPECT_EQ(Money(), money + 100) << "the win paid as ever";
-    EXPECT_EQ(SaveFileEntries(), list.size());
+    EXPECT_EQ(SavedWins(), list.size());
 
     // The card comes up over it and offers the list of won levels.
     ASSERT_NE(WaitView<MoreLevelsView>(), nullptr);
@@ -89,7 +80,7 @@ TEST_F(EndOfListTest, NextLeadsToMoreLevelsSoonAndAnyWonLevelCanBeReplayedWithou
     // Its win pays and records nothing new; the list's own level follows.
     WinAndNext();
     EXPECT_EQ(Money(), money + 200);
-    EXPECT_EQ(SaveFileEntries(), list.size());
+    EXPECT_EQ(SavedWins(), list.size());
     EXPECT_EQ(notices.back().name, list.back());
     Step(30);
     EXPECT_EQ(UI()->GetActiveView<MoreLevelsView>(UILayer::FOREGROUND), nullptr)
@@ -119,5 +110,5 @@ TEST_F(EndOfListTest, TheSettingsOpenTheListOfWonLevelsMidway) {
     WinAndNext();
     EXPECT_EQ(notices.back().name, third);
     EXPECT_EQ(notices.back().number, 3);
-    EXPECT_EQ(SaveFileEntries(), 2u);
+    EXPECT_EQ(SavedWins(), 2u);
 }

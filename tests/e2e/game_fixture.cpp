@@ -1,8 +1,11 @@
 #include "e2e/game_fixture.h"
 
+#include <filesystem>
+
 #include "app/boot.h"
 #include "backend/kit_setup.h"
 #include "economy/meta_controller.h"
+#include "flow/game_application.h"
 #include "platform/net/service_hooks.h"
 #include "platform/phone/phone_services.h"
 #include "platform/render/backend.h"
@@ -110,4 +113,11 @@ void GameTest::Tap(const std::string& button) {
 
 int GameTest::Money() const {
     return MetaController::Instance() ? MetaController::Instance()->Money() : -1;
+}
+
+size_t GameTest::SavedWins() {
+    // A u16 version and a u16 count, then one 16-byte digest a won level.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(GameApplication::SaveFilePath(), ec);
+    return ec || size < 4 ? 0 : (size - 4) / 16;
 }

@@ -45,6 +45,8 @@ protected:
     // Taps the centre of the active button of that name, as a finger would.
     void Tap(const std::string& button);
     int Money() const;
+    // How many won levels game.bin holds (0 while it does not exist yet).
+    static size_t SavedWins();
 
     std::vector<Notice> notices;
     size_t seen = 0;

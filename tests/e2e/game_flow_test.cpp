@@ -27,14 +27,6 @@
 using namespace Engine;
 using Kind = GameView::LevelNotice::Kind;
 
-namespace {
-size_t SaveFileEntries() {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(GameApplication::SaveFilePath(), ec);
-    return ec ? 0 : (size - 4) / 16;
-}
-}  // namespace
-
 TEST_F(GameTest, BootSplashLevelResultNextLevelAndASecondLaunchResumes) {
     BootGame();
     // The splash comes first, on the overlay, and stays at least 3 s; the level begins only after it.
@@ -55,10 +47,10 @@ TEST_F(GameTest, BootSplashLevelResultNextLevelAndASecondLaunchResumes) {
 
     PlayScript("PullThePin_1.solution.json");
     ASSERT_TRUE(WaitFor(Kind::WIN));
-    EXPECT_EQ(SaveFileEntries(), 0u) << "the win is recorded once the icon has played";
+    EXPECT_EQ(SavedWins(), 0u) << "the win is recorded once the icon has played";
     ResultView* result = nullptr;
     ASSERT_TRUE(RunUntil([&] { return (result = UI()->GetActiveView<ResultView>(UILayer::FOREGROUND)); }, 5));
-    EXPECT_EQ(SaveFileEntries(), 1u);
+    EXPECT_EQ(SavedWins(), 1u);
     EXPECT_EQ(View()->GetState(), GameView::State::RESULT);
     // Next is enabled once the next level has loaded behind the view.
     ASSERT_TRUE(RunUntil([&] { return result->nextButton && result->nextButton->interactable; }, 5));
@@ -80,7 +72,7 @@ TEST_F(GameTest, BootSplashLevelResultNextLevelAndASecondLaunchResumes) {
     EXPECT_EQ(notices.back().name, "PullThePin_2");
     EXPECT_EQ(notices.back().number, 2);
     EXPECT_EQ(Money(), 100);
-    EXPECT_EQ(SaveFileEntries(), 1u);
+    EXPECT_EQ(SavedWins(), 1u);
 }
 
 TEST_F(GameTest, ALossShowsTheIconAndReplaysTheSameLevel) {
@@ -92,7 +84,7 @@ TEST_F(GameTest, ALossShowsTheIconAndReplaysTheSameLevel) {
     ASSERT_TRUE(WaitFor(Kind::BEGIN, 10));
     EXPECT_EQ(notices.back().name, "PullThePin_1");
     EXPECT_EQ(View()->GetState(), GameView::State::RUN);
-    EXPECT_EQ(SaveFileEntries(), 0u);
+    EXPECT_EQ(SavedWins(), 0u);
     EXPECT_EQ(Money(), 0);
     EXPECT_EQ(UI()->LayerSize(UILayer::FOREGROUND), 1u) << "no result view after a loss";
 }
