@@ -147,7 +147,51 @@ private:
     int steps_ = 0;
 };
 
-// ---- Jittered tank: the pour from rows and the settling, timed -------------------------------------------
+// Calls fn(i, j, distance) once for each pair of drops whose centres are within `reach`.
+template <class F>
+void ForEachPair(const Engine& e, float reach, F&& fn) {
+    auto cellOf = [&](b2Vec2 p) {
+        return std::pair<int64_t, int64_t>(static_cast<int64_t>(std::floor(p.x / reach)),
+                                           static_cast<int64_t>(std::floor(p.y / reach)));
+    };
+    auto key = [](int64_t x, int64_t y) {
+        return static_cast<uint64_t>(x) * 0x100000001B3ull ^ static_cast<uint64_t>(y);
+    };
+    std::unordered_map<uint64_t, std::vector<int>> grid;
+    for (int i = 0; i < e.DropCount(); ++i) {
+        const auto [cx, cy] = cellOf(e.Position(i));
+        grid[key(cx, cy)].push_back(i);
+    }
+    for (int i = 0; i < e.DropCount(); ++i) {
+        const b2Vec2 p = e.Position(i);
+        const auto [cx, cy] = cellOf(p);
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = grid.find(key(cx + dx, cy + dy));
+                if (it == grid.end()) continue;
+                for (int j : it->second) {
+                    const float d = b2Distance(p, e.Position(j));
+                    if (j > i && d <= reach) fn(i, j, d);
+                }
+            }
+        }
+    }
+}
+
+// How much touching drops overlap, as parts of a diameter: (mean over the touching pairs, deepest).
+std::pair<double, double> Overlap(const Engine& e) {
+    double sum = 0, deepest = 0;
+    long pairs = 0;
+    ForEachPair(e, 2 * DROP_RADIUS, [&](int, int, float d) {
+        const double depth = (2 * DROP_RADIUS - d) / (2 * DROP_RADIUS);
+        sum += depth;
+        deepest = std::max(deepest, depth);
+        ++pairs;
+    });
+    return {pairs ? sum / pairs : 0.0, deepest};
+}
+
+// ---- Jittered tank: the pour from rows and the settling, timed --------------------------------------------
 
 void Tank(Engine& e, int drops, bool quick, Row& row) {
     const float half = 6.0f;
@@ -158,15 +202,20 @@ void Tank(Engine& e, int drops, bool quick, Row& row) {
     AddRows(e, jitter, drops, -half + SPACING / 2, perRow, SPACING / 2 + 0.02f, SPACING);
     Run run(e);
     run.Steps(Steps(quick ? 2.0 : 6.0));
+    const auto [mean, deepest] = Overlap(e);
+    row.cells["overlap"] = Num(mean);
+    row.cells["overlap_max"] = Num(deepest);
     run.Finish(row);
 }
 
 // ---- Collapsing column: a dam break, and how flat the pool is after it ------------------------------------
 
-// Highest minus lowest surface across the pool: the width cut into columns half a unit wide, each column's
-// surface the top of its highest drop (the floor where it holds none).
-double SurfaceSpan(const Engine& e, float left, float right) {
-    const float bin = 0.5f;
+// The surface across a pool: the width cut into columns half a unit wide, each column's surface the top of
+// its highest drop (the floor where it holds none).
+constexpr float SURFACE_BIN = 0.5f;
+
+std::vector<double> Surface(const Engine& e, float left, float right) {
+    const float bin = SURFACE_BIN;
     const int bins = std::max(1, static_cast<int>(std::lround((right - left) / bin)));
     std::vector<double> top(static_cast<size_t>(bins), 0.0);
     for (int i = 0; i < e.DropCount(); ++i) {
@@ -176,6 +225,12 @@ double SurfaceSpan(const Engine& e, float left, float right) {
         top[static_cast<size_t>(k)] =
             std::max(top[static_cast<size_t>(k)], static_cast<double>(p.y + DROP_RADIUS));
     }
+    return top;
+}
+
+// Highest minus lowest surface across the pool.
+double SurfaceSpan(const Engine& e, float left, float right) {
+    const std::vector<double> top = Surface(e, left, right);
     const auto [low, high] = std::minmax_element(top.begin(), top.end());
     return *high - *low;
 }
@@ -192,11 +247,20 @@ void Column(Engine& e, int drops, bool, Row& row) {
     run.Steps(Steps(3.0));  // the column settles behind its wall
     e.RemoveWall(holder);
     int done = 0;
-    for (const int at : {5, 30, 60}) {
-        run.Steps(Steps(at) - done);
-        done = Steps(at);
-        row.cells["span" + std::to_string(at)] = Num(SurfaceSpan(e, left, right));
+    std::vector<std::pair<double, double>> spans;
+    for (int second = 1; second <= 60; ++second) {
+        run.Steps(Steps(second) - done);
+        done = Steps(second);
+        spans.emplace_back(second, SurfaceSpan(e, left, right));
+        if (second == 5 || second == 30 || second == 60) {
+            row.cells["span" + std::to_string(second)] = Num(spans.back().second);
+        }
     }
+    row.series.emplace_back("span", std::move(spans));
+    std::vector<std::pair<double, double>> surface;  // (x of the column's middle, its surface) at the end
+    const std::vector<double> top = Surface(e, left, right);
+    for (size_t k = 0; k < top.size(); ++k) surface.emplace_back(left + SURFACE_BIN * (k + 0.5), top[k]);
+    row.series.emplace_back("surface", std::move(surface));
     run.Finish(row);
 }
 
@@ -247,16 +311,22 @@ void Slit(Engine& e, int drops, bool, Row& row) {
     e.AddWall({POUR_HALF + WALL / 2, POUR_WALLS / 2}, {WALL, POUR_WALLS});
     e.AddWall({0, -10.0f - WALL / 2}, {4 * POUR_HALF, WALL});  // catches what gets through
     AddPourBlock(e, drops, 4);
+    // A drop got through when it is seen just under the slit (a drop thrown over the walls falls far from
+    // it).
+    std::vector<char> through(static_cast<size_t>(drops), 0);
     Run run(e);
-    run.Steps(Steps(10.0));
-    long under = 0;
-    for (int i = 0; i < drops; ++i) under += e.Position(i).y < -WALL;
-    row.cells["under"] = Int(under);
+    for (int s = Steps(10.0); s > 0; --s) {
+        run.Step();
+        for (int i = 0; i < drops; ++i) {
+            const b2Vec2 p = e.Position(i);
+            through[static_cast<size_t>(i)] |= p.y < -WALL && p.y > -WALL - 2.0f && std::fabs(p.x) < 1.0f;
+        }
+    }
+    row.cells["under"] = Int(std::count(through.begin(), through.end(), 1));
     run.Finish(row);
 }
 
-// ---- Pool behind a gate: coming to rest, leaking under it, flowing once it is gone
-// -------------------------
+// ---- Pool behind a gate: coming to rest, leaking under it, flowing once it is gone ------------------------
 
 void Gate(Engine& e, int drops, bool, Row& row) {
     const float half = 6.0f, gateHalf = 0.2f, gap = 0.1f;
@@ -288,6 +358,9 @@ void Gate(Engine& e, int drops, bool, Row& row) {
         }
         return rms.back().second;
     };
+    std::vector<std::pair<double, double>> trace;
+    for (size_t k = Steps(0.5) - 1; k < rms.size(); k += Steps(0.5)) trace.push_back(rms[k]);
+    row.series.emplace_back("rms", std::move(trace));
     row.cells["land_s"] = Num(landed);
     row.cells["rest_s"] = rests ? Num(restAt - landed) : "never";
     row.cells["rms5"] = Num(rmsAt(landed + 5.0));
@@ -307,13 +380,11 @@ void Gate(Engine& e, int drops, bool, Row& row) {
     run.Finish(row);
 }
 
-// ---- Stream on open ground: does the water end as one pool?
-// ------------------------------------------------
+// ---- Stream on open ground: does the water end as one pool? -----------------------------------------------
 
 // Groups of drops linked by centres within 2.2 radii: (number of groups, x extent of the largest).
 std::pair<int, double> Pools(const Engine& e) {
     const int n = e.DropCount();
-    const float link = 2.2f * DROP_RADIUS;
     std::vector<int> parent(static_cast<size_t>(n));
     std::iota(parent.begin(), parent.end(), 0);
     auto find = [&](int i) {
@@ -323,32 +394,8 @@ std::pair<int, double> Pools(const Engine& e) {
         }
         return i;
     };
-    auto cellOf = [&](b2Vec2 p) {
-        return std::pair<int64_t, int64_t>(static_cast<int64_t>(std::floor(p.x / link)),
-                                           static_cast<int64_t>(std::floor(p.y / link)));
-    };
-    auto key = [](int64_t x, int64_t y) {
-        return static_cast<uint64_t>(x) * 0x100000001B3ull ^ static_cast<uint64_t>(y);
-    };
-    std::unordered_map<uint64_t, std::vector<int>> grid;
-    for (int i = 0; i < n; ++i) {
-        const auto [cx, cy] = cellOf(e.Position(i));
-        grid[key(cx, cy)].push_back(i);
-    }
-    for (int i = 0; i < n; ++i) {
-        const b2Vec2 p = e.Position(i);
-        const auto [cx, cy] = cellOf(p);
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                const auto it = grid.find(key(cx + dx, cy + dy));
-                if (it == grid.end()) continue;
-                for (int j : it->second) {
-                    if (j <= i || b2DistanceSquared(p, e.Position(j)) > link * link) continue;
-                    parent[static_cast<size_t>(find(i))] = find(j);
-                }
-            }
-        }
-    }
+    ForEachPair(e, 2.2f * DROP_RADIUS,
+                [&](int i, int j, float) { parent[static_cast<size_t>(find(i))] = find(j); });
     std::unordered_map<int, std::vector<int>> groups;
     for (int i = 0; i < n; ++i) groups[find(i)].push_back(i);
     const std::vector<int>* largest = nullptr;
@@ -369,9 +416,10 @@ std::pair<int, double> Pools(const Engine& e) {
 void Stream(Engine& e, int drops, bool, Row& row) {
     const float half = 20.0f;
     e.AddWall({0, -WALL / 2}, {2 * half, WALL});
-    // Low curbs at the far ends keep drops that run that far on the ground.
-    e.AddWall({-half - WALL / 2, 0.5f}, {WALL, 1.0f});
-    e.AddWall({half + WALL / 2, 0.5f}, {WALL, 1.0f});
+    // Walls at the far ends, 20 units from the nozzle each way, keep drops that run that far on the
+    // ground (frictionless drops jump a low curb).
+    e.AddWall({-half - WALL / 2, 2.0f}, {WALL, 4.0f});
+    e.AddWall({half + WALL / 2, 2.0f}, {WALL, 4.0f});
     // Four drops every other step from a nozzle two units up, at 7 m/s: each group clears the one before.
     Jitter jitter(6);
     Run run(e);
@@ -403,11 +451,18 @@ const std::map<std::string, SceneFn>& SceneFunctions() {
 }  // namespace
 
 const std::vector<std::string>& Columns() {
+    // clang-format off
     static const std::vector<std::string> columns = {
-        "p50_ms",  "p99_ms", "mean_ms", "exp_p99",   "exp_mean", "span5",  "span30",   "span60",
-        "above",   "out",    "under",   "top_speed", "top_up",   "land_s", "rest_s",   "rms5",
-        "rms_end", "asleep", "leaked",  "flowed",    "pools",    "spread", "verr_max", "verr_rms",
+        "p50_ms", "p99_ms", "mean_ms",                  // every scene
+        "exp_p99", "exp_mean", "overlap", "overlap_max",  // tank
+        "span5", "span30", "span60",                    // column
+        "above", "out", "under",                        // pour, slit
+        "top_speed", "top_up",                          // every scene
+        "land_s", "rest_s", "rms5", "rms_end", "asleep", "leaked", "flowed",  // gate
+        "pools", "spread",                              // stream
+        "verr_max", "verr_rms",                         // every scene
     };
+    // clang-format on
     return columns;
 }
 
@@ -436,7 +491,7 @@ bool RunScene(const std::string& scene, int drops, EngineKind kind, bool quick, 
 }
 
 Row GrowthRow(const std::vector<Row>& tankRows, const std::string& engine) {
-    Row row{"tank", engine, "fit", {}};
+    Row row{"tank", engine, "fit", {}, {}};
     for (const char* column : {"p99_ms", "mean_ms"}) {
         std::vector<std::pair<double, double>> points;  // (log drops, log cost)
         for (const Row& r : tankRows) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace LiquidScenes {
@@ -46,6 +47,8 @@ struct Row {
     std::string engine;
     std::string drops;
     std::map<std::string, std::string> cells;
+    // What the scene saw over time, for --trace: (name, [(seconds, value)]), e.g. the RMS speed of a pool.
+    std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> series;
 };
 
 // The table's columns after scene, engine and drops, in order (see the README's liquid section for what each

@@ -34,13 +34,21 @@ void PrintRow(const Row& row) {
     std::fflush(stdout);
 }
 
+void PrintSeries(const Row& row) {
+    for (const auto& [name, points] : row.series) {
+        std::printf("# %s %s %s %s:", row.scene.c_str(), row.engine.c_str(), row.drops.c_str(), name.c_str());
+        for (const auto& [t, v] : points) std::printf(" %g:%.3g", t, v);
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"The liquid scenes on our particle liquid and on bare Box2D, side by side"};
     std::string scene = "all", engine = "both";
     int drops = 0;
-    bool quick = false;
+    bool quick = false, trace = false;
     std::vector<std::string> names{"all"};
     for (const SceneInfo& s : Scenes()) names.push_back(s.name);
     app.add_option("--scene", scene, "the scene to run")->check(CLI::IsMember(names));
@@ -49,6 +57,7 @@ int main(int argc, char** argv) {
     app.add_option("--engine", engine, "ours, box2d or both")
         ->check(CLI::IsMember({"ours", "box2d", "both"}));
     app.add_flag("--quick", quick, "small counts and short runs: a smoke run of a few seconds");
+    app.add_flag("--trace", trace, "after a row, what its scene saw over time (lines starting with #)");
     CLI11_PARSE(app, argc, argv);
 
     std::vector<EngineKind> engines;
@@ -65,6 +74,7 @@ int main(int argc, char** argv) {
                 Row row;
                 RunScene(s.name, n, kind, quick, &row);
                 PrintRow(row);
+                if (trace) PrintSeries(row);
                 rows.push_back(row);
             }
         }
