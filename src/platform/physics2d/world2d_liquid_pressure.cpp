@@ -32,7 +32,7 @@ constexpr float KERNEL = 2.0f;
 constexpr float MARGIN = 0.25f;
 // Drops never come closer than this part of touching: the pressure keeps them near touching, this keeps a
 // hard push from squeezing two onto one spot.
-constexpr float CONTACT = 0.9f;
+constexpr float CONTACT = 0.75f;
 // The part of an overlap at the start of a step (a drop made inside another or inside a wall) undone over
 // the step: it comes out gently, not shot away.
 constexpr float EASE = 0.2f;
@@ -165,6 +165,7 @@ struct FluidNear {
     int32_t mover = -1;
     b2Vec2 planePoint{0, 0}, planeNormal{0, 0};
     bool sided = false;
+    float wallSlope = 0.0f;  // of the current pass: how the drop's crowding falls as it leaves the fixture
 };
 
 struct FluidMover {
@@ -241,10 +242,15 @@ private:
 
     size_t Count() const { return s_.awake.size(); }
 
+    // A drop that fell asleep at the end of the last step reported what it moved then; from now on it moves
+    // nothing.
     void CollectAwake() {
         s_.awake.clear();
-        for (uint32_t i = 0; i < drops_.size(); ++i)
-            if (Live(drops_[i]) && !drops_[i].asleep) s_.awake.push_back(i);
+        for (uint32_t i = 0; i < drops_.size(); ++i) {
+            Particle& p = drops_[i];
+            if (p.asleep) p.velocity = b2Vec2_zero;
+            if (Live(p) && !p.asleep) s_.awake.push_back(i);
+        }
     }
 
     // ---- waking ----
@@ -615,6 +621,28 @@ private:
             s_.grad[pair.a] -= pair.slope * pair.n;
             s_.grad[pair.b] += pair.slope * pair.n;
         }
+        // A wall crowds the drops beside it as a row of drops behind its face would: a pool presses on
+        // its floor through its pressure, as on any drop, instead of squeezing its lowest row sideways.
+        for (FluidNear& c : s_.near) {
+            c.wallSlope = 0.0f;
+            if (!c.sided || c.fixture->IsSensor()) continue;
+            const float r = s_.radius[c.drop];
+            const float inverseKernel = 1.0f / (2.0f * KERNEL * r);
+            const float behind = Separation(c, s_.x[c.drop], r) + 2.0f * r;  // to the row's centres
+            if (behind * inverseKernel >= 1.0f) continue;
+            float w = 0.0f, slope = 0.0f;
+            for (int m = -2; m <= 2; ++m) {
+                const float along = 2.0f * r * static_cast<float>(m);
+                const float d = std::sqrt(behind * behind + along * along);
+                const float q = d * inverseKernel;
+                if (q >= 1.0f) continue;
+                w += Kernel(q);
+                if (d > b2_epsilon) slope += -2.0f * (1.0f - q) * inverseKernel * (std::max(behind, 0.0f) / d);
+            }
+            s_.density[c.drop] += w;
+            c.wallSlope = slope * inverseRest;  // < 0
+            s_.grad[c.drop] += c.wallSlope * c.planeNormal;
+        }
         for (size_t k = 0; k < n; ++k) {
             // Crowding past what a deep pool reaches (a heap made on one spot) pushes no harder: it comes
             // apart over a few steps instead of bursting.
@@ -632,6 +660,8 @@ private:
             s_.push[pair.a] -= push;
             s_.push[pair.b] += push;
         }
+        for (const FluidNear& c : s_.near)
+            if (c.wallSlope != 0.0f) s_.push[c.drop] += (s_.change[c.drop] * c.wallSlope) * c.planeNormal;
         for (size_t k = 0; k < n; ++k) {
             b2Vec2 push = s_.push[k];
             const float limit = s_.limit[k];
@@ -800,7 +830,6 @@ private:
             Particle& p = drops_[s_.awake[k]];
             p.asleep = true;
             p.island = impl_.nextIsland + r;
-            p.velocity = b2Vec2_zero;
             any = true;
         }
         if (any) {
