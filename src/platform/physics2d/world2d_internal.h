@@ -85,6 +85,10 @@ struct PairState {
     int exitGrace = 0;
 };
 
+// Sleeping drops within this many radii of something that moves, appears or goes near them wake (twice the
+// pressure model's kernel, which reaches twice a drop's width).
+constexpr float WAKE_REACH = 4.0f;
+
 // A dynamic body of one circle simulated by the world's particle liquid instead of Box2D (see world2d.h).
 // `center` is the circle's centre (the body's position plus the shape's offset).
 struct Particle {

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "platform/physics2d/point_grid.h"
+#include "platform/physics2d/world2d_liquid_geometry.h"
 #include "platform/physics2d/world2d_internal.h"
 
 namespace Engine::Phys2D {
@@ -100,47 +101,6 @@ constexpr float MOST_CROWDING = 0.25f;
 // Seconds a new drop takes to press with its whole pressure.
 constexpr float GROWING = 0.5f;
 
-bool CircleManifold(b2Fixture* f, int32 child, b2Vec2 center, float radius, b2Manifold* m) {
-    b2CircleShape circle;
-    circle.m_radius = radius;
-    const b2Transform xfB(center, b2Rot(0.0f));
-    const b2Transform& xfA = f->GetBody()->GetTransform();
-    const b2Shape* shape = f->GetShape();
-    switch (shape->GetType()) {
-        case b2Shape::e_circle:
-            b2CollideCircles(m, static_cast<const b2CircleShape*>(shape), xfA, &circle, xfB);
-            break;
-        case b2Shape::e_polygon:
-            b2CollidePolygonAndCircle(m, static_cast<const b2PolygonShape*>(shape), xfA, &circle, xfB);
-            break;
-        case b2Shape::e_edge:
-            b2CollideEdgeAndCircle(m, static_cast<const b2EdgeShape*>(shape), xfA, &circle, xfB);
-            break;
-        case b2Shape::e_chain: {
-            b2EdgeShape edge;
-            static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, child);
-            b2CollideEdgeAndCircle(m, &edge, xfA, &circle, xfB);
-            break;
-        }
-        default:
-            return false;
-    }
-    return m->pointCount > 0;
-}
-
-bool CircleContact(b2Fixture* f, int32 child, b2Vec2 center, float radius, b2Vec2* normal, float* separation,
-                   b2Vec2* point) {
-    b2Manifold m;
-    if (!CircleManifold(f, child, center, radius, &m)) return false;
-    b2WorldManifold wm;
-    wm.Initialize(&m, f->GetBody()->GetTransform(), f->GetShape()->m_radius, b2Transform(center, b2Rot(0.0f)),
-                  radius);
-    *normal = wm.normal;
-    *separation = wm.separations[0];
-    *point = wm.points[0];
-    return true;
-}
-
 }  // namespace
 
 // Two awake drops within reach, by their places in the step's list of awake drops.
@@ -219,7 +179,7 @@ public:
             // Twice: a drop pinned in a corner by the walls is parted from the one on it by that one alone.
             for (int twice = 0; twice < 2; ++twice) {
                 Contacts();
-                for (FluidNear& c : s_.near) SolveShape(c, pass == 0 && twice == 0);
+                for (FluidNear& c : s_.near) SolveShape(c);
             }
         }
         TakeSpeeds();
@@ -692,18 +652,17 @@ private:
     }
 
     // Walls hold fully at every pass, or a pool's weight would ease its drops through them. A dynamic body
-    // and a drop part by their masses where they first meet in the step (what the two moved into each
-    // other); after that the drop alone gives way, so that the pool's pressure does not shove back a body
-    // wading through it, and a character walks through a puddle.
-    void SolveShape(FluidNear& c, bool meeting) {
+    // and a drop part by their masses.
+    void SolveShape(FluidNear& c) {
         if (c.fixture->IsSensor() || !c.sided) return;
         b2Vec2& x = s_.x[c.drop];
         const float separation = Separation(c, x, s_.radius[c.drop]);
         if (separation >= c.floor) return;
         const float depth = c.floor - separation;
         float share = 1.0f;  // of the drop
-        if (c.mover >= 0 && meeting) {
-            const float wp = 1.0f / drops_[s_.awake[c.drop]].mass, wb = s_.movers[c.mover].inverseMass;
+        if (c.mover >= 0) {
+            const float wp = 1.0f / drops_[s_.awake[c.drop]].mass;
+            const float wb = s_.movers[c.mover].inverseMass;
             share = wp / (wp + wb);
             s_.movers[c.mover].shift += (depth * (share - 1.0f)) * c.planeNormal;
         }
@@ -845,61 +804,6 @@ private:
     const float dt_;
     const b2Vec2 gravity_;
 };
-
-// ---- waking, from outside the step ----
-
-void World::Impl::WakeDrop(Particle& p) {
-    if (!p.asleep) return;
-    const uint32_t island = p.island;
-    for (Particle& q : particles)
-        if (q.asleep && q.island == island) {
-            q.asleep = false;
-            q.still = 0.0f;
-        }
-    sleepersChanged = true;
-}
-
-void World::Impl::WakeDropsNear(b2AABB box) {
-    if (!anyAsleep) return;
-    for (Particle& p : particles) {
-        if (!p.asleep) continue;
-        const float r = 2.0f * KERNEL * p.radius;
-        if (p.center.x + r < box.lowerBound.x || p.center.x - r > box.upperBound.x ||
-            p.center.y + r < box.lowerBound.y || p.center.y - r > box.upperBound.y)
-            continue;
-        WakeDrop(p);
-    }
-}
-
-void World::Impl::WakeDropsNear(b2Fixture* f) {
-    if (!anyAsleep || !f) return;
-    const b2Transform& xf = f->GetBody()->GetTransform();
-    if (!WithinReach(xf.p)) return;
-    for (int32 c = 0; c < f->GetShape()->GetChildCount(); ++c) {
-        b2AABB box;
-        f->GetShape()->ComputeAABB(&box, xf, c);
-        WakeDropsNear(box);
-    }
-}
-
-void World::Impl::WakeDropsNear(b2Body* body) {
-    if (!anyAsleep || !body) return;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) WakeDropsNear(f);
-}
-
-void World::Impl::WakeDropsNear(const ShapeSlot& s) {
-    if (!anyAsleep) return;
-    for (b2Fixture* f : s.fixtures) WakeDropsNear(f);
-}
-
-void World::Impl::WakeAllDrops() {
-    for (Particle& p : particles) {
-        p.asleep = false;
-        p.still = 0.0f;
-    }
-    anyAsleep = false;
-    sleepersChanged = true;
-}
 
 void World::Impl::StepParticles(float dt) {
     touchesNow.clear();
