@@ -95,9 +95,6 @@ constexpr float POOL_DRAG = 1.0f;
 constexpr float EASE_SPEED = 0.3f;
 // Two drops closer than this part of their floor at the start overlap deeply: one was made on the other.
 constexpr float DEEP = 0.5f;
-// Crowding past this (over a pool's at rest) is a heap made on one spot: no pool is pressed so.
-constexpr float CROWDED = 1.6f;
-constexpr float MOST_CROWDING = 0.25f;
 // Seconds a new drop takes to press with its whole pressure.
 constexpr float GROWING = 0.5f;
 
@@ -144,7 +141,6 @@ struct World::Impl::LiquidScratch {
     std::vector<uint8_t> fast;  // of each awake drop: FAST, PRESSED
     std::vector<std::pair<uint32_t, uint32_t>> candidates;
     std::vector<FluidPair> pairs;
-    std::vector<uint32_t> close;  // of the pass: pairs near their floor
     std::vector<FluidNear> near;
     std::vector<FluidMover> movers;
     std::vector<uint32_t> wakeIslands;
@@ -318,10 +314,7 @@ private:
         s_.grid.PairsAhead(reach, s_.candidates);
         s_.pairs.clear();
         s_.limit.resize(Count());
-        // A drop crowded far past any pool's depth (a heap made on one spot) comes apart gently.
-        for (size_t k = 0; k < Count(); ++k)
-            s_.limit[k] = drops_[s_.awake[k]].crowd > CROWDED ? EASE_SPEED * dt_ / static_cast<float>(PASSES)
-                                                            : MAX_PUSH * s_.radius[k];
+        for (size_t k = 0; k < Count(); ++k) s_.limit[k] = MAX_PUSH * s_.radius[k];
         for (auto [a, b] : s_.candidates) {
             const Particle& pa = drops_[s_.awake[a]];
             const Particle& pb = drops_[s_.awake[b]];
@@ -554,7 +547,6 @@ private:
         s_.grad.assign(n, b2Vec2_zero);
         s_.push.assign(n, b2Vec2_zero);
         s_.change.resize(n);
-        s_.close.clear();
         const float inverseRest = 1.0f / REST_DENSITY;
         for (FluidPair& pair : s_.pairs) {
             const b2Vec2 d = s_.x[pair.b] - s_.x[pair.a];
@@ -568,8 +560,6 @@ private:
             const float dist = std::sqrt(dist2);
             pair.n = Direction(pair, d, dist);
             pair.distance = dist;
-            if (dist < pair.floor + 2.0f * MAX_PUSH * s_.radius[pair.a])
-                s_.close.push_back(static_cast<uint32_t>(&pair - s_.pairs.data()));
             const float q = dist * pair.inverseKernel;
             const float w = pair.grown * Kernel(q);
             pair.slope = -2.0f * pair.grown * (1.0f - q) * pair.inverseKernel * inverseRest;  // dC/dd, < 0
@@ -604,9 +594,7 @@ private:
             s_.grad[c.drop] += c.wallSlope * c.planeNormal;
         }
         for (size_t k = 0; k < n; ++k) {
-            // Crowding past what a deep pool reaches (a heap made on one spot) pushes no harder: it comes
-            // apart over a few steps instead of bursting.
-            float c = std::min(s_.density[k] * inverseRest - 1.0f, MOST_CROWDING);
+            float c = s_.density[k] * inverseRest - 1.0f;
             if (c < 0.0f) c *= COHESION;
             // A packed drop's own stiffness: six neighbours at touching.
             const float h = 2.0f * KERNEL * s_.radius[k];
@@ -633,9 +621,9 @@ private:
 
     // Drops closer than their floor part, each pair at once and whole: the pressure's bounded pushes must
     // not let a falling drop settle into the one it lands on.
-    // The pairs the pass found near their floor are the only ones it may have pushed past it.
     void Contacts() {
         for (const FluidPair& pair : s_.pairs) {
+            // What the pass found well clear of its floor, its bounded pushes did not bring to it.
             if (pair.slope == 0.0f || pair.distance >= pair.floor + 2.0f * MAX_PUSH * s_.radius[pair.a])
                 continue;
             const b2Vec2 d = s_.x[pair.b] - s_.x[pair.a];
