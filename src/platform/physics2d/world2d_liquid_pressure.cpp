@@ -85,10 +85,8 @@ const float REST_DENSITY = RestDensity();
 // The part of the constraint's own correction a Jacobi pass takes: all of it overshoots where many
 // neighbours push at once.
 constexpr float OMEGA = 0.7f;
-// A drop held within this of where it started (two hundredths of a drop's speed-step at rest) stays put.
+// A drop held within this of where it started (a crawl of 0.02 units a second) stays put.
 constexpr float REST_MOVE = 0.0004f;
-// How much a drop short of its neighbours at rest is drawn to them (0: not at all).
-constexpr float COHESION = 0.0f;
 // Drag on a drop inside a pool, per second: what stills a pool's waves.
 constexpr float POOL_DRAG = 1.0f;
 // Fastest two drops made overlapping come apart, in units a second.
@@ -594,8 +592,7 @@ private:
             s_.grad[c.drop] += c.wallSlope * c.planeNormal;
         }
         for (size_t k = 0; k < n; ++k) {
-            float c = s_.density[k] * inverseRest - 1.0f;
-            if (c < 0.0f) c *= COHESION;
+            const float c = std::max(0.0f, s_.density[k] * inverseRest - 1.0f);
             // A packed drop's own stiffness: six neighbours at touching.
             const float h = 2.0f * KERNEL * s_.radius[k];
             const float stiff = 6.0f / (h * h * REST_DENSITY * REST_DENSITY);
