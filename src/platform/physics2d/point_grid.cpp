@@ -70,7 +70,8 @@ void PointGrid::PairsAhead(float reach, std::vector<std::pair<uint32_t, uint32_t
             for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
                 const uint32_t j = sorted_[k];
                 if (cellX_[j] != nx || cellY_[j] != ny) continue;
-                if (b2DistanceSquared(p, points_[j]) < reach2) out.emplace_back(std::min(i, j), std::max(i, j));
+                if (b2DistanceSquared(p, points_[j]) < reach2)
+                    out.emplace_back(std::min(i, j), std::max(i, j));
             }
         }
     }

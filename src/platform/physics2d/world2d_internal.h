@@ -165,7 +165,7 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     };
     std::unique_ptr<LiquidScratch, ScratchDeleter> liquidScratch;
     uint32_t nextIsland = 1;
-    bool anyAsleep = false;  // whether some drop may sleep: the wake checks cost nothing without
+    bool anyAsleep = false;       // whether some drop may sleep: the wake checks cost nothing without
     bool sleepersChanged = true;  // the grid of sleeping drops is to be built again
 
     // Slot access; null when the id is stale.

@@ -17,8 +17,8 @@
 #include <cmath>
 
 #include "platform/physics2d/point_grid.h"
-#include "platform/physics2d/world2d_liquid_geometry.h"
 #include "platform/physics2d/world2d_internal.h"
+#include "platform/physics2d/world2d_liquid_geometry.h"
 
 namespace Engine::Phys2D {
 
@@ -133,10 +133,10 @@ struct World::Impl::LiquidScratch {
     std::vector<uint32_t> awake;  // particle index of each awake drop
     std::vector<b2Vec2> start, x, v, push, grad;
     std::vector<float> radius, density, slopes, change;
-    std::vector<float> limit;  // farthest a pass pushes each drop
-    float largest = 0.0f;      // radius of the largest awake drop
+    std::vector<float> limit;    // farthest a pass pushes each drop
+    float largest = 0.0f;        // radius of the largest awake drop
     std::vector<uint32_t> root;  // union-find over the awake drops, for islands
-    std::vector<uint8_t> fast;  // of each awake drop: FAST, PRESSED
+    std::vector<uint8_t> fast;   // of each awake drop: FAST, PRESSED
     std::vector<std::pair<uint32_t, uint32_t>> candidates;
     std::vector<FluidPair> pairs;
     std::vector<FluidNear> near;
@@ -585,7 +585,8 @@ private:
                 const float q = d * inverseKernel;
                 if (q >= 1.0f) continue;
                 w += Kernel(q);
-                if (d > b2_epsilon) slope += -2.0f * (1.0f - q) * inverseKernel * (std::max(behind, 0.0f) / d);
+                if (d > b2_epsilon)
+                    slope += -2.0f * (1.0f - q) * inverseKernel * (std::max(behind, 0.0f) / d);
             }
             s_.density[c.drop] += w;
             c.wallSlope = slope * inverseRest;  // < 0

@@ -18,8 +18,8 @@
 #include <cmath>
 
 #include "platform/physics2d/point_grid.h"
-#include "platform/physics2d/world2d_liquid_geometry.h"
 #include "platform/physics2d/world2d_internal.h"
+#include "platform/physics2d/world2d_liquid_geometry.h"
 
 namespace Engine::Phys2D {
 

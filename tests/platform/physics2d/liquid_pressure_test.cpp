@@ -77,7 +77,8 @@ float RmsSpeed(const World& w, const std::vector<BodyId>& drops) {
 }
 
 int Awake(const World& w, const std::vector<BodyId>& drops) {
-    return static_cast<int>(std::count_if(drops.begin(), drops.end(), [&](BodyId d) { return w.IsAwake(d); }));
+    return static_cast<int>(
+        std::count_if(drops.begin(), drops.end(), [&](BodyId d) { return w.IsAwake(d); }));
 }
 
 }  // namespace
@@ -151,8 +152,8 @@ TEST(LiquidPressure, CollapsedColumnLevels) {
     EXPECT_LT(*high - *low, 4 * R);
 }
 
-// A block of drops falling from up to 17 units lands in its tank without a drop thrown back over the walls; the
-// same block onto a floor with a slit narrower than a drop keeps every drop above it.
+// A block of drops falling from up to 17 units lands in its tank without a drop thrown back over the walls;
+// the same block onto a floor with a slit narrower than a drop keeps every drop above it.
 TEST(LiquidPressure, TallPourStaysInItsTankAndOutOfANarrowSlit) {
     for (bool slit : {false, true}) {
         SCOPED_TRACE(slit);
