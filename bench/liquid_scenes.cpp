@@ -41,6 +41,15 @@ private:
     uint64_t state_;
 };
 
+// What a scene is run with. Each scene jitters its starts from a seed of its own, moved by the run's seed
+// (1 gives the table's figures).
+struct Setup {
+    int drops;
+    bool quick;
+    uint32_t seed;
+    uint64_t Seed(uint64_t scene) const { return scene + (static_cast<uint64_t>(seed) - 1) * 0x10000; }
+};
+
 // `count` drops in rows of `perRow`, the first centred at (x0, y0), rows going up (`rowStep` > 0) or down.
 // Returns the highest starting centre.
 float AddRows(Engine& e, Jitter& jitter, int count, float x0, int perRow, float y0, float rowStep) {
@@ -193,15 +202,16 @@ std::pair<double, double> Overlap(const Engine& e) {
 
 // ---- Jittered tank: the pour from rows and the settling, timed --------------------------------------------
 
-void Tank(Engine& e, int drops, bool quick, Row& row) {
+void Tank(Engine& e, const Setup& setup, Row& row) {
+    const int drops = setup.drops;
     const float half = 6.0f;
     const int perRow = PerRow(2 * half);
     AddTank(e, -half, half, std::max(4.0f, RowsHeight(drops, perRow) + 1.5f));
     e.AddWall({0, 0.5f}, {2 * half, 1.0f}, true);  // a trigger at the bottom, as a level's dead zone
-    Jitter jitter(1);
+    Jitter jitter(setup.Seed(1));
     AddRows(e, jitter, drops, -half + SPACING / 2, perRow, SPACING / 2 + 0.02f, SPACING);
     Run run(e);
-    run.Steps(Steps(quick ? 2.0 : 6.0));
+    run.Steps(Steps(setup.quick ? 2.0 : 6.0));
     const auto [mean, deepest] = Overlap(e);
     row.cells["overlap"] = Num(mean);
     row.cells["overlap_max"] = Num(deepest);
@@ -235,13 +245,14 @@ double SurfaceSpan(const Engine& e, float left, float right) {
     return *high - *low;
 }
 
-void Column(Engine& e, int drops, bool, Row& row) {
+void Column(Engine& e, const Setup& setup, Row& row) {
+    const int drops = setup.drops;
     const float left = -10.0f, right = 10.0f, columnWidth = 4.0f;
     const int perRow = PerRow(columnWidth);
     const float height = std::max(12.0f, RowsHeight(drops, perRow) + 2.0f);
     AddTank(e, left, right, height);
     const int holder = e.AddWall({left + columnWidth + WALL / 2, height / 2}, {WALL, height});
-    Jitter jitter(2);
+    Jitter jitter(setup.Seed(2));
     AddRows(e, jitter, drops, left + SPACING / 2, perRow, SPACING / 2 + 0.02f, SPACING);
     Run run(e);
     run.Steps(Steps(3.0));  // the column settles behind its wall
@@ -275,9 +286,10 @@ void AddPourBlock(Engine& e, int drops, uint64_t seed) {
             -SPACING);
 }
 
-void Pour(Engine& e, int drops, bool, Row& row) {
+void Pour(Engine& e, const Setup& setup, Row& row) {
+    const int drops = setup.drops;
     AddTank(e, -POUR_HALF, POUR_HALF, POUR_WALLS);
-    AddPourBlock(e, drops, 3);
+    AddPourBlock(e, drops, setup.Seed(3));
     // A drop that has been inside the tank and is later above its walls was thrown out of the pool.
     std::vector<char> entered(static_cast<size_t>(drops), 0), thrown(static_cast<size_t>(drops), 0);
     Run run(e);
@@ -303,14 +315,15 @@ void Pour(Engine& e, int drops, bool, Row& row) {
     run.Finish(row);
 }
 
-void Slit(Engine& e, int drops, bool, Row& row) {
+void Slit(Engine& e, const Setup& setup, Row& row) {
+    const int drops = setup.drops;
     const float slit = 0.1f, reach = POUR_HALF + WALL;
     e.AddWall({-(reach + slit / 2) / 2, -WALL / 2}, {reach - slit / 2, WALL});
     e.AddWall({(reach + slit / 2) / 2, -WALL / 2}, {reach - slit / 2, WALL});
     e.AddWall({-POUR_HALF - WALL / 2, POUR_WALLS / 2}, {WALL, POUR_WALLS});
     e.AddWall({POUR_HALF + WALL / 2, POUR_WALLS / 2}, {WALL, POUR_WALLS});
     e.AddWall({0, -10.0f - WALL / 2}, {4 * POUR_HALF, WALL});  // catches what gets through
-    AddPourBlock(e, drops, 4);
+    AddPourBlock(e, drops, setup.Seed(4));
     // A drop got through when it is seen just under the slit (a drop thrown over the walls falls far from
     // it).
     std::vector<char> through(static_cast<size_t>(drops), 0);
@@ -328,13 +341,14 @@ void Slit(Engine& e, int drops, bool, Row& row) {
 
 // ---- Pool behind a gate: coming to rest, leaking under it, flowing once it is gone ------------------------
 
-void Gate(Engine& e, int drops, bool, Row& row) {
+void Gate(Engine& e, const Setup& setup, Row& row) {
+    const int drops = setup.drops;
     const float half = 6.0f, gateHalf = 0.2f, gap = 0.1f;
     const int perRow = PerRow(half - gateHalf);
     const float height = std::max(14.0f, RowsHeight(drops, perRow) + 2.0f);
     AddTank(e, -half, half, height);
     const int gate = e.AddWall({0, gap + (height - gap) / 2}, {2 * gateHalf, height - gap});
-    Jitter jitter(5);
+    Jitter jitter(setup.Seed(5));
     const float top = AddRows(e, jitter, drops, -half + SPACING / 2, perRow, SPACING / 2 + 0.02f, SPACING);
     // Every drop starts at rest, so by the time the highest would take to fall freely to the floor each has
     // landed on something.
@@ -413,7 +427,8 @@ std::pair<int, double> Pools(const Engine& e) {
     return {static_cast<int>(groups.size()), high - low};
 }
 
-void Stream(Engine& e, int drops, bool, Row& row) {
+void Stream(Engine& e, const Setup& setup, Row& row) {
+    const int drops = setup.drops;
     const float half = 20.0f;
     e.AddWall({0, -WALL / 2}, {2 * half, WALL});
     // Walls at the far ends, 20 units from the nozzle each way, keep drops that run that far on the
@@ -421,7 +436,7 @@ void Stream(Engine& e, int drops, bool, Row& row) {
     e.AddWall({-half - WALL / 2, 2.0f}, {WALL, 4.0f});
     e.AddWall({half + WALL / 2, 2.0f}, {WALL, 4.0f});
     // Four drops every other step from a nozzle two units up, at 7 m/s: each group clears the one before.
-    Jitter jitter(6);
+    Jitter jitter(setup.Seed(6));
     Run run(e);
     int poured = 0;
     while (poured < drops) {
@@ -438,7 +453,7 @@ void Stream(Engine& e, int drops, bool, Row& row) {
     run.Finish(row);
 }
 
-using SceneFn = void (*)(Engine&, int, bool, Row&);
+using SceneFn = void (*)(Engine&, const Setup&, Row&);
 
 const std::map<std::string, SceneFn>& SceneFunctions() {
     static const std::map<std::string, SceneFn> scenes = {
@@ -478,7 +493,7 @@ const std::vector<SceneInfo>& Scenes() {
     return scenes;
 }
 
-bool RunScene(const std::string& scene, int drops, EngineKind kind, bool quick, Row* row) {
+bool RunScene(const std::string& scene, int drops, EngineKind kind, bool quick, uint32_t seed, Row* row) {
     const auto it = SceneFunctions().find(scene);
     if (it == SceneFunctions().end() || drops <= 0) return false;
     row->scene = scene;
@@ -486,7 +501,7 @@ bool RunScene(const std::string& scene, int drops, EngineKind kind, bool quick, 
     row->drops = std::to_string(drops);
     row->cells.clear();
     auto engine = MakeEngine(kind);
-    it->second(*engine, drops, quick, *row);
+    it->second(*engine, Setup{drops, quick, seed}, *row);
     return true;
 }
 

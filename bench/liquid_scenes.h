@@ -6,6 +6,7 @@
 // or bounce; the step is the game's fixed 0.02 s.
 #include <box2d/b2_math.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,8 +65,9 @@ struct SceneInfo {
 const std::vector<SceneInfo>& Scenes();
 
 // Runs one scene at one count on one engine. `quick` shortens the scenes whose length is not part of what
-// they measure. Unknown names run nothing and return false.
-bool RunScene(const std::string& scene, int drops, EngineKind kind, bool quick, Row* row);
+// they measure; another `seed` jitters the starts otherwise (the same on both engines). Unknown names run
+// nothing and return false.
+bool RunScene(const std::string& scene, int drops, EngineKind kind, bool quick, uint32_t seed, Row* row);
 
 // The growth exponent of the tank's step cost over the counts (least squares of log cost against log
 // drops), one row per engine from its tank rows: exp_p99 and exp_mean.

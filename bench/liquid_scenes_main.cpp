@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     CLI::App app{"The liquid scenes on our particle liquid and on bare Box2D, side by side"};
     std::string scene = "all", engine = "both";
     int drops = 0;
+    uint32_t seed = 1;
     bool quick = false, trace = false;
     std::vector<std::string> names{"all"};
     for (const SceneInfo& s : Scenes()) names.push_back(s.name);
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000));
     app.add_option("--engine", engine, "ours, box2d or both")
         ->check(CLI::IsMember({"ours", "box2d", "both"}));
+    app.add_option("--seed", seed, "another jitter of the starts (1: the README's figures)")
+        ->check(CLI::Range(1u, 1000000u));
     app.add_flag("--quick", quick, "small counts and short runs: a smoke run of a few seconds");
     app.add_flag("--trace", trace, "after a row, what its scene saw over time (lines starting with #)");
     CLI11_PARSE(app, argc, argv);
@@ -72,7 +75,7 @@ int main(int argc, char** argv) {
         for (int n : counts) {
             for (EngineKind kind : engines) {
                 Row row;
-                RunScene(s.name, n, kind, quick, &row);
+                RunScene(s.name, n, kind, quick, seed, &row);
                 PrintRow(row);
                 if (trace) PrintSeries(row);
                 rows.push_back(row);
