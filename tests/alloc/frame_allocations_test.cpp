@@ -9,6 +9,7 @@
 
 #include "alloc/counting_allocator.h"
 #include "platform/engine/engine.h"
+#include "platform/physics2d/world2d.h"
 #include "platform/render/image.h"
 #include "platform/render/metaball.h"
 #include "platform/render/painter.h"
@@ -73,4 +74,32 @@ TEST(FrameAllocations, DiscsRectanglesAndLiquidsDrawWithoutAllocatingOnceWarm) {
                   for (int i = 0; i < 10; ++i) draw();
               }),
               0);
+}
+
+// A step of the particle liquid as a fluid keeps its buffers in the world: once warm, a step of a sheet of
+// drops that still moves, each within the others' pressure but touching none (so that no contact begins or
+// ends and the contact bookkeeping stays out of it), allocates nothing.
+TEST(FrameAllocations, LiquidPressureStepAllocatesNothingOnceWarm) {
+    using namespace Engine::Phys2D;
+    World w(b2Vec2(0.0f, 0.0f));
+    w.SetLiquidModel(LiquidModel::PRESSURE);
+    for (int i = 0; i < 400; ++i) {
+        BodyDef d;
+        d.type = BodyType::DYNAMIC;
+        d.particle = true;
+        d.mass = 0.05f;
+        d.position = {0.25f * static_cast<float>(i % 20), 0.25f * static_cast<float>(i / 20)};
+        d.linearVelocity = {0.3f, 0.0f};
+        BodyId b = w.CreateBody(d);
+        ShapeDef s;
+        s.kind = ShapeKind::CIRCLE;
+        s.radius = 0.09f;
+        w.CreateShape(b, s);
+    }
+    w.TakeEvents();
+    for (int i = 0; i < 50; ++i) w.Step(0.02f);
+    const long during = AllocationsOf([&] {
+        for (int i = 0; i < 100; ++i) w.Step(0.02f);
+    });
+    EXPECT_EQ(during, 0);
 }

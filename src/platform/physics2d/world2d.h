@@ -56,8 +56,9 @@ struct BodyDef {
     bool enabled = true;  // false: out of the simulation and of every query
     // A drop of liquid: while the body is dynamic with one circle (no sensor) and no joints, the world's
     // particle liquid simulates it instead of Box2D, far cheaper by the hundred. It touches, triggers and is
-    // found by queries like any body, but does not rotate, has no friction and never sleeps. Anything else
-    // asked of it (another shape, a joint, another type, a sensor) hands it to Box2D for good.
+    // found by queries like any body, but does not rotate and has no friction; it sleeps only under the
+    // PRESSURE model (see LiquidModel). Anything else asked of it (another shape, a joint, another type, a
+    // sensor) hands it to Box2D for good.
     bool particle = false;
     uint64_t userData = 0;
 };
@@ -91,6 +92,12 @@ struct DistanceJointDef {
     bool collideConnected = false;
     bool enabled = true;
 };
+
+// How the particle liquid moves its drops (CONTACTS unless set). CONTACTS: as hard discs kept apart by
+// position passes, the deepest first. PRESSURE: as a fluid, each drop pushed from where the drops around it
+// crowd more (a density constraint over twice a drop's width), with viscosity; a drop's velocity is what it
+// moved; drops that rest fall asleep by islands and wake when something moving comes near.
+enum class LiquidModel { CONTACTS, PRESSURE };
 
 enum class EventKind { TRIGGER_ENTER, TRIGGER_STAY, TRIGGER_EXIT, COLLISION_ENTER, COLLISION_EXIT };
 
@@ -211,6 +218,10 @@ public:
     std::vector<ShapeId> OverlapCircle(b2Vec2 center, float radius, uint32_t mask) const;
 
     int BodyCount() const;
+
+    // Switching wakes every drop; their places and speeds carry over.
+    void SetLiquidModel(LiquidModel m);
+    LiquidModel GetLiquidModel() const;
 
 private:
     struct Impl;

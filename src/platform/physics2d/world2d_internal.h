@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -85,6 +86,10 @@ struct PairState {
     int exitGrace = 0;
 };
 
+// Sleeping drops within this many radii of something that moves, appears or goes near them wake (twice the
+// pressure model's kernel, which reaches twice a drop's width).
+constexpr float WAKE_REACH = 4.0f;
+
 // A dynamic body of one circle simulated by the world's particle liquid instead of Box2D (see world2d.h).
 // `center` is the circle's centre (the body's position plus the shape's offset).
 struct Particle {
@@ -96,8 +101,15 @@ struct Particle {
     float mass = 1.0f;
     float gravityScale = 1.0f;
     float damping = 0.0f;
+    float crowd = 0.0f;  // the pressure model's density around it at the last step, over a pool's at rest
+    float age = 0.0f;    // seconds in the liquid, up to the pressure model's growing time
     int layer = 0;
     bool enabled = true;
+    // Asleep: the drop and the drops of its island rested long enough; it stays put and costs nothing until
+    // something moving comes near (see WakeDropsNear).
+    bool asleep = false;
+    uint32_t island = 0;  // while asleep: the drops that went to sleep together, and wake together
+    float still = 0.0f;   // seconds it has moved slower than the sleep speed
     uint32_t body = 0;
     uint32_t shape = UINT32_MAX;
 };
@@ -161,6 +173,17 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     // The particle liquid (world2d_particles.cpp).
     std::vector<Particle> particles;
     std::vector<ParticleTouch> particleTouches;  // as of the last step, sorted
+    std::vector<ParticleTouch> touchesNow;       // the step's own, kept for its capacity
+    LiquidModel liquidModel = LiquidModel::CONTACTS;
+    // The pressure step's buffers, kept from step to step so that a warm step allocates nothing.
+    struct LiquidScratch;
+    struct ScratchDeleter {
+        void operator()(LiquidScratch* s) const;
+    };
+    std::unique_ptr<LiquidScratch, ScratchDeleter> liquidScratch;
+    uint32_t nextIsland = 1;
+    bool anyAsleep = false;       // whether some drop may sleep: the wake checks cost nothing without
+    bool sleepersChanged = true;  // the grid of sleeping drops is to be built again
 
     // Slot access; null when the id is stale.
     BodySlot* Body(BodyId id);
@@ -196,8 +219,18 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     // The dense list and its back-index agree: body slot k names particle i exactly when particle i names
     // body k (checked by asserts, so only in builds that keep them).
     bool LiquidIndexHolds() const;
-    class LiquidStep;  // one step of the liquid (world2d_liquid_step.cpp)
+    // Wakes the drop's island, or the islands of the sleeping drops within `box`, or every drop: what moves,
+    // appears or goes near sleeping drops calls these.
+    void WakeDrop(Particle& p);
+    void WakeDropsNear(b2AABB box);
+    void WakeDropsNear(b2Body* body);
+    void WakeDropsNear(const ShapeSlot& s);
+    void WakeDropsNear(b2Fixture* f);
+    void WakeAllDrops();
+    class LiquidStep;    // one step of the liquid as hard discs (world2d_liquid_step.cpp)
+    class PressureStep;  // one step of the liquid as a fluid (world2d_liquid_pressure.cpp)
     void StepParticles(float dt);
+    void RunContactStep(float dt, std::vector<ParticleTouch>& touches);
     void ParticleContacts(std::vector<ParticleTouch>& now);  // reports begins and ends, keeps `now`
 
     // Contact bookkeeping (world2d_contacts.cpp).
