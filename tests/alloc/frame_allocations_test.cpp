@@ -98,7 +98,7 @@ TEST(FrameAllocations, LiquidPressureStepAllocatesNothingOnceWarm) {
     }
     w.TakeEvents();
     for (int i = 0; i < 50; ++i) w.Step(0.02f);
-    const long during = AllocationsOf([&] {
+    const long during = AllocCount::Of([&] {
         for (int i = 0; i < 100; ++i) w.Step(0.02f);
     });
     EXPECT_EQ(during, 0);
