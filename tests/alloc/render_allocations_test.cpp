@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc/allocation_count.h"
+#include "alloc/counting_allocator.h"
 #include "app/level_host.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
@@ -98,7 +98,7 @@ TEST(RenderAllocations, DeferredFramesOfEveryKindOfDrawingAllocateNothingOnceWar
             painter.Flush();
         };
         for (int f = 0; f < 5; ++f) draw(f);
-        EXPECT_EQ(AllocationsOf([&] {
+        EXPECT_EQ(AllocCount::Of([&] {
                       for (int f = 5; f < 25; ++f) draw(f);
                   }),
                   0)
@@ -163,7 +163,7 @@ TEST_F(RenderAllocationsTest, HeavyLevelFramesRecordAndDrawWithoutAllocating) {
                 drawFrame();
                 continue;
             }
-            counted += AllocationsOf(drawFrame);
+            counted += AllocCount::Of(drawFrame);
             ++frames;
         }
         EXPECT_GT(frames, 20);

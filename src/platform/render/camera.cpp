@@ -25,7 +25,7 @@ void Camera::Serialize(Fields& f) {
 }
 
 Camera* Camera::main() {
-    return MainOf(FindObjectsOfType<Camera>());
+    return MainOf(ObjectsOfType<Camera>());  // kept between tree changes: asked for per pointer event
 }
 
 Camera* Camera::MainOf(std::span<Camera* const> cameras) {

@@ -1,7 +1,6 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +59,7 @@ struct LiquidGroup {
 struct RenderSystem::State {
     // Kept from frame to frame with its bands' scratch buffers.
     std::unique_ptr<Gfx::Painter> painter;
-    // What the loaded scenes hold to draw, enabled and in the order the scenes hold them, found in one walk.
+    // What the loaded scenes hold to draw, enabled and in the order the scenes hold them.
     std::vector<Camera*> found;
     std::vector<Camera*> cameras;  // those drawn, in depth order
     std::vector<Renderer*> renderers;
@@ -91,28 +90,18 @@ bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) c
     return backend_->SaveScreenshot(path, error);
 }
 
-// One walk over the scenes' active objects collects cameras, renderers and liquid drops, each list in the
-// order FindObjectsOfType gives (scenes in load order, then the persistent one, each in hierarchy order),
-// into lists kept from frame to frame.
+// The cameras, renderers and liquid drops of the loaded scenes, as FindObjectsOfType gives them (scenes in
+// load order, then the persistent one, each in hierarchy order), copied from the engine's kept lists (which
+// are found again only when the scene tree changes) into this frame's own: a renderer drawing may change
+// the tree, and the frame must go on over the lists it began with.
 void RenderSystem::Collect() {
     State& s = *state_;
-    s.found.clear();
-    s.renderers.clear();
-    s.liquid.clear();
-    if (!Runtime::Exists()) return;
-    State* into = &s;  // the visitor captures one pointer, which a function holds without allocating
-    const std::function<bool(GameObject&)> visit = [into](GameObject& g) {
-        for (const auto& c : g.components()) {
-            if (!c->enabled()) continue;
-            Component* p = c.get();
-            if (auto* r = dynamic_cast<Renderer*>(p)) into->renderers.push_back(r);
-            if (auto* m = dynamic_cast<MetaballLayer*>(p)) into->liquid.push_back(m);
-            if (auto* cam = dynamic_cast<Camera*>(p)) into->found.push_back(cam);
-        }
-        return true;
-    };
-    for (Scene* scene : Runtime::Current().scenes().AllScenes())
-        for (GameObject* root : scene->GetRootGameObjects()) root->VisitTree(false, visit);
+    const auto& cameras = ObjectsOfType<Camera>();
+    s.found.assign(cameras.begin(), cameras.end());
+    const auto& renderers = ObjectsOfType<Renderer>();
+    s.renderers.assign(renderers.begin(), renderers.end());
+    const auto& liquid = ObjectsOfType<MetaballLayer>();
+    s.liquid.assign(liquid.begin(), liquid.end());
 }
 
 void RenderSystem::OnRender() {
