@@ -1,6 +1,6 @@
 // A steady frame's drawing allocates nothing: the painter's record of a frame (its commands, paths, vertices,
-// drops), its shapes, its bands on the rasterizer threads and the renderers of real levels all reuse what
-// they grew to in the frames before.
+// drops), its shapes, its bands on the rasterizer threads, the renderers of real levels and the render
+// system's own lists all reuse what they grew to in the frames before.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,12 +11,11 @@
 #include "app/level_host.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_fixture.h"
-#include "platform/render/camera.h"
+#include "platform/render/backend.h"
 #include "platform/render/image.h"
-#include "platform/render/metaball_layer.h"
 #include "platform/render/painter.h"
 #include "platform/render/raster_threads.h"
-#include "platform/render/renderer.h"
+#include "platform/render/render_system.h"
 
 using namespace Engine;
 
@@ -109,16 +108,18 @@ TEST(RenderAllocations, DeferredFramesOfEveryKindOfDrawingAllocateNothingOnceWar
 
 class RenderAllocationsTest : public EngineTest {};
 
-// The renderers of the heaviest levels of each kind (sprites and shapes, ropes and trails, particles, 3D
-// meshes, liquids) recorded into a deferred painter and drawn in bands, frame after frame while the level
-// plays its solution: once the first second has been drawn, nothing is allocated. The scene's own lookups
-// (which objects draw) are made outside the count, once.
+// Whole frames of the heaviest levels of each kind (sprites and shapes, ropes and trails, particles, 3D
+// meshes, liquids, the UI canvas) drawn by the render system, recorded and drawn in bands on four threads,
+// frame after frame while the level plays its solution: once the first second has been drawn, a frame in
+// which the scene tree did not change allocates nothing. (A frame that makes, destroys or enables objects
+// may: the lists of what draws are found again and can grow.)
 TEST_F(RenderAllocationsTest, HeavyLevelFramesRecordAndDrawWithoutAllocating) {
     const char* levels[] = {"PullThePin_15", "WaterPipe_17", "TileMove_10", "PipeTurn_20"};
     Gfx::RasterThreads::Set(4);
     for (const char* level : levels) {
         SCOPED_TRACE(level);
         RestartRuntime();
+        RenderSystem render(Gfx::CreateNullBackend());
         ASSERT_NE(SceneManager::LoadScene("Boot"), nullptr);
         Quartet::LevelHost host;
         std::string error;
@@ -127,47 +128,20 @@ TEST_F(RenderAllocationsTest, HeavyLevelFramesRecordAndDrawWithoutAllocating) {
             host.PlayScript(Application::assetsPath() + "/Levels/" + level + ".solution.json", &error))
             << error;
         Gfx::Image frame(540, 960);
-        Gfx::Painter painter(frame);
-        std::vector<Gfx::MetaballDrop> drops;
-        std::vector<Camera*> cameras;
-        std::vector<Renderer*> renderers;
-        std::vector<MetaballLayer*> liquid;
-        auto drawFrame = [&] {
-            painter.Defer();
-            for (Camera* cam : cameras) {
-                painter.Clear({0.5f, 0.8f, 0.9f, 1});
-                painter.EnableDepth(cam->depthTest);
-                RenderContext ctx(painter, *cam);
-                for (Renderer* r : renderers)
-                    if (cam->SeesLayer(r->gameObject().layer)) r->Render(ctx);
-                drops.clear();
-                for (MetaballLayer* d : liquid) {
-                    const Vec3 at = d->transform().position();
-                    const Gfx::PointF px = ctx.Project(at);
-                    drops.push_back({px.x, px.y, d->radius * ctx.PixelsPerUnit(at)});
-                }
-                painter.DrawMetaballs(drops, {});
-            }
-            painter.EnableDepth(false);
-            painter.Flush();
-        };
         long counted = 0;
         int frames = 0;
         for (int f = 0; f < 90 && !host.HasEnded(); ++f) {
+            const uint64_t tree = SceneTreeVersion();
             runtime->Step();
-            // What draws is looked up apart: it is the scene's business, not the drawing's.
-            cameras = FindObjectsOfType<Camera>();
-            renderers = FindObjectsOfType<Renderer>();
-            liquid = FindObjectsOfType<MetaballLayer>();
-            if (f < 50) {
-                drawFrame();
+            if (f < 50 || SceneTreeVersion() != tree) {
+                render.DrawFrame(frame);
                 continue;
             }
-            counted += AllocCount::Of(drawFrame);
+            counted += AllocCount::Of([&] { render.DrawFrame(frame); });
             ++frames;
         }
         EXPECT_GT(frames, 20);
-        EXPECT_FALSE(renderers.empty());
+        EXPECT_GT(render.lastStats().renderers, 10);
         EXPECT_EQ(counted, 0) << "over " << frames << " frames";
         runtime->DestroyAll();
     }
