@@ -9,9 +9,11 @@
 //   --fixed-clock        advance 1/60 s of game time per frame, without sound: the desktop's headless clock,
 //                        so a frame can be compared with the desktop's headless picture
 //   --seed N             the one random source
+// Fonts the build left out of the data are fetched beside the page the first time a label needs them.
 // What tests and benchmarks read: Module.quartetLevel ({number, name, state}), Module.quartetFirstFrameMs
 // (the first presented frame, from navigation), Module.quartetFrameTimes (each frame's work in ms while a
-// level plays), Module.quartetStopped (the frame limit was reached).
+// level plays), Module.quartetStopped (the frame limit was reached), Module.quartetFonts (each fetched
+// font's state and time, by its address).
 
 #include <emscripten.h>
 
@@ -33,6 +35,7 @@
 #include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/web_storage.h"
+#include "platform/text/web_late_fonts.h"
 #include "ui/game_view.h"
 
 namespace {
@@ -40,6 +43,8 @@ namespace {
 constexpr const char* DATA_DIR = "/data";
 constexpr const char* ASSETS_DIR = "/assets";
 constexpr const char* FONTS_DIR = "/fonts";
+// The build's list of the fonts left out of the page's data, fetched when a language first needs them.
+constexpr const char* LATE_FONTS_LIST = "/late-fonts.json";
 
 struct WebOptions {
     std::string backend;
@@ -209,6 +214,9 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     // The packed fonts stand for the system's font folders, the browser's language for the locale.
     setenv("QUARTET_FONT_DIRS", FONTS_DIR, 1);
+    std::string error;
+    if (!Engine::Text::WebLateFonts::ExpectListed(LATE_FONTS_LIST, FONTS_DIR, &error))
+        Engine::Log::Error(error + ": only the packed fonts draw");
     char language[64] = {0};
     quartet_browser_language(language, sizeof language);
     if (language[0]) setenv("LANG", language, 1);

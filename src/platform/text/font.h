@@ -87,8 +87,12 @@ public:
 
     // Whether this font file maps the code point to a real glyph.
     bool HasGlyph(char32_t cp);
-    // This font, or the first font of the fallback chain that has the glyph; nullptr when none has it.
+    // This font, or the first font of the fallback chain that has the glyph. When none at hand has it, the
+    // first font of the chain still on its way (late_fonts.h) takes it and draws nothing until it arrives;
+    // nullptr when no font can have it.
     FontAsset* FontFor(char32_t cp);
+    // Whether the font's file is still on its way (see late_fonts.h).
+    bool Late() const;
     // The face at a pixel size; outline > 0 gives the stroked face used for outlines.
     FontFace* Face(int pixelSize, int outline = 0);
 
@@ -102,10 +106,12 @@ public:
 private:
     FontAsset(std::string name, std::string path, int faceIndex, TTF_Font* probe);
     FontAsset* FontForImpl(char32_t cp, int depth);
+    FontAsset* FirstLate(int depth);
+    bool Ready();  // opens the file once it is there; false while it is on its way
 
     std::string name_, path_;
     int faceIndex_;
-    TTF_Font* probe_;  // a small face kept open for glyph coverage queries
+    TTF_Font* probe_;  // a small face kept open for glyph coverage queries; nullptr while the file is late
     std::unordered_map<char32_t, bool> coverage_;
     std::map<std::pair<int, int>, std::unique_ptr<FontFace>> faces_;
 };

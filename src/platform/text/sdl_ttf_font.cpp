@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/text/font.h"
+#include "platform/text/late_fonts.h"
 
 namespace Engine::Text {
 
@@ -88,6 +89,9 @@ const GlyphBitmap& FontFace::Glyph(char32_t cp) {
 std::shared_ptr<FontAsset> FontAsset::Open(std::string name, std::string path, int faceIndex,
                                            std::string* error) {
     if (!EnsureTtfStarted(error)) return nullptr;
+    // A file still to arrive is opened when it is there.
+    if (LateFonts::IsExpected(path))
+        return std::shared_ptr<FontAsset>(new FontAsset(std::move(name), std::move(path), faceIndex, nullptr));
     TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), PROBE_SIZE, faceIndex);
     if (!probe) {
         if (error) *error = "cannot open font '" + path + "': " + TTF_GetError();
@@ -104,10 +108,21 @@ FontAsset::~FontAsset() {
     if (probe_ && TTF_WasInit() > 0) TTF_CloseFont(probe_);
 }
 
+bool FontAsset::Ready() {
+    if (probe_) return true;
+    if (LateFonts::IsExpected(path_)) return false;
+    probe_ = TTF_OpenFontIndex(path_.c_str(), PROBE_SIZE, faceIndex_);
+    return probe_ != nullptr;
+}
+
 bool FontAsset::HasGlyph(char32_t cp) {
     auto it = coverage_.find(cp);
     if (it != coverage_.end()) return it->second;
-    const bool has = TTF_GlyphIsProvided32(probe_, cp) != 0;
+    if (!Ready() && LateFonts::IsExpected(path_)) {
+        LateFonts::Need(path_);  // asked again once it is there
+        return false;
+    }
+    const bool has = probe_ && TTF_GlyphIsProvided32(probe_, cp) != 0;
     coverage_.emplace(cp, has);
     return has;
 }
@@ -118,6 +133,7 @@ FontFace* FontAsset::Face(int pixelSize, int outline) {
     const auto key = std::make_pair(pixelSize, outline);
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second.get();
+    if (!Ready()) return nullptr;
     TTF_Font* font = TTF_OpenFontIndex(path_.c_str(), pixelSize, faceIndex_);
     if (!font) return nullptr;
     return faces_.emplace(key, std::make_unique<FontFace>(font, pixelSize, outline)).first->second.get();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/text/font.h"
+#include "platform/text/late_fonts.h"
 
 // The face handle that font.h names: one FreeType face opened at one pixel size.
 struct _TTF_Font {
@@ -147,6 +148,9 @@ const GlyphBitmap& FontFace::Glyph(char32_t cp) {
 std::shared_ptr<FontAsset> FontAsset::Open(std::string name, std::string path, int faceIndex,
                                            std::string* error) {
     if (!EnsureTtfStarted(error)) return nullptr;
+    // A file still to arrive is opened when it is there.
+    if (LateFonts::IsExpected(path))
+        return std::shared_ptr<FontAsset>(new FontAsset(std::move(name), std::move(path), faceIndex, nullptr));
     TTF_Font* probe = OpenFace(path, PROBE_SIZE, faceIndex);
     if (!probe) {
         if (error) *error = "cannot open font '" + path + "'";
@@ -163,10 +167,21 @@ FontAsset::~FontAsset() {
     CloseFace(probe_);
 }
 
+bool FontAsset::Ready() {
+    if (probe_) return true;
+    if (LateFonts::IsExpected(path_)) return false;
+    probe_ = OpenFace(path_, PROBE_SIZE, faceIndex_);
+    return probe_ != nullptr;
+}
+
 bool FontAsset::HasGlyph(char32_t cp) {
     auto it = coverage_.find(cp);
     if (it != coverage_.end()) return it->second;
-    const bool has = FT_Get_Char_Index(probe_->face, cp) != 0;
+    if (!Ready() && LateFonts::IsExpected(path_)) {
+        LateFonts::Need(path_);  // asked again once it is there
+        return false;
+    }
+    const bool has = probe_ && FT_Get_Char_Index(probe_->face, cp) != 0;
     coverage_.emplace(cp, has);
     return has;
 }
@@ -177,6 +192,7 @@ FontFace* FontAsset::Face(int pixelSize, int outline) {
     const auto key = std::make_pair(pixelSize, outline);
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second.get();
+    if (!Ready()) return nullptr;
     TTF_Font* font = OpenFace(path_, pixelSize, faceIndex_);
     if (!font) return nullptr;
     return faces_.emplace(key, std::make_unique<FontFace>(font, pixelSize, outline)).first->second.get();
