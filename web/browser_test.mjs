@@ -90,40 +90,61 @@ async function pullLevelOnesPin(page) {
   await page.mouse.up();
 }
 
+// The fonts the page fetched beside its data (the Arabic and CJK ones, fetched when first needed).
+const fontRequests = (log) => log.requests.filter((u) => new URL(u).pathname.startsWith('/fonts/'));
+const fetchedFonts = (page) => page.evaluate(() => Module.quartetFonts || {});
+
 async function referenceFrame(locale, picture) {
   const { page, context, log } = await openPage(chromium.browser, { locale });
   await page.goto(`${server.url}?level=PullThePin_1&fixed-clock&frames=${REFERENCE_FRAMES}`);
   await waitFor(page, () => window.Module && Module.quartetStopped, 60000);
   const result = await compareCanvas(page, picture);
   const image = await page.screenshot();
+  const fonts = await fetchedFonts(page);
   if (process.env.QUARTET_WEB_KEEP) writeFileSync(picture + '.web.png', image);
   await context.close();
-  return { result, log, image };
+  return { result, log, image, fonts };
 }
 
 test('level 1 in the page is the desktop headless picture of the same frame', async () => {
   const { result, log } = await referenceFrame('en-US', desktopPicture('en.png'));
   assert.deepEqual(log.errors, []);
+  assert.deepEqual(fontRequests(log), [], 'an English page fetches no font beside its data');
   assert.equal(result.size, undefined, `canvas size: ${result.size}`);
   console.log(`# level 1, frame ${REFERENCE_FRAMES}: ${result.different} of ${result.total} pixels ` + 'differ by ' +
     `more than ${CHANNEL_TOLERANCE} (worst ${result.worst})`);
   assert.ok(result.different <= DIFFERENT_SHARE * result.total, JSON.stringify(result));
 });
 
-test('a browser in Arabic starts the game in Arabic, shaped as on the desktop', async () => {
-  const english = await referenceFrame('en-US', desktopPicture('en2.png'));
-  const arabic = desktopPicture('ar.png', { LANG: 'ar_EG.UTF-8' });
-  const { result, log, image } = await referenceFrame('ar-EG', arabic);
-  assert.deepEqual(log.errors, []);
-  console.log(`# Arabic level 1: ${result.different} of ${result.total} pixels differ by more than ` +
-    `${CHANNEL_TOLERANCE} (worst ${result.worst})`);
-  assert.ok(result.different <= DIFFERENT_SHARE * result.total, JSON.stringify(result));
-  assert.notDeepEqual(image, english.image, 'the Arabic page looks like the English one');
-  if (shots) {
-    mkdirSync(shots, { recursive: true });
-    writeFileSync(join(shots, 'web_arabic.png'), image);
-  }
-});
+// A browser in a language whose font lies beside the page: the page fetches it at start-up and draws level
+// 1 in that language as the desktop does with the font installed (a label left with missing-glyph boxes or
+// without its text is far beyond the tolerance).
+for (const [language, locale, lang, font, shot] of [
+  // (Level 1's Arabic labels draw from the packed DejaVu faces, which have Arabic letters too.)
+  ['Arabic', 'ar-EG', 'ar_EG.UTF-8', null, 'web_arabic.png'],
+  ['Chinese', 'zh-CN', 'zh_CN.UTF-8', 'fonts/wqy/wqy-microhei.ttc', 'web_chinese.png'],
+]) {
+  test(`a browser in ${language} starts the game in ${language}, fetching the fonts it needs, as on the desktop`,
+    async () => {
+      const english = await referenceFrame('en-US', desktopPicture(`en-${locale}.png`));
+      const picture = desktopPicture(`${locale}.png`, { LANG: lang });
+      const { result, log, image, fonts } = await referenceFrame(locale, picture);
+      assert.deepEqual(log.errors, []);
+      console.log(`# ${language} level 1: ${result.different} of ${result.total} pixels differ by more ` +
+        `than ${CHANNEL_TOLERANCE} (worst ${result.worst})`);
+      assert.ok(result.different <= DIFFERENT_SHARE * result.total, JSON.stringify(result));
+      assert.notDeepEqual(image, english.image, `the ${language} page looks like the English one`);
+      for (const [url, f] of Object.entries(fonts)) {
+        assert.equal(f.state, 'arrived', `${url} in ${JSON.stringify(fonts)}`);
+        console.log(`# ${language}: ${url} arrived ${f.ms.toFixed(0)} ms after its fetch began`);
+      }
+      if (font) assert.ok(fonts[font], `${font} was not fetched: ${JSON.stringify(fonts)}`);
+      if (shots) {
+        mkdirSync(shots, { recursive: true });
+        writeFileSync(join(shots, shot), image);
+      }
+    });
+}
 
 test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins kept, requests in the ' +
   'backend', async () => {
@@ -171,6 +192,7 @@ test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins 
     assert.equal(await page.evaluate(() => Module.quartetLevel.number), 2, 'the reload resumes at level 2');
     assert.equal(await coins(page), won, 'the reload keeps the coins');
     assert.deepEqual(log.errors, []);
+    assert.deepEqual(fontRequests(log), [], 'an English game fetches no font beside its data');
     await context.close();
 
     // What the game sent at start-up arrived in the backend's database.
@@ -198,7 +220,19 @@ test('switching to Arabic in the settings redraws them in shaped Arabic', async 
   await pause(1500);
   const english = await page.screenshot({ clip: { x: 90, y: 150, width: 360, height: 70 } });
   await page.mouse.click(270, 488);
+  // The grid names each language in its own script: the Arabic and CJK names wait for their fonts and are
+  // drawn when those arrive, as the grid draws them when they are there from the start.
+  const grid = { clip: { x: 40, y: 260, width: 460, height: 240 } };
+  await waitFor(page, () => Object.values(Module.quartetFonts || {}).filter((f) => f.state === 'arrived')
+    .length === 2, 20000);
+  await pause(500);
+  const arrived = await page.screenshot(grid);
+  await page.mouse.click(502, 168);  // the grid's close button
+  await pause(1000);
+  await page.mouse.click(270, 488);
   await pause(1500);
+  assert.deepEqual(await page.screenshot(grid), arrived, 'the grid drawn after its fonts arrived differs');
+  assert.equal(fontRequests(log).length, 2, `each font fetched once: ${fontRequests(log)}`);
   await page.mouse.click(270, 297);  // Arabic in the language grid (docs/languages.png)
   await pause(1500);
   const prefs = JSON.parse(new TextDecoder().decode(await page.evaluate(() => Array.from(
@@ -246,6 +280,42 @@ test('the page losing focus pauses the game until it comes back, as the desktop 
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await pause(1000);
   assert.ok(await frames() > paused + 10, 'no frame ran after the focus came back');
+  assert.deepEqual(log.errors, []);
+  await context.close();
+});
+
+test('a hidden tab draws no frame and pauses the game, as a phone does, until it is shown again', async () => {
+  const { page, context, log } = await openPage(chromium.browser);
+  await page.goto(`${server.url}?level=PullThePin_1`);
+  const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
+  await waitFor(page, begun, 60000);
+  await pause(500);
+  const state = () => page.evaluate(() => ({ frames: (Module.quartetFrameTimes || []).length,
+    time: Module._quartet_game_time(), paused: !!Module._quartet_paused(),
+    visibility: document.visibilityState }));
+  assert.equal((await state()).paused, false);
+  // Another tab in front hides this one, as a player switching tabs does.
+  const other = await context.newPage();
+  await other.bringToFront();
+  await pause(300);
+  const hidden = await state();
+  assert.equal(hidden.visibility, 'hidden');
+  await pause(1500);
+  const later = await state();
+  assert.equal(later.frames, hidden.frames, 'frames ran in a hidden tab');
+  assert.equal(later.time, hidden.time, 'the game clock ran in a hidden tab');
+  assert.equal(hidden.paused, true, 'the game was not told of the pause while hidden');
+
+  await page.bringToFront();
+  await other.close();
+  await waitFor(page, () => document.visibilityState === 'visible', 5000);
+  await pause(1000);
+  const shown = await state();
+  assert.ok(shown.frames > later.frames + 10, 'no frame ran after the tab was shown again');
+  assert.ok(shown.time > later.time, 'the game clock stands still after the tab was shown again');
+  // The clock goes on from where it stood: the hidden time is not made up for at once.
+  assert.ok(shown.time - later.time < 1.3, `the clock jumped ${shown.time - later.time} s over the hidden time`);
+  assert.equal(shown.paused, false, 'the game was not told it goes on');
   assert.deepEqual(log.errors, []);
   await context.close();
 });

@@ -13,7 +13,8 @@
 // What tests and benchmarks read: Module.quartetLevel ({number, name, state}), Module.quartetFirstFrameMs
 // (the first presented frame, from navigation), Module.quartetFrameTimes (each frame's work in ms while a
 // level plays), Module.quartetStopped (the frame limit was reached), Module.quartetFonts (each fetched
-// font's state and time, by its address).
+// font's state and time, by its address), Module._quartet_game_time() (the game clock, in seconds) and
+// Module._quartet_paused() (whether the game is paused, as it is told in OnApplicationPause).
 
 #include <emscripten.h>
 
@@ -64,6 +65,12 @@ EM_JS(void, quartet_note_frame_time, (double ms), {
     (Module['quartetFrameTimes'] = Module['quartetFrameTimes'] || []).push(ms);
 });
 EM_JS(void, quartet_note_stopped, (), { Module['quartetStopped'] = true; });
+// A hidden tab runs no animation frame, so the input queue's hide would wait for the tab to be shown again:
+// the game is told at once instead (it saves at a pause, and a hidden tab may be closed without a word).
+// Listens after the page's input, which queues the event first.
+EM_JS(void, quartet_watch_visibility, (), {
+    document.addEventListener('visibilitychange', () => Module['_quartet_pump_events']());
+});
 // The browser's language ("ar-EG"), the page's equivalent of the desktop's locale variables.
 EM_JS(void, quartet_browser_language, (char* out, int size), {
     stringToUTF8(navigator.language || "", out, size);
@@ -197,10 +204,25 @@ void OnStorageReady(bool ok, void*) {
     if (!ok)
         std::fprintf(stderr, "The browser keeps no saves for this page: progress lasts this visit only\n");
     if (!Start(g_game)) return;
+    quartet_watch_visibility();
     emscripten_set_main_loop(&Frame, 0, false);
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quartet_pump_events() {
+    WebGame& g = g_game;
+    if (g.runtime && g.render && !g.runtime->quitRequested())
+        Engine::WebPageInput::PumpEvents(*g.runtime, g.render->backend());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double quartet_game_time() {
+    return Engine::Time::timeAsDouble();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int quartet_paused() {
+    return g_game.runtime && g_game.runtime->paused() ? 1 : 0;
+}
 
 int main(int argc, char** argv) {
     WebOptions& o = g_game.o;

@@ -150,7 +150,8 @@ std::shared_ptr<FontAsset> FontAsset::Open(std::string name, std::string path, i
     if (!EnsureTtfStarted(error)) return nullptr;
     // A file still to arrive is opened when it is there.
     if (LateFonts::IsExpected(path))
-        return std::shared_ptr<FontAsset>(new FontAsset(std::move(name), std::move(path), faceIndex, nullptr));
+        return std::shared_ptr<FontAsset>(
+            new FontAsset(std::move(name), std::move(path), faceIndex, nullptr));
     TTF_Font* probe = OpenFace(path, PROBE_SIZE, faceIndex);
     if (!probe) {
         if (error) *error = "cannot open font '" + path + "'";

@@ -122,7 +122,8 @@ bool ExpectListed(const std::string& listPath, const std::string& fontsDir, std:
         if (!e.contains("bytes") || !e["bytes"].is_number_integer() || e["bytes"].get<int64_t>() <= 0 ||
             e["bytes"].get<int64_t>() > MAX_FONT_BYTES)
             return fail(where + " needs its size in bytes (at most 64 MiB)");
-        if (!e.contains("sha256") || !e["sha256"].is_string() || !Base64Digest(e["sha256"].get<std::string>()))
+        if (!e.contains("sha256") || !e["sha256"].is_string() ||
+            !Base64Digest(e["sha256"].get<std::string>()))
             return fail(where + " needs its SHA-256 digest in base64");
         Listed f;
         f.file = e["file"].get<std::string>();

@@ -78,7 +78,8 @@ TEST_F(LateFontsTest, TextWaitsWithoutBoxesAndIsDrawnWhenTheFontArrives) {
     EXPECT_TRUE(asked.empty()) << "opening a late font fetches nothing: only a glyph asked of it does";
     label.Render();
     EXPECT_EQ(asked, std::vector<std::string>{path}) << "the first glyph it lacks starts the fetch";
-    EXPECT_TRUE(label.lastLayout().missingGlyphs.empty()) << "no missing-glyph box while the font is on its way";
+    EXPECT_TRUE(label.lastLayout().missingGlyphs.empty())
+        << "no missing-glyph box while the font is on its way";
     label.SetText(std::string(TEXT) + "字");
     label.Render();
     EXPECT_EQ(asked.size(), 1u) << "a font on its way is asked for once";
