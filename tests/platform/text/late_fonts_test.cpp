@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text/font.h"
+#include "platform/text/font_bundle.h"
 #include "platform/text/text_label.h"
 
 namespace Engine::Text {
@@ -110,6 +111,23 @@ TEST_F(LateFontsTest, AFailedFetchShowsTheMissingGlyphsAndIsTriedAgainOnlyLater)
     label.SetText("中");
     label.Render();
     EXPECT_EQ(asked.size(), 1u) << "no second fetch within the retry delay";
+}
+
+TEST_F(LateFontsTest, ALanguagesBundleFetchesItsFontAsSoonAsTheFontIsAskedFor) {
+    std::string error;
+    auto bundle =
+        FontBundle::LoadFromString(R"({"fonts": [{"name": "cjk", "file": "wqy/wqy-microhei.ttc"}]})", &error);
+    ASSERT_TRUE(bundle) << error << ": a late file counts as installed";
+    EXPECT_TRUE(asked.empty());
+    auto font = bundle->LoadFont("cjk", &error);
+    ASSERT_TRUE(font) << error;
+    EXPECT_EQ(asked, std::vector<std::string>{path}) << "a language's own font is fetched before its text";
+    EXPECT_TRUE(font->Late());
+    EXPECT_FALSE(font->HasGlyph(U'中'));
+    Deliver();
+    EXPECT_FALSE(font->Late());
+    EXPECT_TRUE(font->HasGlyph(U'中'));
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 }  // namespace
