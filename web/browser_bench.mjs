@@ -46,12 +46,13 @@ try {
       await waitFor(page, () => window.Module && Module.quartetFirstFrameMs !== undefined, 60000);
       firsts.push(await page.evaluate(() => Module.quartetFirstFrameMs));
       if (locale !== 'en-US') {
-        // Until every font it asked for is there: the language's first screen, whole.
-        await waitFor(page, () => {
+        // Until every font it asked for is there: the language's first screen, whole. (A page that packs
+        // all its fonts fetches none.)
+        const done = await waitFor(page, () => {
           const f = Object.values(Module.quartetFonts || {});
           return f.length && f.every((x) => x.state !== 'fetching');
-        }, 60000);
-        fonts.push(await page.evaluate(() => performance.now()));
+        }, 15000).then(() => true, () => false);
+        if (done) fonts.push(await page.evaluate(() => performance.now()));
       }
       await new Promise((r) => setTimeout(r, 200));
       transferred = bytes;
@@ -62,7 +63,7 @@ try {
     const [median, worst] = [firsts[2].toFixed(0), firsts[4].toFixed(0)];
     console.log(`${locale} first splash frame  median ${median} ms, worst ${worst} ms ` +
       'after navigation (goal <= 2000 ms)');
-    if (fonts.length) {
+    if (fonts.length === firsts.length) {
       console.log(`${locale} fonts arrived       median ${fonts[2].toFixed(0)} ms, worst ${fonts[4].toFixed(0)} ` +
         'ms after navigation');
     }

@@ -205,45 +205,48 @@ test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins 
     }
   });
 
-test('switching to Arabic in the settings redraws them in shaped Arabic', async () => {
-  const { page, context, log } = await openPage(chromium.browser);
-  await page.goto(`${server.url}?level=PullThePin_1&backend=${encodeURIComponent(backend.url)}`);
-  const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
-  await waitFor(page, begun, 60000);
-  await pause(1500);
-  await pullLevelOnesPin(page);
-  await waitFor(page, () => Module.quartetLevel.state === 'WIN', 20000);
-  // The result view's gear, then the settings' language button: the pictures of docs/result.png and
-  // docs/settings.png place them.
-  await pause(3000);
-  await page.mouse.click(460, 180);
-  await pause(1500);
-  const english = await page.screenshot({ clip: { x: 90, y: 150, width: 360, height: 70 } });
-  await page.mouse.click(270, 488);
-  // The grid names each language in its own script: the Arabic and CJK names wait for their fonts and are
-  // drawn when those arrive, as the grid draws them when they are there from the start.
-  const grid = { clip: { x: 40, y: 260, width: 460, height: 240 } };
-  await waitFor(page, () => Object.values(Module.quartetFonts || {}).filter((f) => f.state === 'arrived')
-    .length === 2, 20000);
-  await pause(500);
-  const arrived = await page.screenshot(grid);
-  await page.mouse.click(502, 168);  // the grid's close button
-  await pause(1000);
-  await page.mouse.click(270, 488);
-  await pause(1500);
-  assert.deepEqual(await page.screenshot(grid), arrived, 'the grid drawn after its fonts arrived differs');
-  assert.equal(fontRequests(log).length, 2, `each font fetched once: ${fontRequests(log)}`);
-  await page.mouse.click(270, 297);  // Arabic in the language grid (docs/languages.png)
-  await pause(1500);
-  const prefs = JSON.parse(new TextDecoder().decode(await page.evaluate(() => Array.from(
-    Module.FS.readFile('/data/prefs.json'))).then((b) => new Uint8Array(b))));
-  assert.equal(prefs.LANGUAGE?.s, 'AR');
-  const arabic = await page.screenshot({ clip: { x: 90, y: 150, width: 360, height: 70 } });
-  assert.notDeepEqual(arabic, english, 'the settings title did not change');
-  if (shots) writeFileSync(join(shots, 'web_settings_arabic.png'), await page.screenshot());
-  assert.deepEqual(log.errors, []);
-  await context.close();
-});
+for (const [language, x, code, shot] of [['Arabic', 270, 'AR', 'web_settings_arabic.png'],
+  ['Chinese', 430, 'ZH', 'web_settings_chinese.png']]) {
+  test(`switching to ${language} in the settings redraws them in ${language}`, async () => {
+    const { page, context, log } = await openPage(chromium.browser);
+    await page.goto(`${server.url}?level=PullThePin_1&backend=${encodeURIComponent(backend.url)}`);
+    const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
+    await waitFor(page, begun, 60000);
+    await pause(1500);
+    await pullLevelOnesPin(page);
+    await waitFor(page, () => Module.quartetLevel.state === 'WIN', 20000);
+    // The result view's gear, then the settings' language button: the pictures of docs/result.png and
+    // docs/settings.png place them.
+    await pause(3000);
+    await page.mouse.click(460, 180);
+    await pause(1500);
+    const english = await page.screenshot({ clip: { x: 90, y: 150, width: 360, height: 70 } });
+    await page.mouse.click(270, 488);
+    // The grid names each language in its own script: the Arabic and CJK names wait for their fonts and are
+    // drawn when those arrive, as the grid draws them when they are there from the start.
+    const grid = { clip: { x: 40, y: 260, width: 460, height: 240 } };
+    await waitFor(page, () => Object.values(Module.quartetFonts || {}).filter((f) => f.state === 'arrived')
+      .length === 2, 20000);
+    await pause(500);
+    const arrived = await page.screenshot(grid);
+    await page.mouse.click(502, 168);  // the grid's close button
+    await pause(1000);
+    await page.mouse.click(270, 488);
+    await pause(1500);
+    assert.deepEqual(await page.screenshot(grid), arrived, 'the grid drawn after its fonts arrived differs');
+    assert.equal(fontRequests(log).length, 2, `each font fetched once: ${fontRequests(log)}`);
+    await page.mouse.click(x, 297);  // the language in the grid (docs/languages.png)
+    await pause(1500);
+    const prefs = JSON.parse(new TextDecoder().decode(await page.evaluate(() => Array.from(
+      Module.FS.readFile('/data/prefs.json'))).then((b) => new Uint8Array(b))));
+    assert.equal(prefs.LANGUAGE?.s, code);
+    const switched = await page.screenshot({ clip: { x: 90, y: 150, width: 360, height: 70 } });
+    assert.notDeepEqual(switched, english, 'the settings title did not change');
+    if (shots) writeFileSync(join(shots, shot), await page.screenshot());
+    assert.deepEqual(log.errors, []);
+    await context.close();
+  });
+}
 
 test('two fingers: one resting on the sky, the other drags the pin and wins the level', async () => {
   const { page, context, log } = await openPage(chromium.browser);
