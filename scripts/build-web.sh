@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game as a web page into build-web/: index.html, index.js, index.wasm and index.data (the assets
 # and the fonts of the first screen), and fonts/ (the fonts fetched when a language first needs them), each
-# beside a gzip copy that the page's server sends to browsers that take it. Incremental: a second run rebuilds only what changed.
+# beside a gzip copy that the page's server sends to browsers that take it. Incremental: a second run
+# rebuilds only what changed.
 #   scripts/build-web.sh
 # JOBS sets the parallel jobs (default: one per core); WEB_BUILD_DIR the output folder.
 set -euo pipefail

@@ -64,8 +64,8 @@ try {
     console.log(`${locale} first splash frame  median ${median} ms, worst ${worst} ms ` +
       'after navigation (goal <= 2000 ms)');
     if (fonts.length === firsts.length) {
-      console.log(`${locale} fonts arrived       median ${fonts[2].toFixed(0)} ms, worst ${fonts[4].toFixed(0)} ` +
-        'ms after navigation');
+      const [middle, last] = [fonts[2].toFixed(0), fonts[4].toFixed(0)];
+      console.log(`${locale} fonts arrived       median ${middle} ms, worst ${last} ms after navigation`);
     }
     console.log(`${locale} transferred         ${(transferred / 1e6).toFixed(2)} MB (goal <= 8 MB)`);
   }

@@ -124,8 +124,8 @@ for (const [language, locale, lang, font, shot] of [
   ['Arabic', 'ar-EG', 'ar_EG.UTF-8', null, 'web_arabic.png'],
   ['Chinese', 'zh-CN', 'zh_CN.UTF-8', 'fonts/wqy/wqy-microhei.ttc', 'web_chinese.png'],
 ]) {
-  test(`a browser in ${language} starts the game in ${language}, fetching the fonts it needs, as on the desktop`,
-    async () => {
+  test(`a browser in ${language} starts the game in ${language}, fetching the fonts it needs, as on the ` +
+    'desktop', async () => {
       const english = await referenceFrame('en-US', desktopPicture(`en-${locale}.png`));
       const picture = desktopPicture(`${locale}.png`, { LANG: lang });
       const { result, log, image, fonts } = await referenceFrame(locale, picture);
@@ -287,41 +287,43 @@ test('the page losing focus pauses the game until it comes back, as the desktop 
   await context.close();
 });
 
-test('a hidden tab draws no frame and pauses the game, as a phone does, until it is shown again', async () => {
-  const { page, context, log } = await openPage(chromium.browser);
-  await page.goto(`${server.url}?level=PullThePin_1`);
-  const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
-  await waitFor(page, begun, 60000);
-  await pause(500);
-  const state = () => page.evaluate(() => ({ frames: (Module.quartetFrameTimes || []).length,
-    time: Module._quartet_game_time(), paused: !!Module._quartet_paused(),
-    visibility: document.visibilityState }));
-  assert.equal((await state()).paused, false);
-  // Another tab in front hides this one, as a player switching tabs does.
-  const other = await context.newPage();
-  await other.bringToFront();
-  await pause(300);
-  const hidden = await state();
-  assert.equal(hidden.visibility, 'hidden');
-  await pause(1500);
-  const later = await state();
-  assert.equal(later.frames, hidden.frames, 'frames ran in a hidden tab');
-  assert.equal(later.time, hidden.time, 'the game clock ran in a hidden tab');
-  assert.equal(hidden.paused, true, 'the game was not told of the pause while hidden');
+test('a hidden tab draws no frame and pauses the game, as a phone does, until it is shown again',
+  async () => {
+    const { page, context, log } = await openPage(chromium.browser);
+    await page.goto(`${server.url}?level=PullThePin_1`);
+    const begun = () => window.Module && Module.quartetLevel && Module.quartetLevel.state === 'BEGIN';
+    await waitFor(page, begun, 60000);
+    await pause(500);
+    const state = () => page.evaluate(() => ({ frames: (Module.quartetFrameTimes || []).length,
+      time: Module._quartet_game_time(), paused: !!Module._quartet_paused(),
+      visibility: document.visibilityState }));
+    assert.equal((await state()).paused, false);
+    // Another tab in front hides this one, as a player switching tabs does.
+    const other = await context.newPage();
+    await other.bringToFront();
+    await pause(300);
+    const hidden = await state();
+    assert.equal(hidden.visibility, 'hidden');
+    await pause(1500);
+    const later = await state();
+    assert.equal(later.frames, hidden.frames, 'frames ran in a hidden tab');
+    assert.equal(later.time, hidden.time, 'the game clock ran in a hidden tab');
+    assert.equal(hidden.paused, true, 'the game was not told of the pause while hidden');
 
-  await page.bringToFront();
-  await other.close();
-  await waitFor(page, () => document.visibilityState === 'visible', 5000);
-  await pause(1000);
-  const shown = await state();
-  assert.ok(shown.frames > later.frames + 10, 'no frame ran after the tab was shown again');
-  assert.ok(shown.time > later.time, 'the game clock stands still after the tab was shown again');
-  // The clock goes on from where it stood: the hidden time is not made up for at once.
-  assert.ok(shown.time - later.time < 1.3, `the clock jumped ${shown.time - later.time} s over the hidden time`);
-  assert.equal(shown.paused, false, 'the game was not told it goes on');
-  assert.deepEqual(log.errors, []);
-  await context.close();
-});
+    await page.bringToFront();
+    await other.close();
+    await waitFor(page, () => document.visibilityState === 'visible', 5000);
+    await pause(1000);
+    const shown = await state();
+    assert.ok(shown.frames > later.frames + 10, 'no frame ran after the tab was shown again');
+    assert.ok(shown.time > later.time, 'the game clock stands still after the tab was shown again');
+    // The clock goes on from where it stood: the hidden time is not made up for at once.
+    const step = shown.time - later.time;
+    assert.ok(step < 1.3, `the clock jumped ${step} s over the hidden time`);
+    assert.equal(shown.paused, false, 'the game was not told it goes on');
+    assert.deepEqual(log.errors, []);
+    await context.close();
+  });
 
 test('a backend that is not there: the game starts on its shipped configuration, as on the desktop', async () => {
   // A loopback port that was free a moment ago: nothing answers there.

@@ -68,7 +68,7 @@ endforeach()
 # The list of the fonts left out of the data (fetched beside the page when a language first needs them).
 set(QUARTET_WEB_LATE_FONTS "" CACHE FILEPATH "The late fonts' list (scripts/build-web.sh writes it)")
 if(NOT EXISTS "${QUARTET_WEB_LATE_FONTS}")
-  message(FATAL_ERROR "QUARTET_WEB_LATE_FONTS must name the late fonts' list that scripts/build-web.sh writes")
+  message(FATAL_ERROR "QUARTET_WEB_LATE_FONTS must name the list of late fonts that build-web.sh writes")
 endif()
 list(APPEND web_pack "SHELL:--preload-file ${QUARTET_WEB_LATE_FONTS}@/late-fonts.json")
 set_property(TARGET quartet_web APPEND PROPERTY LINK_DEPENDS ${QUARTET_WEB_LATE_FONTS})
