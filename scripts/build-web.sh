@@ -23,10 +23,12 @@ cmake --build "$BUILD" -j"$JOBS" --target quartet-default-data >/dev/null
 
 # The fonts the assets and the code name, from the system's font folders. The faces of the first screen
 # (the Latin and Cyrillic ones, in PACKED_FONT_FOLDERS) are packed under /fonts; the others (Arabic, CJK)
-# lie beside the page in fonts/, each with its gzip copy, and are listed with their size and digest in
-# late-fonts.json, which the page fetches from when a language first needs them.
+# lie beside the page in fonts/, each with its gzip copy, and are described in late-fonts.json (size,
+# digest, coverage, and a packed stand-in for the language screen's names: scripts/build-web-fonts.py),
+# from which the page fetches them when a language first needs them.
 PACKED_FONT_FOLDERS=(dejavu)
 fonts=()
+packed=()
 late=()
 mkdir -p "$OUT"
 while read -r rel; do
@@ -37,18 +39,16 @@ while read -r rel; do
   [[ -n $found ]] || { echo "build-web: font $rel is not installed" >&2; exit 1; }
   if [[ " ${PACKED_FONT_FOLDERS[*]} " == *" ${rel%%/*} "* ]]; then
     fonts+=("$found@/fonts/$rel")
+    packed+=("$found")
   else
     mkdir -p "$OUT/fonts/$(dirname "$rel")"
     cmp -s "$found" "$OUT/fonts/$rel" || cp "$found" "$OUT/fonts/$rel"
     [[ "$OUT/fonts/$rel.gz" -nt "$OUT/fonts/$rel" ]] || gzip -9 -k -f "$OUT/fonts/$rel"
-    digest=$(openssl dgst -sha256 -binary "$found" | base64 -w0)
-    late+=("{ \"file\": \"$rel\", \"bytes\": $(stat -c %s "$found"), \"sha256\": \"$digest\" }")
+    late+=("$rel=$found")
   fi
 done < <(grep -rhoE '"[A-Za-z0-9_-]+/[A-Za-z0-9_.-]+\.(ttf|ttc|otf)"' assets src | tr -d '"' | sort -u)
-# Rewritten only when it changes, so that an unchanged build links nothing again.
-list=$(IFS=','; echo "[${late[*]}]")
-[[ -f "$OUT/late-fonts.json" && "$(cat "$OUT/late-fonts.json")" == "$list" ]] ||
-  printf '%s\n' "$list" >"$OUT/late-fonts.json"
+# Debian's fontTools, whichever python comes first on PATH.
+/usr/bin/python3 scripts/build-web-fonts.py "$OUT" assets --packed "${packed[@]}" --late "${late[@]}"
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -58,7 +58,8 @@ if command -v ccache >/dev/null; then
 fi
 emcmake cmake -S . -B "$OUT" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DWEB_DEPS_PREFIX="$prefix" \
   "-DQUARTET_WEB_FONTS=$(IFS=';'; echo "${fonts[*]}")" \
-  "-DQUARTET_WEB_LATE_FONTS=$(cd "$OUT" && pwd)/late-fonts.json" >"$OUT/configure.log" 2>&1 ||
+  "-DQUARTET_WEB_LATE_FONTS=$(cd "$OUT" && pwd)/late-fonts.json" \
+  "-DQUARTET_WEB_STAND_IN_FONTS=$(cd "$OUT" && pwd)/fonts-stand-in" >"$OUT/configure.log" 2>&1 ||
   { tail -30 "$OUT/configure.log"; exit 1; }
 cmake --build "$OUT" -j"$JOBS" --target quartet_web
 for f in index.js index.wasm index.data; do

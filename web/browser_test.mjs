@@ -18,6 +18,7 @@ import { repo, servePage, startBackend, launch, openPage, waitFor } from './harn
 const CHANNEL_TOLERANCE = 24;
 const DIFFERENT_SHARE = 0.001;
 const REFERENCE_FRAMES = 60;
+const STAND_IN_SHARE = 0.03;
 
 const argv = process.argv.slice(2);
 const arg = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -71,6 +72,26 @@ async function compareCanvas(page, png) {
     }
     return { different, total: got.length / 4, worst };
   }, readFileSync(png).toString('base64'), CHANNEL_TOLERANCE);
+}
+
+// How many pixels of two PNGs of one size differ by more than the tolerance in a channel, of how many.
+async function differingPixels(page, first, second) {
+  return page.evaluate(async (a, b, tolerance) => {
+    const pixels = async (b64) => {
+      const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      c.drawImage(bitmap, 0, 0);
+      return c.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    };
+    const [x, y] = [await pixels(a), await pixels(b)];
+    let different = 0;
+    for (let i = 0; i < x.length; i += 4) {
+      const d = Math.max(Math.abs(x[i] - y[i]), Math.abs(x[i + 1] - y[i + 1]),
+        Math.abs(x[i + 2] - y[i + 2]));
+      if (d > tolerance) ++different;
+    }
+    return { different, total: x.length / 4 };
+  }, Buffer.from(first).toString('base64'), Buffer.from(second).toString('base64'), CHANNEL_TOLERANCE);
 }
 
 // The page's saved coins, from the preference store in its persistent folder.
@@ -205,8 +226,12 @@ test('splash, level 1 won by a drag, a reload resumes at level 2 with the coins 
     }
   });
 
-for (const [language, x, code, shot] of [['Arabic', 270, 'AR', 'web_settings_arabic.png'],
-  ['Chinese', 430, 'ZH', 'web_settings_chinese.png']]) {
+// (After the switch to Chinese the grid's CJK names come from the fetched font; in Arabic the grid is
+// mirrored and keeps its stand-in.)
+for (const [language, x, code, font, cjk, shot] of [
+  ['Arabic', 270, 'AR', 'noto/NotoSansArabic-Bold.ttf', false, 'web_settings_arabic.png'],
+  ['Chinese', 430, 'ZH', 'wqy/wqy-microhei.ttc', true, 'web_settings_chinese.png'],
+]) {
   test(`switching to ${language} in the settings redraws them in ${language}`, async () => {
     const { page, context, log } = await openPage(chromium.browser);
     await page.goto(`${server.url}?level=PullThePin_1&backend=${encodeURIComponent(backend.url)}`);
@@ -222,19 +247,13 @@ for (const [language, x, code, shot] of [['Arabic', 270, 'AR', 'web_settings_ara
     await pause(1500);
     const english = await page.screenshot({ clip: { x: 90, y: 150, width: 360, height: 70 } });
     await page.mouse.click(270, 488);
-    // The grid names each language in its own script: the Arabic and CJK names wait for their fonts and are
-    // drawn when those arrive, as the grid draws them when they are there from the start.
-    const grid = { clip: { x: 40, y: 260, width: 460, height: 240 } };
-    await waitFor(page, () => Object.values(Module.quartetFonts || {}).filter((f) => f.state === 'arrived')
-      .length === 2, 20000);
-    await pause(500);
-    const arrived = await page.screenshot(grid);
-    await page.mouse.click(502, 168);  // the grid's close button
-    await pause(1000);
-    await page.mouse.click(270, 488);
     await pause(1500);
-    assert.deepEqual(await page.screenshot(grid), arrived, 'the grid drawn after its fonts arrived differs');
-    assert.equal(fontRequests(log).length, 2, `each font fetched once: ${fontRequests(log)}`);
+    // The grid names each language in its own script, from the packed faces and the CJK font's packed
+    // stand-in: opening it fetches no font.
+    assert.deepEqual(fontRequests(log), [], 'the language screen fetched a font');
+    const names = [{ x: 362, y: 350, width: 136, height: 62 }, { x: 42, y: 433, width: 136, height: 62 }];
+    const japaneseAndKorean = async () => Promise.all(names.map((clip) => page.screenshot({ clip })));
+    const before = await japaneseAndKorean();
     await page.mouse.click(x, 297);  // the language in the grid (docs/languages.png)
     await pause(1500);
     const prefs = JSON.parse(new TextDecoder().decode(await page.evaluate(() => Array.from(
@@ -242,6 +261,22 @@ for (const [language, x, code, shot] of [['Arabic', 270, 'AR', 'web_settings_ara
     assert.equal(prefs.LANGUAGE?.s, code);
     const switched = await page.screenshot({ clip: { x: 90, y: 150, width: 360, height: 70 } });
     assert.notDeepEqual(switched, english, 'the settings title did not change');
+    assert.ok(fontRequests(log).some((u) => u.endsWith(`/fonts/${font}`)), `${font} was not fetched`);
+    if (cjk) {
+      // Chinese fetches the CJK font; the grid opened again draws the Japanese and Korean names from it as
+      // its stand-in drew them, but for a few hinted edges (the subset's hinting rounds some stems a pixel
+      // otherwise: measured 161 and 171 of 8,432 pixels; an empty name differs by some 1,100).
+      await page.mouse.click(270, 488);
+      await pause(1500);
+      const after = await japaneseAndKorean();
+      for (let i = 0; i < after.length; ++i) {
+        const d = await differingPixels(page, after[i], before[i]);
+        assert.ok(d.different <= STAND_IN_SHARE * d.total,
+          `a name differs from its stand-in's: ${JSON.stringify(d)}`);
+      }
+      await page.mouse.click(502, 168);  // the grid's close button
+      await pause(1000);
+    }
     if (shots) writeFileSync(join(shots, shot), await page.screenshot());
     assert.deepEqual(log.errors, []);
     await context.close();

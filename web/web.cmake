@@ -72,6 +72,13 @@ if(NOT EXISTS "${QUARTET_WEB_LATE_FONTS}")
 endif()
 list(APPEND web_pack "SHELL:--preload-file ${QUARTET_WEB_LATE_FONTS}@/late-fonts.json")
 set_property(TARGET quartet_web APPEND PROPERTY LINK_DEPENDS ${QUARTET_WEB_LATE_FONTS})
+# Their stand-ins: small subsets with the language screen's names, drawn from until the fonts are there.
+set(QUARTET_WEB_STAND_IN_FONTS "" CACHE PATH "The late fonts' stand-ins (scripts/build-web.sh writes them)")
+if(IS_DIRECTORY "${QUARTET_WEB_STAND_IN_FONTS}")
+  list(APPEND web_pack "SHELL:--preload-file ${QUARTET_WEB_STAND_IN_FONTS}@/fonts-stand-in")
+  file(GLOB_RECURSE stand_ins ${QUARTET_WEB_STAND_IN_FONTS}/*)
+  set_property(TARGET quartet_web APPEND PROPERTY LINK_DEPENDS ${stand_ins})
+endif()
 target_link_options(quartet_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880 -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS

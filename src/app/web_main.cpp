@@ -46,6 +46,8 @@ constexpr const char* ASSETS_DIR = "/assets";
 constexpr const char* FONTS_DIR = "/fonts";
 // The build's list of the fonts left out of the page's data, fetched when a language first needs them.
 constexpr const char* LATE_FONTS_LIST = "/late-fonts.json";
+// Small packed subsets of some of them, drawn from until they are there (the language screen's names).
+constexpr const char* STAND_IN_FONTS_DIR = "/fonts-stand-in";
 
 struct WebOptions {
     std::string backend;
@@ -237,7 +239,7 @@ int main(int argc, char** argv) {
     // The packed fonts stand for the system's font folders, the browser's language for the locale.
     setenv("QUARTET_FONT_DIRS", FONTS_DIR, 1);
     std::string error;
-    if (!Engine::Text::WebLateFonts::ExpectListed(LATE_FONTS_LIST, FONTS_DIR, &error))
+    if (!Engine::Text::WebLateFonts::ExpectListed(LATE_FONTS_LIST, FONTS_DIR, STAND_IN_FONTS_DIR, &error))
         Engine::Log::Error(error + ": only the packed fonts draw");
     char language[64] = {0};
     quartet_browser_language(language, sizeof language);

@@ -35,19 +35,19 @@ bool ParseHexColor(std::string_view text, Rgba8& out) {
 
 FontAsset* FontAsset::FontFor(char32_t cp) {
     if (FontAsset* found = FontForImpl(cp, 0)) return found;
-    return FirstLate(0);
+    return FirstLate(cp, 0);
 }
 
-bool FontAsset::Late() const {
-    return LateFonts::IsOnItsWay(path_);
+bool FontAsset::Late(char32_t cp) const {
+    return LateFonts::IsOnItsWay(path_) && LateFonts::MayHave(path_, cp);
 }
 
-FontAsset* FontAsset::FirstLate(int depth) {
-    if (Late()) return this;
+FontAsset* FontAsset::FirstLate(char32_t cp, int depth) {
+    if (Late(cp)) return this;
     if (depth >= MAX_FALLBACK_DEPTH) return nullptr;
     for (const auto& fallback : fallbackFonts) {
         if (!fallback || fallback.get() == this) continue;
-        if (FontAsset* found = fallback->FirstLate(depth + 1)) return found;
+        if (FontAsset* found = fallback->FirstLate(cp, depth + 1)) return found;
     }
     return nullptr;
 }

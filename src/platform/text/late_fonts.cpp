@@ -1,5 +1,6 @@
 #include "platform/text/late_fonts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -11,6 +12,8 @@ enum class State { WAITING, FETCHING, FAILED };
 
 struct Entry {
     Fetcher fetch;
+    Coverage coverage;
+    std::string standIn;
     State state = State::WAITING;
     std::chrono::steady_clock::time_point failedAt;
 };
@@ -24,8 +27,29 @@ uint64_t g_generation = 0;
 
 }  // namespace
 
-void Expect(const std::string& path, Fetcher fetch) {
-    Files()[path] = Entry{std::move(fetch)};
+void Expect(const std::string& path, Fetcher fetch, Coverage coverage, std::string standIn) {
+    Entry e;
+    e.fetch = std::move(fetch);
+    e.coverage = std::move(coverage);
+    e.standIn = std::move(standIn);
+    Files()[path] = std::move(e);
+}
+
+bool MayHave(const std::string& path, char32_t cp) {
+    auto& files = Files();
+    if (files.empty()) return true;
+    auto it = files.find(path);
+    if (it == files.end() || it->second.coverage.empty()) return true;
+    const Coverage& c = it->second.coverage;
+    // The first range that ends at cp or after it.
+    auto r = std::lower_bound(c.begin(), c.end(), cp,
+                              [](const auto& range, char32_t v) { return range.second < v; });
+    return r != c.end() && r->first <= cp;
+}
+
+std::string StandIn(const std::string& path) {
+    auto it = Files().find(path);
+    return it == Files().end() ? std::string() : it->second.standIn;
 }
 
 bool IsExpected(const std::string& path) {

@@ -1,22 +1,34 @@
 #pragma once
 // Font files that arrive after start-up. A platform that starts without some of its fonts (the web page
 // carries only the Latin ones and fetches the others when a language first needs them) names each such file
-// here before any font is opened. Such a file resolves to the place it will lie in; a font opened on it
-// has no glyphs until it is there, and the first glyph asked of it starts its fetch. Text laid out while a
+// here before any font is opened, with the code points it covers when known and a stand-in: a small file at
+// hand with a few of its glyphs (the language screen's names), drawn from until the file is there. Such a
+// file resolves to the place it will lie in; a font opened on it has only its stand-in's glyphs until it
+// is there, and the first other glyph it covers that is asked of it starts its fetch. Text laid out while a
 // font was on its way is laid out again when Generation() moves on: each arrival (or failed fetch) is one
 // step of it.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Engine::Text::LateFonts {
 
 // Starts the transfer of the file at `path`; the platform reports back with Arrived(path, ok).
 using Fetcher = std::function<void(const std::string& path)>;
 
-// Names a file that will lie at `path`, fetched by `fetch` when first needed.
-void Expect(const std::string& path, Fetcher fetch);
+// The code points a file covers, as sorted, disjoint first-last ranges; empty: not known (any may be there).
+using Coverage = std::vector<std::pair<char32_t, char32_t>>;
+
+// Names a file that will lie at `path`, fetched by `fetch` when first needed; `standIn` (optional) names a
+// file at hand with some of its glyphs, drawn from until then.
+void Expect(const std::string& path, Fetcher fetch, Coverage coverage = {}, std::string standIn = {});
+// Whether the named file at `path` may have `cp` (true for a file not named or of unknown coverage).
+bool MayHave(const std::string& path, char32_t cp);
+// The stand-in of a named file that has not arrived; empty without one.
+std::string StandIn(const std::string& path);
 // Whether `path` is a named file that has not arrived (waiting, on its way or failed).
 bool IsExpected(const std::string& path);
 // Whether `path` is a named file not yet there that can still arrive: not asked for yet, or on its way.

@@ -17,9 +17,12 @@ namespace {
 
 constexpr int64_t MAX_FONT_BYTES = int64_t{64} << 20;
 
+constexpr size_t MAX_RANGES = 100000;
+
 struct Listed {
-    std::string file, path, integrity;
+    std::string file, path, integrity, standIn;
     int64_t bytes = 0;
+    LateFonts::Coverage coverage;
 };
 std::vector<Listed> g_listed;
 
@@ -85,6 +88,19 @@ bool Base64Digest(std::string_view text) {
     return true;
 }
 
+// The code points a font covers: sorted, disjoint [first, last] pairs of Unicode scalar values.
+bool ReadCoverage(const nlohmann::json& ranges, LateFonts::Coverage& out) {
+    if (!ranges.is_array() || ranges.size() > MAX_RANGES) return false;
+    for (const auto& r : ranges) {
+        if (!r.is_array() || r.size() != 2 || !r[0].is_number_unsigned() || !r[1].is_number_unsigned())
+            return false;
+        const uint64_t first = r[0].get<uint64_t>(), last = r[1].get<uint64_t>();
+        if (first > last || last > 0x10FFFF || (!out.empty() && first <= out.back().second)) return false;
+        out.emplace_back(static_cast<char32_t>(first), static_cast<char32_t>(last));
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void quartet_late_font_done(int id, int ok) {
@@ -98,7 +114,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quartet_late_font_done(int id, int ok) {
     LateFonts::Arrived(f.path, ok != 0);
 }
 
-bool ExpectListed(const std::string& listPath, const std::string& fontsDir, std::string* error) {
+bool ExpectListed(const std::string& listPath, const std::string& fontsDir, const std::string& standInDir,
+                  std::string* error) {
     const auto fail = [&](std::string message) {
         if (error) *error = "late fonts " + listPath + ": " + std::move(message);
         return false;
@@ -125,7 +142,18 @@ bool ExpectListed(const std::string& listPath, const std::string& fontsDir, std:
         if (!e.contains("sha256") || !e["sha256"].is_string() ||
             !Base64Digest(e["sha256"].get<std::string>()))
             return fail(where + " needs its SHA-256 digest in base64");
+        LateFonts::Coverage coverage;
+        if (e.contains("ranges") && !ReadCoverage(e["ranges"], coverage))
+            return fail(where + ": 'ranges' must be sorted, disjoint [first, last] code point pairs");
+        std::string standIn;
+        if (e.contains("standIn")) {
+            if (!e["standIn"].is_string() || !PlainRelativeName(e["standIn"].get<std::string>()))
+                return fail(where + ": 'standIn' must name a file relative to the stand-ins' folder");
+            standIn = standInDir + "/" + e["standIn"].get<std::string>();
+        }
         Listed f;
+        f.coverage = std::move(coverage);
+        f.standIn = std::move(standIn);
         f.file = e["file"].get<std::string>();
         f.path = fontsDir + "/" + f.file;
         f.integrity = "sha256-" + e["sha256"].get<std::string>();
@@ -134,13 +162,16 @@ bool ExpectListed(const std::string& listPath, const std::string& fontsDir, std:
     }
     g_listed = std::move(listed);
     for (size_t i = 0; i < g_listed.size(); ++i) {
-        LateFonts::Expect(g_listed[i].path, [i](const std::string&) {
-            const Listed& f = g_listed[i];
-            // Relative to the page: the page's own origin, beside index.data.
-            const std::string url = "fonts/" + f.file;
-            quartet_late_font_fetch(static_cast<int>(i), url.c_str(), f.path.c_str(), f.integrity.c_str(),
-                                    static_cast<double>(f.bytes));
-        });
+        LateFonts::Expect(
+            g_listed[i].path,
+            [i](const std::string&) {
+                const Listed& f = g_listed[i];
+                // Relative to the page: the page's own origin, beside index.data.
+                const std::string url = "fonts/" + f.file;
+                quartet_late_font_fetch(static_cast<int>(i), url.c_str(), f.path.c_str(), f.integrity.c_str(),
+                                        static_cast<double>(f.bytes));
+            },
+            g_listed[i].coverage, g_listed[i].standIn);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,7 +33,12 @@ protected:
         hadDirs = old != nullptr;
         ::setenv("QUARTET_FONT_DIRS", dir.c_str(), 1);
         path = (dir / CJK_FILE).string();
-        LateFonts::Expect(path, [this](const std::string& p) { asked.push_back(p); });
+        Expect();
+    }
+    void Expect(LateFonts::Coverage coverage = {}, std::string standIn = {}) {
+        LateFonts::Expect(
+            path, [this](const std::string& p) { asked.push_back(p); }, std::move(coverage),
+            std::move(standIn));
     }
     void TearDown() override {
         LateFonts::Reset();
@@ -122,12 +128,56 @@ TEST_F(LateFontsTest, ALanguagesBundleFetchesItsFontAsSoonAsTheFontIsAskedFor) {
     auto font = bundle->LoadFont("cjk", &error);
     ASSERT_TRUE(font) << error;
     EXPECT_EQ(asked, std::vector<std::string>{path}) << "a language's own font is fetched before its text";
-    EXPECT_TRUE(font->Late());
+    EXPECT_TRUE(font->Late(U'中'));
     EXPECT_FALSE(font->HasGlyph(U'中'));
     Deliver();
-    EXPECT_FALSE(font->Late());
+    EXPECT_FALSE(font->Late(U'中'));
     EXPECT_TRUE(font->HasGlyph(U'中'));
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// The CJK font's coverage as the page's list gives it (here: ASCII and the CJK ideographs), and a stand-in
+// at hand with some of its glyphs (here the Latin font, whose ASCII letters play the part).
+const LateFonts::Coverage COVERAGE = {{0x20, 0x7E}, {0x4E00, 0x9FFF}};
+
+TEST_F(LateFontsTest, AGlyphTheFontDoesNotCoverFetchesNothing) {
+    Expect(COVERAGE);
+    TextLabel label = Label(Chain(path));
+    label.SetText("Go 한");
+    label.Render();
+    EXPECT_TRUE(asked.empty()) << "the font does not cover Hangul: fetching it would not help";
+    EXPECT_EQ(label.lastLayout().missingGlyphs, std::vector<char32_t>{U'한'});
+}
+
+TEST_F(LateFontsTest, TheStandInDrawsItsGlyphsUntilTheFontArrivesThenTheFontDrawsThemAll) {
+    std::string error;
+    Expect(COVERAGE, ResolveFontFile("dejavu/DejaVuSans.ttf", &error));
+    const auto late = [&] {
+        auto font = FontAsset::Open("cjk", path, 0, &error);
+        EXPECT_TRUE(font) << error;
+        return font;
+    };
+    TextLabel label = Label(late());
+    label.SetText("Go");
+    const RgbaImage standIn = label.Render();
+    EXPECT_TRUE(asked.empty()) << "the stand-in has the glyphs: nothing to fetch";
+    EXPECT_TRUE(std::any_of(standIn.rgba.begin(), standIn.rgba.end(), [](uint8_t v) { return v != 0; }));
+
+    label.SetText("中Go");
+    const RgbaImage waiting = label.Render();
+    EXPECT_EQ(asked, std::vector<std::string>{path}) << "a glyph the stand-in lacks fetches the font";
+    EXPECT_TRUE(label.lastLayout().missingGlyphs.empty());
+    EXPECT_EQ(waiting.rgba, standIn.rgba) << "the glyph on its way takes no room and draws no box";
+
+    Deliver();
+    const RgbaImage& arrived = label.Render();
+    TextLabel installed =
+        Label(FontAsset::Open("cjk", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0, &error));
+    installed.SetText("中Go");
+    const RgbaImage& reference = installed.Render();
+    ASSERT_EQ(arrived.w, reference.w);
+    EXPECT_EQ(arrived.rgba, reference.rgba)
+        << "once it is there, the font draws every glyph, its stand-in none";
 }
 
 }  // namespace
