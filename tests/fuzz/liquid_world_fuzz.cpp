@@ -1,7 +1,8 @@
-// The physics world with its particle liquid, driven by any bytes: walls, drops and bodies made, moved,
-// changed (a drop asked for a second shape, a joint, a sensor or another type becomes a body), destroyed and
-// queried between steps. Nothing may crash or read freed memory, and every drop the liquid still simulates
-// stays somewhere, whatever the bodies around it do: its position and velocity are numbers.
+// The physics world with its particle liquid (either model), driven by any bytes: walls, drops and bodies
+// made, moved, changed (a drop asked for a second shape, a joint, a sensor or another type becomes a
+// body), destroyed and queried between steps. Nothing may crash or read freed memory, and every drop the
+// liquid still simulates stays somewhere, whatever the bodies around it do: its position and velocity are
+// numbers.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -69,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::QuietLog();
     Reader in(data, size);
     World world;
+    // Inputs of odd length run the liquid as a fluid, the others as hard discs.
+    world.SetLiquidModel(size % 2 ? LiquidModel::PRESSURE : LiquidModel::CONTACTS);
     Engine::LayerMatrix layers;
     layers.SetCollides(3, 5, false);
     world.SetLayerMatrix(layers);

@@ -171,7 +171,9 @@ Look<PipeItem*> PipeItem::LookAlong(int dir) const {
     const Engine::Transform* from = raycastPoint ? raycastPoint.get() : &transform();
     Engine::Vec3 o = from->position();
     int mask = 1 << gameObject().layer;
-    auto hits = Engine::Physics2D::RaycastAll({o.x, o.y}, SideVector(dir), 1.0f, mask);
+    // Looked along by every piece as the board settles: the hit list keeps its room (one game thread).
+    static std::vector<Engine::RaycastHit2D> hits;
+    Engine::Physics2D::RaycastAll({o.x, o.y}, SideVector(dir), 1.0f, hits, mask);
     const Engine::GameObject* self = &gameObject();
     for (const auto& hit : hits) {
         Engine::GameObject* other = &hit.collider->gameObject();

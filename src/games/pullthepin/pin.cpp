@@ -77,7 +77,9 @@ bool Pin::IsHit(const std::vector<Engine::RaycastHit2D>& hits) const {
 
 bool Pin::CastBlocked(Engine::Vec3 from, Engine::Vec3 dir, float length) const {
     if (length <= 0 || colliderLayer < 0) return false;
-    auto hits = Engine::Physics2D::RaycastAll(from.xy(), dir.xy().Normalized(), length, 1 << colliderLayer);
+    // Cast several times a frame by every pin: the hit list keeps its room (the game runs on one thread).
+    static std::vector<Engine::RaycastHit2D> hits;
+    Engine::Physics2D::RaycastAll(from.xy(), dir.xy().Normalized(), length, hits, 1 << colliderLayer);
     return IsHit(hits);
 }
 

@@ -42,11 +42,19 @@ void BlockItem::Awake() {
     UpdateShadow();
 }
 
+namespace {
+// Applied every frame while the board is checked: a renderer that already shows the material is left as it
+// is.
+void Show(Engine::MeshRenderer& r, Engine::Material* m) {
+    if (r.sharedMaterials().size() != 1 || r.sharedMaterial() != m) r.SetSharedMaterial(m);
+}
+}  // namespace
+
 void BlockItem::ApplyMaterials(const std::vector<Engine::Material*>& m) {
-    if (m.size() > PLATFORM_ID && m[PLATFORM_ID] && platform) platform->SetSharedMaterial(m[PLATFORM_ID]);
+    if (m.size() > PLATFORM_ID && m[PLATFORM_ID] && platform) Show(*platform, m[PLATFORM_ID]);
     if (m.size() > WALL_ID && m[WALL_ID])
         for (auto& w : walls)
-            if (w) w->SetSharedMaterial(m[WALL_ID]);
+            if (w) Show(*w, m[WALL_ID]);
 }
 
 void BlockItem::ActiveBlock() {

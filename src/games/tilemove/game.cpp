@@ -92,6 +92,10 @@ void Game::OnDestroy() {
 
 void Game::BeginGame(bool isRefresh) {
     ::BaseGame::Game<Game, GameItem>::BeginGame(isRefresh);
+    // The path traced after every move holds at most a point per tile and side (and the start's): room
+    // for it now, not in the frames of play.
+    positions.reserve(items.size() * 4 + 2);
+    if (StartBlock* start = startBlock.get()) start->ReservePath(items.size() * 4 + 2);
     if (idleWave) StopCoroutine(idleWave);
     idleWave = StartCoroutine(IdleWaving());
 }
@@ -193,7 +197,10 @@ BlockItem* Game::TraceStep(Engine::Vec3 origin, DIRECTION dir, const Engine::Com
     if (self)
         if (auto* c = self->GetComponent<Engine::Rigidbody>()) own = c;
     const Engine::Scene* scene = gameObject().scene();
-    for (const Engine::RaycastHit& h : Engine::Physics::RaycastAll(origin, GetDirection(dir), 1.0f, mask)) {
+    // Traced step by step every frame the board is checked: the hit list keeps its room (one game thread).
+    static std::vector<Engine::RaycastHit> hits;
+    Engine::Physics::RaycastAll(origin, GetDirection(dir), hits, 1.0f, mask);
+    for (const Engine::RaycastHit& h : hits) {
         if (!h.rigidbody || h.rigidbody == own || h.collider->gameObject().scene() != scene) continue;
         if (withGoal && h.collider->gameObject().layer == endPointLayer) {
             *hitGoal = true;

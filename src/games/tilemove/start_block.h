@@ -45,6 +45,8 @@ public:
     bool IsDead() const { return isDead; }
     int LastIndex() const { return lastIndex; }
     const std::vector<Engine::Vec3>& Positions() const { return positions; }
+    // Room for a path of up to `points` points, made before play.
+    void ReservePath(size_t points) { positions.reserve(points); }
     Engine::Quat CharacterRot() const { return characterRot; }
 
     // Scene data.

@@ -287,7 +287,8 @@ void Loxo::UpdateSkin() {
             vertices[static_cast<size_t>(i * COLUMNS + k)] =
                 Bezier(ring[0][k], ring[1][k], ring[2][k], ring[3][k], t);
     }
-    mesh->SetVertices(vertices);
+    // Every frame: copied into the mesh's own list, which keeps its room (SetVertices would take a new one).
+    mesh->vertices.assign(vertices.begin(), vertices.end());
 }
 
 void Loxo::LateUpdate() {

@@ -6,6 +6,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/ref_list.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_data.h"
 #include "platform/engine/time.h"
@@ -312,16 +313,24 @@ void Animator::Advance(float dt) {
         elapsed_ += static_cast<double>(std::max(0.0f, dt)) * rate;
         freshState_ = false;
         if (clip) {
-            std::vector<const Anim::ClipEvent*> events;
+            // The crossed events are found into a list kept from frame to frame (a local one when a
+            // handler advances this animator again). They point into the controller's clips, which cannot
+            // change: holding the controller keeps them whatever a handler does to this animator.
+            std::vector<const Anim::ClipEvent*> nested;
+            std::vector<const Anim::ClipEvent*>& events = raising_ ? nested : crossed_;
+            events.clear();
             Anim::CrossedEvents(*clip, from, elapsed_, includeStart, events);
             if (!events.empty()) {
-                // Copies, since a handler may change the controller or destroy the animator.
-                std::vector<Anim::ClipEvent> copies;
-                for (auto* e : events) copies.push_back(*e);
-                std::vector<const Anim::ClipEvent*> ptrs;
-                for (auto& e : copies) ptrs.push_back(&e);
                 auto keep = controller_;
-                RaiseEvents(ptrs);
+                struct Raising {
+                    Ref<Animator> self;
+                    bool outer;
+                    ~Raising() {
+                        if (outer && self) self->raising_ = false;
+                    }
+                } raising{self, !raising_};
+                raising_ = true;
+                RaiseEvents(events);
                 if (!self || self->IsPendingDestroy() || controller_ != keep) return;
             }
         }
@@ -333,11 +342,11 @@ void Animator::Advance(float dt) {
 void Animator::RaiseEvents(const std::vector<const Anim::ClipEvent*>& events) {
     Ref<Animator> self(this);
     for (const Anim::ClipEvent* e : events) {
-        std::vector<Ref<Component>> receivers;
-        for (auto& c : gameObject().components()) receivers.emplace_back(c.get());
+        RefList<Component> receivers;
+        for (auto& c : gameObject().components()) receivers.Add(c.get());
         bool delivered = false;
-        for (auto& r : receivers) {
-            Component* c = r.get();
+        for (size_t i = 0; i < receivers.size(); ++i) {
+            Component* c = receivers[i];
             if (!c) continue;
             if (const MethodFn* m = TypeRegistry::FindMethod(*c, e->function)) {
                 (*m)(*c, e->argument);

@@ -33,6 +33,7 @@ namespace Engine {
 
 class Animator : public Component {
 public:
+    Animator() { crossed_.reserve(8); }  // room for the events a frame crosses, before the first frame
     // Path of the controller under assets/Resources/ (without ".json").
     std::string controllerPath;
     bool unscaledTime = false;
@@ -87,6 +88,8 @@ private:
     bool freshState_ = false;  // the state's events at time 0 are still to be raised
     float speed_ = 1.0f;
     std::vector<std::string> warned_;
+    std::vector<const Anim::ClipEvent*> crossed_;  // Advance's room for the events it crosses
+    bool raising_ = false;                         // Advance is handing events out
 };
 
 }  // namespace Engine

@@ -90,7 +90,11 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::SetClip(AudioClipPtr clip) {
     clip_ = std::move(clip);
-    clipName_ = clip_ ? clip_->name() : std::string();
+    // Assigned in place: the name's room is kept from clip to clip.
+    if (clip_)
+        clipName_.assign(clip_->name());
+    else
+        clipName_.clear();
 }
 
 void AudioSource::SetVolume(float volume) {

@@ -14,6 +14,8 @@ namespace Engine {
 
 class AudioSource : public Component {
 public:
+    // Room for a clip's name, so that a pooled source given clip after clip never allocates for it.
+    AudioSource() { clipName_.reserve(63); }
     void Serialize(Fields& f) override;
     void Awake() override;
     void OnDisable() override;

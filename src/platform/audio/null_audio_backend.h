@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/engine/recycling_allocator.h"
 
 namespace Engine {
 
@@ -34,7 +35,8 @@ private:
         float gain;
         double position;
     };
-    std::map<VoiceId, Voice> voices_;
+    // A voice per sound played: the nodes are recycled.
+    std::map<VoiceId, Voice, std::less<VoiceId>, RecyclingAllocator<std::pair<const VoiceId, Voice>>> voices_;
     VoiceId next_ = 1;
 };
 

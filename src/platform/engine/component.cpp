@@ -1,6 +1,7 @@
 #include "platform/engine/component.h"
 
 #include "platform/engine/coroutine_scheduler.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/lifecycle.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
@@ -26,6 +27,7 @@ Transform& Component::transform() const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    NoteSceneTreeChange();
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_ || Lifecycle::held()) return;
     if (e)
         Lifecycle::Activate(*this);

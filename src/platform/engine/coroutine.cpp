@@ -12,6 +12,59 @@ namespace Engine {
 
 // ---- the coroutine type -------------------------------------------------------------------------------
 
+namespace {
+// Free lists of coroutine frames in classes of 64 bytes up to 4 KB (larger frames use the heap as usual),
+// one set per thread.
+constexpr std::size_t FRAME_CLASS = 64;
+constexpr std::size_t FRAME_CLASSES = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local bool framesGone = false;  // set once the thread's lists are gone (trivially destroyed)
+struct FrameLists {
+    FreeFrame* head[FRAME_CLASSES] = {};
+    ~FrameLists() {
+        for (FreeFrame*& h : head)
+            while (h) {
+                FreeFrame* next = h->next;
+                ::operator delete(static_cast<void*>(h));
+                h = next;
+            }
+        framesGone = true;  // frames freed later (a sequence destroyed at exit) go to the heap directly
+    }
+};
+FrameLists& Frames() {
+    thread_local FrameLists lists;
+    return lists;
+}
+std::size_t FrameClass(std::size_t size) {
+    return (size + FRAME_CLASS - 1) / FRAME_CLASS;  // 1 .. : class k holds frames of k * 64 bytes
+}
+}  // namespace
+
+void* Co::promise_type::operator new(std::size_t size) {
+    const std::size_t k = FrameClass(size);
+    if (k >= FRAME_CLASSES || framesGone) return ::operator new(size);
+    FreeFrame*& head = Frames().head[k];
+    if (FreeFrame* f = head) {
+        head = f->next;
+        return f;
+    }
+    return ::operator new(k* FRAME_CLASS);
+}
+
+void Co::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t k = FrameClass(size);
+    if (k >= FRAME_CLASSES || framesGone) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    FreeFrame*& head = Frames().head[k];
+    f->next = head;
+    head = f;
+}
+
 std::coroutine_handle<> Co::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
@@ -87,7 +140,15 @@ CoroutineScheduler::~CoroutineScheduler() {
 }
 
 CoroutineHandle CoroutineScheduler::Start(Component* owner, Co co) {
-    auto st = std::make_unique<CoroutineState>();
+    // A finished sequence's state is used again.
+    std::unique_ptr<CoroutineState> st;
+    if (!spare_.empty()) {
+        st = std::move(spare_.back());
+        spare_.pop_back();
+        *st = CoroutineState{};
+    } else {
+        st = std::make_unique<CoroutineState>();
+    }
     CoroutineState& s = *st;
     s.id = nextId_++;
     s.owner = owner;
@@ -216,8 +277,12 @@ void CoroutineScheduler::NoteFixedStep() {
 
 void CoroutineScheduler::Compact() {
     size_t keep = 0;
-    for (size_t i = 0; i < states_.size(); ++i)
-        if (!states_[i]->done) states_[keep++] = std::move(states_[i]);
+    for (size_t i = 0; i < states_.size(); ++i) {
+        if (!states_[i]->done)
+            states_[keep++] = std::move(states_[i]);
+        else if (spare_.size() < 256)
+            spare_.push_back(std::move(states_[i]));  // kept for the next start
+    }
     states_.resize(keep);
 }
 

@@ -13,6 +13,7 @@
 // Sequences stop when stopped by handle, and when their component's object is deactivated or destroyed.
 // An exception that escapes a sequence is logged with its owner's name and ends that sequence.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -51,6 +52,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
+        // Frames come from free lists by size, so that sequences started again and again (a pin leaving,
+        // a tween per move) stop reaching the heap once each size has been seen.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/coroutine.h"
 #include "platform/engine/object.h"
+#include "platform/engine/recycling_allocator.h"
 
 namespace Engine {
 
@@ -28,6 +29,7 @@ struct CoroutineState {
 
 class CoroutineScheduler {
 public:
+    CoroutineScheduler() { spare_.reserve(256); }
     ~CoroutineScheduler();
     CoroutineHandle Start(Component* owner, Co co);
     void Stop(uint64_t id);
@@ -50,7 +52,11 @@ private:
     void ResumeWhere(F&& pick);
 
     std::vector<std::unique_ptr<CoroutineState>> states_;
-    std::unordered_map<uint64_t, CoroutineState*> byId_;
+    std::vector<std::unique_ptr<CoroutineState>> spare_;  // finished states, reused by Start
+    // Entries come and go with every sequence: their nodes are recycled.
+    std::unordered_map<uint64_t, CoroutineState*, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                       RecyclingAllocator<std::pair<const uint64_t, CoroutineState*>>>
+        byId_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
 };

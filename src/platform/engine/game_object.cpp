@@ -12,6 +12,7 @@
 namespace Engine {
 
 GameObject::GameObject(std::string n) {
+    NoteSceneTreeChange();
     name_ = std::move(n);
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
@@ -21,6 +22,7 @@ GameObject::GameObject(std::string n) {
 }
 
 GameObject::~GameObject() {
+    NoteSceneTreeChange();
     // Children go first (they are owned by our transform), then our components in reverse order.
     transform_->children_.clear();
     while (!components_.empty()) components_.pop_back();
@@ -64,6 +66,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    NoteSceneTreeChange();
     if (activeInHierarchy_ && !Lifecycle::held()) Lifecycle::Activate(*raw);
 }
 
@@ -79,11 +82,12 @@ void GameObject::RemoveComponent(Component* c) {
     for (auto it = components_.begin(); it != components_.end(); ++it)
         if (it->get() == c) {
             components_.erase(it);
+            NoteSceneTreeChange();
             return;
         }
 }
 
-bool GameObject::VisitTree(bool includeInactive, const std::function<bool(GameObject&)>& f) const {
+bool GameObject::VisitTree(bool includeInactive, FunctionRef<bool(GameObject&)> f) const {
     if (!includeInactive && !activeInHierarchy_) return true;
     if (!f(const_cast<GameObject&>(*this))) return false;
     // Children may be added or removed by the visitor: walk by index and re-check the size.
@@ -112,6 +116,7 @@ void DontDestroyOnLoad(GameObject* go) {
     Scene* target = SceneManager::PersistentScene();
     Scene* from = go->scene();
     if (from == target || !from) return;
+    NoteSceneTreeChange();
     for (auto it = from->roots_.begin(); it != from->roots_.end(); ++it)
         if (it->get() == go) {
             auto owned = std::move(*it);

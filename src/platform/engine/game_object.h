@@ -1,14 +1,28 @@
 #pragma once
 // A scene object: a name, an active flag, a layer, a transform and components. Objects are owned by their
 // parent's transform or, at the root, by their scene; everything else holds Ref<T> handles.
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine/function_ref.h"
 #include "platform/engine/object.h"
 
 namespace Engine {
+
+namespace detail {
+inline uint64_t sceneTreeVersion = 1;
+}
+// A number that changes with everything that can change what a search of the loaded scenes finds: objects
+// and components made or destroyed, activation, enabling, reparenting and sibling order, scenes made or
+// removed. Caches of such searches (ObjectsOfType) compare it.
+inline uint64_t SceneTreeVersion() {
+    return detail::sceneTreeVersion;
+}
+inline void NoteSceneTreeChange() {
+    ++detail::sceneTreeVersion;
+}
 
 class Component;
 class Transform;
@@ -68,7 +82,8 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitTree(includeInactive, [&](GameObject& g) {
-            for (auto* c : g.GetComponents<T>()) out.push_back(c);
+            for (auto& c : g.components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
             return true;
         });
         return out;
@@ -84,8 +99,8 @@ public:
     GameObject* Parent() const;
 
     // Depth-first, this object first; the visitor returns false to stop. Inactive subtrees are skipped
-    // unless asked for.
-    bool VisitTree(bool includeInactive, const std::function<bool(GameObject&)>& f) const;
+    // unless asked for. The visitor may add or remove children of the objects it visits.
+    bool VisitTree(bool includeInactive, FunctionRef<bool(GameObject&)> f) const;
 
 private:
     friend class Transform;

@@ -5,6 +5,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/coroutine_scheduler.h"
 #include "platform/engine/log.h"
+#include "platform/engine/ref_list.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
@@ -17,17 +18,15 @@ void ReportCallbackFailure(Component& c, const char* what, const char* reason) {
 }
 
 namespace {
-std::vector<Ref<Component>> Snapshot(GameObject& go) {
-    std::vector<Ref<Component>> out;
-    out.reserve(go.components().size());
-    for (auto& c : go.components()) out.emplace_back(c.get());
+RefList<Component> Snapshot(GameObject& go) {
+    RefList<Component> out;
+    for (auto& c : go.components()) out.Add(c.get());
     return out;
 }
-std::vector<Ref<GameObject>> Children(GameObject& go) {
-    std::vector<Ref<GameObject>> out;
+RefList<GameObject> Children(GameObject& go) {
+    RefList<GameObject> out;
     Transform& t = go.transform();
-    out.reserve(t.childCount());
-    for (size_t i = 0; i < t.childCount(); ++i) out.emplace_back(&t.GetChild(i)->gameObject());
+    for (size_t i = 0; i < t.childCount(); ++i) out.Add(&t.GetChild(i)->gameObject());
     return out;
 }
 }  // namespace
@@ -61,9 +60,11 @@ void Lifecycle::SetActiveInHierarchy(GameObject& go, bool parentActive) {
     bool now = parentActive && go.activeSelf_;
     if (now == go.activeInHierarchy_) return;
     go.activeInHierarchy_ = now;
+    NoteSceneTreeChange();
     if (!held()) {
-        for (auto& ref : Snapshot(go)) {
-            Component* c = ref.get();
+        const auto comps = Snapshot(go);
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
             if (!c || c->gameObject_ != &go) continue;
             if (now) {
                 if (!go.activeInHierarchy_) break;  // a callback turned us off again
@@ -73,8 +74,9 @@ void Lifecycle::SetActiveInHierarchy(GameObject& go, bool parentActive) {
             }
         }
     }
-    for (auto& child : Children(go))
-        if (GameObject* g = child.get(); g && g->Parent() == &go)
+    const auto children = Children(go);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (GameObject* g = children[i]; g && g->Parent() == &go)
             SetActiveInHierarchy(*g, go.activeInHierarchy_);
 }
 
@@ -87,14 +89,16 @@ void Lifecycle::RefreshActive(GameObject& go) {
 void Lifecycle::AwakenTree(GameObject& root) {
     Ref<GameObject> self(&root);
     if (!root.activeInHierarchy_) return;
-    for (auto& ref : Snapshot(root)) {
-        Component* c = ref.get();
+    const auto comps = Snapshot(root);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
         if (!c || !root.activeInHierarchy_) continue;
         Activate(*c);
     }
     if (!self) return;
-    for (auto& child : Children(root))
-        if (GameObject* g = child.get()) AwakenTree(*g);
+    const auto children = Children(root);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (GameObject* g = children[i]) AwakenTree(*g);
 }
 
 void Lifecycle::SendDestroyCallbacks(Component& c) {
@@ -106,10 +110,12 @@ void Lifecycle::SendDestroyCallbacks(Component& c) {
 }
 
 void Lifecycle::SendDestroyCallbacks(GameObject& root) {
-    for (auto& ref : Snapshot(root))
-        if (Component* c = ref.get()) SendDestroyCallbacks(*c);
-    for (auto& child : Children(root))
-        if (GameObject* g = child.get()) SendDestroyCallbacks(*g);
+    const auto comps = Snapshot(root);
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (Component* c = comps[i]) SendDestroyCallbacks(*c);
+    const auto children = Children(root);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (GameObject* g = children[i]) SendDestroyCallbacks(*g);
 }
 
 void Lifecycle::Free(GameObject& go) {

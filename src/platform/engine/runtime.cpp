@@ -26,6 +26,7 @@ Runtime* current = nullptr;
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     if (current) Log::Error("A second Runtime was made while one exists; the newest one is current");
+    NoteSceneTreeChange();
     current = this;
     jitterState_ = options_.seed;
     Time::Reset();
@@ -47,6 +48,7 @@ Runtime::~Runtime() {
     Assets::UnloadAll();
     Resources::ClearCache();
     if (current == this) current = nullptr;
+    NoteSceneTreeChange();
 }
 
 Runtime& Runtime::Current() {
@@ -70,25 +72,47 @@ void Runtime::DestroyAll() {
 
 int Runtime::AddHook(Phase phase, Hook hook, int order) {
     int id = nextHookId_++;
+    if (hookRuns_ > 0) {
+        // The list is being walked: the new hook joins it once the walk is over, from its next phase.
+        addedHooks_.push_back({id, order, phase, std::move(hook)});
+        return id;
+    }
     hooks_.push_back({id, order, phase, std::move(hook)});
-    std::stable_sort(hooks_.begin(), hooks_.end(), [](const HookEntry& a, const HookEntry& b) {
-        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-    });
+    SortHooks();
     return id;
 }
 
+void Runtime::SortHooks() {
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](const HookEntry& a, const HookEntry& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+}
+
 void Runtime::RemoveHook(int id) {
-    hooks_.erase(
-        std::remove_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& h) { return h.id == id; }),
-        hooks_.end());
+    auto same = [id](const HookEntry& h) { return h.id == id; };
+    addedHooks_.erase(std::remove_if(addedHooks_.begin(), addedHooks_.end(), same), addedHooks_.end());
+    if (hookRuns_ > 0) {
+        // Being walked: the entry stays (its function may be the one running) and is skipped from now on.
+        for (auto& h : hooks_)
+            if (h.id == id) h.id = 0;
+        return;
+    }
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), same), hooks_.end());
 }
 
 void Runtime::RunHooks(Phase phase, float dt) {
-    // Copy: a hook may add or remove hooks.
-    std::vector<Hook> run;
-    for (auto& h : hooks_)
-        if (h.phase == phase) run.push_back(h.fn);
-    for (auto& h : run) h(dt);
+    // The list itself is walked (no copy each phase): hooks added or removed meanwhile wait for the end.
+    ++hookRuns_;
+    for (size_t i = 0; i < hooks_.size(); ++i)
+        if (hooks_[i].phase == phase && hooks_[i].id != 0) hooks_[i].fn(dt);
+    if (--hookRuns_ > 0) return;
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const HookEntry& h) { return h.id == 0; }),
+                 hooks_.end());
+    if (!addedHooks_.empty()) {
+        for (auto& h : addedHooks_) hooks_.push_back(std::move(h));
+        addedHooks_.clear();
+        SortHooks();
+    }
 }
 
 int Runtime::AddSaveHandler(std::function<void()> f) {
@@ -168,27 +192,31 @@ void Runtime::QueueDestroy(Object* o, float delay) {
 
 void Runtime::FlushDestroyed() {
     // Destroy callbacks may destroy more; keep going until nothing is due (with a guard against a loop that
-    // keeps making and destroying objects forever).
+    // keeps making and destroying objects forever). What is due is moved to a list kept from frame to frame,
+    // so that a frame with delayed destructions waiting allocates nothing.
     for (int round = 0; round < 64; ++round) {
-        std::vector<Object*> due;
-        std::vector<Pending> later;
-        double now = Time::timeAsDouble();
-        for (auto& p : pendingDestroy_) {
+        if (pendingDestroy_.empty()) return;
+        std::vector<ObjectId>& ids = dueDestroy_;
+        ids.clear();
+        const double now = Time::timeAsDouble();
+        size_t keep = 0;
+        for (const Pending& p : pendingDestroy_) {
             Object* o = Object::Resolve(p.id);
             if (!o) continue;
-            if (p.at < 0 || now >= p.at)
-                due.push_back(o);
-            else
-                later.push_back(p);
+            if (p.at < 0 || now >= p.at) {
+                ids.push_back(p.id);
+                o->pendingDestroy_ = true;
+            } else {
+                pendingDestroy_[keep++] = p;
+            }
         }
-        pendingDestroy_ = std::move(later);
-        if (due.empty()) return;
-        std::vector<ObjectId> ids;
-        for (Object* o : due) {
-            ids.push_back(o->id());
-            o->pendingDestroy_ = true;
-        }
-        for (ObjectId id : ids) {
+        pendingDestroy_.resize(keep);
+        if (ids.empty()) return;
+        // Callbacks below may queue more (appended to pendingDestroy_) and may even flush again: walk a
+        // list of our own.
+        std::vector<ObjectId> batch;
+        batch.swap(ids);
+        for (ObjectId id : batch) {
             Object* o = Object::Resolve(id);
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o))
@@ -196,7 +224,7 @@ void Runtime::FlushDestroyed() {
             else if (auto* c = dynamic_cast<Component*>(o))
                 Lifecycle::SendDestroyCallbacks(*c);
         }
-        for (ObjectId id : ids) {
+        for (ObjectId id : batch) {
             Object* o = Object::Resolve(id);
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o))
@@ -205,6 +233,8 @@ void Runtime::FlushDestroyed() {
                 Lifecycle::Free(*c);
             // Data assets live for the whole run: destroying one does nothing.
         }
+        batch.clear();
+        if (ids.capacity() < batch.capacity()) ids.swap(batch);  // keep the room for the next frame
     }
     Log::Warning("Destroy callbacks keep destroying objects; the rest waits for the next frame");
 }

@@ -109,6 +109,7 @@ private:
     template <class F>
     void RunPass(F&& call);
     void RunHooks(Phase phase, float dt);
+    void SortHooks();
     float HeadlessFrameTime();
 
     RuntimeOptions options_;
@@ -122,13 +123,16 @@ private:
         double at;
     };
     std::vector<Pending> pendingDestroy_;
+    std::vector<ObjectId> dueDestroy_;  // room kept for the objects due in a flush
     struct HookEntry {
         int id;
         int order;
         Phase phase;
         Hook fn;
     };
-    std::vector<HookEntry> hooks_;
+    std::vector<HookEntry> hooks_;       // by phase and order; id 0: removed while being walked
+    std::vector<HookEntry> addedHooks_;  // added while the list was walked
+    int hookRuns_ = 0;
     std::vector<std::pair<int, std::function<void()>>> saveHandlers_;
     struct ServiceEntry {
         std::type_index type;

@@ -9,9 +9,12 @@ int nextHandle = 1;
 }
 
 Scene::Scene(std::string name, int buildIndex)
-    : name_(std::move(name)), buildIndex_(buildIndex), handle_(nextHandle++) {}
+    : name_(std::move(name)), buildIndex_(buildIndex), handle_(nextHandle++) {
+    NoteSceneTreeChange();
+}
 
 Scene::~Scene() {
+    NoteSceneTreeChange();
     while (!roots_.empty()) roots_.pop_back();
 }
 

@@ -17,6 +17,7 @@ public:
     bool isLoaded() const { return loaded_; }
     int handle() const { return handle_; }
     size_t rootCount() const { return roots_.size(); }
+    GameObject* GetRoot(size_t i) const { return i < roots_.size() ? roots_[i].get() : nullptr; }
     std::vector<GameObject*> GetRootGameObjects() const;
 
 private:

@@ -235,6 +235,15 @@ Scene* SceneManager::PersistentScene() {
     return I().persistent_.get();
 }
 
+void VisitLoadedObjects(bool includeInactive, FunctionRef<bool(GameObject&)> f) {
+    if (!Runtime::Exists()) return;
+    const SceneManager& m = Runtime::Current().scenes();
+    // By index, re-checking the sizes: a visitor may load, make or destroy objects.
+    for (size_t i = 0; Scene* s = m.SearchScene(i); ++i)
+        for (size_t r = 0; r < s->rootCount(); ++r)
+            if (!s->GetRoot(r)->VisitTree(includeInactive, f)) return;
+}
+
 std::vector<Scene*> SceneManager::AllScenes() const {
     std::vector<Scene*> out;
     for (auto& s : scenes_) out.push_back(s.get());

@@ -2,10 +2,14 @@
 // Scene loading: by name from assets/Scenes/<name>.json, additive or single, asynchronous with activation
 // held back, and unloading by position. The build's scene list is assets/Scenes/build.json ({"scenes":
 // [...]}, index 0 the boot scene).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/engine/function_ref.h"
+#include "platform/engine/game_object.h"
 
 namespace Engine {
 
@@ -68,6 +72,10 @@ public:
 
     // Every scene (loaded ones in order, then the persistent one), for searches.
     std::vector<Scene*> AllScenes() const;
+    // The same scenes one by one, without making a list: `i` from 0 while it returns a scene.
+    Scene* SearchScene(size_t i) const {
+        return i < scenes_.size() ? scenes_[i].get() : i == scenes_.size() ? persistent_.get() : nullptr;
+    }
     // Advances pending loads and unloads; called once a frame by the loop.
     void Advance();
     void DestroyAll();
@@ -83,14 +91,38 @@ private:
     bool buildListLoaded_ = false;
 };
 
+// Visits every object of the loaded scenes in search order: the loaded scenes in load order, then the
+// persistent one, each in hierarchy order; inactive subtrees only when asked for. False from the visitor
+// stops the walk.
+void VisitLoadedObjects(bool includeInactive, FunctionRef<bool(GameObject&)> f);
+
 // Every component of type T in the loaded scenes, in scene order and then hierarchy order; only those on
-// active objects and enabled unless includeInactive.
+// active objects and enabled unless includeInactive. Appended to `out`.
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+void CollectObjectsOfType(bool includeInactive, std::vector<T*>& out);
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
-    auto all = FindObjectsOfType<T>(includeInactive);
-    return all.empty() ? nullptr : all.front();
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    CollectObjectsOfType(includeInactive, out);
+    return out;
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+
+// The list FindObjectsOfType<T>() makes, kept from call to call and found again only once the scene tree
+// has changed (SceneTreeVersion): for lookups made every frame or for every pointer event, such as the main
+// camera. The list holds until the tree next changes: read it, don't keep it across code that may make,
+// destroy, enable or move objects.
+template <class T>
+const std::vector<T*>& ObjectsOfType() {
+    static uint64_t version = 0;
+    static std::vector<T*> list;
+    if (version != SceneTreeVersion()) {
+        list.clear();
+        CollectObjectsOfType(false, list);
+        version = SceneTreeVersion();
+    }
+    return list;
 }
 
 }  // namespace Engine
@@ -101,16 +133,24 @@ T* FindObjectOfType(bool includeInactive = false) {
 
 namespace Engine {
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive) {
-    std::vector<T*> out;
-    if (!Runtime::Exists()) return out;
-    for (Scene* s : Runtime::Current().scenes().AllScenes())
-        for (GameObject* root : s->GetRootGameObjects())
-            root->VisitTree(includeInactive, [&](GameObject& g) {
-                for (T* c : g.GetComponents<T>())
-                    if (includeInactive || c->enabled()) out.push_back(c);
-                return true;
-            });
-    return out;
+void CollectObjectsOfType(bool includeInactive, std::vector<T*>& out) {
+    VisitLoadedObjects(includeInactive, [&](GameObject& g) {
+        for (auto& c : g.components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled())) out.push_back(t);
+        return true;
+    });
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    T* found = nullptr;
+    VisitLoadedObjects(includeInactive, [&](GameObject& g) {
+        for (auto& c : g.components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled())) {
+                found = t;
+                return false;
+            }
+        return true;
+    });
+    return found;
 }
 }  // namespace Engine

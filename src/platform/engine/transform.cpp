@@ -77,6 +77,7 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : gameObject().scene()->roots_;
     int cur = GetSiblingIndex();
+    NoteSceneTreeChange();
     auto owned = std::move(list[cur]);
     list.erase(list.begin() + cur);
     if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
@@ -88,6 +89,7 @@ std::unique_ptr<GameObject> Transform::DetachChild(GameObject* child) {
         if (it->get() == child) {
             auto owned = std::move(*it);
             children_.erase(it);
+            NoteSceneTreeChange();
             return owned;
         }
     return nullptr;
@@ -128,6 +130,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             }
     }
     if (!owned) return;
+    NoteSceneTreeChange();
     parent_ = newParent;
     Scene* scene = newParent ? newParent->gameObject().scene() : go.scene();
     if (newParent)

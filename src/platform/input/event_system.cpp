@@ -5,6 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ref_list.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/time.h"
 #include "platform/input/physics_raycaster.h"
@@ -18,11 +19,11 @@ namespace {
 template <class H, class F>
 bool ExecuteOn(GameObject* go, F&& f) {
     if (!go || !go->activeInHierarchy()) return false;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : go->components()) comps.emplace_back(c.get());
+    RefList<Component> comps;
+    for (auto& c : go->components()) comps.Add(c.get());
     bool any = false;
-    for (auto& r : comps) {
-        Component* c = r.get();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
         if (!c || !c->isActiveAndEnabled()) continue;
         if (H* h = dynamic_cast<H*>(c)) {
             f(*h);
@@ -103,6 +104,8 @@ EventSystem* EventSystem::IfExists() {
 EventSystem::EventSystem()
     : camera_(std::make_shared<MainPointerCamera>()), physics_(std::make_unique<PhysicsPointerRaycaster>()) {
     AddRaycaster(physics_.get());
+    pointers_.reserve(4);
+    sparePointers_.reserve(4);
     owner_ = &Runtime::Current();
     hookId_ = owner_->AddHook(Phase::INPUT, [this](float) { Process(); });
 }
@@ -140,11 +143,23 @@ void EventSystem::RemoveRaycaster(PointerRaycaster* r) {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) {
-    std::vector<PointerRaycaster*> order = raycasters_;
-    std::stable_sort(order.begin(), order.end(),
-                     [](PointerRaycaster* a, PointerRaycaster* b) { return a->priority() > b->priority(); });
-    WorldRay ray = ScreenPointToRay(screen);
     std::vector<RaycastResult> out;
+    RaycastAll(screen, out);
+    return out;
+}
+
+void EventSystem::RaycastAll(Vec2 screen, std::vector<RaycastResult>& out) {
+    // Cast for every pointer event: the order is sorted into a list kept from cast to cast (a raycaster
+    // calls no handler, so no cast runs inside another).
+    std::vector<PointerRaycaster*>& order = raycastOrder_;
+    order.assign(raycasters_.begin(), raycasters_.end());
+    // Highest priority first, stable; an insertion sort, since std::stable_sort takes a buffer from the heap
+    // and there are a few raycasters.
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && order[j]->priority() > order[j - 1]->priority(); --j)
+            std::swap(order[j], order[j - 1]);
+    WorldRay ray = ScreenPointToRay(screen);
+    out.clear();
     for (PointerRaycaster* r : order) {
         // A raycaster may remove itself while casting (a canvas destroyed by a handler): check it is still
         // here.
@@ -156,12 +171,11 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) {
             out[i].screenPosition = screen;
         }
     }
-    return out;
 }
 
 RaycastResult EventSystem::TopHit(Vec2 screen) {
-    auto all = RaycastAll(screen);
-    if (!all.empty()) return all.front();
+    RaycastAll(screen, hits_);
+    if (!hits_.empty()) return hits_.front();
     RaycastResult none;
     none.screenPosition = screen;
     none.worldPosition = ScreenPointToRay(screen).OnPlaneZ0();
@@ -212,9 +226,21 @@ void EventSystem::Process() {
     secondary_.wentDown = secondary_.wentUp = false;
     std::fill(std::begin(keysDown_), std::end(keysDown_), false);
     text_.clear();
-    // Handlers may queue more input (a script tapping from a callback): take the queue as it is now.
-    std::vector<Raw> batch;
+    // Handlers may queue more input (a script tapping from a callback): take the queue as it is now, into a
+    // list kept from frame to frame (a local one should a handler process input itself).
+    std::vector<Raw> nested;
+    std::vector<Raw>& batch = processing_ ? nested : batch_;
+    const bool outer = !processing_;
+    processing_ = true;
+    batch.clear();
     batch.swap(queue_);
+    struct Done {
+        EventSystem* self;
+        bool outer;
+        ~Done() {
+            if (outer) self->processing_ = false;
+        }
+    } done{this, outer};
     for (const Raw& r : batch) {
         switch (r.kind) {
             case Raw::Kind::DOWN:
@@ -239,7 +265,15 @@ void EventSystem::Process() {
 void EventSystem::HandleDown(int id, Vec2 pos) {
     if (Find(id)) HandleUp(id, pos);  // a lost release: finish the old press first
     UpdatePrimary(id, pos, +1);
-    auto owned = std::make_unique<PointerEventData>();
+    // The data of an earlier press is used again.
+    std::unique_ptr<PointerEventData> owned;
+    if (!sparePointers_.empty()) {
+        owned = std::move(sparePointers_.back());
+        sparePointers_.pop_back();
+        *owned = PointerEventData{};
+    } else {
+        owned = std::make_unique<PointerEventData>();
+    }
     PointerEventData* d = owned.get();
     pointers_.push_back(std::move(owned));
     d->pointerId = id;
@@ -330,6 +364,7 @@ void EventSystem::HandleUp(int id, Vec2 pos) {
     if (d->dragging)
         if (GameObject* g = d->pointerDrag.get())
             ExecuteOn<IEndDragHandler>(g, [&](IEndDragHandler& h) { h.OnEndDrag(*d); });
+    if (owned && sparePointers_.size() < 4) sparePointers_.push_back(std::move(owned));
 }
 
 bool Input::GetMouseButtonDown(int b) {

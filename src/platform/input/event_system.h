@@ -93,6 +93,8 @@ public:
     void RemoveRaycaster(PointerRaycaster* r);
     // Every hit under a screen point, topmost first.
     std::vector<RaycastResult> RaycastAll(Vec2 screen);
+    // The same into a list the caller keeps (its old contents dropped).
+    void RaycastAll(Vec2 screen, std::vector<RaycastResult>& out);
 
     // Pixels a pointer must move before a drag starts.
     float dragThreshold = 10.0f;
@@ -138,10 +140,15 @@ private:
     Runtime* owner_ = nullptr;  // the run whose INPUT phase handles the queue
     int hookId_ = 0;
     std::vector<Raw> queue_;
+    std::vector<Raw> batch_;  // Process's room for the queue it handles
+    bool processing_ = false;
+    std::vector<PointerRaycaster*> raycastOrder_;  // RaycastAll's room
+    std::vector<RaycastResult> hits_;              // TopHit's room
     std::vector<PointerRaycaster*> raycasters_;
     std::shared_ptr<PointerCamera> camera_;
     std::unique_ptr<PointerRaycaster> physics_;
     std::vector<std::unique_ptr<PointerEventData>> pointers_;
+    std::vector<std::unique_ptr<PointerEventData>> sparePointers_;  // released, for the next presses
     Ref<GameObject> selected_;
     PointerState primary_, secondary_;
     bool keysDown_[static_cast<int>(Key::COUNT)] = {};

@@ -1,10 +1,12 @@
 #include "platform/input/event_trigger.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/ref_list.h"
 #include "platform/engine/registry.h"
 
 namespace Engine {
@@ -62,15 +64,19 @@ void EventTrigger::RemoveListener(int id) {
 }
 
 void EventTrigger::InvokeWithData(const EventBinding& binding, BaseEventData& data) {
-    std::vector<EventBinding::Call> calls = binding.calls;  // a call may change the binding
+    const std::vector<EventBinding::Call> calls = binding.calls;  // a call may change the binding
+    InvokeCalls(calls, data);
+}
+
+void EventTrigger::InvokeCalls(const std::vector<EventBinding::Call>& calls, BaseEventData& data) {
     for (const EventBinding::Call& call : calls) {
         GameObject* target = call.target.get();
         if (!target) continue;
         bool called = false;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : target->components()) comps.emplace_back(c.get());
-        for (auto& r : comps) {
-            Component* c = r.get();
+        RefList<Component> comps;
+        for (auto& c : target->components()) comps.Add(c.get());
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
             if (!c) continue;
             if (!call.component.empty() && !TypeRegistry::IsOfType(*c, call.component)) continue;
             if (const EventMethodFn* m = EventMethods::Find(*c, call.method)) {
@@ -92,12 +98,29 @@ void EventTrigger::InvokeWithData(const EventBinding& binding, BaseEventData& da
 
 void EventTrigger::Dispatch(EventTriggerType type, BaseEventData& data) {
     Ref<EventTrigger> self(this);
-    // Copies of the entries: a handler may edit this trigger or destroy its object.
-    std::vector<EventBinding> bindings;
-    for (const Entry& e : triggers)
-        if (e.eventID == type) bindings.push_back(e.callback);
-    for (const EventBinding& b : bindings) InvokeWithData(b, data);
+    // Copies of the entries: a handler may edit this trigger or destroy its object. They are assigned over
+    // the copies of the last event, whose room (their strings' too) is kept, so a drag that sends an event
+    // every frame allocates nothing; a handler that dispatches again gets a list of its own.
+    std::vector<EventBinding> nested;
+    std::vector<EventBinding>& copies = dispatching_ ? nested : copies_;
+    const bool outer = !dispatching_;
+    dispatching_ = true;
+    size_t count = 0;
+    for (const Entry& e : triggers) {
+        if (e.eventID != type) continue;
+        if (count < copies.size())
+            copies[count] = e.callback;
+        else
+            copies.push_back(e.callback);
+        ++count;
+    }
+    for (size_t i = 0; i < count; ++i) InvokeCalls(copies[i].calls, data);
+    if (outer) dispatching_ = false;
     if (!self) return;
+    // Listeners from code are copied only when one hears this kind of event.
+    if (std::none_of(listeners_.begin(), listeners_.end(),
+                     [type](const Listener& l) { return l.type == type; }))
+        return;
     auto ls = listeners_;
     for (auto& l : ls)
         if (l.type == type) l.fn(data);

@@ -55,6 +55,10 @@ public:
 
 private:
     void Dispatch(EventTriggerType type, BaseEventData& data);
+    // The calls of a binding that no handler can change (a copy of this trigger's).
+    static void InvokeCalls(const std::vector<EventBinding::Call>& calls, BaseEventData& data);
+    std::vector<EventBinding> copies_;  // Dispatch's copies of the entries, room kept from event to event
+    bool dispatching_ = false;
     struct Listener {
         int id;
         EventTriggerType type;

@@ -6,7 +6,8 @@
 namespace Engine {
 
 void PhysicsPointerRaycaster::Raycast(Vec2, const WorldRay& ray, std::vector<RaycastResult>& out) {
-    for (const PointerHit& h : PointerPick::CollidersUnder(ray.origin, ray.direction)) {
+    PointerPick::CollidersUnder(ray.origin, ray.direction, hits_);
+    for (const PointerHit& h : hits_) {
         if (!h.gameObject || !h.gameObject->activeInHierarchy()) continue;
         RaycastResult r;
         r.gameObject = h.gameObject;

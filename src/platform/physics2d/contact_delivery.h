@@ -3,7 +3,6 @@
 // child of its body, of the body's object. Shared by the 2D and 3D physics. Callbacks may destroy, disable or
 // add anything: targets are taken up front and re-checked before each call, and a callback that throws is
 // logged without stopping the others.
-#include <array>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -13,37 +12,16 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/ref_list.h"
 
 namespace Engine {
-
-// The receivers of one contact, taken before any of them runs. Runs every step for every touching pair, so
-// the usual handful stays off the heap.
-class ContactTargets {
-public:
-    void Add(Component* c) {
-        if (count_ < inline_.size())
-            inline_[count_] = Ref<Component>(c);
-        else
-            spill_.emplace_back(c);
-        ++count_;
-    }
-    size_t size() const { return count_; }
-    const Ref<Component>& operator[](size_t i) const {
-        return i < inline_.size() ? inline_[i] : spill_[i - inline_.size()];
-    }
-
-private:
-    std::array<Ref<Component>, 12> inline_;
-    std::vector<Ref<Component>> spill_;
-    size_t count_ = 0;
-};
 
 // `receiverBody` is the receiver's attached body (nullptr for a static collider), looked up by the caller.
 template <class ColliderT, class BodyT, class F>
 void DeliverContact(ColliderT& receiver, const BodyT* receiverBody, ColliderT& other, const char* what,
                     F&& f) {
     Ref<ColliderT> self(&receiver), them(&other);
-    ContactTargets targets;
+    RefList<Component> targets;  // runs for every touching pair each step: the usual handful stays inline
     GameObject& own = receiver.gameObject();
     if (!own.IsPendingDestroy())
         for (auto& c : own.components()) targets.Add(c.get());
@@ -51,7 +29,7 @@ void DeliverContact(ColliderT& receiver, const BodyT* receiverBody, ColliderT& o
         for (auto& c : receiverBody->gameObject().components()) targets.Add(c.get());
     for (size_t i = 0; i < targets.size(); ++i) {
         if (!self || !them) return;
-        Component* c = targets[i].get();
+        Component* c = targets[i];
         if (!c || !c->isActiveAndEnabled() || c->IsPendingDestroy() || c->gameObject().IsPendingDestroy())
             continue;
         try {

@@ -29,39 +29,68 @@ RaycastHit2D ToHit(Physics2DModule& m, const Phys2D::RayHit& h) {
     return out;
 }
 
-std::vector<Collider2D*> ToColliders(Physics2DModule& m, const std::vector<Phys2D::ShapeId>& shapes) {
-    std::vector<Collider2D*> out;
+void ToColliders(Physics2DModule& m, const std::vector<Phys2D::ShapeId>& shapes,
+                 std::vector<Collider2D*>& out) {
+    out.clear();
     for (auto s : shapes)
         if (Collider2D* c = m.ColliderOf(s)) out.push_back(c);
+}
+
+std::vector<Collider2D*> ToColliders(Physics2DModule& m, const std::vector<Phys2D::ShapeId>& shapes) {
+    std::vector<Collider2D*> out;
+    ToColliders(m, shapes, out);
     return out;
 }
 
 }  // namespace
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask) {
-    Physics2DModule& m = Physics2DModule::Get();
-    m.Sync();
     std::vector<RaycastHit2D> out;
-    for (const auto& h :
-         m.world().RaycastAll({origin.x, origin.y}, {direction.x, direction.y}, distance, Mask(layerMask)))
-        if (RaycastHit2D hit = ToHit(m, h)) out.push_back(hit);
+    RaycastAll(origin, direction, distance, out, layerMask);
     return out;
 }
 
+void Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, std::vector<RaycastHit2D>& out,
+                           int layerMask) {
+    Physics2DModule& m = Physics2DModule::Get();
+    m.Sync();
+    out.clear();
+    m.world().RaycastAll({origin.x, origin.y}, {direction.x, direction.y}, distance, Mask(layerMask),
+                         m.rayScratch);
+    for (const auto& h : m.rayScratch)
+        if (RaycastHit2D hit = ToHit(m, h)) out.push_back(hit);
+}
+
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
-    auto all = RaycastAll(origin, direction, distance, layerMask);
-    return all.empty() ? RaycastHit2D{} : all.front();
+    Physics2DModule& m = Physics2DModule::Get();
+    m.Sync();
+    m.world().RaycastAll({origin.x, origin.y}, {direction.x, direction.y}, distance, Mask(layerMask),
+                         m.rayScratch);
+    for (const auto& h : m.rayScratch)
+        if (RaycastHit2D hit = ToHit(m, h)) return hit;
+    return {};
 }
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, int layerMask) {
+    std::vector<Collider2D*> out;
+    OverlapPointAll(point, out, layerMask);
+    return out;
+}
+
+void Physics2D::OverlapPointAll(Vec2 point, std::vector<Collider2D*>& out, int layerMask) {
     Physics2DModule& m = Physics2DModule::Get();
     m.Sync();
-    return ToColliders(m, m.world().OverlapPoint({point.x, point.y}, Mask(layerMask)));
+    m.world().OverlapPoint({point.x, point.y}, Mask(layerMask), m.shapeScratch);
+    ToColliders(m, m.shapeScratch, out);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
-    auto all = OverlapPointAll(point, layerMask);
-    return all.empty() ? nullptr : all.front();
+    Physics2DModule& m = Physics2DModule::Get();
+    m.Sync();
+    m.world().OverlapPoint({point.x, point.y}, Mask(layerMask), m.shapeScratch);
+    for (auto s : m.shapeScratch)
+        if (Collider2D* c = m.ColliderOf(s)) return c;
+    return nullptr;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius, int layerMask) {

@@ -35,6 +35,11 @@ public:
                                                 int layerMask = ALL_LAYERS);
     static Collider2D* OverlapPoint(Vec2 point, int layerMask = ALL_LAYERS);
     static std::vector<Collider2D*> OverlapPointAll(Vec2 point, int layerMask = ALL_LAYERS);
+    // The same into a list the caller keeps (its old contents dropped): no allocation once it has room, for
+    // queries made every frame. Raycast and OverlapPoint allocate nothing.
+    static void RaycastAll(Vec2 origin, Vec2 direction, float distance, std::vector<RaycastHit2D>& out,
+                           int layerMask = ALL_LAYERS);
+    static void OverlapPointAll(Vec2 point, std::vector<Collider2D*>& out, int layerMask = ALL_LAYERS);
     static Collider2D* OverlapCircle(Vec2 center, float radius, int layerMask = ALL_LAYERS);
     static std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, int layerMask = ALL_LAYERS);
 

@@ -67,6 +67,8 @@ void FillCollision(Collision2D& c, Collider2D& receiver, Rigidbody2D* receiverBo
 }  // namespace
 
 Physics2DModule::Physics2DModule() : PhysicsRunModule("2D physics", 0) {
+    rayScratch.reserve(64);
+    shapeScratch.reserve(64);
     if (LayerMatrix m; LayerMatrix::LoadGameLayers(m, "2D physics")) world_.SetLayerMatrix(m);
 }
 
@@ -412,9 +414,9 @@ void Physics2DModule::Pull() {
 
 void Physics2DModule::Dispatch() {
     using Phys2D::EventKind;
-    std::vector<Phys2D::ContactEvent> events = world_.TakeEvents();
-    Collision2D collision;
-    for (const Phys2D::ContactEvent& e : events) {
+    world_.TakeEvents(events_);
+    Collision2D& collision = collision_;
+    for (const Phys2D::ContactEvent& e : events_) {
         Collider2D* a = ColliderOf(e.userDataA);
         Collider2D* b = ColliderOf(e.userDataB);
         if (!a || !b) continue;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/physics2d/collider2d.h"
 #include "platform/physics2d/physics_run_module.h"
 #include "platform/physics2d/world2d.h"
 
@@ -41,6 +42,10 @@ public:
     Collider2D* ColliderOf(Phys2D::ShapeId shape) const;
     Rigidbody2D* BodyOf(Phys2D::BodyId body) const;
 
+    // Room the queries of Physics2D reuse from call to call.
+    std::vector<Phys2D::RayHit> rayScratch;
+    std::vector<Phys2D::ShapeId> shapeScratch;
+
     static uint64_t Pack(ObjectId id) { return static_cast<uint64_t>(id.generation) << 32 | id.index; }
 
 private:
@@ -60,6 +65,10 @@ private:
     std::vector<Ref<Collider2D>> colliders_;
     std::vector<Ref<DistanceJoint2D>> joints_;
     std::vector<Ref<Collider2D>> syncList_;  // Sync's copy of colliders_
+    // Dispatch's events and the collision it fills, kept with their room from step to step (a step never
+    // runs inside another's delivery).
+    std::vector<Phys2D::ContactEvent> events_;
+    Collision2D collision_;
 };
 
 }  // namespace Engine

@@ -5,19 +5,6 @@
 
 namespace Engine::Phys2D {
 
-int32_t PointGrid::Cell(float v) const {
-    // Far-off points clamp into the outermost cells: they may share buckets, never overflow (a point
-    // nowhere falls in the middle one).
-    float c = std::floor(v * inverseCell_);
-    if (std::isnan(c)) c = 0.0f;
-    return static_cast<int32_t>(std::clamp(c, -1.0e6f, 1.0e6f));
-}
-
-uint32_t PointGrid::Bucket(int32_t cx, int32_t cy) const {
-    uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u;
-    return h & mask_;
-}
-
 void PointGrid::Build(const std::vector<b2Vec2>& points, float cellSize) {
     points_ = points;
     inverseCell_ = 1.0f / cellSize;
@@ -25,22 +12,26 @@ void PointGrid::Build(const std::vector<b2Vec2>& points, float cellSize) {
     while (buckets < points.size() * 2) buckets <<= 1;
     mask_ = buckets - 1;
     start_.assign(buckets + 1, 0);
-    std::vector<uint32_t> bucketOf(points.size());
+    bucketOf_.resize(points.size());
+    cellX_.resize(points.size());
+    cellY_.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
-        bucketOf[i] = Bucket(Cell(points[i].x), Cell(points[i].y));
-        ++start_[bucketOf[i] + 1];
+        cellX_[i] = Cell(points[i].x);
+        cellY_[i] = Cell(points[i].y);
+        bucketOf_[i] = Bucket(cellX_[i], cellY_[i]);
+        ++start_[bucketOf_[i] + 1];
     }
     for (uint32_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
     sorted_.resize(points.size());
-    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
-    for (size_t i = 0; i < points.size(); ++i) sorted_[fill[bucketOf[i]]++] = static_cast<uint32_t>(i);
+    fill_.assign(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < points.size(); ++i) sorted_[fill_[bucketOf_[i]]++] = static_cast<uint32_t>(i);
 }
 
 void PointGrid::Pairs(float reach, std::vector<std::pair<uint32_t, uint32_t>>& out) const {
     const float reach2 = reach * reach;
     for (uint32_t i = 0; i < points_.size(); ++i) {
         const b2Vec2 p = points_[i];
-        const int32_t cx = Cell(p.x), cy = Cell(p.y);
+        const int32_t cx = cellX_[i], cy = cellY_[i];
         // The nine cells around may hash to fewer buckets: visit each bucket once.
         uint32_t seen[9];
         int seenCount = 0;
@@ -54,6 +45,33 @@ void PointGrid::Pairs(float reach, std::vector<std::pair<uint32_t, uint32_t>>& o
                     if (j <= i) continue;
                     if (b2DistanceSquared(p, points_[j]) < reach2) out.emplace_back(i, j);
                 }
+            }
+        }
+    }
+}
+
+void PointGrid::PairsAhead(float reach, std::vector<std::pair<uint32_t, uint32_t>>& out) const {
+    const float reach2 = reach * reach;
+    // Each point meets the later points of its own cell and every point of the four cells after it; a
+    // bucket shared by two cells is told apart by each point's own cell.
+    static constexpr int32_t AHEAD[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    for (uint32_t i = 0; i < points_.size(); ++i) {
+        const b2Vec2 p = points_[i];
+        const int32_t cx = cellX_[i], cy = cellY_[i];
+        const uint32_t own = bucketOf_[i];
+        for (uint32_t k = start_[own]; k < start_[own + 1]; ++k) {
+            const uint32_t j = sorted_[k];
+            if (j <= i || cellX_[j] != cx || cellY_[j] != cy) continue;
+            if (b2DistanceSquared(p, points_[j]) < reach2) out.emplace_back(i, j);
+        }
+        for (const auto& d : AHEAD) {
+            const int32_t nx = cx + d[0], ny = cy + d[1];
+            const uint32_t b = Bucket(nx, ny);
+            for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
+                const uint32_t j = sorted_[k];
+                if (cellX_[j] != nx || cellY_[j] != ny) continue;
+                if (b2DistanceSquared(p, points_[j]) < reach2)
+                    out.emplace_back(std::min(i, j), std::max(i, j));
             }
         }
     }

@@ -80,7 +80,12 @@ const JointSlot* World::Impl::Joint(JointId id) const {
 
 // ---- world ----
 
-World::World(b2Vec2 gravity) : impl_(std::make_unique<Impl>(*this, gravity)) {}
+World::World(b2Vec2 gravity) : impl_(std::make_unique<Impl>(*this, gravity)) {
+    // Room for what a query meets, so that queries during play do not grow it.
+    impl_->queryShapes.reserve(64);
+    impl_->queryFixtures.reserve(64);
+    impl_->queryHits.reserve(64);
+}
 
 World::~World() {
     // Box2D reports contacts ending while it tears down; nothing listens any more.
@@ -92,6 +97,7 @@ void World::SetGravity(b2Vec2 g) {
     const float length = g.Length();
     if (length > MAX_GRAVITY) g *= MAX_GRAVITY / length;
     impl_->world.SetGravity(g);
+    impl_->WakeAllDrops();
 }
 b2Vec2 World::Gravity() const {
     return impl_->world.GetGravity();
@@ -100,6 +106,7 @@ b2Vec2 World::Gravity() const {
 void World::SetLayerMatrix(const LayerMatrix& m) {
     if (DeferWhileLocked([this, m] { SetLayerMatrix(m); })) return;
     layers_ = m;
+    impl_->WakeAllDrops();
     for (auto& s : impl_->shapes) {
         if (!s.alive) continue;
         for (b2Fixture* f : s.fixtures) f->Refilter();
@@ -110,8 +117,19 @@ int World::BodyCount() const {
     return impl_->bodyCount;
 }
 
+void World::SetLiquidModel(LiquidModel m) {
+    if (DeferWhileLocked([this, m] { SetLiquidModel(m); })) return;
+    impl_->liquidModel = m;
+    impl_->WakeAllDrops();
+}
+
+LiquidModel World::GetLiquidModel() const {
+    return impl_->liquidModel;
+}
+
 void World::SetContactFilter(ContactFilter f) {
     impl_->userFilter = std::move(f);
+    impl_->WakeAllDrops();
 }
 
 b2Filter World::Impl::FilterFor(const ShapeDef& d) const {
@@ -208,6 +226,7 @@ void World::SetType(BodyId b, BodyType t) {
     if (!s->body) return;
     s->def.type = t;
     if (s->body->GetType() == ToB2(t)) return;
+    impl_->WakeDropsNear(s->body);
     // Our own overlap pairs hold fixtures of bodies that are not dynamic; Box2D takes those over now (or
     // gives them to us at the next step), so let the next step find them again.
     impl_->changingType = true;
@@ -239,9 +258,15 @@ void World::SetTransform(BodyId b, b2Vec2 position, float angle) {
     if (!s) return;
     s->def.position = position;
     s->def.angle = angle;
-    if (Particle* p = impl_->ParticleOf(*s)) p->center = position + p->offset;
+    if (Particle* p = impl_->ParticleOf(*s)) {
+        impl_->WakeDrop(*p);
+        p->center = position + p->offset;
+    }
     if (!s->body) return;
+    // Sleeping drops beside where it was, and where it goes, wake.
+    impl_->WakeDropsNear(s->body);
     s->body->SetTransform(position, angle);
+    impl_->WakeDropsNear(s->body);
     if (s->body->GetType() != b2_staticBody) s->body->SetAwake(true);
 }
 
@@ -255,7 +280,10 @@ void World::SetLinearVelocity(BodyId b, b2Vec2 v) {
     if (!Finite(v)) return;
     if (DeferWhileLocked([this, b, v] { SetLinearVelocity(b, v); })) return;
     BodySlot* s = impl_->Body(b);
-    if (Particle* p = s ? impl_->ParticleOf(*s) : nullptr) p->velocity = v;
+    if (Particle* p = s ? impl_->ParticleOf(*s) : nullptr) {
+        impl_->WakeDrop(*p);
+        p->velocity = v;
+    }
     if (s && s->body) s->body->SetLinearVelocity(v);
 }
 
@@ -284,7 +312,10 @@ void World::SetGravityScale(BodyId b, float g) {
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->def.gravityScale = g;
-    if (Particle* p = impl_->ParticleOf(*s)) p->gravityScale = g;
+    if (Particle* p = impl_->ParticleOf(*s)) {
+        if (p->gravityScale != g) impl_->WakeDrop(*p);
+        p->gravityScale = g;
+    }
     if (s->body) {
         s->body->SetGravityScale(g);
         s->body->SetAwake(true);
@@ -306,7 +337,10 @@ void World::SetMass(BodyId b, float mass) {
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->mass = mass;
-    if (s->particle >= 0) impl_->AttachParticleShape(b.index);
+    if (s->particle >= 0) {
+        impl_->WakeDrop(impl_->particles[s->particle]);
+        impl_->AttachParticleShape(b.index);
+    }
     if (s->body) {
         s->body->ResetMassData();
         impl_->ApplyMass(*s);
@@ -334,8 +368,12 @@ void World::SetEnabled(BodyId b, bool enabled) {
     BodySlot* s = impl_->Body(b);
     if (!s) return;
     s->def.enabled = enabled;
-    if (Particle* p = impl_->ParticleOf(*s)) p->enabled = enabled;  // its contacts end at the next step
+    if (Particle* p = impl_->ParticleOf(*s)) {
+        impl_->WakeDrop(*p);
+        p->enabled = enabled;  // its contacts end at the next step
+    }
     if (!s->body || s->body->IsEnabled() == enabled) return;
+    impl_->WakeDropsNear(s->body);
     if (!enabled)
         for (uint32_t sh : s->shapes)
             for (b2Fixture* f : impl_->shapes[sh].fixtures) impl_->DropKinematicPairs(f);
@@ -369,13 +407,14 @@ void World::SetDamping(BodyId b, float linear, float angular) {
 
 bool World::IsAwake(BodyId b) const {
     const BodySlot* s = impl_->Body(b);
-    if (const Particle* p = s ? impl_->ParticleOf(*s) : nullptr) return p->enabled;  // never sleeps
+    if (const Particle* p = s ? impl_->ParticleOf(*s) : nullptr) return p->enabled && !p->asleep;
     return s && s->body && s->body->IsAwake();
 }
 
 void World::SetAwake(BodyId b, bool awake) {
     if (DeferWhileLocked([this, b, awake] { SetAwake(b, awake); })) return;
     BodySlot* s = impl_->Body(b);
+    if (Particle* p = s && awake ? impl_->ParticleOf(*s) : nullptr) impl_->WakeDrop(*p);
     if (s && s->body) s->body->SetAwake(awake);
 }
 
@@ -385,6 +424,7 @@ void World::ApplyForce(BodyId b, b2Vec2 force, ForceMode mode) {
     if (DeferWhileLocked([this, b, force, mode] { ApplyForce(b, force, mode); })) return;
     BodySlot* s = impl_->Body(b);
     if (Particle* p = s ? impl_->ParticleOf(*s) : nullptr) {
+        if (force.x != 0.0f || force.y != 0.0f) impl_->WakeDrop(*p);
         if (mode == ForceMode::IMPULSE)
             p->velocity += (1.0f / p->mass) * force;
         else
@@ -490,7 +530,9 @@ void World::Impl::CreateFixtures(uint32_t index) {
         fd.filter = FilterFor(d);
         fd.userData.pointer =
             static_cast<uintptr_t>(static_cast<uint64_t>(nextFixtureSerial++) << 32 | index);
-        s.fixtures.push_back(body->CreateFixture(&fd));
+        b2Fixture* f = body->CreateFixture(&fd);
+        s.fixtures.push_back(f);
+        WakeDropsNear(f);  // what sleeps where it appears is pushed aside
     };
     // Box2D keeps its precision only near a body's origin: a shape reaching farther than a level ever does
     // is not made (its corners would round onto one another and Box2D abort on its zero area).
@@ -555,6 +597,7 @@ void World::Impl::DestroyFixturesOf(ShapeSlot& s) {
     assert(!owner.IsLocked() && "fixtures leave Box2D only between steps");
     b2Body* body = bodies[s.body].body;
     // Take the fixtures out of the slot first: contact ends reported while they go still find the shape.
+    WakeDropsNear(s);  // what rested on it falls
     std::vector<b2Fixture*> fixtures = s.fixtures;
     for (b2Fixture* f : fixtures) {
         DropKinematicPairs(f);
@@ -618,7 +661,11 @@ void World::SetShapeLayer(ShapeId id, int layer) {
     ShapeSlot* s = impl_->Shape(id);
     if (!s || layer < 0 || layer >= LayerMatrix::MAX_LAYERS || s->def.layer == layer) return;
     s->def.layer = layer;
-    if (Particle* p = impl_->ParticleOf(impl_->bodies[s->body])) p->layer = layer;
+    if (Particle* p = impl_->ParticleOf(impl_->bodies[s->body])) {
+        impl_->WakeDrop(*p);
+        p->layer = layer;
+    }
+    impl_->WakeDropsNear(*s);
     // Refilter makes Box2D re-check its contacts at the next step; our own pass re-checks every step.
     for (b2Fixture* f : s->fixtures) f->Refilter();
     BodySlot& body = impl_->bodies[s->body];
@@ -809,6 +856,11 @@ std::vector<ContactEvent> World::TakeEvents() {
     std::vector<ContactEvent> out = std::move(impl_->events);
     impl_->events.clear();
     return out;
+}
+
+void World::TakeEvents(std::vector<ContactEvent>& into) {
+    into.clear();
+    into.swap(impl_->events);
 }
 
 }  // namespace Engine::Phys2D

@@ -56,8 +56,9 @@ struct BodyDef {
     bool enabled = true;  // false: out of the simulation and of every query
     // A drop of liquid: while the body is dynamic with one circle (no sensor) and no joints, the world's
     // particle liquid simulates it instead of Box2D, far cheaper by the hundred. It touches, triggers and is
-    // found by queries like any body, but does not rotate, has no friction and never sleeps. Anything else
-    // asked of it (another shape, a joint, another type, a sensor) hands it to Box2D for good.
+    // found by queries like any body, but does not rotate and has no friction; it sleeps only under the
+    // PRESSURE model (see LiquidModel). Anything else asked of it (another shape, a joint, another type, a
+    // sensor) hands it to Box2D for good.
     bool particle = false;
     uint64_t userData = 0;
 };
@@ -91,6 +92,12 @@ struct DistanceJointDef {
     bool collideConnected = false;
     bool enabled = true;
 };
+
+// How the particle liquid moves its drops (CONTACTS unless set). CONTACTS: as hard discs kept apart by
+// position passes, the deepest first. PRESSURE: as a fluid, each drop pushed from where the drops around it
+// crowd more (a density constraint over twice a drop's width), with viscosity; a drop's velocity is what it
+// moved; drops that rest fall asleep by islands and wake when something moving comes near.
+enum class LiquidModel { CONTACTS, PRESSURE };
 
 enum class EventKind { TRIGGER_ENTER, TRIGGER_STAY, TRIGGER_EXIT, COLLISION_ENTER, COLLISION_EXIT };
 
@@ -191,6 +198,8 @@ public:
     // The events of the steps (and of changes) since the last call, in order: enters, then stays, then exits
     // of each step.
     std::vector<ContactEvent> TakeEvents();
+    // The same into `into` (its old contents dropped), trading buffers so that both keep their room.
+    void TakeEvents(std::vector<ContactEvent>& into);
 
     // Optional veto on new contacts, run inside the step (so the world is locked while it runs).
     using ContactFilter = std::function<bool(ShapeId, ShapeId)>;
@@ -198,12 +207,21 @@ public:
 
     // Queries. Triggers are included; a ray that starts inside a shape hits it at distance 0 with the normal
     // against the ray. `mask` is a set of layer bits. All-hits results hold one hit per shape, nearest first.
+    // The forms that fill a list the caller keeps allocate nothing once it has room: for queries made every
+    // frame.
     std::vector<RayHit> RaycastAll(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t mask) const;
+    void RaycastAll(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t mask,
+                    std::vector<RayHit>& hits) const;
     bool Raycast(b2Vec2 origin, b2Vec2 direction, float distance, uint32_t mask, RayHit* hit) const;
     std::vector<ShapeId> OverlapPoint(b2Vec2 point, uint32_t mask) const;
+    void OverlapPoint(b2Vec2 point, uint32_t mask, std::vector<ShapeId>& out) const;
     std::vector<ShapeId> OverlapCircle(b2Vec2 center, float radius, uint32_t mask) const;
 
     int BodyCount() const;
+
+    // Switching wakes every drop; their places and speeds carry over.
+    void SetLiquidModel(LiquidModel m);
+    LiquidModel GetLiquidModel() const;
 
 private:
     struct Impl;

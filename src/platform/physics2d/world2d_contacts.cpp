@@ -110,7 +110,6 @@ void World::Impl::KinematicOverlapPass() {
         World::Impl* impl;
         b2Fixture* source;
         int32 child;
-        std::map<std::pair<uint32_t, uint32_t>, std::pair<b2Fixture*, b2Fixture*>>* found;
         bool ReportFixture(b2Fixture* other) override {
             b2Body* sb = source->GetBody();
             b2Body* ob = other->GetBody();
@@ -127,16 +126,16 @@ void World::Impl::KinematicOverlapPass() {
                 touching = b2TestOverlap(ss, child, os, c, sb->GetTransform(), ob->GetTransform());
             if (!touching) return true;
             uint32_t x = FixtureSerial(source), y = FixtureSerial(other);
-            auto key = x < y ? std::make_pair(x, y) : std::make_pair(y, x);
-            (*found)[key] = x < y ? std::make_pair(source, other) : std::make_pair(other, source);
+            impl->kinematicFound.push_back(x < y ? KinematicPair{{x, y}, {source, other}}
+                                                 : KinematicPair{{y, x}, {other, source}});
             return true;
         }
     };
 
-    std::map<std::pair<uint32_t, uint32_t>, std::pair<b2Fixture*, b2Fixture*>> found;
+    // The pairs of this pass, in a list kept from step to step (a steady scene allocates nothing here).
+    kinematicFound.clear();
     Query q;
     q.impl = this;
-    q.found = &found;
     for (const BodySlot& s : bodies) {
         if (!s.alive || !s.body || s.body->GetType() != b2_kinematicBody || !s.body->IsEnabled()) continue;
         for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) {
@@ -149,18 +148,28 @@ void World::Impl::KinematicOverlapPass() {
             }
         }
     }
+    auto byKey = [](const KinematicPair& a, const KinematicPair& b) { return a.key < b.key; };
+    std::sort(kinematicFound.begin(), kinematicFound.end(), byKey);
+    kinematicFound.erase(
+        std::unique(kinematicFound.begin(), kinematicFound.end(),
+                    [](const KinematicPair& a, const KinematicPair& b) { return a.key == b.key; }),
+        kinematicFound.end());
+    auto found = [&](const std::pair<uint32_t, uint32_t>& key) {
+        return std::binary_search(kinematicFound.begin(), kinematicFound.end(), KinematicPair{key, {}},
+                                  byKey);
+    };
     // Ends first, so that a pair moving between fixtures of the same shapes stays counted.
     for (auto it = kinematicPairs.begin(); it != kinematicPairs.end();) {
-        if (!found.count(it->first)) {
+        if (!found(it->first)) {
             FixtureEnd(it->second.first, it->second.second);
             it = kinematicPairs.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& [key, fixtures] : found)
-        if (kinematicPairs.emplace(key, fixtures).second)
-            FixtureBegin(fixtures.first, fixtures.second, nullptr);
+    for (const KinematicPair& p : kinematicFound)
+        if (kinematicPairs.emplace(p.key, p.fixtures).second)
+            FixtureBegin(p.fixtures.first, p.fixtures.second, nullptr);
 }
 
 void World::Impl::FinishStep() {
@@ -170,7 +179,10 @@ void World::Impl::FinishStep() {
                 {EventKind::TRIGGER_STAY, st.a, st.b, st.bodyA, st.bodyB, st.userDataA, st.userDataB});
         st.enteredThisStep = false;
     }
-    std::vector<PairKey> candidates = std::move(exitCandidates);
+    // The candidates are walked from a second list (kept, like the first, with its room) since a held
+    // exit goes back on the first.
+    std::vector<PairKey>& candidates = exitWalk;
+    candidates.swap(exitCandidates);
     exitCandidates.clear();
     for (const PairKey& key : candidates) {
         auto it = pairs.find(key);
@@ -185,6 +197,7 @@ void World::Impl::FinishStep() {
                           st.bodyA, st.bodyB, st.userDataA, st.userDataB});
         pairs.erase(it);
     }
+    candidates.clear();
 }
 
 }  // namespace Engine::Phys2D

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "platform/engine/recycling_allocator.h"
 #include "platform/physics2d/world2d.h"
 
 namespace Engine::Phys2D {
@@ -84,6 +86,10 @@ struct PairState {
     int exitGrace = 0;
 };
 
+// Sleeping drops within this many radii of something that moves, appears or goes near them wake (twice the
+// pressure model's kernel, which reaches twice a drop's width).
+constexpr float WAKE_REACH = 4.0f;
+
 // A dynamic body of one circle simulated by the world's particle liquid instead of Box2D (see world2d.h).
 // `center` is the circle's centre (the body's position plus the shape's offset).
 struct Particle {
@@ -95,8 +101,15 @@ struct Particle {
     float mass = 1.0f;
     float gravityScale = 1.0f;
     float damping = 0.0f;
+    float crowd = 0.0f;  // the pressure model's density around it at the last step, over a pool's at rest
+    float age = 0.0f;    // seconds in the liquid, up to the pressure model's growing time
     int layer = 0;
     bool enabled = true;
+    // Asleep: the drop and the drops of its island rested long enough; it stays put and costs nothing until
+    // something moving comes near (see WakeDropsNear).
+    bool asleep = false;
+    uint32_t island = 0;  // while asleep: the drops that went to sleep together, and wake together
+    float still = 0.0f;   // seconds it has moved slower than the sleep speed
     uint32_t body = 0;
     uint32_t shape = UINT32_MAX;
 };
@@ -135,15 +148,42 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     ContactFilter userFilter;
 
     using PairKey = std::pair<uint64_t, uint64_t>;  // (generation << 32 | index) of each shape, ordered
-    std::map<PairKey, PairState> pairs;
+    // Pairs begin and end all the time (drops rolling along a wall): their nodes are recycled.
+    std::map<PairKey, PairState, std::less<PairKey>, RecyclingAllocator<std::pair<const PairKey, PairState>>>
+        pairs;
     std::vector<PairKey> exitCandidates;
     std::vector<ContactEvent> events;
     // Fixture pairs found overlapping by our own pass (neither body dynamic), by fixture serial.
-    std::map<std::pair<uint32_t, uint32_t>, std::pair<b2Fixture*, b2Fixture*>> kinematicPairs;
+    std::map<
+        std::pair<uint32_t, uint32_t>, std::pair<b2Fixture*, b2Fixture*>,
+        std::less<std::pair<uint32_t, uint32_t>>,
+        RecyclingAllocator<std::pair<const std::pair<uint32_t, uint32_t>, std::pair<b2Fixture*, b2Fixture*>>>>
+        kinematicPairs;
+    struct KinematicPair {
+        std::pair<uint32_t, uint32_t> key;
+        std::pair<b2Fixture*, b2Fixture*> fixtures;
+    };
+    std::vector<KinematicPair> kinematicFound;  // the overlap pass's pairs, room kept from step to step
+    std::vector<PairKey> exitWalk;              // FinishStep's walk of the exit candidates
+    // Room the queries reuse from call to call (a query runs no game code, so none runs inside another).
+    mutable std::vector<uint32_t> queryShapes;
+    mutable std::vector<b2Fixture*> queryFixtures;
+    mutable std::vector<RayHit> queryHits;
 
     // The particle liquid (world2d_particles.cpp).
     std::vector<Particle> particles;
     std::vector<ParticleTouch> particleTouches;  // as of the last step, sorted
+    std::vector<ParticleTouch> touchesNow;       // the step's own, kept for its capacity
+    LiquidModel liquidModel = LiquidModel::CONTACTS;
+    // The pressure step's buffers, kept from step to step so that a warm step allocates nothing.
+    struct LiquidScratch;
+    struct ScratchDeleter {
+        void operator()(LiquidScratch* s) const;
+    };
+    std::unique_ptr<LiquidScratch, ScratchDeleter> liquidScratch;
+    uint32_t nextIsland = 1;
+    bool anyAsleep = false;       // whether some drop may sleep: the wake checks cost nothing without
+    bool sleepersChanged = true;  // the grid of sleeping drops is to be built again
 
     // Slot access; null when the id is stale.
     BodySlot* Body(BodyId id);
@@ -179,8 +219,18 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
     // The dense list and its back-index agree: body slot k names particle i exactly when particle i names
     // body k (checked by asserts, so only in builds that keep them).
     bool LiquidIndexHolds() const;
-    class LiquidStep;  // one step of the liquid (world2d_liquid_step.cpp)
+    // Wakes the drop's island, or the islands of the sleeping drops within `box`, or every drop: what moves,
+    // appears or goes near sleeping drops calls these.
+    void WakeDrop(Particle& p);
+    void WakeDropsNear(b2AABB box);
+    void WakeDropsNear(b2Body* body);
+    void WakeDropsNear(const ShapeSlot& s);
+    void WakeDropsNear(b2Fixture* f);
+    void WakeAllDrops();
+    class LiquidStep;    // one step of the liquid as hard discs (world2d_liquid_step.cpp)
+    class PressureStep;  // one step of the liquid as a fluid (world2d_liquid_pressure.cpp)
     void StepParticles(float dt);
+    void RunContactStep(float dt, std::vector<ParticleTouch>& touches);
     void ParticleContacts(std::vector<ParticleTouch>& now);  // reports begins and ends, keeps `now`
 
     // Contact bookkeeping (world2d_contacts.cpp).

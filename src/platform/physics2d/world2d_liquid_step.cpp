@@ -19,6 +19,7 @@
 
 #include "platform/physics2d/point_grid.h"
 #include "platform/physics2d/world2d_internal.h"
+#include "platform/physics2d/world2d_liquid_geometry.h"
 
 namespace Engine::Phys2D {
 
@@ -43,50 +44,6 @@ constexpr float SHOCK_STEEP = 0.8f;
 constexpr float VISCOSITY = 0.1f;
 // As good as no limit, for finding which side of a fixture a drop is on from any distance.
 constexpr float FAR = 1.0e4f;
-
-// Box2D's manifold of the fixture (as A) and a circle at `center` (as B): false when they do not touch.
-bool CircleManifold(b2Fixture* f, int32 child, b2Vec2 center, float radius, b2Manifold* m) {
-    b2CircleShape circle;
-    circle.m_radius = radius;
-    const b2Transform xfB(center, b2Rot(0.0f));
-    const b2Transform& xfA = f->GetBody()->GetTransform();
-    const b2Shape* shape = f->GetShape();
-    switch (shape->GetType()) {
-        case b2Shape::e_circle:
-            b2CollideCircles(m, static_cast<const b2CircleShape*>(shape), xfA, &circle, xfB);
-            break;
-        case b2Shape::e_polygon:
-            b2CollidePolygonAndCircle(m, static_cast<const b2PolygonShape*>(shape), xfA, &circle, xfB);
-            break;
-        case b2Shape::e_edge:
-            b2CollideEdgeAndCircle(m, static_cast<const b2EdgeShape*>(shape), xfA, &circle, xfB);
-            break;
-        case b2Shape::e_chain: {
-            b2EdgeShape edge;
-            static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, child);
-            b2CollideEdgeAndCircle(m, &edge, xfA, &circle, xfB);
-            break;
-        }
-        default:
-            return false;
-    }
-    return m->pointCount > 0;
-}
-
-// The fixture's contact with a circle at `center`: false when they do not touch. The normal points from the
-// fixture to the circle; a negative separation is the depth of overlap.
-bool CircleContact(b2Fixture* f, int32 child, b2Vec2 center, float radius, b2Vec2* normal, float* separation,
-                   b2Vec2* point) {
-    b2Manifold m;
-    if (!CircleManifold(f, child, center, radius, &m)) return false;
-    b2WorldManifold wm;
-    wm.Initialize(&m, f->GetBody()->GetTransform(), f->GetShape()->m_radius, b2Transform(center, b2Rot(0.0f)),
-                  radius);
-    *normal = wm.normal;
-    *separation = wm.separations[0];
-    *point = wm.points[0];
-    return true;
-}
 
 // Two drops within reach: touching at `touch`, and no closer than `floor` while they move.
 struct DropPair {
@@ -496,10 +453,8 @@ private:
     std::vector<Mover> movers_;
 };
 
-void World::Impl::StepParticles(float dt) {
-    std::vector<ParticleTouch> touches;
-    if (!particles.empty()) LiquidStep(*this, dt).Run(touches);
-    ParticleContacts(touches);
+void World::Impl::RunContactStep(float dt, std::vector<ParticleTouch>& touches) {
+    LiquidStep(*this, dt).Run(touches);
 }
 
 }  // namespace Engine::Phys2D

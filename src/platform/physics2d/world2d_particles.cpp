@@ -105,6 +105,9 @@ void World::Impl::RemoveParticle(uint32_t index) {
     assert(!owner.IsLocked() && "the liquid's list changes only between steps");
     BodySlot& s = bodies[index];
     if (s.particle < 0) return;
+    // What rested on it or beside it has lost its support.
+    WakeDrop(particles[s.particle]);
+    sleepersChanged = true;
     // The last particle takes the free place.
     const int32_t hole = s.particle;
     particles[hole] = particles.back();
@@ -112,6 +115,61 @@ void World::Impl::RemoveParticle(uint32_t index) {
     if (hole < static_cast<int32_t>(particles.size())) bodies[particles[hole].body].particle = hole;
     s.particle = -1;
     assert(LiquidIndexHolds());
+}
+
+// ---- sleep ----
+
+void World::Impl::WakeDrop(Particle& p) {
+    if (!p.asleep) return;
+    const uint32_t island = p.island;
+    for (Particle& q : particles)
+        if (q.asleep && q.island == island) {
+            q.asleep = false;
+            q.still = 0.0f;
+        }
+    sleepersChanged = true;
+}
+
+void World::Impl::WakeDropsNear(b2AABB box) {
+    if (!anyAsleep) return;
+    for (Particle& p : particles) {
+        if (!p.asleep) continue;
+        const float r = WAKE_REACH * p.radius;
+        if (p.center.x + r < box.lowerBound.x || p.center.x - r > box.upperBound.x ||
+            p.center.y + r < box.lowerBound.y || p.center.y - r > box.upperBound.y)
+            continue;
+        WakeDrop(p);
+    }
+}
+
+void World::Impl::WakeDropsNear(b2Fixture* f) {
+    if (!anyAsleep || !f) return;
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    if (!WithinReach(xf.p)) return;
+    for (int32 c = 0; c < f->GetShape()->GetChildCount(); ++c) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, xf, c);
+        WakeDropsNear(box);
+    }
+}
+
+void World::Impl::WakeDropsNear(b2Body* body) {
+    if (!anyAsleep || !body) return;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) WakeDropsNear(f);
+}
+
+void World::Impl::WakeDropsNear(const ShapeSlot& s) {
+    if (!anyAsleep) return;
+    for (b2Fixture* f : s.fixtures) WakeDropsNear(f);
+}
+
+void World::Impl::WakeAllDrops() {
+    for (Particle& p : particles) {
+        p.asleep = false;
+        p.still = 0.0f;
+    }
+    anyAsleep = false;
+    sleepersChanged = true;
 }
 
 // ---- contacts ----

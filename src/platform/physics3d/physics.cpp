@@ -10,12 +10,19 @@
 namespace Engine {
 
 std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
+    std::vector<RaycastHit> out;
+    RaycastAll(origin, direction, out, maxDistance, layerMask);
+    return out;
+}
+
+void Physics::RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out, float maxDistance,
+                         int layerMask) {
     Physics3DModule& m = Physics3DModule::Get();
     m.Sync();
-    std::vector<RaycastHit> out;
-    for (const auto& h :
-         m.world().RaycastAll({origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z},
-                              maxDistance, static_cast<uint32_t>(layerMask))) {
+    out.clear();
+    m.world().RaycastAll({origin.x, origin.y, origin.z}, {direction.x, direction.y, direction.z}, maxDistance,
+                         static_cast<uint32_t>(layerMask), m.rayScratch);
+    for (const auto& h : m.rayScratch) {
         RaycastHit hit;
         hit.collider = m.ColliderOf(h.shape);
         if (!hit.collider) continue;
@@ -26,11 +33,11 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
         hit.distance = h.distance;
         out.push_back(hit);
     }
-    return out;
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, int layerMask) {
-    auto all = RaycastAll(origin, direction, maxDistance, layerMask);
+    static std::vector<RaycastHit> all;  // room kept: asked for every frame by some games (one game thread)
+    RaycastAll(origin, direction, all, maxDistance, layerMask);
     if (all.empty()) return false;
     if (hit) *hit = all.front();
     return true;

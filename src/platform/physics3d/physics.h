@@ -31,6 +31,9 @@ public:
                         int layerMask = ALL_LAYERS);
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = INFINITE,
                         int layerMask = ALL_LAYERS);
+    // Into a list the caller keeps (its old contents dropped): no allocation once it has room.
+    static void RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
+                           float maxDistance = INFINITE, int layerMask = ALL_LAYERS);
     static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = INFINITE,
                                               int layerMask = ALL_LAYERS);
     // Colliders holding the point.

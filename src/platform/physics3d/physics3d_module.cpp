@@ -127,9 +127,18 @@ void Physics3DModule::Sync() {
         world_.SetPose(rb->body_, P(t.position()), P(t.rotation()));
         rb->syncedVersion_ = t.version();
     }
+    // Which body a collider belongs to changes only with the scene tree (a parent, a body added, enabled or
+    // activated): while the tree stays as it was, an unmoved collider needs only its layer looked at.
+    const bool treeChanged = SceneTreeVersion() != syncedTree_;
+    syncedTree_ = SceneTreeVersion();
     for (auto& ref : colliders_) {
         Collider* c = ref.get();
         if (!c || !c->registered_) continue;
+        if (!treeChanged && !c->dirty_ && c->transform().version() == c->builtVersion_) {
+            if (const Phys3D::ShapeDef* d = world_.Shape(c->shape_); d && d->layer != c->gameObject().layer)
+                BuildCollider(*c);
+            continue;
+        }
         // A collider on its body's own object rides along without a rebuild.
         bool ridesBody = c->attached_ && &c->attached_->gameObject() == &c->gameObject() &&
                          c->transform().lossyScale() == c->builtScale_;
@@ -154,7 +163,8 @@ void Physics3DModule::Pull() {
 }
 
 void Physics3DModule::Dispatch() {
-    for (const Phys3D::TriggerEvent& e : world_.TakeEvents()) {
+    world_.TakeEvents(events_);  // a step never runs inside another's delivery
+    for (const Phys3D::TriggerEvent& e : events_) {
         auto resolve = [](uint64_t u) {
             return dynamic_cast<Collider*>(
                 Object::Resolve({static_cast<uint32_t>(u), static_cast<uint32_t>(u >> 32)}));

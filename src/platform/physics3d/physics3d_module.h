@@ -16,6 +16,7 @@ class Collider;
 class Physics3DModule : public PhysicsRunModule<Physics3DModule> {
 public:
     Phys3D::World& world() { return world_; }
+    std::vector<Phys3D::RayHit> rayScratch;  // room the queries of Physics reuse from call to call
 
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
@@ -35,6 +36,8 @@ private:
     void Dispatch();
 
     Phys3D::World world_;
+    uint64_t syncedTree_ = 0;                   // the scene tree as of the last Sync
+    std::vector<Phys3D::TriggerEvent> events_;  // Dispatch's, room kept from step to step
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> colliders_;
 };

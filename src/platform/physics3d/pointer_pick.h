@@ -26,6 +26,10 @@ public:
     static std::vector<PointerHit> CollidersUnder(Vec3 rayOrigin, Vec3 rayDirection,
                                                   float maxDistance = std::numeric_limits<float>::infinity(),
                                                   int layerMask = -1);
+    // The same into a list the caller keeps (its old contents dropped): no allocation once it has room.
+    static void CollidersUnder(Vec3 rayOrigin, Vec3 rayDirection, std::vector<PointerHit>& out,
+                               float maxDistance = std::numeric_limits<float>::infinity(),
+                               int layerMask = -1);
 };
 
 }  // namespace Engine

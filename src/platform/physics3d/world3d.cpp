@@ -152,16 +152,17 @@ bool World::IsValid(ShapeId s) const {
 void World::DestroyShape(ShapeId s) {
     if (!IsValid(s)) return;
     const uint64_t key = Packed(s);
-    for (auto it = touching_.begin(); it != touching_.end();) {
-        if (it->first.first == key || it->first.second == key) {
-            TriggerEvent e = it->second;
+    size_t keep = 0;
+    for (auto& t : touching_) {
+        if (t.first.first == key || t.first.second == key) {
+            TriggerEvent e = t.second;
             e.kind = EventKind::TRIGGER_EXIT;
             events_.push_back(e);
-            it = touching_.erase(it);
         } else {
-            ++it;
+            touching_[keep++] = t;
         }
     }
+    touching_.resize(keep);
     Release(shapes_, freeShapes_, s.index);
 }
 
@@ -435,11 +436,21 @@ void World::ResolveSolids() {
 }
 
 void World::FindTriggers() {
-    std::map<std::pair<uint64_t, uint64_t>, TriggerEvent> now;
+    // This step's pairs, sorted by key like touching_, in a list kept from step to step.
+    std::vector<Touch>& now = touchingNow_;
+    now.clear();
+    // Room for every near pair (a pair can only touch if near), and for the events of them all ending and
+    // others starting: the lists then grow only as the near pairs do, not as objects come to overlap.
+    const auto room = [](auto& list, size_t n) {
+        if (list.capacity() < n) list.reserve(n);
+    };
     auto moving = [&](const ShapeSlot& s) {
         return s.body != NO_BODY && bodies_[s.body].def.type != BodyType::STATIC;
     };
     NearPairs(pairs_);
+    room(now, pairs_.size());
+    room(touching_, pairs_.size());
+    room(events_, events_.size() + touching_.size() + pairs_.size());
     for (auto [i, j] : pairs_) {
         const ShapeSlot& a = shapes_[i];
         const ShapeSlot& b = shapes_[j];
@@ -452,13 +463,30 @@ void World::FindTriggers() {
         float depth;
         if (!Overlap(a, b, &push, &depth)) continue;
         ShapeId ia = IdOf(i), ib = IdOf(j);
-        now[{Packed(ia), Packed(ib)}] = {EventKind::TRIGGER_ENTER, ia, ib, a.def.userData, b.def.userData};
+        now.push_back(
+            {{Packed(ia), Packed(ib)}, {EventKind::TRIGGER_ENTER, ia, ib, a.def.userData, b.def.userData}});
     }
-    for (auto& [key, e] : touching_)
-        if (!now.count(key)) events_.push_back({EventKind::TRIGGER_EXIT, e.a, e.b, e.userDataA, e.userDataB});
-    for (auto& [key, e] : now)
-        if (!touching_.count(key)) events_.push_back(e);
-    touching_ = std::move(now);
+    auto byKey = [](const Touch& x, const Touch& y) { return x.first < y.first; };
+    std::sort(now.begin(), now.end(), byKey);
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const Touch& x, const Touch& y) { return x.first == y.first; }),
+              now.end());
+    // Exits (pairs no longer touching), then enters (new pairs), each in key order.
+    auto missing = [&](const std::vector<Touch>& in, const Touch& t) {
+        return !std::binary_search(in.begin(), in.end(), t, byKey);
+    };
+    for (const Touch& t : touching_)
+        if (missing(now, t))
+            events_.push_back(
+                {EventKind::TRIGGER_EXIT, t.second.a, t.second.b, t.second.userDataA, t.second.userDataB});
+    for (const Touch& t : now)
+        if (missing(touching_, t)) events_.push_back(t.second);
+    touching_.swap(now);
+}
+
+void World::TakeEvents(std::vector<TriggerEvent>& into) {
+    into.clear();
+    into.swap(events_);
 }
 
 std::vector<TriggerEvent> World::TakeEvents() {
@@ -519,9 +547,16 @@ float World::RayShape(const ShapeSlot& s, V3 o, V3 d, float maxDistance, V3* nor
 
 std::vector<RayHit> World::RaycastAll(V3 origin, V3 direction, float distance, uint32_t mask) const {
     std::vector<RayHit> hits;
+    RaycastAll(origin, direction, distance, mask, hits);
+    return hits;
+}
+
+void World::RaycastAll(V3 origin, V3 direction, float distance, uint32_t mask,
+                       std::vector<RayHit>& hits) const {
+    hits.clear();
     float len = Length(direction);
     if (!Finite(origin) || !(len > 0.0f) || !std::isfinite(len) || std::isnan(distance) || distance < 0.0f)
-        return hits;
+        return;
     V3 d = direction * (1.0f / len);
     distance = std::min(distance, MAX_RAY);
     for (uint32_t i = 0; i < shapes_.size(); ++i) {
@@ -538,9 +573,10 @@ std::vector<RayHit> World::RaycastAll(V3 origin, V3 direction, float distance, u
         h.distance = t;
         hits.push_back(h);
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
-    return hits;
+    // Stable, in place: a shape list's order stays among equal distances.
+    for (size_t k = 1; k < hits.size(); ++k)
+        for (size_t m = k; m > 0 && hits[m].distance < hits[m - 1].distance; --m)
+            std::swap(hits[m], hits[m - 1]);
 }
 
 bool World::Raycast(V3 origin, V3 direction, float distance, uint32_t mask, RayHit* hit) const {

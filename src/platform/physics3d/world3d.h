@@ -126,10 +126,14 @@ public:
     // between steps (a moved kinematic body, a disabled shape) count at the next step.
     void Step(float dt);
     std::vector<TriggerEvent> TakeEvents();
+    // The same into `into` (its old contents dropped), trading buffers so that both keep their room.
+    void TakeEvents(std::vector<TriggerEvent>& into);
 
     // All hits along the ray, nearest first, one per shape; triggers included. A shape the ray starts inside
     // is not hit.
     std::vector<RayHit> RaycastAll(V3 origin, V3 direction, float distance, uint32_t mask) const;
+    // The same into a list the caller keeps (no allocation once it has room).
+    void RaycastAll(V3 origin, V3 direction, float distance, uint32_t mask, std::vector<RayHit>& hits) const;
     bool Raycast(V3 origin, V3 direction, float distance, uint32_t mask, RayHit* hit) const;
     std::vector<ShapeId> OverlapPoint(V3 point, uint32_t mask) const;
 
@@ -169,7 +173,9 @@ private:
     std::vector<ShapeSlot> shapes_;
     std::vector<uint32_t> freeBodies_, freeShapes_;
     // Overlapping trigger pairs by (generation << 32 | index) of each shape.
-    std::map<std::pair<uint64_t, uint64_t>, TriggerEvent> touching_;
+    using Touch = std::pair<std::pair<uint64_t, uint64_t>, TriggerEvent>;
+    std::vector<Touch> touching_;     // sorted by key
+    std::vector<Touch> touchingNow_;  // FindTriggers' room
     std::vector<TriggerEvent> events_;
     // Scratch of the broad phase, kept between steps to spare allocations.
     struct Bounds {

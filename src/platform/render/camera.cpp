@@ -27,7 +27,7 @@ void Camera::Serialize(Fields& f) {
 Camera* Camera::main() {
     Camera* first = nullptr;
     Camera* tagged = nullptr;
-    for (Camera* c : FindObjectsOfType<Camera>()) {
+    for (Camera* c : ObjectsOfType<Camera>()) {  // kept between tree changes: asked for per pointer event
         // Among tagged cameras the one drawn last (highest depth, the first of equals) is the view on top.
         if (c->gameObject().tag == "MainCamera" && (!tagged || c->depth > tagged->depth)) tagged = c;
         if (!first) first = c;

@@ -22,7 +22,11 @@ public:
     const std::vector<Material*>& sharedMaterials() const { return shared_; }
     void SetSharedMaterials(std::vector<Material*> m);
     Material* sharedMaterial() const { return shared_.empty() ? nullptr : shared_.front(); }
-    void SetSharedMaterial(Material* m) { SetSharedMaterials({m}); }
+    // Set every frame by some boards: the list keeps its room.
+    void SetSharedMaterial(Material* m) {
+        shared_.clear();
+        if (m) shared_.push_back(m);
+    }
 
     // This renderer's own copies of its materials (made once, then kept).
     const std::vector<Material*>& materials();

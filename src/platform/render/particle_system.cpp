@@ -61,15 +61,26 @@ float ParticleSystem::Rand(float lo, float hi) {
     return lo + (hi - lo) * u;
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) const {
-    if (!withChildren) return {const_cast<ParticleSystem*>(this)};
-    auto all = gameObject().GetComponentsInChildren<ParticleSystem>();
-    if (std::find(all.begin(), all.end(), this) == all.end())
-        all.insert(all.begin(), const_cast<ParticleSystem*>(this));
+RefList<ParticleSystem> ParticleSystem::Family(bool withChildren) const {
+    // The effects on active objects from here down, in hierarchy order (this one first when its object is
+    // inactive): a short list that stays off the heap.
+    RefList<ParticleSystem> all;
+    auto* self = const_cast<ParticleSystem*>(this);
+    if (!withChildren || !gameObject().activeInHierarchy()) {
+        all.Add(self);
+        return all;
+    }
+    gameObject().VisitTree(false, [&](GameObject& g) {
+        for (auto& c : g.components())
+            if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) all.Add(p);
+        return true;
+    });
     return all;
 }
 
 void ParticleSystem::OnEnable() {
+    // Room for a full effect as it is switched on, so that its frames of emission add no allocation.
+    particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 512)));
     if (playOnAwake) Play(false);
 }
 
@@ -80,8 +91,10 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren)) {
-        if (p->playing_ && p->emitting_) continue;
+    const auto family = Family(withChildren);
+    for (size_t i = 0; i < family.size(); ++i) {
+        ParticleSystem* p = family[i];
+        if (!p || (p->playing_ && p->emitting_)) continue;
         p->playing_ = p->emitting_ = true;
         p->cycleTime_ = 0;
         p->delayLeft_ = std::max(0.0f, p->startDelay);
@@ -92,7 +105,10 @@ void ParticleSystem::Play(bool withChildren) {
 }
 
 void ParticleSystem::Stop(bool withChildren, STOP mode) {
-    for (ParticleSystem* p : Family(withChildren)) {
+    const auto family = Family(withChildren);
+    for (size_t i = 0; i < family.size(); ++i) {
+        ParticleSystem* p = family[i];
+        if (!p) continue;
         p->emitting_ = false;
         if (mode == STOP::STOP_EMITTING_AND_CLEAR) p->particles_.clear();
         if (p->particles_.empty()) p->playing_ = false;
@@ -100,15 +116,26 @@ void ParticleSystem::Stop(bool withChildren, STOP mode) {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren)) p->particles_.clear();
+    const auto family = Family(withChildren);
+    for (size_t i = 0; i < family.size(); ++i)
+        if (ParticleSystem* p = family[i]) p->particles_.clear();
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    for (ParticleSystem* p : Family(withChildren)) {
-        if (!p->isActiveAndEnabled()) continue;
-        if (p->emitting_ || !p->particles_.empty()) return true;
-    }
-    return false;
+    // Asked every frame while an effect plays out: walk the family without making a list of it.
+    auto alive = [](const ParticleSystem& p) {
+        return p.isActiveAndEnabled() && (p.emitting_ || !p.particles_.empty());
+    };
+    if (alive(*this)) return true;
+    if (!withChildren) return false;
+    bool found = false;
+    gameObject().VisitTree(false, [&](GameObject& g) {
+        for (auto& c : g.components())
+            if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && p->enabled() && alive(*p))
+                found = true;
+        return !found;
+    });
+    return found;
 }
 
 void ParticleSystem::Emit(int count) {

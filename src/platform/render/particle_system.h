@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/ref_list.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 
@@ -77,7 +78,7 @@ private:
     };
     void EmitOne();
     float Rand(float lo, float hi);
-    std::vector<ParticleSystem*> Family(bool withChildren) const;
+    RefList<ParticleSystem> Family(bool withChildren) const;
 
     std::vector<Particle> particles_;
     bool playing_ = false, emitting_ = false;

@@ -157,7 +157,13 @@ void CollectChildren(const CanvasNode& parent, std::vector<CanvasNode>& out, int
 
 std::vector<CanvasNode> Canvas::Collect() const {
     std::vector<CanvasNode> out;
-    if (!gameObject().activeInHierarchy()) return out;
+    Collect(out);
+    return out;
+}
+
+void Canvas::Collect(std::vector<CanvasNode>& out) const {
+    out.clear();
+    if (!gameObject().activeInHierarchy()) return;
     CanvasNode root;
     root.gameObject = &gameObject();
     root.localRect = rootRect();
@@ -169,7 +175,6 @@ std::vector<CanvasNode> Canvas::Collect() const {
     out.push_back(root);
     int depth = 1;
     CollectChildren(root, out, depth, rightToLeft);
-    return out;
 }
 
 void Canvas::Draw(Gfx::Painter& painter) {
@@ -179,10 +184,12 @@ void Canvas::Draw(Gfx::Painter& painter) {
     // Canvas units (y up from the bottom-left) to picture pixels (y down from the top-left).
     Gfx::Affine toPixels = Gfx::Affine::Translate(0, screen.y) * Gfx::Affine::Scale(s, -s);
     Gfx::IRect fullClip = painter.clip();
-    for (const CanvasNode& n : Collect()) {
+    Collect(nodes_);
+    for (const CanvasNode& n : nodes_) {
         if (n.alpha <= 0) continue;
-        auto graphics = n.gameObject->GetComponents<Graphic>();
-        if (graphics.empty()) continue;
+        bool any = false;
+        for (auto& c : n.gameObject->components()) any = any || dynamic_cast<Graphic*>(c.get()) != nullptr;
+        if (!any) continue;
         if (n.clipped) {
             Gfx::IRect c{static_cast<int>(std::floor(n.clip.x * s)),
                          static_cast<int>(std::floor(screen.y - n.clip.yMax() * s)),
@@ -194,8 +201,9 @@ void Canvas::Draw(Gfx::Painter& painter) {
         }
         Gfx::Affine m = toPixels * n.toCanvas;
         float ppu = s * std::sqrt(std::fabs(n.toCanvas.Determinant()));
-        for (Graphic* g : graphics)
-            if (g->enabled()) g->DrawGraphic(painter, m, n.localRect, n.alpha, ppu);
+        for (auto& c : n.gameObject->components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+                g->DrawGraphic(painter, m, n.localRect, n.alpha, ppu);
     }
     painter.SetClip(fullClip);
 }
@@ -203,13 +211,16 @@ void Canvas::Draw(Gfx::Painter& painter) {
 void Canvas::Raycast(Vec2 screen, const WorldRay& ray, std::vector<RaycastResult>& out) {
     if (!isActiveAndEnabled() || !isRootCanvas()) return;
     Vec2 p = ScreenToCanvas(screen);
-    std::vector<RaycastResult> hits;
-    for (const CanvasNode& n : Collect()) {
+    // Cast for every pointer event: the layout and this canvas's hits go into lists kept from cast to cast.
+    Collect(nodes_);
+    const size_t first = out.size();
+    for (const CanvasNode& n : nodes_) {
         if (!n.blocksRaycasts) continue;
         if (n.clipped && !n.clip.Contains(p)) continue;
         bool target = false;
-        for (Graphic* g : n.gameObject->GetComponents<Graphic>())
-            if (g->enabled() && g->raycastTarget) target = true;
+        for (auto& c : n.gameObject->components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget)
+                target = true;
         if (!target) continue;
         if (std::fabs(n.toCanvas.Determinant()) < 1e-12f) continue;
         Gfx::PointF local = n.toCanvas.Inverse().Apply({p.x, p.y});
@@ -220,12 +231,11 @@ void Canvas::Raycast(Vec2 screen, const WorldRay& ray, std::vector<RaycastResult
         h.depth = n.depth;
         h.sortingOrder = sortingOrder;
         h.worldPosition = ray.OnPlaneZ0();
-        hits.push_back(h);
+        out.push_back(h);
     }
-    // Later in the hierarchy is drawn later, so it is on top.
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
-    out.insert(out.end(), hits.begin(), hits.end());
+    // Later in the hierarchy is drawn later, so it is on top. The layout comes in depth order, so the
+    // reversal is the stable sort by depth, highest first.
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
 }
 
 bool Canvas::ScreenCenterOf(const GameObject& go, Vec2& out) const {

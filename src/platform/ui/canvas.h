@@ -73,6 +73,8 @@ public:
 
     // Lays out the subtree now, in drawing order.
     std::vector<CanvasNode> Collect() const;
+    // The same into a list the caller keeps (its old contents dropped).
+    void Collect(std::vector<CanvasNode>& out) const;
     // Canvas units to screen pixels (y up) and back.
     Vec2 CanvasToScreen(Vec2 p) const;
     Vec2 ScreenToCanvas(Vec2 p) const;
@@ -87,6 +89,7 @@ public:
 
 private:
     ScopedCanvasPass pass_;
+    std::vector<CanvasNode> nodes_;  // the layout Draw and Raycast walk, room kept from frame to frame
 };
 
 // Whether the groups above `go` let it be interacted with.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine_fixture.h"
 
@@ -184,4 +185,77 @@ TEST_F(SceneTest, FindObjectsOfTypeFollowsHierarchyOrderAndActivity) {
     DontDestroyOnLoad(keep);
     EXPECT_EQ(speeds(FindObjectsOfType<Mover>()).back(), 9);
     EXPECT_EQ(keep->scene(), SceneManager::PersistentScene());
+}
+
+// The kept list of ObjectsOfType must be what a fresh search finds after every kind of change to the tree,
+// or a lookup such as the main camera would act on a stale or destroyed object.
+TEST_F(SceneTest, ObjectsOfTypeFollowsEveryChangeOfTheTree) {
+    Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "Tests.Mover", "fields": {"speed": 1}}],
+       "children": [{"name": "A1", "components": [{"type": "Tests.Mover", "fields": {"speed": 2}}]}]},
+      {"name": "B", "components": [{"type": "Tests.Mover", "fields": {"speed": 3}}]}
+    ]})");
+    GameObject* a = SceneManager::GetActiveScene()->GetRoot(0);
+    GameObject* b = SceneManager::GetActiveScene()->GetRoot(1);
+    GameObject* a1 = &a->transform().GetChild(0)->gameObject();
+    Mover* late = nullptr;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"an object deactivated", [&] { a->SetActive(false); }},
+        {"and activated again", [&] { a->SetActive(true); }},
+        {"a component disabled", [&] { b->GetComponent<Mover>()->SetEnabled(false); }},
+        {"and enabled again", [&] { b->GetComponent<Mover>()->SetEnabled(true); }},
+        {"a component added", [&] { late = a1->AddComponent<Mover>(); }},
+        {"an object reparented", [&] { b->transform().SetParent(&a->transform()); }},
+        {"a sibling moved first", [&] { b->transform().SetSiblingIndex(0); }},
+        {"an object made", [&] { GameObject::Create("C")->AddComponent<Mover>()->speed = 7; }},
+        {"a component destroyed",
+         [&] {
+             Destroy(late);
+             Step();
+         }},
+        {"an object destroyed",
+         [&] {
+             Destroy(a);
+             Step();
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        (void)ObjectsOfType<Mover>();  // kept from before the change
+        change();
+        EXPECT_EQ(ObjectsOfType<Mover>(), FindObjectsOfType<Mover>());
+    }
+    EXPECT_EQ(ObjectsOfType<Mover>().size(), 1u);  // only C is left, with A went B
+}
+
+// Hooks are walked in place: one added during a walk runs from the next run of its phase, one removed
+// during a walk (even the one running) is not called again, and the others keep their order.
+TEST_F(SceneTest, HooksAddedOrRemovedWhileTheyRunWaitForTheEndOfTheWalk) {
+    std::string log;
+    int second = 0, added = 0;
+    runtime->AddHook(Phase::LATE_UPDATE, [&](float) {
+        log += "a";
+        if (!added)
+            added = runtime->AddHook(
+                Phase::LATE_UPDATE, [&](float) { log += "n"; }, -1);
+    });
+    second = runtime->AddHook(
+        Phase::LATE_UPDATE,
+        [&](float) {
+            log += "b";
+            runtime->RemoveHook(second);
+        },
+        1);
+    runtime->AddHook(
+        Phase::LATE_UPDATE, [&](float) { log += "c"; }, 2);
+    Step();
+    EXPECT_EQ(log, "abc");
+    log.clear();
+    Step();
+    EXPECT_EQ(log, "nac");  // the added hook by its order, the removed one gone
+    runtime->RemoveHook(added);
+    log.clear();
+    Step();
+    EXPECT_EQ(log, "ac");
 }
