@@ -124,6 +124,7 @@ bool FontAsset::Ready() {
     faces_.clear();
     coverage_.clear();
     if (probe_ && TTF_WasInit() > 0) TTF_CloseFont(probe_);
+    probe_ = nullptr;
     tried_ = true;
     openedFrom_ = late ? LateFonts::StandIn(path_) : path_;
     onStandIn_ = late;

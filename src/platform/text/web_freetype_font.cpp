@@ -183,6 +183,7 @@ bool FontAsset::Ready() {
     faces_.clear();
     coverage_.clear();
     CloseFace(probe_);
+    probe_ = nullptr;
     tried_ = true;
     openedFrom_ = late ? LateFonts::StandIn(path_) : path_;
     onStandIn_ = late;
