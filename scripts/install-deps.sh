@@ -19,9 +19,10 @@ PACKAGES=(
 )
 
 # ---- Web build: emscripten (whose optimizer needs Debian's acorn), the source-package tools for the
-# libraries built for the web, headless Chromium and npm for the browser tests.
+# libraries built for the web, fontTools for the late fonts' coverage and stand-ins, headless Chromium and
+# npm for the browser tests.
 if [[ "${1:-}" == "--web" ]]; then
-  PACKAGES+=(emscripten node-acorn dpkg-dev chromium sqlite3)
+  PACKAGES+=(emscripten node-acorn dpkg-dev python3-fonttools chromium sqlite3)
   command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 fi
 # ----

@@ -75,7 +75,7 @@ const EXPECTED_ERROR_LINES = [
 ];
 
 // A 540 × 960 page (one CSS pixel a device pixel) in its own storage, with every console line and page
-// error kept; `locale` sets the browser's language.
+// error kept, and the address of every request; `locale` sets the browser's language.
 export async function openPage(browser, { locale } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -88,7 +88,8 @@ export async function openPage(browser, { locale } = {}) {
       Object.defineProperty(navigator, 'languages', { get: () => [l] });
     }, locale);
   }
-  const log = { lines: [], errors: [] };
+  const log = { lines: [], errors: [], requests: [] };
+  page.on('request', (r) => log.requests.push(r.url()));
   page.on('console', (m) => {
     log.lines.push(m.text());
     const expected = EXPECTED_ERROR_LINES.some((re) => re.test(m.text()));

@@ -16,6 +16,7 @@ const port = Number(option('--port', '0'));
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
+  '.ttf': 'font/ttf', '.otf': 'font/otf', '.ttc': 'font/collection',
 };
 
 const isFile = (path) => {

@@ -65,6 +65,20 @@ set(web_pack "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
 foreach(f ${QUARTET_WEB_FONTS})
   list(APPEND web_pack "SHELL:--preload-file ${f}")
 endforeach()
+# The list of the fonts left out of the data (fetched beside the page when a language first needs them).
+set(QUARTET_WEB_LATE_FONTS "" CACHE FILEPATH "The late fonts' list (scripts/build-web.sh writes it)")
+if(NOT EXISTS "${QUARTET_WEB_LATE_FONTS}")
+  message(FATAL_ERROR "QUARTET_WEB_LATE_FONTS must name the list of late fonts that build-web.sh writes")
+endif()
+list(APPEND web_pack "SHELL:--preload-file ${QUARTET_WEB_LATE_FONTS}@/late-fonts.json")
+set_property(TARGET quartet_web APPEND PROPERTY LINK_DEPENDS ${QUARTET_WEB_LATE_FONTS})
+# Their stand-ins: small subsets with the language screen's names, drawn from until the fonts are there.
+set(QUARTET_WEB_STAND_IN_FONTS "" CACHE PATH "The late fonts' stand-ins (scripts/build-web.sh writes them)")
+if(IS_DIRECTORY "${QUARTET_WEB_STAND_IN_FONTS}")
+  list(APPEND web_pack "SHELL:--preload-file ${QUARTET_WEB_STAND_IN_FONTS}@/fonts-stand-in")
+  file(GLOB_RECURSE stand_ins ${QUARTET_WEB_STAND_IN_FONTS}/*)
+  set_property(TARGET quartet_web APPEND PROPERTY LINK_DEPENDS ${stand_ins})
+endif()
 target_link_options(quartet_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880 -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS

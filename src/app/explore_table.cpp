@@ -251,7 +251,7 @@ int ExploreMain(const std::string& assets, const std::string& only, int jobs, co
     std::vector<LevelLayout> layouts;
     std::vector<std::string> levels;
     for (const std::string& level : PinLevels(assets))
-        if (only.empty() || level == only) levels.push_back(level);
+        if (LevelCheck::Named(level, only)) levels.push_back(level);
     ExploreAll(assets, levels, jobs, [&](ExploredLevel&& e) {
         ExploreReport& r = e.report;
         if (IsNotAPinLevel(r)) return;

@@ -29,6 +29,12 @@ bool LevelReport::ok() const {
     return std::all_of(runs.begin(), runs.end(), [](const LevelRun& r) { return r.ok(); });
 }
 
+bool LevelCheck::Named(const std::string& level, const std::string& name) {
+    if (name.empty()) return true;
+    if (name.back() == '*') return level.compare(0, name.size() - 1, name, 0, name.size() - 1) == 0;
+    return level == name;
+}
+
 std::vector<std::string> LevelCheck::BuildLevels(const std::string& assets) {
     Engine::RuntimeOptions ro;
     ro.assetsPath = assets;

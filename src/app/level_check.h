@@ -45,6 +45,9 @@ public:
 
     // The build's scene list (in order).
     static std::vector<std::string> BuildLevels(const std::string& assets);
+    // Whether a level is among those a command line names: every level for an empty name, the levels whose
+    // names start so for "NAME*", else that level alone.
+    static bool Named(const std::string& level, const std::string& name);
     // Seconds an unsolved script's level is watched after the script's last action: long enough for a
     // puzzle solved by mistake to play its ending out (a runner walking a whole board).
     static constexpr float OPEN_GRACE_SECONDS = 10.0f;

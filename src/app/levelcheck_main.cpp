@@ -60,9 +60,7 @@ int main(int argc, char** argv) {
     std::vector<Quartet::GridStats> grid;
     int problems = 0;
     for (const std::string& level : Quartet::LevelCheck::BuildLevels(assets)) {
-        bool prefix = !only.empty() && only.back() == '*';
-        if (!only.empty() && (prefix ? level.rfind(only.substr(0, only.size() - 1), 0) != 0 : level != only))
-            continue;
+        if (!Quartet::LevelCheck::Named(level, only)) continue;
         Quartet::LevelReport r = Quartet::LevelCheck::Check(assets, level, !sheetPath.empty(), clock);
         if (!r.hasSolution) continue;
         for (size_t i = 0; i < r.runs.size(); ++i) {

@@ -9,9 +9,12 @@
 //   --fixed-clock        advance 1/60 s of game time per frame, without sound: the desktop's headless clock,
 //                        so a frame can be compared with the desktop's headless picture
 //   --seed N             the one random source
+// Fonts the build left out of the data are fetched beside the page the first time a label needs them.
 // What tests and benchmarks read: Module.quartetLevel ({number, name, state}), Module.quartetFirstFrameMs
 // (the first presented frame, from navigation), Module.quartetFrameTimes (each frame's work in ms while a
-// level plays), Module.quartetStopped (the frame limit was reached).
+// level plays), Module.quartetStopped (the frame limit was reached), Module.quartetFonts (each fetched
+// font's state and time, by its address), Module._quartet_game_time() (the game clock, in seconds) and
+// Module._quartet_paused() (whether the game is paused, as it is told in OnApplicationPause).
 
 #include <emscripten.h>
 
@@ -33,6 +36,7 @@
 #include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/web_storage.h"
+#include "platform/text/web_late_fonts.h"
 #include "ui/game_view.h"
 
 namespace {
@@ -40,6 +44,10 @@ namespace {
 constexpr const char* DATA_DIR = "/data";
 constexpr const char* ASSETS_DIR = "/assets";
 constexpr const char* FONTS_DIR = "/fonts";
+// The build's list of the fonts left out of the page's data, fetched when a language first needs them.
+constexpr const char* LATE_FONTS_LIST = "/late-fonts.json";
+// Small packed subsets of some of them, drawn from until they are there (the language screen's names).
+constexpr const char* STAND_IN_FONTS_DIR = "/fonts-stand-in";
 
 struct WebOptions {
     std::string backend;
@@ -59,6 +67,12 @@ EM_JS(void, quartet_note_frame_time, (double ms), {
     (Module['quartetFrameTimes'] = Module['quartetFrameTimes'] || []).push(ms);
 });
 EM_JS(void, quartet_note_stopped, (), { Module['quartetStopped'] = true; });
+// A hidden tab runs no animation frame, so the input queue's hide would wait for the tab to be shown again:
+// the game is told at once instead (it saves at a pause, and a hidden tab may be closed without a word).
+// Listens after the page's input, which queues the event first.
+EM_JS(void, quartet_watch_visibility, (), {
+    document.addEventListener('visibilitychange', () => Module['_quartet_pump_events']());
+});
 // The browser's language ("ar-EG"), the page's equivalent of the desktop's locale variables.
 EM_JS(void, quartet_browser_language, (char* out, int size), {
     stringToUTF8(navigator.language || "", out, size);
@@ -192,10 +206,25 @@ void OnStorageReady(bool ok, void*) {
     if (!ok)
         std::fprintf(stderr, "The browser keeps no saves for this page: progress lasts this visit only\n");
     if (!Start(g_game)) return;
+    quartet_watch_visibility();
     emscripten_set_main_loop(&Frame, 0, false);
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quartet_pump_events() {
+    WebGame& g = g_game;
+    if (g.runtime && g.render && !g.runtime->quitRequested())
+        Engine::WebPageInput::PumpEvents(*g.runtime, g.render->backend());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double quartet_game_time() {
+    return Engine::Time::timeAsDouble();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int quartet_paused() {
+    return g_game.runtime && g_game.runtime->paused() ? 1 : 0;
+}
 
 int main(int argc, char** argv) {
     WebOptions& o = g_game.o;
@@ -209,6 +238,9 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     // The packed fonts stand for the system's font folders, the browser's language for the locale.
     setenv("QUARTET_FONT_DIRS", FONTS_DIR, 1);
+    std::string error;
+    if (!Engine::Text::WebLateFonts::ExpectListed(LATE_FONTS_LIST, FONTS_DIR, STAND_IN_FONTS_DIR, &error))
+        Engine::Log::Error(error + ": only the packed fonts draw");
     char language[64] = {0};
     quartet_browser_language(language, sizeof language);
     if (language[0]) setenv("LANG", language, 1);

@@ -23,7 +23,6 @@ namespace {
 // Resting bodies settle by fractions of a millimetre between steps; only a real drop counts as going down.
 constexpr float DESCENT_EPSILON = 0.001f;
 constexpr float FORWARD_MIN = 0.005f;
-constexpr float HEAVY_HIT_SPEED = 2.5f;
 using E = EmojiHandler::EMOJI;
 // The triggers by which states enter their animations.
 constexpr const char* STATE_TRIGGERS[] = {"idle", "walk", "win",   "attack", "run",       "detect",

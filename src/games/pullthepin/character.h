@@ -57,6 +57,9 @@ public:
     static constexpr const char* DEADZONE_LAYER = "DeadZone";
     static constexpr const char* ITEM_LAYER = "Item";
     static constexpr const char* GHOST_LAYER = "Ghost";
+    // An anvil or a rolling rock crushes a character only when it comes faster than this (m/s): one that
+    // rests against a character, or rolls to a stop beside it, does not.
+    static constexpr float HEAVY_HIT_SPEED = 2.5f;
     static constexpr float FLUSH_TIMER = 0.5f;
     static constexpr int MAX_CHECKER = 5;
     // Rays a character looks along, in world units.

@@ -99,7 +99,7 @@ void Character::ReactToObstacle(Engine::Collider2D& other) {
         }
         case OBSTACLE_TYPE::ANVIL:
         case OBSTACLE_TYPE::ROLLING_ROCK: {
-            if (!obstacle->body || obstacle->body->velocity().Length() <= 2.5f) return;
+            if (!obstacle->body || obstacle->body->velocity().Length() <= HEAVY_HIT_SPEED) return;
             if (auto* s = SoundSystem::Instance()) {
                 if (obstacle->Type == OBSTACLE_TYPE::ANVIL)
                     s->PlaySFX(ExSoundIDs::SFX_ANVIL);

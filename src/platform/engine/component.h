@@ -22,7 +22,7 @@ class GameObject;
 class Transform;
 class Fields;
 class Collider2D;
-class Collision2D;
+struct Collision2D;
 class Collider;
 
 class Component : public Object {

@@ -36,7 +36,7 @@ private:
     void Dispatch();
 
     Phys3D::World world_;
-    uint64_t syncedTree_ = 0;  // the scene tree as of the last Sync
+    uint64_t syncedTree_ = 0;                   // the scene tree as of the last Sync
     std::vector<Phys3D::TriggerEvent> events_;  // Dispatch's, room kept from step to step
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> colliders_;

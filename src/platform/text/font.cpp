@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/text/late_fonts.h"
+
 namespace Engine::Text {
 
 namespace {
@@ -32,7 +34,22 @@ bool ParseHexColor(std::string_view text, Rgba8& out) {
 // ---- FontAsset ----
 
 FontAsset* FontAsset::FontFor(char32_t cp) {
-    return FontForImpl(cp, 0);
+    if (FontAsset* found = FontForImpl(cp, 0)) return found;
+    return FirstLate(cp, 0);
+}
+
+bool FontAsset::Late(char32_t cp) const {
+    return LateFonts::IsOnItsWay(path_) && LateFonts::MayHave(path_, cp);
+}
+
+FontAsset* FontAsset::FirstLate(char32_t cp, int depth) {
+    if (Late(cp)) return this;
+    if (depth >= MAX_FALLBACK_DEPTH) return nullptr;
+    for (const auto& fallback : fallbackFonts) {
+        if (!fallback || fallback.get() == this) continue;
+        if (FontAsset* found = fallback->FirstLate(cp, depth + 1)) return found;
+    }
+    return nullptr;
 }
 
 FontAsset* FontAsset::FontForImpl(char32_t cp, int depth) {
@@ -91,7 +108,9 @@ std::string ResolveFontFile(std::string_view relative, std::string* error) {
     for (const auto& dir : FontSearchDirs()) {
         std::error_code ec;
         const fs::path candidate = fs::path(dir) / rel;
-        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+        // A file still to arrive resolves to where it will lie.
+        if (fs::is_regular_file(candidate, ec) || LateFonts::IsExpected(candidate.string()))
+            return candidate.string();
     }
     if (error) *error = "font file '" + std::string(relative) + "' is not installed";
     return {};

@@ -46,7 +46,8 @@ struct GlyphBitmap {
 // One opened size of a font file.
 class FontFace {
 public:
-    FontFace(TTF_Font* font, int pixelSize, int outline);
+    // `standIn`: the face is a late font's stand-in, whose missing glyphs draw nothing (the font has them).
+    FontFace(TTF_Font* font, int pixelSize, int outline, bool standIn = false);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -64,6 +65,7 @@ public:
 private:
     TTF_Font* font_;
     int pixelSize_, outline_;
+    bool standIn_;
     int ascent_ = 0, descent_ = 0, height_ = 0;
     std::unordered_map<char32_t, GlyphBitmap> glyphs_;
     std::unordered_map<char32_t, int> advances_;
@@ -87,8 +89,12 @@ public:
 
     // Whether this font file maps the code point to a real glyph.
     bool HasGlyph(char32_t cp);
-    // This font, or the first font of the fallback chain that has the glyph; nullptr when none has it.
+    // This font, or the first font of the fallback chain that has the glyph. When none at hand has it, the
+    // first font of the chain still on its way (late_fonts.h) that may have it takes it and draws nothing
+    // until it arrives; nullptr when no font can have it.
     FontAsset* FontFor(char32_t cp);
+    // Whether the font's file is still on its way (see late_fonts.h) and may have the glyph.
+    bool Late(char32_t cp) const;
     // The face at a pixel size; outline > 0 gives the stroked face used for outlines.
     FontFace* Face(int pixelSize, int outline = 0);
 
@@ -102,10 +108,17 @@ public:
 private:
     FontAsset(std::string name, std::string path, int faceIndex, TTF_Font* probe);
     FontAsset* FontForImpl(char32_t cp, int depth);
+    FontAsset* FirstLate(char32_t cp, int depth);
+    // Opens the file to draw from: the font's own once it is there, its stand-in until then; false when
+    // neither is at hand.
+    bool Ready();
+    bool onStandIn_ = false;  // probe_ and faces_ are opened on the stand-in
+    bool tried_ = false;      // openedFrom_ was tried
+    std::string openedFrom_;  // the file probe_ and faces_ are opened on (or were tried on)
 
     std::string name_, path_;
     int faceIndex_;
-    TTF_Font* probe_;  // a small face kept open for glyph coverage queries
+    TTF_Font* probe_;  // a small face kept open for glyph coverage queries; nullptr while the file is late
     std::unordered_map<char32_t, bool> coverage_;
     std::map<std::pair<int, int>, std::unique_ptr<FontFace>> faces_;
 };

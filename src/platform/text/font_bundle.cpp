@@ -4,6 +4,7 @@
 
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/json_depth.h"
+#include "platform/text/late_fonts.h"
 
 namespace Engine::Text {
 
@@ -138,6 +139,9 @@ std::shared_ptr<FontAsset> FontBundle::LoadFont(std::string_view name, std::stri
         return nullptr;
     }
     FontEntry& entry = it->second;
+    // A font asked for by name is about to draw: a file still to arrive is fetched now, not at its first
+    // glyph.
+    LateFonts::Need(entry.path);
     if (!entry.font) {
         entry.font = FontAsset::Open(std::string(name), entry.path, entry.index, error);
         if (!entry.font) return nullptr;

@@ -28,7 +28,7 @@ public:
     static std::shared_ptr<FontBundle> LoadFromString(std::string_view manifest, std::string* error);
 
     // The font of that name (any case), opened on first request; nullptr if the bundle has none, it cannot be
-    // opened, or the bundle was unloaded.
+    // opened, or the bundle was unloaded. A font file still to arrive (late_fonts.h) is fetched from here.
     std::shared_ptr<FontAsset> LoadFont(std::string_view name, std::string* error = nullptr);
     std::shared_ptr<TextMaterial> LoadMaterial(std::string_view name) const;
 

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/text/font.h"
+#include "platform/text/late_fonts.h"
 
 namespace Engine::Text {
 
@@ -20,8 +21,8 @@ bool EnsureTtfStarted(std::string* error) {
     return true;
 }
 
-FontFace::FontFace(TTF_Font* font, int pixelSize, int outline)
-    : font_(font), pixelSize_(pixelSize), outline_(outline) {
+FontFace::FontFace(TTF_Font* font, int pixelSize, int outline, bool standIn)
+    : font_(font), pixelSize_(pixelSize), outline_(outline), standIn_(standIn) {
     TTF_SetFontKerning(font_, 1);
     TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
     // Text reaches us in display order (right-to-left lines already ordered), so it is drawn left to right.
@@ -39,6 +40,7 @@ FontFace::~FontFace() {
 int FontFace::Advance(char32_t cp) {
     auto it = advances_.find(cp);
     if (it != advances_.end()) return it->second;
+    if (standIn_ && !TTF_GlyphIsProvided32(font_, cp)) return advances_.emplace(cp, 0).first->second;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
     advances_.emplace(cp, advance);
@@ -54,6 +56,9 @@ const GlyphBitmap& FontFace::Glyph(char32_t cp) {
     auto it = glyphs_.find(cp);
     if (it != glyphs_.end()) return it->second;
     GlyphBitmap glyph;
+    // A stand-in lacks most of its font's glyphs: they draw nothing until the font is there.
+    if (standIn_ && !TTF_GlyphIsProvided32(font_, cp))
+        return glyphs_.emplace(cp, std::move(glyph)).first->second;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
         glyph.advance = advance;
@@ -88,12 +93,19 @@ const GlyphBitmap& FontFace::Glyph(char32_t cp) {
 std::shared_ptr<FontAsset> FontAsset::Open(std::string name, std::string path, int faceIndex,
                                            std::string* error) {
     if (!EnsureTtfStarted(error)) return nullptr;
+    // A file still to arrive is opened when it is there.
+    if (LateFonts::IsExpected(path))
+        return std::shared_ptr<FontAsset>(
+            new FontAsset(std::move(name), std::move(path), faceIndex, nullptr));
     TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), PROBE_SIZE, faceIndex);
     if (!probe) {
         if (error) *error = "cannot open font '" + path + "': " + TTF_GetError();
         return nullptr;
     }
-    return std::shared_ptr<FontAsset>(new FontAsset(std::move(name), std::move(path), faceIndex, probe));
+    auto font = std::shared_ptr<FontAsset>(new FontAsset(std::move(name), std::move(path), faceIndex, probe));
+    font->tried_ = true;
+    font->openedFrom_ = font->path_;
+    return font;
 }
 
 FontAsset::FontAsset(std::string name, std::string path, int faceIndex, TTF_Font* probe)
@@ -104,10 +116,35 @@ FontAsset::~FontAsset() {
     if (probe_ && TTF_WasInit() > 0) TTF_CloseFont(probe_);
 }
 
+bool FontAsset::Ready() {
+    // A late file stays late until it arrives, and then for good: the state tells which file is open.
+    const bool late = LateFonts::IsExpected(path_);
+    if (tried_ && late == onStandIn_) return probe_ != nullptr;
+    // First use, or the file arrived while its stand-in drew: from now on all comes from the file itself.
+    faces_.clear();
+    coverage_.clear();
+    if (probe_ && TTF_WasInit() > 0) TTF_CloseFont(probe_);
+    probe_ = nullptr;
+    tried_ = true;
+    openedFrom_ = late ? LateFonts::StandIn(path_) : path_;
+    onStandIn_ = late;
+    if (openedFrom_.empty()) return false;
+    probe_ = TTF_OpenFontIndex(openedFrom_.c_str(), PROBE_SIZE, late ? 0 : faceIndex_);
+    return probe_ != nullptr;
+}
+
 bool FontAsset::HasGlyph(char32_t cp) {
+    const bool ready = Ready();
+    if (LateFonts::IsExpected(path_)) {
+        // On its way: the stand-in's glyphs draw now; another glyph the file covers starts its fetch.
+        if (!LateFonts::MayHave(path_, cp)) return false;
+        if (ready && TTF_GlyphIsProvided32(probe_, cp) != 0) return true;
+        LateFonts::Need(path_);  // asked again once it is there
+        return false;
+    }
     auto it = coverage_.find(cp);
     if (it != coverage_.end()) return it->second;
-    const bool has = TTF_GlyphIsProvided32(probe_, cp) != 0;
+    const bool has = ready && TTF_GlyphIsProvided32(probe_, cp) != 0;
     coverage_.emplace(cp, has);
     return has;
 }
@@ -115,12 +152,14 @@ bool FontAsset::HasGlyph(char32_t cp) {
 FontFace* FontAsset::Face(int pixelSize, int outline) {
     if (pixelSize < 1) pixelSize = 1;
     if (outline < 0) outline = 0;
+    if (!Ready()) return nullptr;  // first: the faces of a stand-in go once its font is there
     const auto key = std::make_pair(pixelSize, outline);
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second.get();
-    TTF_Font* font = TTF_OpenFontIndex(path_.c_str(), pixelSize, faceIndex_);
+    TTF_Font* font = TTF_OpenFontIndex(openedFrom_.c_str(), pixelSize, onStandIn_ ? 0 : faceIndex_);
     if (!font) return nullptr;
-    return faces_.emplace(key, std::make_unique<FontFace>(font, pixelSize, outline)).first->second.get();
+    return faces_.emplace(key, std::make_unique<FontFace>(font, pixelSize, outline, onStandIn_))
+        .first->second.get();
 }
 
 }  // namespace Engine::Text

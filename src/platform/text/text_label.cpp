@@ -1,5 +1,7 @@
 #include "platform/text/text_label.h"
 
+#include "platform/text/late_fonts.h"
+
 namespace Engine::Text {
 
 void TextLabel::SetText(std::string text) {
@@ -44,10 +46,15 @@ void TextLabel::Changed() {
     OnLabelChanged();
 }
 
+bool TextLabel::RenderStale(float pixelsPerUnit) const {
+    return dirty_ || pixelsPerUnit != renderedScale_ || renderedFonts_ != LateFonts::Generation();
+}
+
 const RgbaImage& TextLabel::Render(float pixelsPerUnit) {
-    if (!dirty_ && pixelsPerUnit == renderedScale_) return image_;
+    if (!RenderStale(pixelsPerUnit)) return image_;
     dirty_ = false;
     renderedScale_ = pixelsPerUnit;
+    renderedFonts_ = LateFonts::Generation();
     if (!font_) {
         layout_ = {};
         image_ = {};

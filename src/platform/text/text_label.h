@@ -2,7 +2,8 @@
 // The state every text label shares, whether it sits on the UI canvas or in the scene: its text, font,
 // shared material, size, colour and box settings. Label components derive from it and are told through
 // OnLabelChanged() when something they draw has changed. Render() lays the label out and draws it into an
-// RGBA8 image, cached until the next change or a different pixel scale.
+// RGBA8 image, cached until the next change, a different pixel scale or the arrival of a font file that was
+// on its way (late_fonts.h).
 
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ public:
     // Laid out and drawn at the given scale; an empty image when the label has no font.
     const RgbaImage& Render(float pixelsPerUnit = 1.0f);
     const TextLayout& lastLayout() const { return layout_; }
+    // Whether Render would draw anew: something changed, or a late font arrived since the last drawing.
+    bool RenderStale(float pixelsPerUnit) const;
 
 protected:
     virtual void OnLabelChanged() {}
@@ -54,6 +57,7 @@ private:
     LayoutSettings settings_;
     bool dirty_ = true;
     float renderedScale_ = 0.0f;
+    uint64_t renderedFonts_ = 0;  // LateFonts::Generation() at the last drawing
     TextLayout layout_;
     RgbaImage image_;
 };

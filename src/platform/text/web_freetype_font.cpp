@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/text/font.h"
+#include "platform/text/late_fonts.h"
 
 // The face handle that font.h names: one FreeType face opened at one pixel size.
 struct _TTF_Font {
@@ -59,8 +60,8 @@ bool EnsureTtfStarted(std::string* error) {
     return true;
 }
 
-FontFace::FontFace(TTF_Font* font, int pixelSize, int outline)
-    : font_(font), pixelSize_(pixelSize), outline_(outline) {
+FontFace::FontFace(TTF_Font* font, int pixelSize, int outline, bool standIn)
+    : font_(font), pixelSize_(pixelSize), outline_(outline), standIn_(standIn) {
     FT_Face f = font_->face;
     const FT_Fixed scale = f->size->metrics.y_scale;
     ascent_ = Ceil26(FT_MulFix(f->ascender, scale));
@@ -75,6 +76,7 @@ FontFace::~FontFace() {
 int FontFace::Advance(char32_t cp) {
     auto it = advances_.find(cp);
     if (it != advances_.end()) return it->second;
+    if (standIn_ && FT_Get_Char_Index(font_->face, cp) == 0) return advances_.emplace(cp, 0).first->second;
     FT_Face f = font_->face;
     int advance = 0;
     if (FT_Load_Glyph(f, FT_Get_Char_Index(f, cp), FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
@@ -95,6 +97,9 @@ const GlyphBitmap& FontFace::Glyph(char32_t cp) {
     auto it = glyphs_.find(cp);
     if (it != glyphs_.end()) return it->second;
     GlyphBitmap glyph;
+    // A stand-in lacks most of its font's glyphs: they draw nothing until the font is there.
+    if (standIn_ && FT_Get_Char_Index(font_->face, cp) == 0)
+        return glyphs_.emplace(cp, std::move(glyph)).first->second;
     FT_Face f = font_->face;
     if (FT_Load_Glyph(f, FT_Get_Char_Index(f, cp), FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
         const int advance = Ceil26(f->glyph->metrics.horiAdvance);
@@ -147,12 +152,19 @@ const GlyphBitmap& FontFace::Glyph(char32_t cp) {
 std::shared_ptr<FontAsset> FontAsset::Open(std::string name, std::string path, int faceIndex,
                                            std::string* error) {
     if (!EnsureTtfStarted(error)) return nullptr;
+    // A file still to arrive is opened when it is there.
+    if (LateFonts::IsExpected(path))
+        return std::shared_ptr<FontAsset>(
+            new FontAsset(std::move(name), std::move(path), faceIndex, nullptr));
     TTF_Font* probe = OpenFace(path, PROBE_SIZE, faceIndex);
     if (!probe) {
         if (error) *error = "cannot open font '" + path + "'";
         return nullptr;
     }
-    return std::shared_ptr<FontAsset>(new FontAsset(std::move(name), std::move(path), faceIndex, probe));
+    auto font = std::shared_ptr<FontAsset>(new FontAsset(std::move(name), std::move(path), faceIndex, probe));
+    font->tried_ = true;
+    font->openedFrom_ = font->path_;
+    return font;
 }
 
 FontAsset::FontAsset(std::string name, std::string path, int faceIndex, TTF_Font* probe)
@@ -163,10 +175,35 @@ FontAsset::~FontAsset() {
     CloseFace(probe_);
 }
 
+bool FontAsset::Ready() {
+    // A late file stays late until it arrives, and then for good: the state tells which file is open.
+    const bool late = LateFonts::IsExpected(path_);
+    if (tried_ && late == onStandIn_) return probe_ != nullptr;
+    // First use, or the file arrived while its stand-in drew: from now on all comes from the file itself.
+    faces_.clear();
+    coverage_.clear();
+    CloseFace(probe_);
+    probe_ = nullptr;
+    tried_ = true;
+    openedFrom_ = late ? LateFonts::StandIn(path_) : path_;
+    onStandIn_ = late;
+    if (openedFrom_.empty()) return false;
+    probe_ = OpenFace(openedFrom_, PROBE_SIZE, late ? 0 : faceIndex_);
+    return probe_ != nullptr;
+}
+
 bool FontAsset::HasGlyph(char32_t cp) {
+    const bool ready = Ready();
+    if (LateFonts::IsExpected(path_)) {
+        // On its way: the stand-in's glyphs draw now; another glyph the file covers starts its fetch.
+        if (!LateFonts::MayHave(path_, cp)) return false;
+        if (ready && FT_Get_Char_Index(probe_->face, cp) != 0) return true;
+        LateFonts::Need(path_);  // asked again once it is there
+        return false;
+    }
     auto it = coverage_.find(cp);
     if (it != coverage_.end()) return it->second;
-    const bool has = FT_Get_Char_Index(probe_->face, cp) != 0;
+    const bool has = ready && FT_Get_Char_Index(probe_->face, cp) != 0;
     coverage_.emplace(cp, has);
     return has;
 }
@@ -174,12 +211,14 @@ bool FontAsset::HasGlyph(char32_t cp) {
 FontFace* FontAsset::Face(int pixelSize, int outline) {
     if (pixelSize < 1) pixelSize = 1;
     if (outline < 0) outline = 0;
+    if (!Ready()) return nullptr;  // first: the faces of a stand-in go once its font is there
     const auto key = std::make_pair(pixelSize, outline);
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second.get();
-    TTF_Font* font = OpenFace(path_, pixelSize, faceIndex_);
+    TTF_Font* font = OpenFace(openedFrom_, pixelSize, onStandIn_ ? 0 : faceIndex_);
     if (!font) return nullptr;
-    return faces_.emplace(key, std::make_unique<FontFace>(font, pixelSize, outline)).first->second.get();
+    return faces_.emplace(key, std::make_unique<FontFace>(font, pixelSize, outline, onStandIn_))
+        .first->second.get();
 }
 
 }  // namespace Engine::Text

@@ -160,7 +160,7 @@ void Label::DrawGraphic(Gfx::Painter& painter, const Gfx::Affine& toPixels, cons
                         float pixelsPerUnit) {
     if (alpha <= 0 || text().empty() || !font() || pixelsPerUnit <= 0) return;
     ApplySettings(r);
-    if (imageDirty_ || imageScale_ != pixelsPerUnit) {
+    if (imageDirty_ || imageScale_ != pixelsPerUnit || RenderStale(pixelsPerUnit)) {
         const Text::RgbaImage& img = Render(pixelsPerUnit);
         image_ = img.w > 0 && img.h > 0 ? Gfx::Image::FromStraightRgba(img.rgba.data(), img.w, img.h)
                                         : Gfx::Image();
