@@ -13,10 +13,12 @@ using namespace Fluid;
 namespace {
 
 // Sleep: every drop of an island slower than this for so long, and the island's RMS speed under the calm
-// speed all that while (what the passes leave of shivering in a pool at rest).
-constexpr float SLEEP_SPEED = 0.2f;
+// speed all that while. A deep pool at rest keeps a shiver of 0.05-0.07 m/s RMS from the passes, its lowest
+// rows up to 0.5 m/s, for seconds after it has settled; a flow or a wave is faster, and a stream still
+// pouring into a pool keeps its island's RMS above the calm speed.
+constexpr float SLEEP_SPEED = 0.5f;
 constexpr float SLEEP_TIME = 0.5f;
-constexpr float CALM_SPEED = 0.03f;
+constexpr float CALM_SPEED = 0.08f;
 // A body moving faster than this wakes the sleeping drops it comes near.
 constexpr float WAKE_SPEED = 0.02f;
 
