@@ -118,11 +118,12 @@ void World::Impl::PressureStep::GatherPairs(const std::vector<b2Vec2>& at) {
         const float kernel = KERNEL * touch;
         if (b2DistanceSquared(at[a], at[b]) >= kernel * kernel * (1.0f + MARGIN) * (1.0f + MARGIN)) continue;
         const float contact = CONTACT * touch;
-        const float d0 = b2Distance(s_.start[a], s_.start[b]);
+        const float d0squared = b2DistanceSquared(s_.start[a], s_.start[b]);
         // Two that overlapped at the start (made on one spot, as a spawner makes them) come apart
         // gently, or they would fly apart.
         float floor = contact, ease = FAR;
-        if (d0 < contact) {
+        if (d0squared < contact * contact) {
+            const float d0 = std::sqrt(d0squared);
             ease = std::min(EASE * (contact - d0), EASE_SPEED * dt_);
             floor = d0 + ease;
             s_.fast[a] |= PRESSED;  // coming apart: not to be held where it was
@@ -144,8 +145,10 @@ void World::Impl::PressureStep::Viscosity() {
     const size_t n = Count();
     s_.push.assign(n, b2Vec2_zero);
     for (const FluidPair& pair : s_.pairs) {
-        const float d = b2Distance(s_.start[pair.a], s_.start[pair.b]);
-        const float q = d * pair.inverseKernel;
+        // Most pairs are gathered with a margin beyond the kernel: a squared test parts them out first.
+        const float d2 = b2DistanceSquared(s_.start[pair.a], s_.start[pair.b]);
+        if (d2 * pair.inverseKernel * pair.inverseKernel >= 1.0f) continue;
+        const float q = std::sqrt(d2) * pair.inverseKernel;
         if (q >= 1.0f) continue;
         const float w = VISCOSITY * Kernel(q) / Kernel(1.0f / KERNEL);
         const b2Vec2 dv = std::min(w, 0.5f) * (s_.v[pair.b] - s_.v[pair.a]);
