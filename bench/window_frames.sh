@@ -4,7 +4,8 @@
 # frame per level and over all of them. Two passes: quiet (the game alone), then loaded, beside a load
 # generator of this script's own (busy loops, one per core the game may use: its main thread and its
 # rasterizer threads, and two more). The goals: worst frame within one 60 Hz frame (16.7 ms) quiet, p99
-# within it loaded. On a machine shared with other work "quiet" is only as quiet as the machine is.
+# within it loaded. On a machine shared with other work "quiet" is only as quiet as the machine is: each
+# pass's total says the load average (one minute) before and after it.
 # Usage: bench/window_frames.sh [BUILD_DIR] [LEVEL...]   (default: the heaviest levels of each kind)
 # WINDOW_FRAMES_LOAD=N sets the number of busy loops (0 skips the loaded pass).
 set -euo pipefail
@@ -39,8 +40,13 @@ summary() {
         printf "%d %.2f %.2f %.2f\n", NR, t[int(NR * 0.50) + 1], t[k], t[NR] }'
 }
 
+# The machine's load average over the last minute, which says how quiet "quiet" was.
+load_now() { cut -d' ' -f1 /proc/loadavg; }
+
 run_pass() {
     local pass=$1
+    local load_before
+    load_before=$(load_now)
     : >"$work/$pass.txt"
     for level in "${levels[@]}"; do
         script=assets/Levels/$level.solution.json
@@ -55,8 +61,9 @@ run_pass() {
             "$pass" "$level" "$n" "$p50" "$p99" "$worst"
     done
     read -r n p50 p99 worst < <(summary <"$work/$pass.txt")
-    printf "%-7s %-22s %5d frames  p50 %6.2f ms  p99 %6.2f ms  worst %6.2f ms\n" \
-        "$pass" "all levels" "$n" "$p50" "$p99" "$worst" | tee -a "$work/totals.txt" >/dev/null
+    printf "%-7s %-22s %5d frames  p50 %6.2f ms  p99 %6.2f ms  worst %6.2f ms  (load %s to %s)\n" \
+        "$pass" "all levels" "$n" "$p50" "$p99" "$worst" "$load_before" "$(load_now)" |
+        tee -a "$work/totals.txt" >/dev/null
 }
 
 run_pass quiet

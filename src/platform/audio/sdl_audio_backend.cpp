@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
+#include "platform/audio/synth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/shared_library.h"
 
@@ -71,7 +73,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    if (mixer->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // The mixer runs in the clips' own form (16-bit mono at the synthesizer's rate; no voice is panned), so
+    // that a clip plays from its own samples: its first play converts and copies nothing on the frame that
+    // starts it. The device spreads the mono mix over its speakers.
+    if (mixer->OpenAudio(Synth::DEFAULT_SAMPLE_RATE, AUDIO_S16SYS, 1, 1024) != 0) {
         error = std::string("SDL_mixer: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -110,18 +115,24 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClipPtr& clip) {
     const size_t srcBytes = clip->sampleCount() * sizeof(int16_t);
     Converted c;
     c.clip = clip;
-    c.pcm.resize(std::max<size_t>(srcBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)), srcBytes));
-    std::memcpy(c.pcm.data(), clip->samples().data(), srcBytes);
     if (cvt.needed) {
-        cvt.buf = c.pcm.data();
+        // The conversion works in place in a buffer len_mult times the clip, of which it fills only what the
+        // converted clip takes: left uninitialised, the rest is never touched (a zero-filled one costs a
+        // clip's first play many times its size in page faults).
+        const size_t room =
+            std::max<size_t>(srcBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)), srcBytes);
+        std::unique_ptr<uint8_t[]> work(new uint8_t[room]);
+        std::memcpy(work.get(), clip->samples().data(), srcBytes);
+        cvt.buf = work.get();
         cvt.len = static_cast<int>(srcBytes);
         if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
-        c.pcm.resize(static_cast<size_t>(cvt.len_cvt));
-        c.pcm.shrink_to_fit();
+        c.pcm.assign(work.get(), work.get() + cvt.len_cvt);
+        c.chunk = Mix().QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
     } else {
-        c.pcm.resize(srcBytes);
+        // Already in the device's form: the chunk plays the clip's samples, which the entry keeps alive.
+        auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples().data()));
+        c.chunk = Mix().QuickLoad_RAW(bytes, static_cast<Uint32>(srcBytes));
     }
-    c.chunk = Mix().QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
     if (!c.chunk) return nullptr;
     Mix_Chunk* chunk = c.chunk;
     chunks_.emplace(clip.get(), std::move(c));

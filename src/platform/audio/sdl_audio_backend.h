@@ -1,7 +1,8 @@
 #pragma once
-// Backend for windowed play: voices go to SDL_mixer channels on the sound device. Each clip is converted
-// from its 16-bit PCM to the device's format when it first plays, and kept as long as the backend lives; a
-// clip made without its samples cannot play here. Only windowed play creates this backend; headless runs
+// Backend for windowed play: voices go to SDL_mixer channels on the sound device. The mixer runs in the
+// clips' own form (16-bit mono at the synthesizer's rate), so a clip plays straight from its samples; one of
+// another form is converted when it first plays. Either is kept as long as the backend lives; a clip made
+// without its samples cannot play here. Only windowed play creates this backend; headless runs
 // keep the null backend and never open a device.
 
 #include <map>

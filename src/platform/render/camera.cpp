@@ -25,9 +25,13 @@ void Camera::Serialize(Fields& f) {
 }
 
 Camera* Camera::main() {
+    return MainOf(ObjectsOfType<Camera>());  // kept between tree changes: asked for per pointer event
+}
+
+Camera* Camera::MainOf(std::span<Camera* const> cameras) {
     Camera* first = nullptr;
     Camera* tagged = nullptr;
-    for (Camera* c : ObjectsOfType<Camera>()) {  // kept between tree changes: asked for per pointer event
+    for (Camera* c : cameras) {
         // Among tagged cameras the one drawn last (highest depth, the first of equals) is the view on top.
         if (c->gameObject().tag == "MainCamera" && (!tagged || c->depth > tagged->depth)) tagged = c;
         if (!first) first = c;

@@ -7,6 +7,8 @@
 // Screen points are in pixels of the picture with the origin at the bottom-left (y up), z the distance
 // along the camera's forward axis; viewport points run 0..1.
 
+#include <span>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/render/path.h"
@@ -43,6 +45,8 @@ public:
     // a level that brings its own view over the start-up scene's camera is what the player sees and touches),
     // else the first enabled camera.
     static Camera* main();
+    // The same choice among these cameras (enabled ones, as found in the scenes).
+    static Camera* MainOf(std::span<Camera* const> cameras);
 
     float aspect() const;
     Vec3 WorldToScreenPoint(const Vec3& world) const;

@@ -9,14 +9,14 @@ IRect IRect::Intersect(const IRect& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
 }
 
-bool CoverageRaster::Begin(const Path& path, const IRect& clip) {
+bool CoverageRaster::Begin(const PathView& path, const IRect& clip) {
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (const auto& c : path.contours)
-        for (const PointF& p : c) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
+    const size_t used = path.ends.empty() ? 0 : std::min<size_t>(path.ends.back(), path.points.size());
+    for (const PointF& p : path.points.first(used)) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
     if (minX > maxX) return false;
     IRect box{static_cast<int>(std::floor(std::max(minX, -1e8f))),
               static_cast<int>(std::floor(std::max(minY, -1e8f))),
@@ -36,7 +36,11 @@ bool CoverageRaster::Begin(const Path& path, const IRect& clip) {
     rowMax_.assign(bh, -1);
     const float originY = static_cast<float>(box.y0);
     const float top = static_cast<float>(bounds_.y0), bottom = static_cast<float>(bounds_.y1);
-    for (const auto& c : path.contours) {
+    size_t first = 0;
+    for (const uint32_t end : path.ends) {
+        if (end > used || end < first) break;
+        const std::span<const PointF> c = path.points.subspan(first, end - first);
+        first = end;
         for (size_t i = 0, n = c.size(); i < n; ++i) {
             PointF p = c[i], q = c[(i + 1) % n];
             // An edge wholly above or below the region adds nothing to its rows (a band of a larger shape).
@@ -45,6 +49,16 @@ bool CoverageRaster::Begin(const Path& path, const IRect& clip) {
         }
     }
     return true;
+}
+
+void CoverageRaster::Reserve(int width, int rows, std::vector<Run>& runs) {
+    if (width <= 0 || rows <= 0) return;
+    const size_t need = static_cast<size_t>(width + 3) * static_cast<size_t>(rows);
+    if (acc_.size() < need) acc_.resize(need, 0.0f);
+    rowMin_.reserve(static_cast<size_t>(rows));
+    rowMax_.reserve(static_cast<size_t>(rows));
+    // A row resolves into at most one run per cell it spans.
+    runs.reserve(static_cast<size_t>(width) + 4);
 }
 
 void CoverageRaster::ClearPending() {

@@ -18,7 +18,7 @@ struct IRect {
 class CoverageRaster {
 public:
     // Accumulates the path clipped to `clip`. Returns false when nothing of it falls inside.
-    bool Begin(const Path& pixelPath, const IRect& clip);
+    bool Begin(const PathView& pixelPath, const IRect& clip);
 
     // The region Begin settled on; rows outside it have no coverage.
     const IRect& bounds() const { return bounds_; }
@@ -32,6 +32,10 @@ public:
     // does not change, so a shape's inside is one run however wide. Returns false when the row is empty.
     // Clears the row's accumulation as it goes, so each row is read once.
     bool ResolveRowRuns(int y, std::vector<Run>& runs);
+
+    // Makes room for a region up to `width` × `rows` pixels (and a row of runs that wide), so that shapes
+    // within it never allocate.
+    void Reserve(int width, int rows, std::vector<Run>& runs);
 
 private:
     void ClearPending();

@@ -16,8 +16,11 @@ void DrawWorldLine(const RenderContext& ctx, const std::vector<Vec3>& points, co
                    float startWidth, float endWidth, const Color& startColor, const Color& endColor,
                    bool loop, bool roundCaps) {
     if (points.empty()) return;
-    std::vector<Gfx::PointF> px;
-    px.reserve(points.size());
+    // Scratch kept from line to line, so that a steady frame of lines allocates nothing.
+    thread_local std::vector<Gfx::PointF> px;
+    thread_local std::vector<float> widths;
+    thread_local std::vector<Gfx::ColorF> colors;
+    px.clear();
     for (const Vec3& p : points) px.push_back(ctx.Project(p));
     float ppu = ctx.PixelsPerUnit(points.front());
     bool uniform = startWidth == endWidth && startColor == endColor;
@@ -28,8 +31,8 @@ void DrawWorldLine(const RenderContext& ctx, const std::vector<Vec3>& points, co
                                      {c.r, c.g, c.b, c.a});
         return;
     }
-    std::vector<float> widths;
-    std::vector<Gfx::ColorF> colors;
+    widths.clear();
+    colors.clear();
     for (size_t i = 0; i < points.size(); ++i) {
         float k = i < t.size() ? t[i] : 0.0f;
         widths.push_back(Mathf::LerpUnclamped(startWidth, endWidth, k) * ppu);
@@ -78,11 +81,13 @@ bool LineRenderer::AppendWorldCorners(std::vector<Vec3>& out) const {
 
 void LineRenderer::Render(const RenderContext& ctx) {
     if (positions_.size() < 2) return;
-    std::vector<Vec3> world = positions_;
+    thread_local std::vector<Vec3> world;
+    thread_local std::vector<float> t;
+    world.assign(positions_.begin(), positions_.end());
     if (!useWorldSpace)
         for (Vec3& p : world) p = transform().TransformPoint(p);
     // Position along the line by length, so colour and width change evenly.
-    std::vector<float> t(world.size(), 0.0f);
+    t.assign(world.size(), 0.0f);
     float total = 0;
     for (size_t i = 1; i < world.size(); ++i) total += Vec3::Distance(world[i - 1], world[i]), t[i] = total;
     for (float& v : t) v = total > 0 ? v / total : 0;
@@ -126,8 +131,10 @@ void TrailRenderer::Render(const RenderContext& ctx) {
     DropOld();
     if (points_.empty() || time <= 0) return;
     // Newest first: the head sits at the object while it emits.
-    std::vector<Vec3> pts;
-    std::vector<float> t;
+    thread_local std::vector<Vec3> pts;
+    thread_local std::vector<float> t;
+    pts.clear();
+    t.clear();
     double now = Time::timeAsDouble();
     if (emitting) {
         Vec3 head = transform().position();

@@ -85,9 +85,13 @@ void MeshRenderer::Render(const RenderContext& ctx) {
     const Mat4& toWorld = transform().localToWorldMatrix();
     const Vec3 light = Vec3{-0.35f, 0.8f, -0.5f}.Normalized();
 
-    std::vector<Vec3> world(static_cast<size_t>(nv));
-    std::vector<float> depth(static_cast<size_t>(nv));
-    std::vector<Gfx::PointF> screen(static_cast<size_t>(nv));
+    // Scratch kept from mesh to mesh, so that a steady frame of meshes allocates nothing.
+    thread_local std::vector<Vec3> world;
+    thread_local std::vector<float> depth;
+    thread_local std::vector<Gfx::PointF> screen;
+    world.resize(static_cast<size_t>(nv));
+    depth.resize(static_cast<size_t>(nv));
+    screen.resize(static_cast<size_t>(nv));
     for (int i = 0; i < nv; ++i) {
         world[i] = toWorld.MultiplyPoint(mesh.vertices[i]);
         Vec3 p = ctx.camera().WorldToPixel(world[i]);
@@ -96,6 +100,7 @@ void MeshRenderer::Render(const RenderContext& ctx) {
     }
     struct Tri {
         float depth;
+        int seq;  // the mesh's own order, which keeps equally deep triangles as they are
         int sub;
         int a, b, c;
     };
@@ -108,7 +113,8 @@ void MeshRenderer::Render(const RenderContext& ctx) {
     const Vec3 ax = toWorld.MultiplyVector({1, 0, 0}), ay = toWorld.MultiplyVector({0, 1, 0}),
                az = toWorld.MultiplyVector({0, 0, 1});
     const float handed = Vec3::Dot(Vec3::Cross(ax, ay), az) < 0.0f ? -1.0f : 1.0f;
-    std::vector<Tri> tris;
+    thread_local std::vector<Tri> tris;
+    tris.clear();
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const auto& idx = mesh.GetTriangles(s);
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
@@ -119,12 +125,17 @@ void MeshRenderer::Render(const RenderContext& ctx) {
                 const Vec3 view = parallel ? eyeForward : world[a] - eyeAt;
                 if (Vec3::Dot(outward, view) >= 0.0f) continue;
             }
-            tris.push_back({(depth[a] + depth[b] + depth[c]) / 3.0f, s, a, b, c});
+            tris.push_back(
+                {(depth[a] + depth[b] + depth[c]) / 3.0f, static_cast<int>(tris.size()), s, a, b, c});
         }
     }
-    std::stable_sort(tris.begin(), tris.end(), [](const Tri& x, const Tri& y) { return x.depth > y.depth; });
+    // Farthest first; a sort on (depth, order) is stable without a stable sort's scratch buffer.
+    std::sort(tris.begin(), tris.end(), [](const Tri& x, const Tri& y) {
+        return x.depth > y.depth || (x.depth == y.depth && x.seq < y.seq);
+    });
 
-    std::vector<MaterialLook> looks;
+    thread_local std::vector<MaterialLook> looks;
+    looks.clear();
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const Material* m =
             shared_.empty() ? nullptr : shared_[std::min<size_t>(static_cast<size_t>(s), shared_.size() - 1)];

@@ -8,19 +8,22 @@ namespace Engine::Gfx {
 // The field is sampled every second pixel: sample (i, j) sits on the centre of full-resolution pixel
 // (2i, 2j). Each drop adds (1 - d²/R²)² with support R = 2r, which is exactly THRESHOLD at d = r.
 
+void MetaballPass::Reserve(int targetWidth, int targetHeight) {
+    const int fw = std::max(0, targetWidth) / 2 + 2, fh = std::max(0, targetHeight) / 2 + 2;
+    if (fw == fw_ && fh == fh_) return;
+    fw_ = fw;
+    fh_ = fh;
+    field_.assign(static_cast<size_t>(fw_) * fh_, 0.0f);
+    rowMin_.assign(fh_, fw_);
+    rowMax_.assign(fh_, -1);
+}
+
 void MetaballPass::Splat(int targetWidth, int targetHeight, std::span<const MetaballDrop> drops, int rowFrom,
                          int rowTo) {
     ClearField();
     tw_ = std::max(0, targetWidth);
     th_ = std::max(0, targetHeight);
-    int fw = tw_ / 2 + 2, fh = th_ / 2 + 2;
-    if (fw != fw_ || fh != fh_) {
-        fw_ = fw;
-        fh_ = fh;
-        field_.assign(static_cast<size_t>(fw_) * fh_, 0.0f);
-        rowMin_.assign(fh_, fw_);
-        rowMax_.assign(fh_, -1);
-    }
+    Reserve(tw_, th_);
     // Target rows [rowFrom, rowTo) read field rows rowFrom / 2 … (rowTo - 1) / 2 + 1.
     const int jFrom = std::max(0, rowFrom) / 2, jTo = std::min(fh_ - 1, std::max(0, rowTo - 1) / 2 + 1);
     float radiusSum = 0;

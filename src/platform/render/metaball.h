@@ -33,6 +33,9 @@ public:
     void Draw(Image& target, std::span<const MetaballDrop> drops, const MetaballStyle& style, int rowFrom,
               int rowTo);
 
+    // Sizes the field for a target of this size ahead of its first drops, so that no later frame allocates.
+    void Reserve(int targetWidth, int targetHeight);
+
     // The field value at full-resolution pixel centre (x, y) after the last Splat, for tests.
     float FieldAt(int x, int y) const;
 

@@ -2,32 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <limits>
 #include <vector>
 
+#include "platform/render/painter_record.h"
 #include "platform/render/painter_rows.h"
-#include "platform/render/raster_threads.h"
 
 namespace Engine::Gfx {
-
-// Band height and the most bands per rasterizer thread (see Flush).
-constexpr int BAND_ROWS = 40;
-constexpr int BANDS_PER_THREAD = 16;
-
-struct Painter::Command {
-    IRect clip;
-    int y0, y1;  // the target rows it may touch
-    std::function<void(Painter&)> draw;
-};
-
-struct Painter::Deferred {
-    bool on = false;
-    bool depthOn = false, depthTest = false;  // the depth state when deferral began, where the bands start
-    float depthValue = 0;
-    std::vector<Command> commands;
-    std::vector<std::unique_ptr<Painter>> slots;  // one band painter per rasterizer thread
-};
 
 Painter::Painter(Image& target) : target_(&target) {
     area_ = {0, 0, target.width(), target.height()};
@@ -57,73 +37,22 @@ void Painter::ResetClip() {
     clip_ = area_;
 }
 
-void Painter::Push(int y0, int y1, std::function<void(Painter&)> draw) {
-    const int top = std::max(y0, clip_.y0), bottom = std::min(y1, clip_.y1);
-    if (top < bottom) deferred_->commands.push_back({clip_, top, bottom, std::move(draw)});
-}
-
-void Painter::Defer() {
-    if (!deferred_) deferred_ = std::make_unique<Deferred>();
-    if (deferred_->on) return;
-    deferred_->on = true;
-    deferred_->depthOn = depthOn_;
-    deferred_->depthTest = depthTest_;
-    deferred_->depthValue = depthValue_;
-}
-
-bool Painter::deferred() const {
-    return deferred_ && deferred_->on;
-}
-
-void Painter::Flush() {
-    if (!deferred()) return;
-    deferred_->on = false;
-    std::vector<Command> commands = std::move(deferred_->commands);
-    deferred_->commands.clear();
-    const int height = area_.y1 - area_.y0;
-    auto settleDepth = [this] {
-        depth_ = depthOn_ ? depthStore_.data() : nullptr;
-        if (!depthOn_) {
-            depthStore_.clear();
-            depthStore_.shrink_to_fit();
-        }
-    };
-    if (commands.empty() || height <= 0) return settleDepth();
-    // Many more bands than threads, taken in turn, even out a frame whose drawing crowds into part of the
-    // picture; a band walks the edges of every shape that crosses it, so bands stay a few dozen rows tall.
-    const int threads = RasterThreads::Count();
-    const int count = threads <= 1 ? 1 : std::clamp(height / BAND_ROWS, 1, threads * BANDS_PER_THREAD);
-    // One painter per thread, with its own scratch (coverage rows, metaball field), moved from band to band.
-    auto& slots = deferred_->slots;
-    while (static_cast<int>(slots.size()) < threads)
-        slots.push_back(std::unique_ptr<Painter>(new Painter(*target_, area_)));
-    const Deferred& start = *deferred_;
-    const IRect whole = clip_;
-    RasterThreads::Run(count, [&](int b, int slot) {
-        Painter& p = *slots[static_cast<size_t>(slot)];
-        p.target_ = target_;
-        p.area_ = {area_.x0, area_.y0 + height * b / count, area_.x1, area_.y0 + height * (b + 1) / count};
-        p.depthOwner_ = this;
-        p.depthOn_ = start.depthOn;
-        p.depth_ = start.depthOn ? depthStore_.data() : nullptr;
-        p.depthTest_ = start.depthTest;
-        p.depthValue_ = start.depthValue;
-        for (const Command& c : commands) {
-            if (c.y1 <= p.area_.y0 || c.y0 >= p.area_.y1) continue;
-            p.SetClip(c.clip);
-            c.draw(p);
-        }
-        p.ResetClip();
-    });
-    clip_ = whole;
-    settleDepth();
-}
-
 void Painter::Clear(ColorF color) {
-    if (Record(area_.y0, area_.y1, [color](Painter& p) { p.Clear(color); })) return;
+    if (deferred()) {
+        const IRect clip = clip_;
+        clip_ = area_;  // a clear takes the whole area, whatever the clip
+        if (Push(OP_CLEAR, area_.y0, area_.y1, static_cast<uint32_t>(deferred_->fills.size())))
+            deferred_->fills.push_back({color, {}, {}, 0, 0, 0, 0, 0});
+        clip_ = clip;
+        return;
+    }
     const uint32_t px = Premultiply(color);
-    if (area_.x0 == 0 && area_.y0 == 0 && area_.x1 == target_->width() && area_.y1 == target_->height()) {
-        target_->Fill(px);
+    if (area_.x0 == 0 && area_.x1 == target_->width()) {
+        // Whole rows lie end to end: one fill over the lot.
+        std::fill(target_->row(area_.y0),
+                  target_->row(area_.y0) +
+                      static_cast<size_t>(area_.y1 - area_.y0) * static_cast<size_t>(target_->width()),
+                  px);
         return;
     }
     for (int y = area_.y0; y < area_.y1; ++y)
@@ -137,11 +66,15 @@ void Painter::DrawMetaballs(std::span<const MetaballDrop> drops, const MetaballS
         for (const MetaballDrop& d : drops)
             if (std::isfinite(d.radius)) margin = std::max(margin, 2.0f * d.radius + 2.0f);
         const auto [y0, y1] = RowsOf(drops, margin);
-        std::vector<MetaballDrop> copy(drops.begin(), drops.end());
+        Deferred& d = *deferred_;
         // Liquids ignore the clip: they take the band's whole rows.
         const IRect clip = clip_;
         clip_ = area_;
-        Record(y0, y1, [copy = std::move(copy), style](Painter& p) { p.DrawMetaballs(copy, style); });
+        if (Push(OP_METABALLS, y0, y1, static_cast<uint32_t>(d.liquids.size()))) {
+            d.liquids.push_back(
+                {style, static_cast<uint32_t>(d.drops.size()), static_cast<uint32_t>(drops.size())});
+            d.drops.insert(d.drops.end(), drops.begin(), drops.end());
+        }
         clip_ = clip;
         return;
     }
@@ -149,71 +82,14 @@ void Painter::DrawMetaballs(std::span<const MetaballDrop> drops, const MetaballS
     metaballs_->Draw(*target_, drops, style, area_.y0, area_.y1);
 }
 
-void Painter::RecordState(std::function<void(Painter&)> change) {
-    deferred_->commands.push_back({clip_, area_.y0, area_.y1, std::move(change)});
-}
-
-// The depth state fields always hold the state as last set; under deferral the change is also recorded
-// for the bands, and the buffer is sized here once, so that the bands only clear and use their own rows.
-void Painter::EnableDepth(bool on) {
-    depthOn_ = on;
-    if (!on) depthTest_ = false;
-    if (deferred()) {
-        if (on)
-            depthStore_.resize(static_cast<size_t>(target_->width()) *
-                               static_cast<size_t>(target_->height()));
-        RecordState([on](Painter& p) { p.EnableDepth(on); });
-        return;
-    }
-    if (!on) {
-        depth_ = nullptr;
-        if (!depthOwner_) {
-            depthStore_.clear();
-            depthStore_.shrink_to_fit();
-        }
-        return;
-    }
-    if (depthOwner_) {
-        depth_ = depthOwner_->depthStore_.data();
-    } else {
-        depthStore_.resize(static_cast<size_t>(target_->width()) * static_cast<size_t>(target_->height()));
-        depth_ = depthStore_.data();
-    }
-    ClearDepth();
-}
-
-void Painter::ClearDepth() {
-    if (deferred()) {
-        RecordState([](Painter& p) { p.ClearDepth(); });
-        return;
-    }
-    if (!depth_) return;
-    const size_t w = static_cast<size_t>(target_->width());
-    std::fill(depth_ + static_cast<size_t>(area_.y0) * w, depth_ + static_cast<size_t>(area_.y1) * w,
-              std::numeric_limits<float>::infinity());
-}
-
-void Painter::SetDepthTest(float z) {
-    depthTest_ = depthOn_;
-    depthValue_ = z;
-    if (deferred()) RecordState([z](Painter& p) { p.SetDepthTest(z); });
-}
-
-void Painter::ClearDepthTest() {
-    depthTest_ = false;
-    if (deferred()) RecordState([](Painter& p) { p.ClearDepthTest(); });
-}
-
-float Painter::DepthAt(int x, int y) const {
-    if (!depth_ || x < 0 || y < 0 || x >= target_->width() || y >= target_->height())
-        return std::numeric_limits<float>::infinity();
-    return depth_[static_cast<size_t>(y) * static_cast<size_t>(target_->width()) + x];
-}
-
 void Painter::FillRect(const IRect& rect, ColorF color) {
     IRect r = rect.Intersect(clip_);
     if (r.empty()) return;
-    if (Record(r.y0, r.y1, [rect, color](Painter& p) { p.FillRect(rect, color); })) return;
+    if (deferred()) {
+        if (Push(OP_FILL_RECT, r.y0, r.y1, static_cast<uint32_t>(deferred_->fills.size())))
+            deferred_->fills.push_back({color, rect, {}, 0, 0, 0, 0, 0});
+        return;
+    }
     uint32_t p = Premultiply(color);
     for (int y = r.y0; y < r.y1; ++y) {
         uint32_t* row = target_->row(y);
@@ -252,16 +128,29 @@ void Painter::BlendCoverageRows(uint32_t premul) {
 }
 
 void Painter::FillPath(const Path& pixelPath, ColorF color) {
+    scratch_.clear();
+    for (const auto& c : pixelPath.contours) scratch_.AddContour(c);
+    FillPath(scratch_.view(), color);
+}
+
+void Painter::FillPath(const PathView& pixelPath, ColorF color) {
     if (color.a <= 0 || pixelPath.empty()) return;
     if (deferred()) {
-        int y0 = 0, y1 = 0;
-        for (const auto& c : pixelPath.contours) {
-            const auto [a, b] = RowsOf(c, 1.0f);
-            if (a >= b) continue;
-            y0 = y0 < y1 ? std::min(y0, a) : a;
-            y1 = std::max(y1, b);
+        const size_t used = std::min<size_t>(pixelPath.ends.back(), pixelPath.points.size());
+        const auto [y0, y1] = RowsOf(pixelPath.points.first(used), 1.0f);
+        Deferred& d = *deferred_;
+        if (y0 < y1 && Push(OP_FILL_PATH, y0, y1, static_cast<uint32_t>(d.fills.size()))) {
+            d.fills.push_back({color,
+                               {},
+                               {},
+                               0,
+                               static_cast<uint32_t>(d.points.size()),
+                               static_cast<uint32_t>(used),
+                               static_cast<uint32_t>(d.ends.size()),
+                               static_cast<uint32_t>(pixelPath.ends.size())});
+            d.points.insert(d.points.end(), pixelPath.points.begin(), pixelPath.points.begin() + used);
+            d.ends.insert(d.ends.end(), pixelPath.ends.begin(), pixelPath.ends.end());
         }
-        Record(y0, y1, [pixelPath, color](Painter& p) { p.FillPath(pixelPath, color); });
         return;
     }
     if (!raster_.Begin(pixelPath, clip_)) return;
@@ -280,9 +169,10 @@ void Painter::FillShape(const ShapeDesc& shape, const Affine& toPixels, ColorF c
             return;
         }
     }
-    Path p = BuildShape(shape, toPixels.MaxScale());
-    p.Transform(toPixels);
-    FillPath(p, color);
+    scratch_.clear();
+    scratch_.Append(Shape(shape, toPixels.MaxScale()));
+    scratch_.Transform(toPixels);
+    FillPath(scratch_.view(), color);
 }
 
 void Painter::FillDisc(PointF centre, float radius, ColorF color) {
@@ -293,7 +183,11 @@ void Painter::FillDisc(PointF centre, float radius, ColorF color) {
     const int y0 = std::max(clip_.y0, static_cast<int>(std::floor(centre.y - outer)));
     const int y1 = std::min(clip_.y1, static_cast<int>(std::ceil(centre.y + outer)));
     if (y0 >= y1) return;
-    if (Record(y0, y1, [centre, radius, color](Painter& p) { p.FillDisc(centre, radius, color); })) return;
+    if (deferred()) {
+        if (Push(OP_FILL_DISC, y0, y1, static_cast<uint32_t>(deferred_->fills.size())))
+            deferred_->fills.push_back({color, {}, centre, radius, 0, 0, 0, 0});
+        return;
+    }
     const uint32_t premul = Premultiply(color);
     const bool opaque = ChannelA(premul) == 255;
     for (int y = y0; y < y1; ++y) {
@@ -325,24 +219,32 @@ void Painter::FillDisc(PointF centre, float radius, ColorF color) {
 }
 
 void Painter::StrokeShape(const ShapeDesc& shape, const Affine& toPixels, float strokePixels, ColorF color) {
-    Path p = BuildShape(shape, toPixels.MaxScale());
-    p.Transform(toPixels);
-    Path stroke;
-    for (const auto& c : p.contours) stroke.Append(Gfx::StrokePolyline(c, strokePixels, true, LineCap::BUTT));
-    FillPath(stroke, color);
+    outline_.clear();
+    outline_.Append(Shape(shape, toPixels.MaxScale()));
+    outline_.Transform(toPixels);
+    scratch_.clear();
+    uint32_t from = 0;
+    for (const uint32_t end : outline_.ends) {
+        Gfx::StrokePolyline(std::span<const PointF>(outline_.points).subspan(from, end - from), strokePixels,
+                            true, LineCap::BUTT, scratch_);
+        from = end;
+    }
+    FillPath(scratch_.view(), color);
 }
 
 void Painter::StrokePolyline(std::span<const PointF> points, float widthPixels, bool closed, LineCap cap,
                              ColorF color) {
-    FillPath(Gfx::StrokePolyline(points, widthPixels, closed, cap), color);
+    scratch_.clear();
+    Gfx::StrokePolyline(points, widthPixels, closed, cap, scratch_);
+    FillPath(scratch_.view(), color);
 }
 
 void Painter::StrokeVarying(std::span<const PointF> pts, std::span<const float> widths,
                             std::span<const ColorF> colors) {
     size_t n = std::min({pts.size(), widths.size(), colors.size()});
     if (n < 2) return;
-    std::vector<Vertex> verts;
-    verts.reserve(n * 4);
+    std::vector<Vertex>& verts = stripVertices_;
+    verts.clear();
     for (size_t i = 0; i < n; ++i) {
         PointF prev = pts[i == 0 ? 0 : i - 1], next = pts[i + 1 == n ? i : i + 1];
         float dx = next.x - prev.x, dy = next.y - prev.y;
@@ -376,8 +278,8 @@ void Painter::StrokeVarying(std::span<const PointF> pts, std::span<const float> 
         verts.push_back({p.x - nx * core * miter, p.y - ny * core * miter, 0, 0, c});
         verts.push_back({p.x - nx * fringe * miter, p.y - ny * fringe * miter, 0, 0, clear});
     }
-    std::vector<int> idx;
-    idx.reserve((n - 1) * 18);
+    std::vector<int>& idx = stripIndices_;
+    idx.clear();
     for (size_t i = 0; i + 1 < n; ++i) {
         int a = static_cast<int>(i * 4), b = a + 4;
         for (int k = 0; k < 3; ++k) {

@@ -3,7 +3,6 @@
 // premultiplied alpha and anti-aliased edges. Coordinates are target pixels, (0,0) at the top-left
 // corner, y down; callers map world or canvas units with an Affine.
 
-#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -68,6 +67,7 @@ public:
     void FillRect(const IRect& rect, ColorF color);
 
     // Fills contours already in target pixels.
+    void FillPath(const PathView& pixelPath, ColorF color);
     void FillPath(const Path& pixelPath, ColorF color);
     // Fills a procedural shape laid out in its own units, mapped to pixels by `toPixels`.
     void FillShape(const ShapeDesc& shape, const Affine& toPixels, ColorF color);
@@ -102,6 +102,8 @@ public:
     // and Flush() draws the lot in horizontal bands on the rasterizer's threads (RasterThreads). The picture
     // is byte for byte what drawing at once gives, whatever the thread count. Images and textures handed
     // over must stay alive and unchanged until the flush. Flush ends deferral; the destructor flushes too.
+    // The record is kept in flat arrays that are cleared, not freed, between frames, and built shapes are
+    // kept by their size and detail, so a steady frame records and draws without allocating.
     void Defer();
     void Flush();
     bool deferred() const;
@@ -125,18 +127,17 @@ private:
     Painter(Image& target, const IRect& area);
     void BlendCoverageRows(uint32_t premul);
     struct Command;
-    // While deferring, records `draw` (to be run on each band's painter, under the current clip, for the
-    // target rows [y0, y1) it may touch) and returns true. A template, so that drawing straight away never
-    // builds the recorded function (its captures would cost an allocation per shape).
-    template <typename F>
-    bool Record(int y0, int y1, F&& draw) {
-        if (!deferred()) return false;
-        Push(y0, y1, std::function<void(Painter&)>(std::forward<F>(draw)));
-        return true;
-    }
-    void Push(int y0, int y1, std::function<void(Painter&)> draw);
+    struct Deferred;
+    // While deferring, records a command of kind `op` whose operands are at `at` in that kind's store, for
+    // the target rows [y0, y1) it may touch under the current clip. Returns whether it took a place (a
+    // command outside the clip is dropped).
+    bool Push(int op, int y0, int y1, uint32_t at);
     // Records a change of drawing state that every band makes, whatever the clip.
-    void RecordState(std::function<void(Painter&)> change);
+    void RecordState(int op, float value);
+    // Draws one recorded command on this band painter.
+    void Replay(const Deferred& d, const Command& c);
+    // The shape in its own units, from the kept shapes (built on first use).
+    PathView Shape(const ShapeDesc& shape, float pixelsPerUnit);
     // Whether the constant depth test hides pixel (x, y).
     bool Hidden(int x, int y) const {
         return depthTest_ &&
@@ -149,8 +150,14 @@ private:
     CoverageRaster raster_;
     std::vector<CoverageRaster::Run> runs_;  // one row's coverage, reused
     std::unique_ptr<MetaballPass> metaballs_;
-    struct Deferred;
     std::unique_ptr<Deferred> deferred_;
+    // Scratch reused from call to call: paths being built (a shape placed, its outline stroked) and the
+    // strip of a varying line.
+    FlatPath scratch_, outline_;
+    std::vector<Vertex> stripVertices_;
+    std::vector<int> stripIndices_;
+    struct ShapeStore;
+    std::unique_ptr<ShapeStore> shapes_;
     // Depth: the values (width × height, row by row) live in depthStore_, a band's in its owner's.
     bool depthOn_ = false;
     float* depth_ = nullptr;

@@ -3,10 +3,10 @@
 // painter (paths, discs, strokes, deferral into bands, depth state) is in painter.cpp.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "platform/render/painter.h"
+#include "platform/render/painter_record.h"
 #include "platform/render/painter_rows.h"
 
 namespace Engine::Gfx {
@@ -150,31 +150,21 @@ const Image& DefaultNoise() {
     return noise;
 }
 
-namespace {
-
-std::optional<Dissolve> Copy(const Dissolve* d) {
-    return d ? std::optional<Dissolve>(*d) : std::nullopt;
-}
-const Dissolve* Use(const std::optional<Dissolve>& d) {
-    return d ? &*d : nullptr;
-}
-
-}  // namespace
-
 void Painter::DrawTriangles(std::span<const Vertex> v, std::span<const int> indices,
                             const TriangleStyle& style) {
     DissolveState ds = PrepareDissolve(style.dissolve);
     if (ds.gone) return;
     if (deferred()) {
         const auto [y0, y1] = RowsOf(v, 1.0f);
-        Record(y0, y1,
-               [verts = std::vector<Vertex>(v.begin(), v.end()),
-                idx = std::vector<int>(indices.begin(), indices.end()), style,
-                dissolve = Copy(style.dissolve)](Painter& p) {
-                   TriangleStyle s = style;
-                   s.dissolve = Use(dissolve);
-                   p.DrawTriangles(verts, idx, s);
-               });
+        Deferred& d = *deferred_;
+        if (Push(OP_TRIANGLES, y0, y1, static_cast<uint32_t>(d.triangles.size()))) {
+            d.triangles.push_back({style, d.AddDissolve(style.dissolve),
+                                   static_cast<uint32_t>(d.vertices.size()), static_cast<uint32_t>(v.size()),
+                                   static_cast<uint32_t>(d.indices.size()),
+                                   static_cast<uint32_t>(indices.size())});
+            d.vertices.insert(d.vertices.end(), v.begin(), v.end());
+            d.indices.insert(d.indices.end(), indices.begin(), indices.end());
+        }
         return;
     }
     const Image* tex = style.texture && !style.texture->empty() ? style.texture : nullptr;
@@ -294,9 +284,9 @@ void Painter::DrawImage(const Image& img, const Affine& m, ColorF tint, const Di
         const float iw = static_cast<float>(img.width()), ih = static_cast<float>(img.height());
         const PointF corners[4] = {m.Apply({0, 0}), m.Apply({iw, 0}), m.Apply({iw, ih}), m.Apply({0, ih})};
         const auto [y0, y1] = RowsOf(corners, 2.0f);
-        Record(y0, y1, [image = &img, m, tint, d = Copy(dissolve)](Painter& p) {
-            p.DrawImage(*image, m, tint, Use(d));
-        });
+        Deferred& d = *deferred_;
+        if (Push(OP_IMAGE, y0, y1, static_cast<uint32_t>(d.pictures.size())))
+            d.pictures.push_back({&img, m, tint, d.AddDissolve(dissolve)});
         return;
     }
     uint32_t tintPx = Premultiply(tint);

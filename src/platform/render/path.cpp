@@ -16,11 +16,6 @@ void AddEllipseArc(std::vector<PointF>& out, float cx, float cy, float rx, float
         out.push_back({cx + rx * std::cos(t), cy + ry * std::sin(t)});
     }
 }
-
-std::vector<PointF> Ensure(std::vector<PointF> pts, bool positive) {
-    if ((SignedArea(pts) > 0) != positive) std::reverse(pts.begin(), pts.end());
-    return pts;
-}
 }  // namespace
 
 Affine Affine::operator*(const Affine& o) const {
@@ -70,41 +65,98 @@ int ArcSegments(float radiusPx, float angle) {
     return std::clamp(static_cast<int>(std::ceil(std::fabs(angle) / step)), 2, 256);
 }
 
-Path BuildShape(const ShapeDesc& s, float ppu) {
-    Path path;
-    float hw = std::max(0.0f, s.width) * 0.5f, hh = std::max(0.0f, s.height) * 0.5f;
-    if (hw <= 0 || hh <= 0) return path;
+void FlatPath::CloseContour(size_t from) {
+    if (points.size() < from + 3) {
+        points.resize(from);
+        return;
+    }
+    ends.push_back(static_cast<uint32_t>(points.size()));
+}
+
+void FlatPath::AddContour(std::span<const PointF> contour) {
+    if (contour.size() < 3) return;
+    points.insert(points.end(), contour.begin(), contour.end());
+    ends.push_back(static_cast<uint32_t>(points.size()));
+}
+
+void FlatPath::Append(const PathView& other) {
+    const uint32_t base = static_cast<uint32_t>(points.size());
+    points.insert(points.end(), other.points.begin(), other.points.end());
+    for (uint32_t e : other.ends) ends.push_back(base + e);
+}
+
+void FlatPath::Transform(const Affine& m, size_t fromPoint) {
+    for (size_t i = fromPoint; i < points.size(); ++i) points[i] = m.Apply(points[i]);
+}
+
+namespace {
+
+// Turns the contour appended from `from` on to the wanted winding and closes it.
+void CloseWound(FlatPath& out, size_t from, bool positive) {
+    const std::span<PointF> c(out.points.data() + from, out.points.size() - from);
+    if ((SignedArea(c) > 0) != positive) std::reverse(c.begin(), c.end());
+    out.CloseContour(from);
+}
+
+float CornerRadius(const ShapeDesc& s, float hw, float hh) {
+    return s.kind == ShapeKind::CAPSULE ? std::min(hw, hh)
+                                        : std::clamp(s.cornerRadius, 0.0f, std::min(hw, hh));
+}
+
+}  // namespace
+
+int ShapeDetail(const ShapeDesc& s, float ppu) {
+    const float hw = std::max(0.0f, s.width) * 0.5f, hh = std::max(0.0f, s.height) * 0.5f;
+    if (hw <= 0 || hh <= 0) return 0;
     ppu = std::max(ppu, 1e-3f);
-    std::vector<PointF> pts;
+    switch (s.kind) {
+        case ShapeKind::CIRCLE:
+        case ShapeKind::RING:
+            return ArcSegments(std::max(hw, hh) * ppu, 2 * PI);
+        case ShapeKind::ROUNDED_RECT:
+        case ShapeKind::CAPSULE: {
+            const float r = CornerRadius(s, hw, hh);
+            return r <= 0 ? 0 : ArcSegments(r * ppu, PI / 2);
+        }
+        case ShapeKind::HEART:
+            return std::max(32, ArcSegments(std::max(hw, hh) * ppu, 2 * PI) * 2);
+        default:
+            return 0;
+    }
+}
+
+void BuildShape(const ShapeDesc& s, float ppu, FlatPath& out) {
+    const float hw = std::max(0.0f, s.width) * 0.5f, hh = std::max(0.0f, s.height) * 0.5f;
+    if (hw <= 0 || hh <= 0) return;
+    const int n = ShapeDetail(s, ppu);
+    auto& pts = out.points;
+    const size_t from = pts.size();
     switch (s.kind) {
         case ShapeKind::RECT:
-            pts = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+            pts.insert(pts.end(), {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}});
             break;
         case ShapeKind::CIRCLE:
         case ShapeKind::RING: {
-            int n = ArcSegments(std::max(hw, hh) * ppu, 2 * PI);
             AddEllipseArc(pts, 0, 0, hw, hh, 0, 2 * PI, n);
             pts.pop_back();
             if (s.kind == ShapeKind::RING) {
-                float k = std::clamp(s.innerRatio, 0.0f, 0.999f);
-                std::vector<PointF> hole;
-                AddEllipseArc(hole, 0, 0, hw * k, hh * k, 0, 2 * PI, n);
-                hole.pop_back();
-                path.AddContour(Ensure(std::move(pts), true));
-                path.AddContour(Ensure(std::move(hole), false));
-                return path;
+                const float k = std::clamp(s.innerRatio, 0.0f, 0.999f);
+                CloseWound(out, from, true);
+                const size_t hole = pts.size();
+                AddEllipseArc(pts, 0, 0, hw * k, hh * k, 0, 2 * PI, n);
+                pts.pop_back();
+                CloseWound(out, hole, false);
+                return;
             }
             break;
         }
         case ShapeKind::ROUNDED_RECT:
         case ShapeKind::CAPSULE: {
-            float r = s.kind == ShapeKind::CAPSULE ? std::min(hw, hh)
-                                                   : std::clamp(s.cornerRadius, 0.0f, std::min(hw, hh));
+            const float r = CornerRadius(s, hw, hh);
             if (r <= 0) {
-                pts = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+                pts.insert(pts.end(), {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}});
                 break;
             }
-            int n = ArcSegments(r * ppu, PI / 2);
             AddEllipseArc(pts, hw - r, -hh + r, r, r, -PI / 2, 0, n);
             AddEllipseArc(pts, hw - r, hh - r, r, r, 0, PI / 2, n);
             AddEllipseArc(pts, -hw + r, hh - r, r, r, PI / 2, PI, n);
@@ -113,10 +165,10 @@ Path BuildShape(const ShapeDesc& s, float ppu) {
         }
         case ShapeKind::POLYGON:
         case ShapeKind::STAR: {
-            int n = std::clamp(s.sides, 3, 64);
-            bool star = s.kind == ShapeKind::STAR;
-            int count = star ? n * 2 : n;
-            float k = std::clamp(s.innerRatio, 0.05f, 1.0f);
+            const int sides = std::clamp(s.sides, 3, 64);
+            const bool star = s.kind == ShapeKind::STAR;
+            const int count = star ? sides * 2 : sides;
+            const float k = std::clamp(s.innerRatio, 0.05f, 1.0f);
             for (int i = 0; i < count; ++i) {
                 // The first vertex points up so that a five-point star stands on two legs.
                 float t = PI / 2 + s.rotation + 2 * PI * static_cast<float>(i) / static_cast<float>(count);
@@ -126,14 +178,13 @@ Path BuildShape(const ShapeDesc& s, float ppu) {
             break;
         }
         case ShapeKind::TRIANGLE:
-            pts = {{-hw, -hh}, {hw, -hh}, {0, hh}};
+            pts.insert(pts.end(), {{-hw, -hh}, {hw, -hh}, {0, hh}});
             break;
         case ShapeKind::DIAMOND:
-            pts = {{0, -hh}, {hw, 0}, {0, hh}, {-hw, 0}};
+            pts.insert(pts.end(), {{0, -hh}, {hw, 0}, {0, hh}, {-hw, 0}});
             break;
         case ShapeKind::HEART: {
             // The classic heart curve, which spans x in [-16, 16] and y in [-17, 12]; y up, point down.
-            int n = std::max(32, ArcSegments(std::max(hw, hh) * ppu, 2 * PI) * 2);
             for (int i = 0; i < n; ++i) {
                 float t = 2 * PI * static_cast<float>(i) / static_cast<float>(n);
                 float st = std::sin(t);
@@ -145,15 +196,16 @@ Path BuildShape(const ShapeDesc& s, float ppu) {
         }
         case ShapeKind::ARROW: {
             // Points along +x: a shaft and a triangular head filling the box.
-            float head = std::clamp(s.headRatio, 0.05f, 1.0f) * 2 * hw;
-            float shaft = std::clamp(s.innerRatio, 0.05f, 1.0f) * hh;
-            float bx = hw - head;
-            pts = {{-hw, -shaft}, {bx, -shaft}, {bx, -hh}, {hw, 0}, {bx, hh}, {bx, shaft}, {-hw, shaft}};
+            const float head = std::clamp(s.headRatio, 0.05f, 1.0f) * 2 * hw;
+            const float shaft = std::clamp(s.innerRatio, 0.05f, 1.0f) * hh;
+            const float bx = hw - head;
+            pts.insert(
+                pts.end(),
+                {{-hw, -shaft}, {bx, -shaft}, {bx, -hh}, {hw, 0}, {bx, hh}, {bx, shaft}, {-hw, shaft}});
             break;
         }
     }
-    path.AddContour(Ensure(std::move(pts), true));
-    return path;
+    CloseWound(out, from, true);
 }
 
 namespace {
@@ -200,12 +252,15 @@ void AddJoin(std::vector<PointF>& out, PointF p, Dir d1, Dir d2, float side) {
 
 }  // namespace
 
-Path StrokePolyline(std::span<const PointF> in, float width, bool closed, LineCap cap) {
-    Path path;
-    float hw = width * 0.5f;
-    if (!(hw > 0) || in.empty()) return path;
+void StrokePolyline(std::span<const PointF> in, float width, bool closed, LineCap cap, FlatPath& out) {
+    const float hw = width * 0.5f;
+    if (!(hw > 0) || in.empty()) return;
+    // Scratch of the thread that strokes, kept from line to line.
+    thread_local std::vector<PointF> pts, left, right;
+    pts.clear();
+    left.clear();
+    right.clear();
     // Drop repeated points, which have no direction.
-    std::vector<PointF> pts;
     for (const PointF& p : in) {
         if (pts.empty() || std::fabs(p.x - pts.back().x) + std::fabs(p.y - pts.back().y) > 1e-4f)
             pts.push_back(p);
@@ -214,22 +269,24 @@ Path StrokePolyline(std::span<const PointF> in, float width, bool closed, LineCa
         std::fabs(pts.front().x - pts.back().x) + std::fabs(pts.front().y - pts.back().y) <= 1e-4f)
         pts.pop_back();
     if (closed && pts.size() < 3) closed = false;
-    size_t n = pts.size();
+    const size_t n = pts.size();
+    auto& outline = out.points;
+    const size_t from = outline.size();
     if (n == 1) {
-        PointF p = pts[0];
-        std::vector<PointF> dot;
-        if (cap == LineCap::ROUND) AddArc(dot, p, {hw, 0}, hw, 2 * PI);
+        const PointF p = pts[0];
+        if (cap == LineCap::ROUND) AddArc(outline, p, {hw, 0}, hw, 2 * PI);
         if (cap == LineCap::SQUARE)
-            dot = {{p.x - hw, p.y - hw}, {p.x + hw, p.y - hw}, {p.x + hw, p.y + hw}, {p.x - hw, p.y + hw}};
-        path.AddContour(std::move(dot));
-        return path;
+            outline.insert(
+                outline.end(),
+                {{p.x - hw, p.y - hw}, {p.x + hw, p.y - hw}, {p.x + hw, p.y + hw}, {p.x - hw, p.y + hw}});
+        out.CloseContour(from);
+        return;
     }
     if (!closed && cap == LineCap::SQUARE) {
         Dir d0 = Direction(pts[0], pts[1]), d1 = Direction(pts[n - 2], pts[n - 1]);
         pts[0] = {pts[0].x - d0.x * hw, pts[0].y - d0.y * hw};
         pts[n - 1] = {pts[n - 1].x + d1.x * hw, pts[n - 1].y + d1.y * hw};
     }
-    std::vector<PointF> left, right;
     for (size_t i = 0; i < n; ++i) {
         bool first = i == 0, last = i + 1 == n;
         if (!closed && (first || last)) {
@@ -244,12 +301,13 @@ Path StrokePolyline(std::span<const PointF> in, float width, bool closed, LineCa
     }
     if (closed) {
         // Two loops of opposite direction: the band between them is covered, the inside is not.
-        std::reverse(right.begin(), right.end());
-        path.AddContour(std::move(left));
-        path.AddContour(std::move(right));
-        return path;
+        out.AddContour(left);
+        const size_t inner = outline.size();
+        outline.insert(outline.end(), right.rbegin(), right.rend());
+        out.CloseContour(inner);
+        return;
     }
-    std::vector<PointF> outline = left;
+    outline.insert(outline.end(), left.begin(), left.end());
     if (cap == LineCap::ROUND) {
         Dir d = Direction(pts[n - 2], pts[n - 1]);
         AddArc(outline, pts[n - 1], {-d.y * hw, d.x * hw}, hw, -PI);
@@ -259,8 +317,7 @@ Path StrokePolyline(std::span<const PointF> in, float width, bool closed, LineCa
         Dir d = Direction(pts[0], pts[1]);
         AddArc(outline, pts[0], {d.y * hw, -d.x * hw}, hw, -PI);
     }
-    path.AddContour(std::move(outline));
-    return path;
+    out.CloseContour(from);
 }
 
 }  // namespace Engine::Gfx

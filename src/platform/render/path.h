@@ -2,6 +2,7 @@
 // Geometry for the rasterizer: 2D affine transforms, paths made of closed contours, the procedural
 // shapes sprites draw, and a stroker that turns polylines into fillable contours.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,35 @@ struct Path {
     bool empty() const { return contours.empty(); }
 };
 
+// Closed contours laid end to end in one array: contour k runs from ends[k - 1] (0 for the first) up to
+// ends[k]. What the rasterizer reads; a frame's recorded paths are views into one shared store.
+struct PathView {
+    std::span<const PointF> points;
+    std::span<const uint32_t> ends;
+    bool empty() const { return ends.empty(); }
+};
+
+// A PathView's own storage, reused: cleared, not freed, so building paths frame after frame allocates
+// nothing once it has grown to the largest.
+struct FlatPath {
+    std::vector<PointF> points;
+    std::vector<uint32_t> ends;
+
+    void clear() {
+        points.clear();
+        ends.clear();
+    }
+    // Ends the contour whose points were appended from index `from` on; one of fewer than three points is
+    // dropped.
+    void CloseContour(size_t from);
+    // Appends a contour (fewer than three points are dropped).
+    void AddContour(std::span<const PointF> contour);
+    void Append(const PathView& other);
+    void Transform(const Affine& m, size_t fromPoint = 0);
+    PathView view() const { return {points, ends}; }
+    bool empty() const { return ends.empty(); }
+};
+
 // Signed area of a closed contour (positive when counter-clockwise in y-up terms).
 float SignedArea(std::span<const PointF> contour);
 
@@ -73,14 +103,19 @@ struct ShapeDesc {
     float rotation = 0;          // POLYGON and STAR start angle in radians
 };
 
-Path BuildShape(const ShapeDesc& desc, float pixelsPerUnit);
+// Appends the shape's contours to `out`, in its own units.
+void BuildShape(const ShapeDesc& desc, float pixelsPerUnit, FlatPath& out);
+// The curve detail BuildShape picks for this scale (segments of its arcs; 0 for a shape without curves):
+// two scales of the same detail build the same contours, so built shapes can be kept by it.
+int ShapeDetail(const ShapeDesc& desc, float pixelsPerUnit);
 
 enum class LineCap { BUTT, ROUND, SQUARE };
 
 // Turns a polyline into the outline that covers it with the given width, round joins and the given
-// caps: one contour for an open line, an outer and an inner loop for a closed one. Built as a single
-// outline (not a union of pieces) so that translucent lines show one layer of alpha and edges are exact.
-Path StrokePolyline(std::span<const PointF> points, float width, bool closed, LineCap cap);
+// caps: one contour for an open line, an outer and an inner loop for a closed one, appended to `out`.
+// Built as a single outline (not a union of pieces) so that translucent lines show one layer of alpha and
+// edges are exact.
+void StrokePolyline(std::span<const PointF> points, float width, bool closed, LineCap cap, FlatPath& out);
 
 // Segments needed to flatten a circular arc of `radiusPx` pixels over `angle` radians.
 int ArcSegments(float radiusPx, float angle);

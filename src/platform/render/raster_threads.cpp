@@ -28,6 +28,9 @@ constexpr int MAX_JOBS = 0xFFFF;
 // frame without a trip through the scheduler, short enough to give the core back soon on a machine that has
 // other work. Bounded by the clock, since a pause instruction costs from a few to over a hundred cycles.
 constexpr auto SPIN_TIME = std::chrono::microseconds(100);
+// How long workers woken by Prepare wait awake for the batch: a frame's recording, which allocates and
+// draws nothing, takes well under this.
+constexpr auto PREPARE_TIME = std::chrono::microseconds(1000);
 
 int DefaultCount() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
@@ -51,9 +54,9 @@ public:
         return before;
     }
 
-    // Waits until the value differs from `old`; returns the new value.
-    uint32_t AwaitChange(uint32_t old) {
-        const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
+    // Waits until the value differs from `old`, awake until `awake` at least; returns the new value.
+    uint32_t AwaitChange(uint32_t old, std::chrono::steady_clock::time_point awake = {}) {
+        const auto until = std::max(std::chrono::steady_clock::now() + SPIN_TIME, awake);
         for (int i = 1;; ++i) {
             const uint32_t now = load();
             if (now != old) return now;
@@ -105,7 +108,7 @@ public:
             threads_.emplace_back([this, slot = i + 1, now] { Work(slot, now); });
     }
 
-    void Run(int jobs, const std::function<void(int, int)>& job) {
+    void Run(int jobs, const Job& job) {
         assert(jobs > 0 && jobs <= MAX_JOBS);
         job_.store(&job, std::memory_order_relaxed);
         pending_.Store(static_cast<uint32_t>(jobs));
@@ -114,6 +117,16 @@ public:
         generation_.Store(gen);
         Take(gen, 0);
         for (uint32_t left = pending_.load(); left != 0;) left = pending_.AwaitChange(left);
+    }
+
+    // An empty batch: it wakes the workers, who find no job and wait awake until the deadline.
+    void Prepare() {
+        if (threads_.empty()) return;
+        const auto until = std::chrono::steady_clock::now() + PREPARE_TIME;
+        awakeUntil_.store(until.time_since_epoch().count(), std::memory_order_relaxed);
+        const uint32_t gen = generation_.load() + 1;
+        ticket_.store(uint64_t{gen} << 32, std::memory_order_release);
+        generation_.Store(gen);
     }
 
 private:
@@ -134,8 +147,10 @@ private:
     }
 
     void Work(int slot, uint32_t seen) {
+        using Clock = std::chrono::steady_clock;
         for (;;) {
-            seen = generation_.AwaitChange(seen);
+            const Clock::time_point awake{Clock::duration(awakeUntil_.load(std::memory_order_relaxed))};
+            seen = generation_.AwaitChange(seen, awake);
             if (quit_.load()) return;
             Take(seen, slot);
         }
@@ -143,7 +158,8 @@ private:
 
     std::mutex resize_;
     std::vector<std::thread> threads_;
-    std::atomic<const std::function<void(int, int)>*> job_{nullptr};
+    std::atomic<const Job*> job_{nullptr};
+    std::atomic<std::chrono::steady_clock::rep> awakeUntil_{0};  // Prepare's deadline
     std::atomic<uint64_t> ticket_{0};
     Signal generation_;  // of the last batch
     Signal pending_;     // jobs of the batch not yet done
@@ -172,7 +188,15 @@ int Count() {
     return n;
 }
 
-void Run(int jobs, const std::function<void(int, int)>& job) {
+void Prepare() {
+    const int threads = Count();
+    if (threads <= 1) return;
+    Pool& pool = ThePool();
+    pool.Resize(threads - 1);
+    pool.Prepare();
+}
+
+void Run(int jobs, Job job) {
     if (jobs <= 0) return;
     const int threads = Count();
     if (threads <= 1 || jobs == 1) {
@@ -187,8 +211,8 @@ void Run(int jobs, const std::function<void(int, int)>& job) {
         if (first == 0 && n == jobs) {
             pool.Run(n, job);
         } else {
-            const std::function<void(int, int)> part = [&](int k, int slot) { job(first + k, slot); };
-            pool.Run(n, part);
+            auto part = [&](int k, int slot) { job(first + k, slot); };
+            pool.Run(n, Job(part));
         }
     }
 }

@@ -4,7 +4,8 @@
 // only on what is drawn over it, never on the band it falls in, so the picture is the same whatever the
 // thread count or whichever thread draws a band.
 
-#include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace Engine::Gfx::RasterThreads {
 
@@ -13,10 +14,30 @@ namespace Engine::Gfx::RasterThreads {
 void Set(int threads);
 int Count();
 
+// A job borrowed for the length of one Run: it is called in place, never copied or stored, so handing a
+// lambda over costs no allocation whatever it captures.
+class Job {
+public:
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Job>>>
+    Job(F&& f)  // NOLINT(google-explicit-constructor): a lambda passes as a job
+        : target_(const_cast<void*>(static_cast<const void*>(&f))), call_([](void* t, int job, int slot) {
+              (*static_cast<std::remove_reference_t<F>*>(t))(job, slot);
+          }) {}
+    void operator()(int job, int slot) const { call_(target_, job, slot); }
+
+private:
+    void* target_;
+    void (*call_)(void*, int, int);
+};
+
 // Runs job(0, slot) … job(jobs - 1, slot) on the workers and the calling thread and returns when all are
 // done. `slot` names the thread running the job, 0 … Count() - 1 (the caller is 0), so a job may use that
 // thread's own scratch; no two jobs of one slot run at once. Jobs are taken through one atomic counter and
 // waits are on atomics: no lock is taken while a batch runs. Jobs must not call Run themselves.
-void Run(int jobs, const std::function<void(int job, int slot)>& job);
+void Run(int jobs, Job job);
+
+// Says that a batch follows shortly (a frame is being recorded): sleeping workers wake now and wait awake
+// for about a millisecond, so the batch does not wait for them to be scheduled.
+void Prepare();
 
 }  // namespace Engine::Gfx::RasterThreads

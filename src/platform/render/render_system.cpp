@@ -1,7 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
-#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/engine/fields.h"
@@ -14,6 +14,7 @@
 #include "platform/render/canvas_pass.h"
 #include "platform/render/metaball_layer.h"
 #include "platform/render/painter.h"
+#include "platform/render/raster_threads.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
@@ -36,9 +37,37 @@ namespace {
 RenderSystem* current = nullptr;
 }
 
+namespace {
+
+struct Item {
+    int layer;
+    int order;
+    float depth;
+    int seq;
+    Renderer* renderer;  // or
+    int liquid;          // a whole liquid: its group
+};
+
+// The drops of one liquid a camera sees.
+struct LiquidGroup {
+    const std::string* name;
+    std::vector<MetaballLayer*> drops;
+};
+
+}  // namespace
+
 struct RenderSystem::State {
     // Kept from frame to frame with its bands' scratch buffers.
     std::unique_ptr<Gfx::Painter> painter;
+    // What the loaded scenes hold to draw, enabled and in the order the scenes hold them.
+    std::vector<Camera*> found;
+    std::vector<Camera*> cameras;  // those drawn, in depth order
+    std::vector<Renderer*> renderers;
+    std::vector<MetaballLayer*> liquid;
+    // Scratch of the frame's sorting, reused so that a steady frame allocates nothing here.
+    std::vector<Item> items;
+    std::vector<LiquidGroup> groups;
+    size_t groupsUsed = 0;
     std::vector<Gfx::MetaballDrop> drops;
 };
 
@@ -61,44 +90,51 @@ bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) c
     return backend_->SaveScreenshot(path, error);
 }
 
+// The cameras, renderers and liquid drops of the loaded scenes, as FindObjectsOfType gives them (scenes in
+// load order, then the persistent one, each in hierarchy order), copied from the engine's kept lists (which
+// are found again only when the scene tree changes) into this frame's own: a renderer drawing may change
+// the tree, and the frame must go on over the lists it began with.
+void RenderSystem::Collect() {
+    State& s = *state_;
+    const auto& cameras = ObjectsOfType<Camera>();
+    s.found.assign(cameras.begin(), cameras.end());
+    const auto& renderers = ObjectsOfType<Renderer>();
+    s.renderers.assign(renderers.begin(), renderers.end());
+    const auto& liquid = ObjectsOfType<MetaballLayer>();
+    s.liquid.assign(liquid.begin(), liquid.end());
+}
+
 void RenderSystem::OnRender() {
     Gfx::Image* frame = backend_->BeginFrame();
     if (!frame) return;
     DrawFrame(*frame);
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::MainOf(state_->found);
     Color bg = cam ? cam->backgroundColor : Color::Black();
     const float keep = 1 - letterboxShade_;
     backend_->Present({bg.r * keep, bg.g * keep, bg.b * keep, 1});
 }
-
-namespace {
-
-struct Item {
-    int layer;
-    int order;
-    float depth;
-    int seq;
-    Renderer* renderer;                   // or
-    std::vector<MetaballLayer*>* liquid;  // a whole liquid
-};
-
-}  // namespace
 
 void RenderSystem::DrawFrame(Gfx::Image& target) {
     stats_ = {};
     Screen::SetSize(target.width(), target.height());
     if (!state_->painter) state_->painter = std::make_unique<Gfx::Painter>(target);
     Gfx::Painter& painter = *state_->painter;
+    // The workers wake while the frame is recorded, to be ready when it is drawn.
+    Gfx::RasterThreads::Prepare();
     painter.SetTarget(target);
     // The frame is recorded, then drawn in bands on the rasterizer's threads.
     painter.Defer();
-    std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    Collect();
+    std::vector<Camera*>& cameras = state_->cameras;
+    cameras.assign(state_->found.begin(), state_->found.end());
+    // In depth order, equals as found: an insertion sort, stable and without a scratch buffer.
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j)
+            std::swap(cameras[j], cameras[j - 1]);
     if (cameras.empty()) painter.Clear({0, 0, 0, 1});
 
-    std::vector<Renderer*> renderers = FindObjectsOfType<Renderer>();
-    std::vector<MetaballLayer*> drops = FindObjectsOfType<MetaballLayer>();
+    const std::vector<Renderer*>& renderers = state_->renderers;
+    const std::vector<MetaballLayer*>& drops = state_->liquid;
 
     // Every camera draws the whole picture, so one that clears it hides all drawn before: start there.
     size_t firstShown = 0;
@@ -113,7 +149,8 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
         }
         painter.EnableDepth(cam->depthTest);
         RenderContext ctx(painter, *cam);
-        std::vector<Item> items;
+        std::vector<Item>& items = state_->items;
+        items.clear();
         int seq = 0;
         for (Renderer* r : renderers) {
             const GameObject& go = r->gameObject();
@@ -122,25 +159,32 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
                 auto* mark = go.GetComponent<MetaballLayer>();
                 if (mark && mark->enabled()) continue;
             }
-            items.push_back({r->sortingLayerID(), r->sortingOrder, cam->WorldToPixel(r->SortPoint()).z, seq++,
-                             r, nullptr});
+            items.push_back(
+                {r->sortingLayerID(), r->sortingOrder, cam->WorldToPixel(r->SortPoint()).z, seq++, r, -1});
         }
         // Liquids in order of first appearance.
-        std::vector<std::string> names;
-        std::map<std::string, std::vector<MetaballLayer*>> liquids;
+        auto& groups = state_->groups;
+        size_t& used = state_->groupsUsed;
+        used = 0;
         for (MetaballLayer* d : drops) {
             if (!cam->SeesLayer(d->gameObject().layer)) continue;
-            auto& group = liquids[d->liquid];
-            if (group.empty()) names.push_back(d->liquid);
-            group.push_back(d);
+            size_t g = 0;
+            while (g < used && *groups[g].name != d->liquid) ++g;
+            if (g == used) {
+                if (groups.size() == used) groups.emplace_back();
+                groups[used].name = &d->liquid;
+                groups[used++].drops.clear();
+            }
+            groups[g].drops.push_back(d);
         }
-        for (const std::string& n : names) {
-            auto& group = liquids[n];
-            MetaballLayer* head = group.front();
+        for (size_t g = 0; g < used; ++g) {
+            MetaballLayer* head = groups[g].drops.front();
             items.push_back({SortingLayers::IndexOf(head->sortingLayerName), head->sortingOrder,
-                             cam->WorldToPixel(head->transform().position()).z, seq++, nullptr, &group});
+                             cam->WorldToPixel(head->transform().position()).z, seq++, nullptr,
+                             static_cast<int>(g)});
         }
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        // Every item's place in the order is distinct (seq), so a plain sort keeps equals as found.
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
             if (a.depth != b.depth) return a.depth > b.depth;
@@ -154,10 +198,11 @@ void RenderSystem::DrawFrame(Gfx::Image& target) {
                 ++stats_.renderers;
                 continue;
             }
-            const MetaballLayer& head = *it.liquid->front();
+            const std::vector<MetaballLayer*>& group = groups[static_cast<size_t>(it.liquid)].drops;
+            const MetaballLayer& head = *group.front();
             auto& buf = state_->drops;
             buf.clear();
-            for (MetaballLayer* d : *it.liquid) {
+            for (MetaballLayer* d : group) {
                 Vec3 p = d->transform().position();
                 Gfx::PointF at = ctx.Project(p);
                 Vec3 s = d->transform().lossyScale();

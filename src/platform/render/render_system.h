@@ -50,6 +50,7 @@ public:
 
 private:
     void OnRender();
+    void Collect();
     struct State;
     std::unique_ptr<Gfx::RenderBackend> backend_;
     std::unique_ptr<State> state_;

@@ -110,6 +110,44 @@ TEST(PainterBands, DeferredBandsOnAnyThreadCountMatchDrawingAtOnce) {
     RasterThreads::Set(1);
 }
 
+// A painter keeps the shapes it has built; far more distinct shapes than it keeps (its room fills and is
+// emptied again and again), with earlier ones coming back, must each draw exactly as a painter that has never
+// built a shape draws it.
+TEST(PainterBands, KeptShapesDrawAsFreshlyBuiltOnesThroughEveryRefill) {
+    const ShapeKind kinds[] = {ShapeKind::STAR, ShapeKind::RING, ShapeKind::HEART, ShapeKind::ROUNDED_RECT,
+                               ShapeKind::CIRCLE};
+    Image kept(72, 72), fresh(72, 72);
+    Painter keeper(kept);
+    size_t off = 0;
+    for (int i = 0; i < 2600; ++i) {
+        // Some come back: the one just drawn (now at the other scale), or one drawn long before, perhaps
+        // since emptied out.
+        const int n = i % 7 == 6 ? i - 1 : i % 11 == 10 ? i / 3 : i;
+        ShapeDesc shape{kinds[n % 5], 20 + 0.013f * static_cast<float>(n),
+                        30 + 0.007f * static_cast<float>(n)};
+        shape.cornerRadius = 4;
+        shape.sides = 5 + n % 4;
+        // A shape comes back at another scale, which may take another curve detail.
+        const float k = i % 2 ? 1.6f : 2.3f;
+        const Affine at =
+            Affine::Translate(36.2f, 35.7f) * Affine::Scale(k, 1.1f) * Affine::Rotate(0.01f * n);
+        keeper.Clear({0, 0, 0, 1});
+        if (n % 3 == 0)
+            keeper.StrokeShape(shape, at, 2.5f, {1, 0.8f, 0.2f, 1});
+        else
+            keeper.FillShape(shape, at, {1, 0.8f, 0.2f, 1});
+        Painter once(fresh);
+        once.Clear({0, 0, 0, 1});
+        if (n % 3 == 0)
+            once.StrokeShape(shape, at, 2.5f, {1, 0.8f, 0.2f, 1});
+        else
+            once.FillShape(shape, at, {1, 0.8f, 0.2f, 1});
+        for (int y = 0; y < 72; ++y)
+            for (int x = 0; x < 72; ++x) off += kept.At(x, y) != fresh.At(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(off, 0u);
+}
+
 TEST(PainterBands, ClippedCoverageOfARowDoesNotDependOnWhereTheClipStarts) {
     // A slanted shape filled whole and in strips of every height from 1 to 9 rows gives the same pixels.
     const ShapeDesc shape{ShapeKind::STAR, 140, 170};

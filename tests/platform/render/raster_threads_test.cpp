@@ -15,11 +15,13 @@ TEST(RasterThreads, EveryJobRunsOnceOnAFreeSlotAcrossBatchesAndResizes) {
     struct Case {
         int threads, jobs;
     };
-    // Fewer jobs than threads, exactly as many, many more; thread counts going up and down between batches.
+    // Fewer jobs than threads, exactly as many, many more; thread counts going up and down between batches;
+    // some batches after the empty one that wakes the workers ahead of a frame.
     const Case cases[] = {{4, 1}, {4, 3}, {4, 4}, {4, 200}, {2, 57}, {1, 9}, {8, 300}, {3, 2}, {4, 64}};
     for (int round = 0; round < 40; ++round) {
         for (const Case& c : cases) {
             RasterThreads::Set(c.threads);
+            if (round % 3 == 0) RasterThreads::Prepare();
             std::vector<std::atomic<int>> ran(static_cast<size_t>(c.jobs));
             std::vector<std::atomic<int>> busy(static_cast<size_t>(c.threads));
             std::atomic<int> badSlot{0}, overlap{0};
