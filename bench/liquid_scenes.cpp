@@ -493,14 +493,15 @@ const std::vector<SceneInfo>& Scenes() {
     return scenes;
 }
 
-bool RunScene(const std::string& scene, int drops, EngineKind kind, bool quick, uint32_t seed, Row* row) {
+bool RunScene(const std::string& scene, int drops, EngineKind kind, LiquidModel model, bool quick,
+              uint32_t seed, Row* row) {
     const auto it = SceneFunctions().find(scene);
     if (it == SceneFunctions().end() || drops <= 0) return false;
     row->scene = scene;
-    row->engine = EngineName(kind);
+    row->engine = EngineName(kind, model);
     row->drops = std::to_string(drops);
     row->cells.clear();
-    auto engine = MakeEngine(kind);
+    auto engine = MakeEngine(kind, model);
     it->second(*engine, Setup{drops, quick, seed}, *row);
     return true;
 }

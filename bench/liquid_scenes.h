@@ -6,6 +6,8 @@
 // or bounce; the step is the game's fixed 0.02 s.
 #include <box2d/b2_math.h>
 
+#include "platform/physics2d/world2d.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,7 +23,12 @@ constexpr float STEP = 0.02f;
 constexpr float GRAVITY = 9.81f;
 
 enum class EngineKind { OURS, BOX2D };
-const char* EngineName(EngineKind kind);
+using ::Engine::Phys2D::LiquidModel;
+// The name of an engine in the table: our liquid by its model ("contacts", "pressure"), or "box2d".
+std::string EngineName(EngineKind kind, LiquidModel model);
+// The liquid model a world starts with, and a model by name ("contacts", "pressure"; false if neither).
+LiquidModel DefaultModel();
+bool ModelByName(const std::string& name, LiquidModel* model);
 
 // The little the scenes ask of an engine. Walls are static boxes, each a body of its own so that a gate can
 // be taken away; drops are numbered in the order they were added.
@@ -39,7 +46,8 @@ public:
     virtual b2Vec2 Velocity(int drop) const = 0;  // as the engine reports it
     virtual bool Awake(int drop) const = 0;
 };
-std::unique_ptr<Engine> MakeEngine(EngineKind kind);
+// Our world steps its drops by `model`; Box2D ignores it.
+std::unique_ptr<Engine> MakeEngine(EngineKind kind, LiquidModel model);
 
 // One line of the table: a scene on one engine at one count. Cells are formatted text by column name; a
 // column the scene does not measure is absent.
@@ -65,9 +73,10 @@ struct SceneInfo {
 const std::vector<SceneInfo>& Scenes();
 
 // Runs one scene at one count on one engine. `quick` shortens the scenes whose length is not part of what
-// they measure; another `seed` jitters the starts otherwise (the same on both engines). Unknown names run
-// nothing and return false.
-bool RunScene(const std::string& scene, int drops, EngineKind kind, bool quick, uint32_t seed, Row* row);
+// they measure; another `seed` jitters the starts otherwise (the same on both engines); `model` is our
+// liquid's. Unknown names run nothing and return false.
+bool RunScene(const std::string& scene, int drops, EngineKind kind, LiquidModel model, bool quick,
+              uint32_t seed, Row* row);
 
 // The growth exponent of the tank's step cost over the counts (least squares of log cost against log
 // drops), one row per engine from its tank rows: exp_p99 and exp_mean.

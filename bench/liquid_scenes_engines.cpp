@@ -19,6 +19,7 @@ constexpr int SENSOR_LAYER = 4;
 
 class OurEngine : public Engine {
 public:
+    explicit OurEngine(LiquidModel model) { world_.SetLiquidModel(model); }
     int AddWall(b2Vec2 center, b2Vec2 size, bool sensor) override {
         P::BodyDef body;
         body.position = center;
@@ -119,12 +120,27 @@ private:
 
 }  // namespace
 
-const char* EngineName(EngineKind kind) {
-    return kind == EngineKind::OURS ? "ours" : "box2d";
+std::string EngineName(EngineKind kind, LiquidModel model) {
+    if (kind == EngineKind::BOX2D) return "box2d";
+    return model == LiquidModel::PRESSURE ? "pressure" : "contacts";
 }
 
-std::unique_ptr<Engine> MakeEngine(EngineKind kind) {
-    if (kind == EngineKind::OURS) return std::make_unique<OurEngine>();
+LiquidModel DefaultModel() {
+    return P::World(b2Vec2(0.0f, -GRAVITY)).GetLiquidModel();
+}
+
+bool ModelByName(const std::string& name, LiquidModel* model) {
+    if (name == "contacts")
+        *model = LiquidModel::CONTACTS;
+    else if (name == "pressure")
+        *model = LiquidModel::PRESSURE;
+    else
+        return false;
+    return true;
+}
+
+std::unique_ptr<Engine> MakeEngine(EngineKind kind, LiquidModel model) {
+    if (kind == EngineKind::OURS) return std::make_unique<OurEngine>(model);
     return std::make_unique<Box2DEngine>();
 }
 

@@ -1,6 +1,7 @@
-// quartet-liquid-scenes: runs the liquid scenes (liquid_scenes.h) on our particle liquid and on bare Box2D
-// and prints one table, a line per scene, engine and count, as each finishes. A column a scene does not
-// measure reads "-". Run it on one core (taskset -c 2 ...) to read the step costs as the goals mean them.
+// quartet-liquid-scenes: runs the liquid scenes (liquid_scenes.h) on our particle liquid (either model) and
+// on bare Box2D and prints one table, a line per scene, engine and count, as each finishes. A column a scene
+// does not measure reads "-". Run it on one core (taskset -c 2 ...) to read the step costs as the goals mean
+// them.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -19,13 +20,13 @@ size_t Width(const std::string& column) {
 }
 
 void PrintHeader() {
-    std::printf("%-7s %-6s %-5s", "scene", "engine", "drops");
+    std::printf("%-7s %-8s %-5s", "scene", "engine", "drops");
     for (const std::string& c : Columns()) std::printf(" %*s", static_cast<int>(Width(c)), c.c_str());
     std::printf("\n");
 }
 
 void PrintRow(const Row& row) {
-    std::printf("%-7s %-6s %-5s", row.scene.c_str(), row.engine.c_str(), row.drops.c_str());
+    std::printf("%-7s %-8s %-5s", row.scene.c_str(), row.engine.c_str(), row.drops.c_str());
     for (const std::string& c : Columns()) {
         const auto it = row.cells.find(c);
         std::printf(" %*s", static_cast<int>(Width(c)), it == row.cells.end() ? "-" : it->second.c_str());
@@ -46,7 +47,7 @@ void PrintSeries(const Row& row) {
 
 int main(int argc, char** argv) {
     CLI::App app{"The liquid scenes on our particle liquid and on bare Box2D, side by side"};
-    std::string scene = "all", engine = "both";
+    std::string scene = "all", engine = "both", modelName;
     int drops = 0;
     uint32_t seed = 1;
     bool quick = false, trace = false;
@@ -57,11 +58,15 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000));
     app.add_option("--engine", engine, "ours, box2d or both")
         ->check(CLI::IsMember({"ours", "box2d", "both"}));
+    app.add_option("--model", modelName, "our liquid's model: contacts or pressure (default: the world's)")
+        ->check(CLI::IsMember({"contacts", "pressure"}));
     app.add_option("--seed", seed, "another jitter of the starts (1: the README's figures)")
         ->check(CLI::Range(1u, 1000000u));
     app.add_flag("--quick", quick, "small counts and short runs: a smoke run of a few seconds");
     app.add_flag("--trace", trace, "after a row, what its scene saw over time (lines starting with #)");
     CLI11_PARSE(app, argc, argv);
+    LiquidModel model = DefaultModel();
+    if (!modelName.empty()) ModelByName(modelName, &model);
 
     std::vector<EngineKind> engines;
     if (engine != "box2d") engines.push_back(EngineKind::OURS);
@@ -75,14 +80,14 @@ int main(int argc, char** argv) {
         for (int n : counts) {
             for (EngineKind kind : engines) {
                 Row row;
-                RunScene(s.name, n, kind, quick, seed, &row);
+                RunScene(s.name, n, kind, model, quick, seed, &row);
                 PrintRow(row);
                 if (trace) PrintSeries(row);
                 rows.push_back(row);
             }
         }
         if (s.name == "tank" && counts.size() > 1) {
-            for (EngineKind kind : engines) PrintRow(GrowthRow(rows, EngineName(kind)));
+            for (EngineKind kind : engines) PrintRow(GrowthRow(rows, EngineName(kind, model)));
         }
     }
     return 0;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Smoke run of quartet-liquid-scenes: every scene runs on both engines and every cell of the table is a
-# finite number, "-" (not measured there) or "never" (a pool that did not come to rest). What the numbers
-# are is left to the reader: the goals are read from a full run, not checked here.
+# Smoke run of quartet-liquid-scenes: every scene runs on bare Box2D and on both models of our liquid, and
+# every cell of the table is a finite number, "-" (not measured there) or "never" (a pool that did not come
+# to rest). What the numbers are is left to the reader: the goals are read from a full run, not checked here.
 set -euo pipefail
 program=${1:?usage: liquid_scenes_smoke.sh PATH/quartet-liquid-scenes}
-out=$("$program" --quick)
+out=$("$program" --quick --model contacts; "$program" --quick --engine ours --model pressure | tail -n +2)
 echo "$out"
 echo "$out" | awk '
     NR == 1 { if ($1 != "scene" || $2 != "engine" || $3 != "drops") { print "no header"; bad = 1 }; next }
@@ -19,8 +19,8 @@ echo "$out" | awk '
     END {
         n = split("tank column pour slit gate stream", scenes, " ")
         for (s = 1; s <= n; s++)
-            for (e = 1; e <= 2; e++) {
-                key = scenes[s] " " (e == 1 ? "ours" : "box2d")
+            for (e = 1; e <= 3; e++) {
+                key = scenes[s] " " (e == 1 ? "contacts" : e == 2 ? "pressure" : "box2d")
                 if (!(key in rows)) { print "missing: " key; bad = 1 }
             }
         exit bad

@@ -873,7 +873,7 @@ def level25():
     L.wall(0.0, 2.45, 3.8)
     L.wall(1.2, 2.45, 3.8)
     L.pin("WaterPin", -0.3, 2.6, "L", length=2, travel=2.4)
-    L.spawner("water", 0.6, 3.2, 13)
+    L.spawner("water", 0.6, 3.2, 18)
     L.script("solution", ["LavaPin", ("WaterPin", 1.5), ("HeroGate", 2.5), "GirlGate"])
     L.script("fail", ["WaterPin", ("LavaPin", 1.0), ("HeroGate", 1.0)])
     L.script("fail2", ["GirlGate"])

@@ -25,6 +25,11 @@ void PointGrid::Build(const std::vector<b2Vec2>& points, float cellSize) {
     sorted_.resize(points.size());
     fill_.assign(start_.begin(), start_.end() - 1);
     for (size_t i = 0; i < points.size(); ++i) sorted_[fill_[bucketOf_[i]]++] = static_cast<uint32_t>(i);
+    entries_.resize(points.size());
+    for (size_t k = 0; k < points.size(); ++k) {
+        const uint32_t i = sorted_[k];
+        entries_[k] = {points[i], cellX_[i], cellY_[i]};
+    }
 }
 
 void PointGrid::Pairs(float reach, std::vector<std::pair<uint32_t, uint32_t>>& out) const {
@@ -43,7 +48,7 @@ void PointGrid::Pairs(float reach, std::vector<std::pair<uint32_t, uint32_t>>& o
                 for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
                     const uint32_t j = sorted_[k];
                     if (j <= i) continue;
-                    if (b2DistanceSquared(p, points_[j]) < reach2) out.emplace_back(i, j);
+                    if (b2DistanceSquared(p, entries_[k].point) < reach2) out.emplace_back(i, j);
                 }
             }
         }
@@ -60,18 +65,19 @@ void PointGrid::PairsAhead(float reach, std::vector<std::pair<uint32_t, uint32_t
         const int32_t cx = cellX_[i], cy = cellY_[i];
         const uint32_t own = bucketOf_[i];
         for (uint32_t k = start_[own]; k < start_[own + 1]; ++k) {
+            const Entry& e = entries_[k];
             const uint32_t j = sorted_[k];
-            if (j <= i || cellX_[j] != cx || cellY_[j] != cy) continue;
-            if (b2DistanceSquared(p, points_[j]) < reach2) out.emplace_back(i, j);
+            if (j <= i || e.cx != cx || e.cy != cy) continue;
+            if (b2DistanceSquared(p, e.point) < reach2) out.emplace_back(i, j);
         }
         for (const auto& d : AHEAD) {
             const int32_t nx = cx + d[0], ny = cy + d[1];
             const uint32_t b = Bucket(nx, ny);
             for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
+                const Entry& e = entries_[k];
+                if (e.cx != nx || e.cy != ny || b2DistanceSquared(p, e.point) >= reach2) continue;
                 const uint32_t j = sorted_[k];
-                if (cellX_[j] != nx || cellY_[j] != ny) continue;
-                if (b2DistanceSquared(p, points_[j]) < reach2)
-                    out.emplace_back(std::min(i, j), std::max(i, j));
+                out.emplace_back(std::min(i, j), std::max(i, j));
             }
         }
     }

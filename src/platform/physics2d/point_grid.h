@@ -37,6 +37,13 @@ private:
     std::vector<uint32_t> sorted_;    // point indices, bucket by bucket, ascending within a bucket
     std::vector<uint32_t> bucketOf_;  // of each point
     std::vector<int32_t> cellX_, cellY_;
+    // The points and their cells in the order of sorted_, so that a walk over a bucket reads one run of
+    // memory instead of jumping about the input.
+    struct Entry {
+        b2Vec2 point;
+        int32_t cx, cy;
+    };
+    std::vector<Entry> entries_;
     std::vector<uint32_t> fill_;
 };
 
@@ -62,10 +69,8 @@ void PointGrid::ForEachNear(b2Vec2 p, float reach, F&& f) const {
     for (int32_t dy = -span; dy <= span; ++dy) {
         for (int32_t dx = -span; dx <= span; ++dx) {
             const uint32_t b = Bucket(cx + dx, cy + dy);
-            for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
-                const uint32_t j = sorted_[k];
-                if (b2DistanceSquared(p, points_[j]) < reach2) f(j);
-            }
+            for (uint32_t k = start_[b]; k < start_[b + 1]; ++k)
+                if (b2DistanceSquared(p, entries_[k].point) < reach2) f(sorted_[k]);
         }
     }
 }
