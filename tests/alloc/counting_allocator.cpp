@@ -1,9 +1,7 @@
 // The counting global allocator of the allocation test binary, and its optional stack traces.
 #include "alloc/counting_allocator.h"
 
-#include <dlfcn.h>
 #include <execinfo.h>
-#include <link.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,44 +32,7 @@ std::atomic<int> traceCount{0};
 std::atomic<bool> tracing{false};
 thread_local bool inTrace = false;
 
-// Allocations made within a function named here are counted apart (setAside), unless also within the
-// second one.
-std::atomic<const char*> asideWithin{nullptr};
-const char* asideUnless = nullptr;
-std::atomic<long> setAside{0};
-
-// Whether `frame` lies inside a function whose (mangled) name holds `name`. The binary exports its symbols
-// for this (ENABLE_EXPORTS); the symbol's size is checked, so that an address in a function without an
-// exported name is never taken for its neighbour's.
-bool FrameIn(void* frame, const char* name) {
-    Dl_info info;
-    ElfW(Sym)* sym = nullptr;
-    if (!dladdr1(frame, &info, reinterpret_cast<void**>(&sym), RTLD_DL_SYMENT) || !info.dli_sname || !sym)
-        return false;
-    const auto at = reinterpret_cast<uintptr_t>(frame), start = reinterpret_cast<uintptr_t>(info.dli_saddr);
-    return at >= start && at < start + sym->st_size && std::strstr(info.dli_sname, name) != nullptr;
-}
-
-bool SetAsideHere() {
-    const char* within = asideWithin.load(std::memory_order_relaxed);
-    if (!within || inTrace) return false;
-    inTrace = true;
-    void* frames[64];
-    const int n = backtrace(frames, 64);
-    bool in = false, unless = false;
-    for (int i = 0; i < n; ++i) {
-        in = in || FrameIn(frames[i], within);
-        unless = unless || (asideUnless && FrameIn(frames[i], asideUnless));
-    }
-    inTrace = false;
-    return in && !unless;
-}
-
 __attribute__((noinline)) void Note() {
-    if (SetAsideHere()) {
-        setAside.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (!tracing.load(std::memory_order_relaxed) || inTrace) return;
     const int slot = traceCount.fetch_add(1, std::memory_order_relaxed);
@@ -162,19 +123,6 @@ namespace AllocCount {
 
 long Total() {
     return allocations.load();
-}
-
-void SetAsideWithin(const char* within, const char* unless) {
-    if (within) {
-        void* warm[4];
-        backtrace(warm, 4);
-    }
-    asideUnless = unless;
-    asideWithin = within;
-}
-
-long SetAside() {
-    return setAside.load();
 }
 
 bool TraceWanted() {

@@ -18,12 +18,6 @@ long Of(F&& f) {
     return Total() - before;
 }
 
-// From now on, allocations made inside a function whose name contains `within` (and not inside one
-// containing `unless`, when given) are counted apart, in SetAside(), not in Total(); null stops it. Each
-// allocation is then looked up on its call stack, so this is for the frames a test measures only.
-void SetAsideWithin(const char* within, const char* unless = nullptr);
-long SetAside();
-
 // Whether QUARTET_ALLOC_TRACE asks for call stacks.
 bool TraceWanted();
 // Records (or stops recording) the call stack of every allocation; a fixed number are kept.

@@ -7,8 +7,7 @@
 // counts as between moves when no scripted press is held or was released in the last quarter second, and
 // the scene tree did not change in it (no object made, destroyed, activated or deactivated, no component
 // enabled or disabled): a pin leaving, an effect taken from its pool or a result screen opening are events
-// that may allocate. In the pin levels the particle liquid's own step (World's StepParticles) keeps buffers
-// of its own that are being reworked; its allocations are counted apart and reported, not asserted.
+// that may allocate. The particle liquid's step is in too: its buffers are kept from step to step.
 //
 // With QUARTET_ALLOC_TRACE=1 the call stacks of what the measured frames allocate are printed.
 #include <gtest/gtest.h>
@@ -45,7 +44,7 @@ bool InMove(const InputScript& script, double t) {
 }
 
 struct Tally {
-    long steady = 0, liquid = 0, events = 0;
+    long steady = 0, events = 0;
     int steadyFrames = 0, frames = 0;
 };
 
@@ -54,13 +53,9 @@ struct Tally {
 TEST_F(LevelFrameAllocations, FramesBetweenMovesOfTheHeaviestLevelsAllocateNothing) {
     struct Case {
         const char* level;
-        bool liquid;  // the liquid's step is set aside
     };
-    const Case cases[] = {{"PullThePin_15", true},
-                          {"PullThePin_12", true},
-                          {"WaterPipe_9", false},
-                          {"TileMove_10", false},
-                          {"PipeTurn_10", false}};
+    const Case cases[] = {
+        {"PullThePin_15"}, {"PullThePin_12"}, {"WaterPipe_9"}, {"TileMove_10"}, {"PipeTurn_10"}};
     const bool trace = AllocCount::TraceWanted();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -77,12 +72,10 @@ TEST_F(LevelFrameAllocations, FramesBetweenMovesOfTheHeaviestLevelsAllocateNothi
 
         while (host.Elapsed() < 1.0) runtime->Step();  // warm-up
         Tally tally;
-        if (c.liquid) AllocCount::SetAsideWithin("StepParticles", "PairBegin");
         while (!host.HasEnded() && host.Elapsed() < 30) {
             const bool inMove = InMove(script, host.Elapsed());
             const uint64_t tree = SceneTreeVersion();
             if (trace) AllocCount::SetTracing(true);
-            const long aside = AllocCount::SetAside();
             const long n = AllocCount::Of([&] { runtime->Step(); });
             ++tally.frames;
             if (inMove || SceneTreeVersion() != tree || host.HasEnded()) {
@@ -92,19 +85,18 @@ TEST_F(LevelFrameAllocations, FramesBetweenMovesOfTheHeaviestLevelsAllocateNothi
             }
             ++tally.steadyFrames;
             tally.steady += n;
-            tally.liquid += AllocCount::SetAside() - aside;
             if (n) {
                 std::fprintf(stderr, "%s: %ld allocations in the frame at %.3f s\n", c.level, n,
                              host.Elapsed());
                 if (trace) AllocCount::PrintTrace(c.level);
             }
         }
-        AllocCount::SetAsideWithin(nullptr);
         AllocCount::SetTracing(false);
-        std::fprintf(stderr,
-                     "%s: %d of %d frames between moves, %ld allocations in them (the liquid step's own, set "
-                     "aside: %ld); %ld in the frames of moves and events\n",
-                     c.level, tally.steadyFrames, tally.frames, tally.steady, tally.liquid, tally.events);
+        std::fprintf(
+            stderr,
+            "%s: %d of %d frames between moves, %ld allocations in them; %ld in the frames of moves and "
+            "events\n",
+            c.level, tally.steadyFrames, tally.frames, tally.steady, tally.events);
         EXPECT_TRUE(host.Won()) << "the solution must play the level to its end";
         // Enough of the level is measured for the zero to mean something.
         EXPECT_GE(tally.steadyFrames, 60);

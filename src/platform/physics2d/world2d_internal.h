@@ -181,6 +181,12 @@ struct World::Impl : public b2ContactListener, public b2ContactFilter {
         void operator()(LiquidScratch* s) const;
     };
     std::unique_ptr<LiquidScratch, ScratchDeleter> liquidScratch;
+    // The contact step's buffers, kept for the same reason (world2d_liquid_step.cpp).
+    struct ContactScratch;
+    struct ContactScratchDeleter {
+        void operator()(ContactScratch* s) const;
+    };
+    std::unique_ptr<ContactScratch, ContactScratchDeleter> contactScratch;
     uint32_t nextIsland = 1;
     bool anyAsleep = false;       // whether some drop may sleep: the wake checks cost nothing without
     bool sleepersChanged = true;  // the grid of sleeping drops is to be built again

@@ -79,10 +79,40 @@ enum class Pass { SPEED, SHOCK, EASE };
 
 }  // namespace
 
+// What a step works in, kept from step to step so that a warm step allocates nothing.
+struct World::Impl::ContactScratch {
+    std::vector<b2Vec2> start;     // centres at the start of the step
+    std::vector<b2Vec2> approach;  // the velocities drops meet things with, for enters
+    std::vector<b2Vec2> centers, shared;
+    std::vector<DropPair> pairs;
+    std::vector<Near> near, walls;
+    std::vector<Mover> movers;
+    std::vector<std::pair<uint32_t, uint32_t>> candidates;
+    PointGrid grid;
+    std::vector<float> height;
+    std::vector<uint32_t> order, rank, pairStart, pairOrder, fill, nearStart;
+};
+
+void World::Impl::ContactScratchDeleter::operator()(ContactScratch* s) const {
+    delete s;
+}
+
 class World::Impl::LiquidStep {
 public:
-    LiquidStep(World::Impl& impl, float dt)
-        : impl_(impl), drops_(impl.particles), dt_(dt), gravity_(impl.world.GetGravity()) {
+    LiquidStep(World::Impl& impl, ContactScratch& scratch, float dt)
+        : impl_(impl),
+          drops_(impl.particles),
+          s_(scratch),
+          dt_(dt),
+          gravity_(impl.world.GetGravity()),
+          start_(scratch.start),
+          approach_(scratch.approach),
+          pairs_(scratch.pairs),
+          near_(scratch.near),
+          movers_(scratch.movers) {
+        pairs_.clear();
+        near_.clear();
+        movers_.clear();
         const float g = gravity_.Length();
         up_ = g > 0.0f ? (-1.0f / g) * gravity_ : b2Vec2(0.0f, 1.0f);
     }
@@ -120,6 +150,7 @@ private:
         for (size_t i = 0; i < drops_.size(); ++i) {
             Particle& p = drops_[i];
             start_[i] = p.center;
+            approach_[i] = b2Vec2_zero;
             if (!Live(p)) continue;
             p.velocity += dt_ * (p.gravityScale * gravity_ + (1.0f / p.mass) * p.force);
             p.force = b2Vec2_zero;
@@ -175,17 +206,18 @@ private:
     // Pairs of drops within reach of their moved centres; `floor` is how close they were at the start.
     void GatherPairs() {
         float largest = 0.0f;
-        std::vector<b2Vec2> centers(drops_.size());
+        std::vector<b2Vec2>& centers = s_.centers;
+        centers.resize(drops_.size());
         for (size_t i = 0; i < drops_.size(); ++i) {
             largest = std::max(largest, drops_[i].radius);
             // Drops out of the simulation stay out of the grid's reach.
             centers[i] = Live(drops_[i]) ? drops_[i].center : b2Vec2(1.0e9f, 1.0e9f + static_cast<float>(i));
         }
         const float reach = 2.0f * largest * (1.0f + REACH);
-        PointGrid grid;
-        grid.Build(centers, reach);
-        std::vector<std::pair<uint32_t, uint32_t>> candidates;
-        grid.Pairs(reach, candidates);
+        s_.grid.Build(centers, reach);
+        std::vector<std::pair<uint32_t, uint32_t>>& candidates = s_.candidates;
+        candidates.clear();
+        s_.grid.Pairs(reach, candidates);
         pairs_.reserve(candidates.size());
         for (auto [i, j] : candidates) {
             const Particle& a = drops_[i];
@@ -215,6 +247,11 @@ private:
                 return true;
             }
         };
+        // Room for a few fixtures a drop up front, so that a pool spreading to walls it had not touched
+        // yet does not grow the lists step after step.
+        near_.reserve(4 * drops_.size());
+        s_.walls.reserve(16);
+        movers_.reserve(16);
         Query query{this, &impl_.world.GetContactManager().m_broadPhase, 0, &near_};
         for (uint32_t i = 0; i < drops_.size(); ++i) {
             const Particle& p = drops_[i];
@@ -223,10 +260,17 @@ private:
             query.drop = i;
             const size_t first = near_.size();
             query.broadPhase->Query(&query, b2AABB{p.center - b2Vec2(r, r), p.center + b2Vec2(r, r)});
-            // A drop caught between a dynamic body and a wall ends up where the wall wants it: walls last.
-            std::stable_partition(
-                near_.begin() + static_cast<std::ptrdiff_t>(first), near_.end(),
-                [](const Near& c) { return c.fixture->GetBody()->GetType() == b2_dynamicBody; });
+            // A drop caught between a dynamic body and a wall ends up where the wall wants it: walls last,
+            // each side in the order found.
+            size_t kept = first;
+            s_.walls.clear();
+            for (size_t k = first; k < near_.size(); ++k) {
+                if (near_[k].fixture->GetBody()->GetType() == b2_dynamicBody)
+                    near_[kept++] = near_[k];
+                else
+                    s_.walls.push_back(near_[k]);
+            }
+            std::copy(s_.walls.begin(), s_.walls.end(), near_.begin() + static_cast<std::ptrdiff_t>(kept));
         }
         for (Near& c : near_) {
             const b2Vec2 from = start_[c.particle];
@@ -338,8 +382,12 @@ private:
     // a drop it lands on, and must not kick it up for it.
     void ShockSweep() {
         const size_t n = drops_.size();
-        std::vector<float> height(n);
-        std::vector<uint32_t> order(n), rank(n);
+        std::vector<float>& height = s_.height;
+        std::vector<uint32_t>& order = s_.order;
+        std::vector<uint32_t>& rank = s_.rank;
+        height.resize(n);
+        order.resize(n);
+        rank.resize(n);
         // A drop that rises (a negative gravity scale: a gas) is held from above: its lowest is its highest.
         for (size_t i = 0; i < n; ++i) {
             height[i] = b2Dot(start_[i], up_) * (drops_[i].gravityScale < 0.0f ? -1.0f : 1.0f);
@@ -351,16 +399,21 @@ private:
         for (size_t r = 0; r < n; ++r) rank[order[r]] = static_cast<uint32_t>(r);
         // Pairs by the rank of their lower drop, and fixtures by drop (they are gathered in drop order), in
         // counting sorts.
-        std::vector<uint32_t> pairStart(n + 1, 0), pairOrder(pairs_.size());
+        std::vector<uint32_t>& pairStart = s_.pairStart;
+        std::vector<uint32_t>& pairOrder = s_.pairOrder;
+        pairStart.assign(n + 1, 0);
+        pairOrder.resize(pairs_.size());
         for (DropPair& p : pairs_) {
             p.aLower = rank[p.i] < rank[p.j];
             ++pairStart[std::min(rank[p.i], rank[p.j]) + 1];
         }
         for (size_t r = 0; r < n; ++r) pairStart[r + 1] += pairStart[r];
-        std::vector<uint32_t> fill(pairStart.begin(), pairStart.end() - 1);
+        std::vector<uint32_t>& fill = s_.fill;
+        fill.assign(pairStart.begin(), pairStart.end() - 1);
         for (uint32_t k = 0; k < pairs_.size(); ++k)
             pairOrder[fill[std::min(rank[pairs_[k].i], rank[pairs_[k].j])]++] = k;
-        std::vector<uint32_t> nearStart(n + 1, 0);
+        std::vector<uint32_t>& nearStart = s_.nearStart;
+        nearStart.assign(n + 1, 0);
         for (const Near& c : near_) ++nearStart[c.particle + 1];
         for (size_t i = 0; i < n; ++i) nearStart[i + 1] += nearStart[i];
         for (size_t r = 0; r < n; ++r) {
@@ -377,7 +430,8 @@ private:
     void TakeSpeeds() {
         for (size_t i = 0; i < drops_.size(); ++i)
             if (Live(drops_[i])) drops_[i].velocity = (1.0f / dt_) * (drops_[i].center - start_[i]);
-        std::vector<b2Vec2> shared(drops_.size(), b2Vec2_zero);
+        std::vector<b2Vec2>& shared = s_.shared;
+        shared.assign(drops_.size(), b2Vec2_zero);
         for (const DropPair& pair : pairs_) {
             const Particle& a = drops_[pair.i];
             const Particle& b = drops_[pair.j];
@@ -443,18 +497,21 @@ private:
 
     World::Impl& impl_;
     std::vector<Particle>& drops_;
+    ContactScratch& s_;
     const float dt_;
     const b2Vec2 gravity_;
     b2Vec2 up_;
-    std::vector<b2Vec2> start_;     // centres at the start of the step
-    std::vector<b2Vec2> approach_;  // the velocities drops meet things with, for enters
-    std::vector<DropPair> pairs_;
-    std::vector<Near> near_;
-    std::vector<Mover> movers_;
+    // The scratch's lists the whole step works on.
+    std::vector<b2Vec2>& start_;
+    std::vector<b2Vec2>& approach_;
+    std::vector<DropPair>& pairs_;
+    std::vector<Near>& near_;
+    std::vector<Mover>& movers_;
 };
 
 void World::Impl::RunContactStep(float dt, std::vector<ParticleTouch>& touches) {
-    LiquidStep(*this, dt).Run(touches);
+    if (!contactScratch) contactScratch.reset(new ContactScratch);
+    LiquidStep(*this, *contactScratch, dt).Run(touches);
 }
 
 }  // namespace Engine::Phys2D
