@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,15 +34,16 @@ struct FrameTime {
     double at;
 };
 
-// Plays one level's solution with no backend and draws each frame into `target` by hand.
-void TimeLevel(const std::string& assets, const std::string& level, Engine::Gfx::Image& target,
-               std::vector<FrameTime>& out) {
+// Plays one level's solution headless (a null render backend, a scratch data folder named by `tag`) and
+// calls `frame` after each frame's step, for it to draw the frame its own way.
+void PlaySolution(const std::string& assets, const std::string& level, const char* tag,
+                  const std::function<void(Engine::RenderSystem&, double elapsed)>& frame) {
     const fs::path script = fs::path(assets) / "Levels" / (level + ".solution.json");
     if (!fs::exists(script)) return;
     Engine::RuntimeOptions ro;
     ro.assetsPath = assets;
     ro.persistentDataPath =
-        (fs::temp_directory_path() / ("quartet-bench-frames-" + std::to_string(::getpid()))).string();
+        (fs::temp_directory_path() / (std::string(tag) + std::to_string(::getpid()))).string();
     {
         Engine::Runtime runtime(ro);
         Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
@@ -49,16 +52,23 @@ void TimeLevel(const std::string& assets, const std::string& level, Engine::Gfx:
             host.PlayScript(script.string(), nullptr)) {
             while (!host.HasEnded() && host.Elapsed() < 30.0) {
                 runtime.Step();
-                const auto start = std::chrono::steady_clock::now();
-                render.DrawFrame(target);
-                const auto end = std::chrono::steady_clock::now();
-                out.push_back(
-                    {std::chrono::duration<double, std::milli>(end - start).count(), level, host.Elapsed()});
+                frame(render, host.Elapsed());
             }
         }
         runtime.DestroyAll();
     }
     fs::remove_all(ro.persistentDataPath);
+}
+
+// Plays one level's solution and draws each frame into `target` by hand.
+void TimeLevel(const std::string& assets, const std::string& level, Engine::Gfx::Image& target,
+               std::vector<FrameTime>& out) {
+    PlaySolution(assets, level, "quartet-bench-frames-", [&](Engine::RenderSystem& render, double elapsed) {
+        const auto start = std::chrono::steady_clock::now();
+        render.DrawFrame(target);
+        const auto end = std::chrono::steady_clock::now();
+        out.push_back({std::chrono::duration<double, std::milli>(end - start).count(), level, elapsed});
+    });
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -122,38 +132,21 @@ void BM_RasterThreadsRatio(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         for (const std::string& level : levels) {
-            const fs::path script = fs::path(assets) / "Levels" / (level + ".solution.json");
-            Engine::RuntimeOptions ro;
-            ro.assetsPath = assets;
-            ro.persistentDataPath =
-                (fs::temp_directory_path() / ("quartet-bench-ratio-" + std::to_string(::getpid()))).string();
-            {
-                Engine::Runtime runtime(ro);
-                Engine::RenderSystem render(Engine::Gfx::CreateNullBackend());
-                Quartet::LevelHost host;
-                if (Engine::SceneManager::LoadScene("Boot") && host.Begin(level, nullptr) &&
-                    host.PlayScript(script.string(), nullptr)) {
-                    while (!host.HasEnded() && host.Elapsed() < 30.0) {
-                        runtime.Step();
-                        Engine::Gfx::RasterThreads::Set(1);
-                        const auto t0 = Clock::now();
-                        render.DrawFrame(one);
-                        const auto t1 = Clock::now();
-                        Engine::Gfx::RasterThreads::Set(threads);
-                        render.DrawFrame(many);
-                        const auto t2 = Clock::now();
-                        oneMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-                        manyMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-                        sumOne += oneMs.back();
-                        sumMany += manyMs.back();
-                        if (std::memcmp(one.data(), many.data(),
-                                        sizeof(uint32_t) * static_cast<size_t>(w) * h))
-                            ++mismatches;
-                    }
-                }
-                runtime.DestroyAll();
-            }
-            fs::remove_all(ro.persistentDataPath);
+            PlaySolution(assets, level, "quartet-bench-ratio-", [&](Engine::RenderSystem& render, double) {
+                Engine::Gfx::RasterThreads::Set(1);
+                const auto t0 = Clock::now();
+                render.DrawFrame(one);
+                const auto t1 = Clock::now();
+                Engine::Gfx::RasterThreads::Set(threads);
+                render.DrawFrame(many);
+                const auto t2 = Clock::now();
+                oneMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                manyMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+                sumOne += oneMs.back();
+                sumMany += manyMs.back();
+                if (std::memcmp(one.data(), many.data(), sizeof(uint32_t) * static_cast<size_t>(w) * h))
+                    ++mismatches;
+            });
         }
     }
     Engine::Gfx::RasterThreads::Set(1);
