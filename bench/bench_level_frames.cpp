@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <functional>
 #include <string>
 #include <vector>
 
